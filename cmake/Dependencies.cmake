@@ -1,0 +1,12 @@
+# Imported targets for the Linux libraries the layers stand on, found once for the whole build.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample libswscale)
+pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LV2 REQUIRED IMPORTED_TARGET lv2)
+find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
+add_library(Lame::mp3lame UNKNOWN IMPORTED)
+set_target_properties(Lame::mp3lame PROPERTIES IMPORTED_LOCATION ${MP3LAME_LIBRARY})
