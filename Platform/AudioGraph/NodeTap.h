@@ -11,7 +11,6 @@ namespace AudioGraph {
 class NodeTap {
 public:
     virtual ~NodeTap() = default;
-    virtual void prepare(const RenderSetup& setup) { (void)setup; }
     virtual void capture(RenderCycle& cycle, const StereoBlock& block) = 0;
     virtual void deliver() {}
 };
