@@ -21,8 +21,9 @@ namespace AudioGraph::DSP {
 // (default 0).
 class LookAheadLimiter {
 public:
-    // Every output sample stays at or below this level (just below full scale, for rounding).
-    static constexpr float ceiling = 0.9886f; // −0.1 dBFS
+    // Every output sample stays at or below this level. The margin below full scale covers what the
+    // four-times oversampled detector misses of the peaks between samples near Nyquist.
+    static constexpr float ceiling = 0.9441f; // −0.5 dBFS
     static constexpr double maximumAttack = 0.03;
 
     void setAttackTime(float seconds);
@@ -42,7 +43,7 @@ public:
     float currentGain() const { return float(envelope_); }
 
 private:
-    static constexpr uint32_t detectorTaps = 8;
+    static constexpr uint32_t detectorTaps = 16;
     static constexpr uint32_t phases = 4;
 
     void setAttackFrames(uint32_t frames);
