@@ -26,7 +26,7 @@ struct CommandResult {
 // Runs `command` through the shell, collecting its standard output (standard error is dropped).
 inline CommandResult runCommand(const std::string& command) {
     CommandResult result;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = popen(("{ " + command + "; } 2>/dev/null").c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> chunk{};
     size_t got = 0;

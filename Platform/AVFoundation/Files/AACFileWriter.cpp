@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
         if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be created (" + describe(status) + ")");
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);
+        // The edit list that trims priming and padding is timed in the movie's units: at the
+        // sample rate it is exact, at the default milliseconds it is not.
+        av_dict_set_int(&options, "movie_timescale", encoder_->sample_rate, 0);
         status = avformat_write_header(muxer_, &options);
         av_dict_free(&options);
         if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be written (" + describe(status) + ")");
@@ -96,6 +100,7 @@ public:
     bool close(AVError* error) override {
         if (!open_) return failure_.empty() || setAVError(error, AVAudioFileErrorWriteFailed, failure_);
         open_ = false;
+        finishing_ = true;
         bool ok = (pending_[0].empty() || encode(0, pending_[0].size(), error)) && drain(nullptr, error);
         if (ok) {
             const int status = av_write_trailer(muxer_);
@@ -144,6 +149,9 @@ private:
         int status = avcodec_send_frame(encoder_, frame);
         if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The audio could not be encoded (" + describe(status) + ")");
         while ((status = avcodec_receive_packet(encoder_, packet_)) >= 0) {
+            // The last packets carry only as much time as is left of the audio, so the file's
+            // stated length (its edit list) is exactly the frames written.
+            if (finishing_) packet_->duration = std::clamp<int64_t>(frames_ - packet_->pts, 0, encoder_->frame_size);
             av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
             status = av_interleaved_write_frame(muxer_, packet_);
@@ -164,6 +172,7 @@ private:
     AVAudioFramePosition frames_ = 0;
     int64_t encodedFrames_ = 0;
     bool open_ = false;
+    bool finishing_ = false;
     std::string failure_;
 };
 

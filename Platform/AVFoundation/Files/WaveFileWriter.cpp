@@ -70,7 +70,7 @@ public:
             put32(header, 0);
         }
         putTag(header, "JUNK");
-        put32(header, uint32_t(kDataOffset - 8 - header.size() - 8));
+        put32(header, uint32_t(kDataOffset - 8 - (header.size() + 4)));
         header.resize(kDataOffset - 8, 0);
         putTag(header, "data");
         put32(header, 0);
