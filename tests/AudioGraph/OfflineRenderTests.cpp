@@ -5,29 +5,18 @@
 #include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/Mixer.h"
 #include "AudioFixtures.h"
+#include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 
 using namespace AudioGraph;
 using namespace AVFoundation;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> chunk{};
-        while (fgets(chunk.data(), int(chunk.size()), pipe)) output += chunk.data();
-        pclose(pipe);
-    }
-    return output;
-}
 
 AVAudioSettings floatWav(double rate, int64_t channels) {
     return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate}, {AVNumberOfChannelsKey, channels},
@@ -109,16 +98,15 @@ TEST(OfflineRender, RendersTheGraphDeterministicallyAndOutsideToolsReadIt) {
     EXPECT_EQ(a->channelData(1)[29999], 0.5f * rampSample(1, 29999));
     EXPECT_EQ(a->channelData(0)[30000], 0.0f);
 
-    const auto path = (rig.folder / "a.wav").string();
-    const auto probe = run("ffprobe -v error -show_entries stream=sample_rate,channels,codec_name,duration_ts "
-                           "-of default=noprint_wrappers=1 '" + path + "'");
-    EXPECT_NE(probe.find("codec_name=pcm_f32le"), std::string::npos) << probe;
-    EXPECT_NE(probe.find("sample_rate=44100"), std::string::npos) << probe;
-    EXPECT_NE(probe.find("channels=2"), std::string::npos) << probe;
-    EXPECT_NE(probe.find("duration_ts=44100"), std::string::npos) << probe;
-    EXPECT_EQ(run("soxi -s '" + path + "'"), "44100\n");
+    using TestSupport::ffprobeValue;
+    const auto path = rig.folder / "a.wav";
+    EXPECT_EQ(ffprobeValue(path, "stream=codec_name"), "pcm_f32le");
+    EXPECT_EQ(ffprobeValue(path, "stream=sample_rate"), "44100");
+    EXPECT_EQ(ffprobeValue(path, "stream=channels"), "2");
+    EXPECT_EQ(ffprobeValue(path, "stream=duration_ts"), "44100");
+    EXPECT_EQ(TestSupport::runCommand("soxi -s " + TestSupport::shellQuoted(path)).output, "44100\n");
     // sox's own measurement of the left channel's peak: 0.5 × the ramp's maximum.
-    const auto stats = run("sox '" + path + "' -n remix 1 stat 2>&1");
+    const auto stats = TestSupport::runCommand("sox " + TestSupport::shellQuoted(path) + " -n remix 1 stat 2>&1").output;
     EXPECT_NE(stats.find("Maximum amplitude:     0.49"), std::string::npos) << stats;
 }
 
