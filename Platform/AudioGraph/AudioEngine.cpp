@@ -83,11 +83,11 @@ std::set<AudioEngine::Impl*>& registry() {
     return engines;
 }
 
+std::shared_ptr<AudioDevice> makeSoundCard() { return std::make_shared<RtAudioDevice>(); }
+
 std::mutex factoryMutex;
 std::function<std::shared_ptr<AudioDevice>()>& deviceFactory() {
-    static std::function<std::shared_ptr<AudioDevice>()> factory = [] {
-        return std::shared_ptr<AudioDevice>(std::make_shared<RtAudioDevice>());
-    };
+    static std::function<std::shared_ptr<AudioDevice>()> factory = makeSoundCard;
     return factory;
 }
 
@@ -194,7 +194,7 @@ AudioEngine::~AudioEngine() {
 
 void AudioEngine::setDeviceFactory(std::function<std::shared_ptr<AudioDevice>()> factory) {
     std::lock_guard lock(factoryMutex);
-    deviceFactory() = std::move(factory);
+    deviceFactory() = factory ? std::move(factory) : makeSoundCard;
 }
 
 void AudioEngine::setOutput(AVAudioNode::Pointer node) {
