@@ -98,21 +98,30 @@ std::optional<fs::path> askXdgUserDir() {
 }
 
 // The user's documents folder. xdg-user-dir answers the home folder itself when no documents
-// folder is configured; that is taken as "not configured".
+// folder is configured; that is taken as "not configured". Its answer is kept until the home
+// folder or the user-dirs file changes.
 fs::path userDocumentsDirectory() {
     if (auto documents = absoluteVariable("XDG_DOCUMENTS_DIR")) {
         return *documents;
     }
     const fs::path home = homeDirectory();
+    const fs::path userDirs = baseDirectory("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+    std::error_code noFile;
+    const auto written = fs::last_write_time(userDirs, noFile);
+    struct Answer {
+        fs::path home, userDirs;
+        fs::file_time_type written;
+        std::optional<fs::path> documents;
+    };
     static std::mutex mutex;
-    static std::optional<std::pair<fs::path, std::optional<fs::path>>> asked; // (home, answer)
+    static std::optional<Answer> asked;
     std::lock_guard lock(mutex);
-    if (!asked || asked->first != home) {
-        asked.emplace(home, askXdgUserDir());
+    if (!asked || asked->home != home || asked->userDirs != userDirs || asked->written != written) {
+        asked = Answer{home, userDirs, written, askXdgUserDir()};
     }
-    const auto& answer = asked->second;
-    if (answer && fs::path(*answer).lexically_normal() != home.lexically_normal()) {
-        return *answer;
+    const auto& documents = asked->documents;
+    if (documents && documents->lexically_normal() != home.lexically_normal()) {
+        return *documents;
     }
     return home / "Documents";
 }

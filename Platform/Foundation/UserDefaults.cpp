@@ -107,7 +107,8 @@ std::optional<DefaultsValue> decode(const JSON& json) {
     if (!json.is_object() || json.size() != 1) {
         return std::nullopt;
     }
-    const auto& [tag, content] = *json.items().begin();
+    const std::string& tag = json.begin().key();
+    const JSON& content = json.begin().value();
     if (tag == "date" && content.is_number()) {
         return Date::dateWithTimeIntervalSince1970(content.get<double>());
     }
