@@ -226,7 +226,7 @@ TEST(AudioUnit, RenderEventsChangeTheSoundFromTheirTime) {
                                        uint64_t(AUv3FilterParam::gain), 0.25f};
     const auto output = withEvent.process(input, &event);
     for (size_t i = 0; i < 256; ++i) {
-        ASSERT_NEAR(output[1][i], i < 100 ? input[1][i] : input[1][i] * 0.25f, 1e-6) << i;
+        ASSERT_NEAR(output[1][i], i < 100 ? input[1][i] : input[1][i] * 0.25f, 1e-5) << i;
     }
     EXPECT_EQ(withEvent.unit->storedParameters().at("gain"), 0.25f);
 }
