@@ -221,12 +221,15 @@ TEST(AudioUnit, OutOfRangePresetKeepsTheLastValidChain) {
 TEST(AudioUnit, RenderEventsChangeTheSoundFromTheirTime) {
     const Stereo input = testSignal(512);
     LoadedUnit withEvent;
+    for (int band = 0; band < 6; ++band) {
+        withEvent.set(customEnabled(band), 0); // no filter runs: the gain alone is seen
+    }
     AURenderEvent event;
     event.parameter = AUParameterEvent{nullptr, 100, AURenderEventType::parameter, 0,
                                        uint64_t(AUv3FilterParam::gain), 0.25f};
     const auto output = withEvent.process(input, &event);
     for (size_t i = 0; i < 256; ++i) {
-        ASSERT_NEAR(output[1][i], i < 100 ? input[1][i] : input[1][i] * 0.25f, 1e-5) << i;
+        ASSERT_NEAR(output[1][i], i < 100 ? input[1][i] : input[1][i] * 0.25f, 1e-7) << i;
     }
     EXPECT_EQ(withEvent.unit->storedParameters().at("gain"), 0.25f);
 }
