@@ -78,18 +78,20 @@ void BQDSP::filterContiguousData(float* data, uint32_t frames, uint32_t channel)
     if (frames == 0 || channel > 1) {
         return;
     }
-    const float b0 = coefficients_[0], b1 = coefficients_[1], b2 = coefficients_[2];
-    const float a1 = coefficients_[3], a2 = coefficients_[4];
-    float x2 = inputKeep_[channel][0], x1 = inputKeep_[channel][1];
-    float y2 = outputKeep_[channel][0], y1 = outputKeep_[channel][1];
+    // The recursion runs in double precision: in single precision the rounding fed back through
+    // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
+    const double b0 = coefficients_[0], b1 = coefficients_[1], b2 = coefficients_[2];
+    const double a1 = coefficients_[3], a2 = coefficients_[4];
+    double x2 = inputKeep_[channel][0], x1 = inputKeep_[channel][1];
+    double y2 = outputKeep_[channel][0], y1 = outputKeep_[channel][1];
     for (uint32_t i = 0; i < frames; ++i) {
-        const float x = data[i];
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const double x = data[i];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        data[i] = y;
+        data[i] = static_cast<float>(y);
     }
     inputKeep_[channel][0] = x2;
     inputKeep_[channel][1] = x1;

@@ -64,8 +64,8 @@ protected:
 
 private:
     float samplingRate_;
-    float inputKeep_[2][2] = {{0, 0}, {0, 0}};
-    float outputKeep_[2][2] = {{0, 0}, {0, 0}};
+    double inputKeep_[2][2] = {{0, 0}, {0, 0}};
+    double outputKeep_[2][2] = {{0, 0}, {0, 0}};
     float omega_ = 0;
     float coefficients_[5] = {0, 0, 0, 0, 0};
     float a0_ = 0;
