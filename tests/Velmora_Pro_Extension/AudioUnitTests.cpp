@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <map>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -318,4 +320,46 @@ TEST(AudioUnit, HostBypassPassesTheInput) {
     loaded.set(AUv3FilterParam::gain, 3);
     loaded.unit->setShouldBypassEffect(true);
     EXPECT_EQ(loaded.process(input), input);
+}
+
+TEST(AudioUnit, TheNewerOfAnActivatedListAndAParameterChangeWins) {
+    const Stereo input = testSignal(1024);
+    LoadedUnit loaded;
+    loaded.set(AUv3FilterParam::selectedFilter, 3);
+    loaded.process(input);
+    loaded.unit->activateFilters({});
+    EXPECT_EQ(loaded.process(input), input);
+    loaded.set(AUv3FilterParam::selectedPreset, 3);
+    EXPECT_GT(rmsDifference(loaded.process(input), input), 1e-3);
+}
+
+TEST(AudioUnit, HostThreadChangesReachARunningRenderThread) {
+    LoadedUnit loaded;
+    const Stereo input = testSignal(256);
+    std::atomic<bool> stop{false};
+    std::atomic<int> slices{0};
+    Stereo last;
+    std::thread renderThread([&] {
+        while (!stop.load()) {
+            last = loaded.process(input);
+            ++slices;
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        loaded.set(AUv3FilterParam::selectedFilter, float(i % 20));
+        loaded.set(AUv3FilterParam::selectedPreset, float(1 + i % 3));
+        loaded.set(AUv3FilterParam::customEQ2_Gain, float(i % 5));
+        loaded.unit->fullState();
+    }
+    loaded.set(AUv3FilterParam::gain, 0);
+    const int seen = slices.load();
+    // Only the filters' decaying tails remain once the silence has run for a while.
+    while (slices.load() < seen + 40) {
+        std::this_thread::yield();
+    }
+    stop = true;
+    renderThread.join();
+    for (float sample : last[0]) {
+        ASSERT_LT(std::fabs(sample), 1e-6f);
+    }
 }
