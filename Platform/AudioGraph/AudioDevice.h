@@ -29,6 +29,4 @@ public:
     virtual std::string name() const = 0;
 };
 
-using AudioDeviceFactory = std::shared_ptr<AudioDevice> (*)();
-
 } // namespace AudioGraph

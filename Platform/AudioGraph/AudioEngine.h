@@ -22,13 +22,14 @@ struct AudioGraphError : std::runtime_error {
 // render thread picks topology changes up from a lock-free mailbox at the start of a cycle.
 class AudioEngine final : public RenderSource {
 public:
-    // Devices come from the factory (by default an RtAudioDevice). Tests install a ManualDevice.
+    // The device comes from the factory (by default an RtAudioDevice). Tests install a ManualDevice.
     AudioEngine();
     explicit AudioEngine(std::shared_ptr<AudioDevice> device);
     ~AudioEngine() override;
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
+    // Where new engines get their device; nullptr restores the sound card.
     static void setDeviceFactory(std::function<std::shared_ptr<AudioDevice>()> factory);
 
     void setOutput(AVAudioNode::Pointer node);
