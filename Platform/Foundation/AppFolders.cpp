@@ -164,10 +164,19 @@ fs::path temporaryFolder() {
     if (makePrivateFolder(fallback)) {
         return fallback;
     }
-    // Last resort when neither is usable: a folder of our own inside the system temporary folder.
-    const fs::path last = fs::temp_directory_path() / ("velmora-pro-" + std::to_string(getuid()));
-    makePrivateFolder(last);
-    return last;
+    // Last resort when neither is usable: a fresh private folder in the system temporary folder,
+    // made once per process (mkdtemp creates it with mode 0700 under a name no one can foresee).
+    static std::mutex mutex;
+    static fs::path lastResort;
+    std::lock_guard lock(mutex);
+    if (lastResort.empty() || !makePrivateFolder(lastResort)) {
+        std::string pattern = (fs::temp_directory_path() / "velmora-pro-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            lastResort = pattern;
+        }
+    }
+    // Nothing could be made: the unusable cache folder, where operations fail rather than stray.
+    return lastResort.empty() ? fallback : lastResort;
 }
 
 std::string NSTemporaryDirectory() { return temporaryFolder().string() + "/"; }

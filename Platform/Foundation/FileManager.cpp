@@ -300,13 +300,19 @@ bool FileManager::writeAtomically(const std::string& path, std::string_view byte
     if (output < 0) {
         return failErrno(error, "Could not write " + inQuotes(path));
     }
-    const bool written = fchmod(output, mode) == 0 && writeAll(output, bytes) && fsync(output) == 0;
-    const int writeErrno = errno;
-    if (close(output) != 0 || !written || rename(temporaryName.c_str(), path.c_str()) != 0) {
-        const int code = written ? errno : writeErrno;
+    bool done = fchmod(output, mode) == 0 && writeAll(output, bytes) && fsync(output) == 0;
+    int code = errno;
+    if (close(output) != 0 && done) {
+        done = false;
+        code = errno;
+    }
+    if (done && rename(temporaryName.c_str(), path.c_str()) != 0) {
+        done = false;
+        code = errno;
+    }
+    if (!done) {
         unlink(temporaryName.c_str());
-        errno = code;
-        return failErrno(error, "Could not write " + inQuotes(path));
+        return fail(error, std::error_code(code, std::generic_category()), "Could not write " + inQuotes(path));
     }
     return true;
 }

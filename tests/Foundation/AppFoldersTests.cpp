@@ -77,4 +77,14 @@ TEST(AppFolders, TemporaryFolderRefusesAPlantedLinkAndFallsBackToTheCache) {
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(temporaryFolder(), fallback);
     EXPECT_EQ(modeOf(fallback), 0700u);
+
+    // Neither usable: a private folder of its own inside the system one, never the system one.
+    fs::remove(fallback);
+    std::ofstream(fallback) << "in the way";
+    const fs::path lastResort = temporaryFolder();
+    EXPECT_EQ(lastResort.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(lastResort.filename().string().rfind("velmora-pro-", 0), 0u) << lastResort;
+    EXPECT_EQ(modeOf(lastResort), 0700u);
+    EXPECT_EQ(temporaryFolder(), lastResort) << "the same folder for the whole process";
+    fs::remove_all(lastResort);
 }
