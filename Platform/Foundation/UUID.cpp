@@ -37,7 +37,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool isHyphenPosition(size_t index) { return index == 8 || index == 13 || index == 18 || index == 23; }
+bool isHyphenPosition(size_t index) {
+    return index == 8 || index == 13 || index == 18 || index == 23;
+}
 
 } // namespace
 

@@ -64,7 +64,8 @@ void OVFileUtilities::clearTempFolder() {
 }
 
 void OVFileUtilities::clearCacheImportFolder() {
-    const auto library = FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
+    const auto library =
+        FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
     if (!library) {
         NSLog("OVClearCacheInputFolder > Could not create library folder url");
         return;
