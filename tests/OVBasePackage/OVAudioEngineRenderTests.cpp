@@ -5,6 +5,17 @@
 
 namespace {
 
+OVExportConfiguration exportConfiguration(OVExportAudioFormat format, bool duck3DB) {
+    OVExportConfiguration configuration;
+    configuration.audioFormat = format;
+    configuration.duck3DB = duck3DB;
+    // The render writes at the global rate in stereo whatever these say.
+    configuration.audioSampleRate = 8000;
+    configuration.audioChannels = 1;
+    configuration.audioBitDepth = 24;
+    return configuration;
+}
+
 // Records the gains the render sees and can make the render fail.
 class RenderingEngine final : public OVAudioEngine {
 public:
@@ -42,14 +53,6 @@ struct RenderedEngine {
     }
 };
 
-OVExportConfiguration exportSettings(OVExportAudioFormat format, bool duck3DB) {
-    OVExportConfiguration configuration;
-    configuration.mode = OVExportMode::audio;
-    configuration.audioFormat = format;
-    configuration.duck3DB = duck3DB;
-    return configuration;
-}
-
 } // namespace
 
 TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
@@ -63,7 +66,7 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
                           Case{OVExportAudioFormat::m4a, "m4a", "aac"}}) {
         SCOPED_TRACE(c.codec);
         r.engine.fractions.clear();
-        auto file = r.engine.generateAudioOutput(exportSettings(c.format, false), "render-" + c.codec, 0.5);
+        auto file = r.engine.generateAudioOutput(exportConfiguration(c.format, false), "render-" + c.codec, 0.5);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->url().pathExtension(), c.extension);
         EXPECT_EQ(file->url().lastPathComponent(), "render-" + c.codec + "." + c.extension);
@@ -81,7 +84,7 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
     }
     EXPECT_TRUE(r.rig.logged("Render complete"));
     // The rendered tone carries the pre-gain: left at 0.5 and right at 0.8 of the 0.5 sine.
-    auto file = r.engine.generateAudioOutput(exportSettings(OVExportAudioFormat::mp3, false), "levels", 0);
+    auto file = r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::mp3, false), "levels", 0);
     ASSERT_TRUE(file);
     auto buffer = AVFoundation::readWholeFile(file->url());
     float left = 0, right = 0;
@@ -95,21 +98,21 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
 
 TEST(OVAudioEngineRender, DucksDuringTheRenderAndRestoresAfterSuccessOrFailure) {
     RenderedEngine r;
-    ASSERT_TRUE(r.engine.generateAudioOutput(exportSettings(OVExportAudioFormat::wav, true), "ducked", 0));
+    ASSERT_TRUE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "ducked", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.second, 0.648f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
 
     r.engine.fail = true;
-    EXPECT_FALSE(r.engine.generateAudioOutput(exportSettings(OVExportAudioFormat::wav, true), "failed", 0));
+    EXPECT_FALSE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "failed", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
 
     r.engine.fail = false;
     const int stops = r.engine.stops;
-    ASSERT_TRUE(r.engine.generateAudioOutput(exportSettings(OVExportAudioFormat::wav, false), "plain", 0));
+    ASSERT_TRUE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, false), "plain", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.5f);
     EXPECT_GE(r.engine.stops, stops + 1); // the subclass's stop() runs inside the render
 }
