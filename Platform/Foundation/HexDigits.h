@@ -2,7 +2,7 @@
 
 namespace Foundation {
 
-// The value of one hexadecimal digit, or -1 when `c` is not one.
+// The value of one hexadecimal digit of either case, or -1.
 constexpr int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

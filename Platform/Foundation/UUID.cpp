@@ -26,7 +26,9 @@ void fillRandom(std::array<std::uint8_t, 16>& bytes) {
     }
 }
 
-bool isHyphenPosition(size_t index) { return index == 8 || index == 13 || index == 18 || index == 23; }
+bool isHyphenPosition(size_t index) {
+    return index == 8 || index == 13 || index == 18 || index == 23;
+}
 
 } // namespace
 
