@@ -14,10 +14,15 @@ struct AudioFileWriteSettings {
     int64_t bitRate = 0;  // compressed formats: bit/s, 0 for the format's default
 };
 
+enum class AudioFileContainer { wave, caf, aiff, m4a };
+
 // Picks the writer the settings and the file's extension call for: WAV, CAF or AIFF linear PCM,
 // or AAC in an M4A file.
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
                                                  AVError* error);
+// A writer of the given container; linear PCM for all but M4A, which holds AAC.
+std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
+                                                 AudioFileContainer container, AVError* error);
 
 std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
                                             AVError* error);
