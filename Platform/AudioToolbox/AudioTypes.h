@@ -45,10 +45,10 @@ struct AudioBufferList {
 };
 
 // Data formats.
-inline constexpr AudioFormatID kAudioFormatLinearPCM = AVFoundation::kAudioFormatLinearPCM;
-inline constexpr AudioFormatID kAudioFormatMPEG4AAC = AVFoundation::kAudioFormatMPEG4AAC;
-inline constexpr AudioFormatID kAudioFormatMPEGLayer3 = AVFoundation::kAudioFormatMPEGLayer3;
-inline constexpr AudioFormatID kAudioFormatAppleLossless = AVFoundation::kAudioFormatAppleLossless;
+using AVFoundation::kAudioFormatAppleLossless;
+using AVFoundation::kAudioFormatLinearPCM;
+using AVFoundation::kAudioFormatMPEG4AAC;
+using AVFoundation::kAudioFormatMPEGLayer3;
 inline constexpr AudioFormatID kAudioFormatULaw = fourCharCode("ulaw");
 inline constexpr AudioFormatID kAudioFormatALaw = fourCharCode("alaw");
 inline constexpr AudioFormatID kAudioFormatAppleIMA4 = fourCharCode("ima4");

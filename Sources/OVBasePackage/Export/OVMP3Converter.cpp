@@ -32,7 +32,9 @@ fs::path temporaryDirectory() {
 }
 
 fs::path stagedName(const fs::path& folder, const std::string& stem, const std::string& extension) {
-    return folder / (extension.empty() ? stem : stem + "." + extension);
+    std::string name = stem;
+    if (!extension.empty()) name.append(1, '.').append(extension);
+    return folder / name;
 }
 
 void removeIfPresent(const fs::path& path) {
@@ -67,7 +69,9 @@ bool OVMP3Converter::convert(const Foundation::URL& input, const Foundation::URL
 
     // The result reaches its place whole or not at all.
     const fs::path destination = output.path();
-    const fs::path partial = destination.parent_path() / ("." + destination.filename().string() + ".part");
+    std::string partialName(1, '.');
+    partialName.append(destination.filename().string()).append(".part");
+    const fs::path partial = destination.parent_path() / partialName;
     if (!fs::copy_file(stagedOutput, partial, fs::copy_options::overwrite_existing, ec)) {
         removeIfPresent(partial);
         return false;

@@ -288,10 +288,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
         NSLog("The MP3 file could not be written");
         ok = false;
     }
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(settings.outputPath, ec);
-    }
+    std::error_code ec;
+    if (!ok && std::filesystem::is_regular_file(settings.outputPath, ec)) std::filesystem::remove(settings.outputPath, ec);
     return ok;
 }
 
