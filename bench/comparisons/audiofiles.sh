@@ -7,18 +7,16 @@ build="$1"
 scratch="$2"
 source "$(dirname "$0")/../comparison-lib.sh"
 tool="$build/bench/audiofiles_tool"
-
-# Music-like material: two tones and some noise, 2-channel 32-bit float at 44.1 kHz, data at 4096.
-sox -r 44100 -c 2 -n -e floating-point -b 32 "$scratch/tones.wav" synth 600 sine 220 sine 3300 vol 0.4
-sox -r 44100 -c 2 -n -e floating-point -b 32 "$scratch/noise.wav" synth 600 pinknoise vol 0.1
-sox -m "$scratch/tones.wav" "$scratch/noise.wav" -e floating-point -b 32 "$scratch/mixed.wav"
-"$tool" mp3 "$scratch/mixed.wav" "$scratch/reference.mp3" 44100 320 # warm-up, and proof the tool works
+# The converter stages its files in the application's temporary folder; keep it in the scratch.
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR"
-# Our converter wants the render's own layout; our writer makes it from sox's file.
-"$tool" decode "$scratch/mixed.wav" "$scratch/mixed.f32"
-sox -t f32 -r 44100 -c 2 "$scratch/mixed.f32" -e floating-point -b 32 "$scratch/render.wav"
-rm -f "$scratch/tones.wav" "$scratch/noise.wav" "$scratch/mixed.wav" "$scratch/mixed.f32"
+
+# Music-like material: two tones and some noise, 2-channel 32-bit float at 44.1 kHz.
+sox -r 44100 -c 2 -n -e floating-point -b 32 "$scratch/tones.wav" synth 600 sine 220 sine 3300 vol 0.4
+sox -r 44100 -c 2 -n -e floating-point -b 32 "$scratch/noise.wav" synth 600 pinknoise vol 0.1
+sox -m "$scratch/tones.wav" "$scratch/noise.wav" -e floating-point -b 32 "$scratch/render.wav"
+rm -f "$scratch/tones.wav" "$scratch/noise.wav"
+"$tool" mp3 "$scratch/render.wav" "$scratch/ours.mp3" 44100 128 >/dev/null 2>&1 # proof the tool works
 
 ours=$(seconds_of "$tool" mp3 "$scratch/render.wav" "$scratch/ours.mp3" 44100 128)
 theirs=$(seconds_of lame --quiet -b 128 "$scratch/render.wav" "$scratch/theirs.mp3")
