@@ -1,23 +1,16 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFormat.h"
+#include "AudioToolbox/AudioUnit/AudioBufferList.h"
+#include "AudioToolbox/AudioUnit/AudioComponentDescription.h"
 
 #include <cstdint>
 
 namespace AudioToolbox {
 
-using OSStatus = int32_t;
 using AudioFormatID = uint32_t;
 using AudioFormatFlags = uint32_t;
 using AudioFileTypeID = uint32_t;
-
-inline constexpr OSStatus noErr = 0;
-
-// A four-character code from its text ('lpcm' and the like), most significant byte first.
-constexpr uint32_t fourCharCode(const char (&code)[5]) {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 | uint32_t(uint8_t(code[2])) << 8 |
-           uint32_t(uint8_t(code[3]));
-}
 
 // The layout of a stream of audio: PCM samples or packets of a compressed format.
 struct AudioStreamBasicDescription {
@@ -30,18 +23,6 @@ struct AudioStreamBasicDescription {
     uint32_t mChannelsPerFrame = 0;
     uint32_t mBitsPerChannel = 0;
     uint32_t mReserved = 0;
-};
-
-struct AudioBuffer {
-    uint32_t mNumberChannels = 0;
-    uint32_t mDataByteSize = 0;
-    void* mData = nullptr;
-};
-
-// One buffer for interleaved data, one per channel for non-interleaved data.
-struct AudioBufferList {
-    uint32_t mNumberBuffers = 0;
-    AudioBuffer mBuffers[1];
 };
 
 // Data formats.

@@ -54,8 +54,8 @@ std::optional<ClientSample> clientChannel(const AudioStreamBasicDescription& for
         if (list.mNumberBuffers < 1 || !list.mBuffers[0].mData) return std::nullopt;
         return ClientSample{static_cast<uint8_t*>(list.mBuffers[0].mData) + channel * bytes, bytes * format.mChannelsPerFrame};
     }
-    if (list.mNumberBuffers <= channel) return std::nullopt;
-    const AudioBuffer& buffer = (&list.mBuffers[0])[channel];
+    if (list.mNumberBuffers <= channel || channel >= AudioBufferList::kMaxBuffers) return std::nullopt;
+    const AudioBuffer& buffer = list.mBuffers[channel];
     if (!buffer.mData) return std::nullopt;
     return ClientSample{static_cast<uint8_t*>(buffer.mData), bytes};
 }
@@ -66,8 +66,8 @@ uint32_t clientCapacity(const AudioStreamBasicDescription& format, const AudioBu
                                                                : format.mBitsPerChannel / 8;
     uint32_t capacity = UINT32_MAX;
     const uint32_t buffers = isInterleavedClient(format) ? 1 : format.mChannelsPerFrame;
-    for (uint32_t b = 0; b < buffers && b < list.mNumberBuffers; ++b)
-        capacity = std::min(capacity, (&list.mBuffers[0])[b].mDataByteSize / bytesPerFrame);
+    for (uint32_t b = 0; b < buffers && b < list.mNumberBuffers && b < AudioBufferList::kMaxBuffers; ++b)
+        capacity = std::min(capacity, list.mBuffers[b].mDataByteSize / bytesPerFrame);
     return capacity;
 }
 
@@ -172,7 +172,7 @@ OSStatus ExtAudioFileRead(ExtAudioFileRef file, uint32_t* ioNumberFrames, AudioB
     }
     const uint32_t bytesPerFrame = client.mBitsPerChannel / 8 * (isInterleavedClient(client) ? client.mChannelsPerFrame : 1);
     const uint32_t buffers = isInterleavedClient(client) ? 1 : client.mChannelsPerFrame;
-    for (uint32_t b = 0; b < buffers; ++b) (&ioData->mBuffers[0])[b].mDataByteSize = got * bytesPerFrame;
+    for (uint32_t b = 0; b < buffers && b < AudioBufferList::kMaxBuffers; ++b) ioData->mBuffers[b].mDataByteSize = got * bytesPerFrame;
     *ioNumberFrames = got;
     return noErr;
 }

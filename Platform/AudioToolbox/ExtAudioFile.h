@@ -9,7 +9,8 @@ namespace AudioToolbox {
 // any file AVAudioFile reads; writing makes WAV, AIFF or CAF linear PCM, or AAC in an M4A file.
 // The client format is linear PCM (16-bit signed integer or 32-bit float, interleaved or not)
 // at the file's own rate and channel count; other client formats answer
-// kAudioConverterErr_FormatNotSupported.
+// kAudioConverterErr_FormatNotSupported. Non-interleaved client data uses one buffer per
+// channel, up to AudioBufferList::kMaxBuffers channels.
 struct OpaqueExtAudioFile;
 using ExtAudioFileRef = OpaqueExtAudioFile*;
 using ExtAudioFilePropertyID = uint32_t;

@@ -75,7 +75,9 @@ TEST_P(ReadingEncodedFiles, GiveTheDeclaredFramesInFloatAtTheFilesRate) {
     auto file = AVAudioFile::forReading(Foundation::URL::fileURL(encoded_.string()), &error);
     ASSERT_TRUE(file) << error.message;
     const int64_t expected = std::llround(kFrames * param.rate / 44100.0);
-    if (param.lengthSlack == 0) EXPECT_EQ(file->length(), expected);
+    if (param.lengthSlack == 0) {
+        EXPECT_EQ(file->length(), expected);
+    }
     EXPECT_NEAR(double(file->length()), double(expected), double(param.lengthSlack));
     EXPECT_EQ(file->processingFormat(), AVAudioFormat::standard(param.rate, 2));
     EXPECT_EQ(file->fileFormat().sampleRate, param.rate);

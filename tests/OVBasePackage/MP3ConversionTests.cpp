@@ -2,6 +2,7 @@
 #include "OVBasePackage/Export/Wavcaster.h"
 
 #include "AVFoundation/AVAudioFile.h"
+#include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
@@ -102,7 +103,7 @@ TEST(MP3Conversion, StagesUnderFixedNamesAndCleansUp) {
     ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()), Foundation::URL::fileURL(output.string()), 0, 0, 0));
     EXPECT_EQ(ffprobeValue(output, "stream=bit_rate"), "320000");
     EXPECT_EQ(ffprobeValue(output, "stream=sample_rate"), "44100");
-    const fs::path temporary = scratch / "runtime" / "velmora-pro" / "tmp";
+    const fs::path temporary = Foundation::temporaryFolder();
     EXPECT_TRUE(fs::is_directory(temporary));
     EXPECT_TRUE(fs::is_empty(temporary));
     EXPECT_TRUE(fs::exists(input)) << "the caller's input stays";

@@ -1,35 +1,15 @@
 #include "OVBasePackage/Export/OVMP3Converter.h"
 
 #include "AudioToolbox/AudioTypes.h"
+#include "Foundation/AppFolders.h"
 #include "OVBasePackage/Export/Wavcaster.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace OVBasePackage {
 namespace {
-
-// The application's private temporary folder (mode 0700): under the runtime folder, else under
-// the cache folder.
-fs::path temporaryDirectory() {
-    fs::path base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        base = runtime;
-    } else if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache) {
-        base = cache;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home ? home : "/") / ".cache";
-    }
-    const fs::path folder = base / "velmora-pro" / "tmp";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::permissions(base / "velmora-pro", fs::perms::owner_all, fs::perm_options::replace, ec);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    return folder;
-}
 
 fs::path stagedName(const fs::path& folder, const std::string& stem, const std::string& extension) {
     std::string name = stem;
@@ -48,7 +28,7 @@ std::string OVMP3Converter::description(OVMP3ConverterError) { return "The setti
 
 bool OVMP3Converter::convert(const Foundation::URL& input, const Foundation::URL& output, int32_t sampleRate,
                              int32_t channels, int32_t bitRate) {
-    const fs::path folder = temporaryDirectory();
+    const fs::path folder = Foundation::temporaryFolder();
     const fs::path stagedOutput = stagedName(folder, "tmp_mp3_conversion_output", output.pathExtension());
     const fs::path stagedInput = stagedName(folder, "tmp_mp3_conversion_input", input.pathExtension());
     removeIfPresent(output.path());
