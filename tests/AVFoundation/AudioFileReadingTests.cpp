@@ -137,6 +137,7 @@ const BrokenCase kBrokenCases[] = {
     {"randomMp3", "mp3", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"truncatedWav", "wav", "sox -n -r 44100 -c 2 -b 16 $IN.wav synth 1 sine 440 && head -c 50000 $IN.wav > $OUT"},
+    {"truncatedAiff", "aiff", "sox -r 44100 -c 2 -n -b 16 $IN.aiff synth 1 sine 440 && head -c 50000 $IN.aiff > $OUT"},
     {"truncatedFlac", "flac", "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
     {"truncatedMp3", "mp3", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 $IN.mp3 > $OUT"},
     {"truncatedM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags +faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
