@@ -22,6 +22,14 @@ std::string lowercased(std::string text) {
 
 } // namespace
 
+AVAudioFormat linearPCMFileFormat(const AudioFileWriteSettings& settings) {
+    const auto common = settings.isFloat          ? AVAudioCommonFormat::pcmFormatFloat32
+                        : settings.bitDepth == 16 ? AVAudioCommonFormat::pcmFormatInt16
+                        : settings.bitDepth == 32 ? AVAudioCommonFormat::pcmFormatInt32
+                                                  : AVAudioCommonFormat::otherFormat;
+    return AVAudioFormat{common, settings.sampleRate, settings.channelCount, true};
+}
+
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
                                                  AVError* error) {
     AudioFileWriteSettings wanted;
