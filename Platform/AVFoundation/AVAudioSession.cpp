@@ -58,19 +58,49 @@ AVAudioSessionRouteDescription AVAudioSession::currentRoute() const {
     return provider ? provider() : AVAudioSessionRouteDescription{{{AVAudioSessionPortBuiltInSpeaker, "Speaker"}}};
 }
 
-void AVAudioSession::post(const std::string& name, Foundation::UserInfo userInfo) {
-    Foundation::DispatchQueue::main().async([this, name, userInfo = std::move(userInfo)] {
-        Foundation::NotificationCenter::defaultCenter().post(name, this, userInfo);
+AVAudioSession::ObserverToken AVAudioSession::addObserver(const std::string& name, Observer observer) {
+    std::lock_guard lock(mutex_);
+    const ObserverToken token = nextToken_++;
+    observers_[token] = {name, std::move(observer)};
+    return token;
+}
+
+void AVAudioSession::removeObserver(ObserverToken token) {
+    std::lock_guard lock(mutex_);
+    observers_.erase(token);
+}
+
+void AVAudioSession::post(const std::string& name, std::optional<AVAudioSessionUserInfo> userInfo) {
+    AVAudioSessionNotification notification{name, this, std::move(userInfo)};
+    Foundation::DispatchQueue::main().async([this, notification] {
+        // Observers registered when the notification is delivered receive it; one removed by an
+        // earlier observer of the same delivery does not.
+        std::vector<ObserverToken> tokens;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [token, entry] : observers_)
+                if (entry.first == notification.name) tokens.push_back(token);
+        }
+        for (const ObserverToken token : tokens) {
+            Observer observer;
+            {
+                std::lock_guard lock(mutex_);
+                const auto found = observers_.find(token);
+                if (found == observers_.end()) continue;
+                observer = found->second.second;
+            }
+            observer(notification);
+        }
     });
 }
 
 void AVAudioSession::postInterruption(AVAudioSessionInterruptionType type) {
-    post(AVAudioSessionInterruptionNotification, Foundation::UserInfo{{AVAudioSessionInterruptionTypeKey, uint64_t(type)}});
+    post(AVAudioSessionInterruptionNotification, AVAudioSessionUserInfo{{AVAudioSessionInterruptionTypeKey, uint64_t(type)}});
 }
 
 void AVAudioSession::postRouteChange(AVAudioSessionRouteChangeReason reason, const AVAudioSessionRouteDescription& route) {
     setCurrentRoute(route);
-    post(AVAudioSessionRouteChangeNotification, Foundation::UserInfo{{AVAudioSessionRouteChangeReasonKey, uint64_t(reason)}});
+    post(AVAudioSessionRouteChangeNotification, AVAudioSessionUserInfo{{AVAudioSessionRouteChangeReasonKey, uint64_t(reason)}});
 }
 
 void AVAudioSession::setCurrentRoute(std::optional<AVAudioSessionRouteDescription> route) {
@@ -102,6 +132,7 @@ void AVAudioSession::reset() {
     routeProvider_ = soundServerRoute;
     categoryFailure_.reset();
     activationFailure_.reset();
+    observers_.clear();
 }
 
 } // namespace AVFoundation

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
-#include "Foundation/NotificationCenter.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,12 +68,22 @@ enum class AVAudioSessionRouteChangeReason : uint64_t {
     routeConfigurationChange = 8,
 };
 
+using AVAudioSessionUserInfo = std::map<std::string, std::any>;
+
+struct AVAudioSessionNotification {
+    std::string name;
+    const void* object = nullptr; // the session that posted it
+    std::optional<AVAudioSessionUserInfo> userInfo;
+};
+
 // The process's audio session: the category and options asked for, whether it is active, and
-// the current output route. Interruptions and route changes are posted to the default
-// notification centre from the main queue, with the session as sender. On this desktop nothing
-// interrupts a session by itself; tests and the desktop glue inject both through post().
+// the current output route. Interruptions and route changes are delivered to observers on the
+// main queue. On this desktop nothing interrupts a session by itself; tests and the desktop glue
+// inject both through post().
 class AVAudioSession {
 public:
+    using Observer = std::function<void(const AVAudioSessionNotification&)>;
+    using ObserverToken = uint64_t;
     using RouteProvider = std::function<AVAudioSessionRouteDescription()>;
 
     static AVAudioSession& sharedInstance();
@@ -89,8 +99,12 @@ public:
     // server's default output, else a built-in "Speaker".
     AVAudioSessionRouteDescription currentRoute() const;
 
-    // Posts a notification from this session on the main queue (empty user information: none).
-    void post(const std::string& name, Foundation::UserInfo userInfo);
+    // Observers of one notification name; the token removes the registration.
+    ObserverToken addObserver(const std::string& name, Observer observer);
+    void removeObserver(ObserverToken token);
+
+    // Delivers a notification from this session to its observers on the main queue.
+    void post(const std::string& name, std::optional<AVAudioSessionUserInfo> userInfo);
     void postInterruption(AVAudioSessionInterruptionType type);
     // Makes `route` current and tells observers why.
     void postRouteChange(AVAudioSessionRouteChangeReason reason, const AVAudioSessionRouteDescription& route);
@@ -101,7 +115,7 @@ public:
     void setRouteProvider(RouteProvider provider);
     void setCategoryFailure(std::optional<AVError> failure);
     void setActivationFailure(std::optional<AVError> failure);
-    // Forgets category, activation, route and failures.
+    // Forgets category, activation, route, failures and observers.
     void reset();
 
 private:
@@ -115,6 +129,8 @@ private:
     RouteProvider routeProvider_;
     std::optional<AVError> categoryFailure_;
     std::optional<AVError> activationFailure_;
+    std::map<ObserverToken, std::pair<std::string, Observer>> observers_;
+    ObserverToken nextToken_ = 1;
 };
 
 } // namespace AVFoundation

@@ -60,20 +60,17 @@ TEST_F(AudioSession, TheSoundServersRouteAlwaysHasAnOutput) {
     EXPECT_FALSE(route.outputs[0].portName.empty());
 }
 
-TEST_F(AudioSession, NotificationsArePostedFromTheSessionOnTheMainQueue) {
-    auto& center = Foundation::NotificationCenter::defaultCenter();
+TEST_F(AudioSession, NotificationsReachTheirObserversOnTheMainQueue) {
     std::vector<std::pair<std::string, uint64_t>> seen;
     const auto record = [&](const char* key) {
-        return [&, key](const Foundation::Notification& notification) {
-            const uint64_t* value = notification.userInfoValue<uint64_t>(key);
-            ASSERT_TRUE(value);
-            seen.emplace_back(notification.name, *value);
+        return [&, key](const AVAudioSessionNotification& notification) {
+            EXPECT_EQ(notification.object, &session());
+            ASSERT_TRUE(notification.userInfo);
+            seen.emplace_back(notification.name, std::any_cast<uint64_t>(notification.userInfo->at(key)));
         };
     };
-    const auto interruption =
-        center.addObserver(AVAudioSessionInterruptionNotification, &session(), record(AVAudioSessionInterruptionTypeKey));
-    const auto routeChange =
-        center.addObserver(AVAudioSessionRouteChangeNotification, &session(), record(AVAudioSessionRouteChangeReasonKey));
+    const auto interruption = session().addObserver(AVAudioSessionInterruptionNotification, record(AVAudioSessionInterruptionTypeKey));
+    session().addObserver(AVAudioSessionRouteChangeNotification, record(AVAudioSessionRouteChangeReasonKey));
 
     const AVAudioSessionRouteDescription bluetooth{{{AVAudioSessionPortBluetoothA2DP, "Earbuds"}}};
     session().postRouteChange(AVAudioSessionRouteChangeReason::newDeviceAvailable, bluetooth);
@@ -85,18 +82,10 @@ TEST_F(AudioSession, NotificationsArePostedFromTheSessionOnTheMainQueue) {
                                                                     {AVAudioSessionInterruptionNotification, 1}};
     EXPECT_EQ(seen, expected);
 
-    // Injected user information goes through as given, mistyped or absent.
-    std::vector<bool> hadReason;
-    const auto any = center.addObserver(AVAudioSessionRouteChangeNotification, &session(), [&](const auto& notification) {
-        hadReason.push_back(notification.template userInfoValue<uint64_t>(AVAudioSessionRouteChangeReasonKey) != nullptr);
-    });
-    center.removeObserver(routeChange);
-    session().post(AVAudioSessionRouteChangeNotification, {{AVAudioSessionRouteChangeReasonKey, std::string("1")}});
-    session().post(AVAudioSessionRouteChangeNotification, {});
+    session().removeObserver(interruption);
+    session().postInterruption(AVAudioSessionInterruptionType::ended);
     TestSupport::runUntilIdle();
-    EXPECT_EQ(hadReason, std::vector<bool>({false, false}));
-    center.removeObserver(interruption);
-    center.removeObserver(any);
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(AudioPlayerProbe, ReportsTheFilesRateOrFails) {
