@@ -37,7 +37,9 @@ public:
         auto room = add(std::make_shared<AVAudioUnitReverb>(reverb));
         auto network = add(std::make_shared<FeedbackDelayNetworkReverb>(room));
         auto delay = add(std::make_shared<Delay>(network));
-        for (auto& node : {reverb, room, network, delay}) node->bypass();
+        for (AVAudioNode* node : {static_cast<AVAudioNode*>(reverb.get()), static_cast<AVAudioNode*>(room.get()),
+                                  static_cast<AVAudioNode*>(network.get()), static_cast<AVAudioNode*>(delay.get())})
+            node->bypass();
         auto limiter = add(std::make_shared<PeakLimiter>(delay));
         limiter->setPreGain(-0.3f);
         add(std::make_shared<Fader>(limiter, 1.0f));
