@@ -43,7 +43,7 @@ public:
     float currentGain() const { return float(envelope_); }
 
 private:
-    static constexpr uint32_t detectorTaps = 16;
+    static constexpr uint32_t detectorTaps = 8;
     static constexpr uint32_t phases = 4;
 
     void setAttackFrames(uint32_t frames);
