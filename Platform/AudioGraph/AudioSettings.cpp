@@ -1,0 +1,36 @@
+#include "AudioGraph/AudioSettings.h"
+
+#include <atomic>
+#include <algorithm>
+#include <cmath>
+
+namespace AudioGraph::AudioSettings {
+namespace {
+
+std::atomic<double> globalSampleRate{44100.0};
+std::atomic<double> globalIOBufferDuration{512.0 / 44100.0};
+
+} // namespace
+
+double sampleRate() { return globalSampleRate.load(); }
+
+void setSampleRate(double rate) {
+    if (std::isfinite(rate) && rate > 0) globalSampleRate = rate;
+}
+
+double ioBufferDuration() { return globalIOBufferDuration.load(); }
+
+void setIOBufferDuration(double seconds) {
+    if (std::isfinite(seconds) && seconds > 0) globalIOBufferDuration = seconds;
+}
+
+uint32_t ioBufferFrames(double rate) {
+    const double frames = std::round(ioBufferDuration() * rate);
+    return uint32_t(std::clamp(frames, 16.0, 8192.0));
+}
+
+bool setSession(AVFoundation::AVAudioSessionCategory category, uint32_t options, AVFoundation::AVError* error) {
+    return AVFoundation::AVAudioSession::sharedInstance().setCategory(category, options, error);
+}
+
+} // namespace AudioGraph::AudioSettings
