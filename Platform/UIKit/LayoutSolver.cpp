@@ -122,21 +122,23 @@ void LayoutSolver::layOutSubviews(UIView& view) {
     std::stable_sort(constraints.begin(), constraints.end(),
                      [](const ConstraintRef& a, const ConstraintRef& b) { return a->priority > b->priority; });
 
-    for (const bool isHorizontal : {true, false}) {
+    // Aspect-ratio constraints tie the axes; a second pass of each settles them.
+    for (const bool isHorizontal : {true, false, true, false}) {
         const std::size_t unknowns = managed.size() * 2; // origin, size per view
         // The value of `attr` of `item` as an expression (unknowns for managed views, constants otherwise).
         const auto term = [&](const UIView* item, Attr attr, double weight, Expression& e) {
             double p, s;
             factors(attr, p, s);
-            if (const int i = indexOf(item); i >= 0) {
+            // An attribute of the other axis (an aspect ratio) counts as known: that axis is solved first.
+            if (const int i = indexOf(item); i >= 0 && horizontal(attr) == isHorizontal) {
                 e.coefficients[2 * i] += weight * p;
                 e.coefficients[2 * i + 1] += weight * s;
                 return;
             }
             CGRect r = item == &view ? CGRect{0, 0, view.bounds().size.width, view.bounds().size.height}
                                      : item->convertRectToView(item->bounds(), &view);
-            const double origin = isHorizontal ? r.origin.x : r.origin.y;
-            const double size = isHorizontal ? r.size.width : r.size.height;
+            const double origin = horizontal(attr) ? r.origin.x : r.origin.y;
+            const double size = horizontal(attr) ? r.size.width : r.size.height;
             e.constant += weight * (p * origin + s * size);
         };
         std::vector<Equation> equations;

@@ -238,7 +238,10 @@ std::vector<ConstraintRef> UIView::pinEdges(UIView& other, UIEdgeInsets insets) 
 
 void UIView::draw(const CGRect&) {}
 
-void UIView::drawLayer(CALayer&, CGContext& context) { draw(layer_->presented<CGRect>("bounds")); (void)context; }
+void UIView::drawLayer(CALayer&, CGContext& context) {
+    UIGraphicsContextScope scope(context);
+    draw(layer_->presented<CGRect>("bounds"));
+}
 
 UIView* UIView::hitTest(CGPoint point, const UIEvent* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point, event)) return nullptr;
