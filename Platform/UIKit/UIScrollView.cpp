@@ -117,6 +117,7 @@ void UIScrollView::handlePan() {
             target = clamped({target.x + velocity.x / k, target.y + velocity.y / k});
         }
         const CGPoint proposed = target;
+        willEndDragging(velocity, target);
         if (delegate) delegate->scrollViewWillEndDragging(*this, velocity, target);
         const bool moves = target != contentOffset();
         if (delegate) delegate->scrollViewDidEndDragging(*this, moves);
