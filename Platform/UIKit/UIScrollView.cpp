@@ -55,7 +55,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     CGRect b = bounds();
     if (b.origin == offset) return;
     b.origin = offset;
-    UIView::setBounds(b);
+    setBounds(b);
     if (delegate) delegate->scrollViewDidScroll(*this);
 }
 

@@ -117,6 +117,11 @@ void UITableView::recycle(const NSIndexPath& p) {
     visible_.erase(found);
 }
 
+void UITableView::setBounds(const CGRect& bounds) {
+    UIScrollView::setBounds(bounds);
+    setNeedsLayout();
+}
+
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     if (needsReload_) reloadData();

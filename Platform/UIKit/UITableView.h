@@ -73,6 +73,8 @@ public:
     void hideSwipeActions();
 
     void layoutSubviews() override;
+    // Scrolling brings other rows into view: lay out again.
+    void setBounds(const CGRect& bounds) override;
     // A sideways drag is a swipe on a row, not a scroll.
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
