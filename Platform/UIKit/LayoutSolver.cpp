@@ -33,11 +33,6 @@ void factors(Attr a, double& p, double& s) {
     }
 }
 
-struct Equation {
-    Expression lhs; // lhs.coefficients · x + lhs.constant = 0
-    float priority;
-};
-
 // Incremental elimination: keeps the accepted equations in reduced row-echelon form, refusing
 // equations that add nothing or contradict the ones already accepted.
 class Eliminator {
@@ -141,7 +136,8 @@ void LayoutSolver::layOutSubviews(UIView& view) {
             const double size = horizontal(attr) ? r.size.width : r.size.height;
             e.constant += weight * (p * origin + s * size);
         };
-        std::vector<Equation> equations;
+        // Each equation reads coefficients · x + constant = 0; strongest constraints come first.
+        std::vector<Expression> equations;
         for (const auto& c : constraints) {
             if (horizontal(c->firstAttribute()) != isHorizontal) continue;
             if (indexOf(c->firstItem()) < 0 && indexOf(c->secondItem()) < 0) continue;
@@ -149,10 +145,10 @@ void LayoutSolver::layOutSubviews(UIView& view) {
             term(c->firstItem(), c->firstAttribute(), 1, e);
             if (c->secondItem()) term(c->secondItem(), c->secondAttribute(), -c->multiplier(), e);
             e.constant -= c->constant();
-            equations.push_back({std::move(e), c->priority});
+            equations.push_back(std::move(e));
         }
         Eliminator solver(unknowns);
-        for (auto& eq : equations) solver.add(eq.lhs);
+        for (auto& e : equations) solver.add(std::move(e));
         // What is left open: the intrinsic size, then the current frame.
         for (std::size_t i = 0; i < managed.size(); ++i) {
             const CGSize intrinsic = managed[i]->intrinsicContentSize();

@@ -184,6 +184,7 @@ protected:
 
 private:
     void setSuperview(UIView* superview);
+    void placeSubviewLayer(std::size_t index);
     void forgetConstraintsInvolvingSubtree(UIView* subtreeRoot);
 
     std::shared_ptr<CALayer> layer_;

@@ -37,7 +37,7 @@ protected:
 inline std::filesystem::path screenshotFolder() {
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) return dir;
     if (const char* build = std::getenv("VELMORA_BUILD_DIR")) return std::filesystem::path(build) / "screenshots";
-    return std::filesystem::temp_directory_path() / "velmora-screenshots";
+    return VELMORA_SCREENSHOT_FOLDER;
 }
 
 inline bool near(const UIKit::UIColor& c, double r, double g, double b, double tolerance = 0.03) {

@@ -1,6 +1,7 @@
 // Shows one window with a button and a slider; prints a line for each action it receives, so a test
 // can drive it with real mouse events under a virtual display.
 
+#include "Foundation/DispatchQueue.h"
 #include "UIKit/EventLoop.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UISlider.h"
@@ -34,6 +35,13 @@ int main() {
     root->addSubview(slider);
 
     window->makeKeyAndVisible();
+    // Work posted from another thread reaches the main queue through the event loop.
+    Foundation::DispatchQueue::global().async([] {
+        Foundation::DispatchQueue::main().asyncAfter(0.05, [] {
+            std::printf("main queue ran\n");
+            std::fflush(stdout);
+        });
+    });
     std::printf("ready scale %.0f\n", window->screenScale());
     std::fflush(stdout);
     return EventLoop::run();
