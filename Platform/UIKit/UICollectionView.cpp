@@ -15,18 +15,10 @@ UICollectionView::UICollectionView(const CGRect& frame, UICollectionViewFlowLayo
 
 UICollectionView::~UICollectionView() = default;
 
-void UICollectionView::registerCell(const std::string& identifier, CellFactory factory) { factories_[identifier] = std::move(factory); }
+void UICollectionView::registerCell(const std::string& identifier, CellFactory factory) { pool_.registerCell(identifier, std::move(factory)); }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier, NSIndexPath) {
-    auto& queue = reuseQueue_[identifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = factories_.find(identifier);
-    return factory != factories_.end() ? factory->second(identifier) : std::make_shared<UICollectionViewCell>(identifier);
+    return pool_.dequeue(identifier);
 }
 
 void UICollectionView::reloadData() {
@@ -93,8 +85,7 @@ void UICollectionView::willEndDragging(CGPoint velocity, CGPoint& target) {
 void UICollectionView::recycle(const NSIndexPath& p) {
     auto found = visible_.find(p);
     if (found == visible_.end()) return;
-    found->second->removeFromSuperview();
-    reuseQueue_[found->second->reuseIdentifier()].push_back(found->second);
+    pool_.enqueue(found->second);
     visible_.erase(found);
 }
 

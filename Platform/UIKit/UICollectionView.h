@@ -2,6 +2,7 @@
 
 #include "UIKit/NSIndexPath.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
+#include "UIKit/ReusePool.h"
 #include "UIKit/UIScrollView.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ public:
     UICollectionViewDelegate* collectionDelegate = nullptr;
     bool snapsToItems = false;
 
-    using CellFactory = std::function<std::shared_ptr<UICollectionViewCell>(const std::string& identifier)>;
+    using CellFactory = ReusePool<UICollectionViewCell>::Factory;
     void registerCell(const std::string& identifier, CellFactory factory);
     std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier, NSIndexPath indexPath);
 
@@ -80,8 +81,7 @@ private:
 
     UICollectionViewFlowLayout layout_;
     std::vector<int> counts_;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reuseQueue_;
+    ReusePool<UICollectionViewCell> pool_;
     std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> visible_;
     bool needsReload_ = true;
     CGSize preparedSize_;

@@ -31,18 +31,10 @@ UITableView::UITableView(const CGRect& frame) : UIScrollView(frame) {
 
 UITableView::~UITableView() = default;
 
-void UITableView::registerCell(const std::string& identifier, CellFactory factory) { factories_[identifier] = std::move(factory); }
+void UITableView::registerCell(const std::string& identifier, CellFactory factory) { pool_.registerCell(identifier, std::move(factory)); }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier, NSIndexPath) {
-    auto& queue = reuseQueue_[identifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = factories_.find(identifier);
-    return factory != factories_.end() ? factory->second(identifier) : std::make_shared<UITableViewCell>(identifier);
+    return pool_.dequeue(identifier);
 }
 
 void UITableView::reloadData() {
@@ -112,8 +104,7 @@ void UITableView::scrollToRow(NSIndexPath p, bool animated) {
 void UITableView::recycle(const NSIndexPath& p) {
     auto found = visible_.find(p);
     if (found == visible_.end()) return;
-    found->second->removeFromSuperview();
-    reuseQueue_[found->second->reuseIdentifier()].push_back(found->second);
+    pool_.enqueue(found->second);
     visible_.erase(found);
 }
 

@@ -2,6 +2,7 @@
 
 #include "UIKit/NSIndexPath.h"
 #include "UIKit/UIContextualAction.h"
+#include "UIKit/ReusePool.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableViewCell.h"
 
@@ -47,7 +48,7 @@ public:
     CGFloat rowHeight = 44;
     bool allowsSelection = true;
 
-    using CellFactory = std::function<std::shared_ptr<UITableViewCell>(const std::string& identifier)>;
+    using CellFactory = ReusePool<UITableViewCell>::Factory;
     void registerCell(const std::string& identifier, CellFactory factory);
     // A cell from the reuse queue, or a new one from the registered factory (a plain cell if none).
     std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier, NSIndexPath indexPath);
@@ -88,8 +89,7 @@ private:
     void recycle(const NSIndexPath& indexPath);
 
     std::vector<Section> sections_;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueue_;
+    ReusePool<UITableViewCell> pool_;
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> visible_;
     std::optional<NSIndexPath> selected_;
     std::optional<NSIndexPath> swiped_;
