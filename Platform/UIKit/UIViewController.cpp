@@ -155,11 +155,23 @@ std::map<const UIWindow*, std::shared_ptr<UIViewController>>& rootControllers() 
     static std::map<const UIWindow*, std::shared_ptr<UIViewController>> table;
     return table;
 }
+// The window's entry, forgetting one whose view the window no longer shows (a window gone, or a
+// new one at the same address).
+std::shared_ptr<UIViewController> currentRoot(const UIWindow& window) {
+    auto& table = rootControllers();
+    auto found = table.find(&window);
+    if (found == table.end()) return nullptr;
+    if (!found->second->isViewLoaded() || window.rootView().get() != &found->second->view()) {
+        table.erase(found);
+        return nullptr;
+    }
+    return found->second;
+}
 } // namespace
 
 void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<UIViewController> controller) {
     auto& table = rootControllers();
-    auto old = table[&window];
+    auto old = currentRoot(window);
     if (old == controller) return;
     if (old) old->beginAppearanceTransition(false, false);
     if (controller) {
@@ -175,9 +187,7 @@ void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<U
 }
 
 std::shared_ptr<UIViewController> UIViewController::rootViewController(const UIWindow& window) {
-    auto& table = rootControllers();
-    auto found = table.find(&window);
-    return found == table.end() ? nullptr : found->second;
+    return currentRoot(window);
 }
 
 } // namespace UIKit
