@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Services/HTTPRequest.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Services {
+
+struct HTTPError {
+    enum class Code {
+        badRequest,          // the URL or a header cannot be sent as given
+        cannotConnect,       // no connection to the host
+        secureConnectionFailed, // TLS failed, the server's certificate included
+        timedOut,            // no whole reply within the request's time-out
+        badReply,            // a JSON exchange whose reply body is not JSON
+        transferFailed,      // any other failure on the way
+    };
+    Code code;
+    std::string message;
+};
+
+// What came back: a status code and a body, or an error. The status code alone is no error.
+struct HTTPReply {
+    long statusCode = 0;
+    std::string body;
+    std::optional<HTTPError> error;
+};
+
+struct JSONReply {
+    long statusCode = 0;
+    nlohmann::json json; // null when there is an error
+    std::optional<HTTPError> error;
+};
+
+// A request on its way. Cancelled on the main thread, it never delivers its reply.
+class HTTPTask {
+public:
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
+
+private:
+    friend class HTTPClient;
+    std::atomic<bool> cancelled_{false};
+    std::function<void()> wakeClient_;
+};
+
+// HTTP over libcurl. Transfers run on the client's own thread; replies are delivered on the main queue.
+// TLS certificates and host names are always verified. Time-outs are measured on the current Clock.
+class HTTPClient {
+public:
+    HTTPClient();
+    // Cancels whatever is still on its way.
+    ~HTTPClient();
+    HTTPClient(const HTTPClient&) = delete;
+    HTTPClient& operator=(const HTTPClient&) = delete;
+
+    static HTTPClient& shared();
+
+    std::shared_ptr<HTTPTask> send(HTTPRequest request, std::function<void(HTTPReply)> completion);
+    // The reply body is parsed as JSON before it is delivered; a body that is not JSON is an error.
+    std::shared_ptr<HTTPTask> sendJSON(HTTPRequest request, std::function<void(JSONReply)> completion);
+
+    struct Impl;
+    using Finish = std::function<void(std::shared_ptr<HTTPTask>, HTTPReply)>;
+
+private:
+    std::shared_ptr<HTTPTask> enqueue(HTTPRequest request, Finish finish);
+
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace Services
