@@ -10,11 +10,24 @@
 
 namespace AVFoundation {
 
+// Kinds of failure a file operation reports in AVError::code.
+enum AVAudioFileErrorCode : int {
+    AVAudioFileErrorUnreadable = 1,        // missing, unreadable or not an audio file at all
+    AVAudioFileErrorUnsupportedFormat = 2, // an audio file, but of a kind that cannot be read or written
+    AVAudioFileErrorDamaged = 3,           // truncated or corrupt data
+    AVAudioFileErrorInvalidSettings = 4,   // writing settings that describe no file that can be made
+    AVAudioFileErrorWriteFailed = 5,       // the file could not be created, written or finished
+    AVAudioFileErrorInvalidBuffer = 6,     // a buffer whose format does not match the file
+};
+
 // What went wrong with a file operation, in words a log line or an alert can show.
 struct AVError {
     int code = 0;
     std::string message;
 };
+
+// Fills `error` (when given) and returns false; the common tail of every failing file operation.
+bool setAVError(AVError* error, int code, std::string message);
 
 // An audio file open for reading or for writing.
 //

@@ -1,5 +1,7 @@
 #include "support/ScratchFolder.h"
 
+#include "Foundation/UserDefaults.h"
+
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -52,6 +54,7 @@ ScratchFolder::ScratchFolder(bool redirectHome) : redirected_(redirectHome) {
         setenv(name.c_str(), value.c_str(), 1);
     }
     fs::permissions(path_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    Foundation::UserDefaults::resetStandardUserDefaults();
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -64,6 +67,7 @@ ScratchFolder::~ScratchFolder() {
             }
         }
         delete saved_;
+        Foundation::UserDefaults::resetStandardUserDefaults();
     }
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -7,7 +7,7 @@ namespace TestSupport {
 
 // A fresh folder per test, removed afterwards. With `redirectHome`, the XDG base directories, HOME
 // and XDG_RUNTIME_DIR point inside it for the test's lifetime, so the application's folders and
-// settings are private to the test.
+// settings are private to the test; the standard user defaults follow the redirection both ways.
 class ScratchFolder {
 public:
     explicit ScratchFolder(bool redirectHome = true);

@@ -1,0 +1,53 @@
+#include "AVFoundation/Files/AudioFileWriters.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace AVFoundation {
+namespace {
+
+std::optional<double> numberSetting(const AVAudioSettings& settings, const char* key) {
+    const auto found = settings.find(key);
+    if (found == settings.end()) return std::nullopt;
+    if (const auto* whole = std::get_if<int64_t>(&found->second)) return double(*whole);
+    if (const auto* real = std::get_if<double>(&found->second)) return *real;
+    if (const auto* flag = std::get_if<bool>(&found->second)) return *flag ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
+                                                 AVError* error) {
+    AudioFileWriteSettings wanted;
+    wanted.formatID = uint32_t(numberSetting(settings, AVFormatIDKey).value_or(kAudioFormatLinearPCM));
+    wanted.sampleRate = numberSetting(settings, AVSampleRateKey).value_or(44100);
+    wanted.channelCount = uint32_t(numberSetting(settings, AVNumberOfChannelsKey).value_or(2));
+    wanted.bitDepth = uint32_t(numberSetting(settings, AVLinearPCMBitDepthKey).value_or(16));
+    wanted.isFloat = numberSetting(settings, AVLinearPCMIsFloatKey).value_or(0) != 0 && wanted.bitDepth == 32;
+    wanted.bitRate = int64_t(numberSetting(settings, AVEncoderBitRateKey).value_or(0));
+
+    if (wanted.sampleRate < 1000 || wanted.sampleRate > 768000 || wanted.channelCount < 1 || wanted.channelCount > 32) {
+        setAVError(error, AVAudioFileErrorInvalidSettings, "The sample rate or channel count cannot be written");
+        return nullptr;
+    }
+    const std::string extension = lowercased(url.pathExtension());
+    if (wanted.formatID == kAudioFormatMPEG4AAC) return openAACWriter(url, wanted, error);
+    if (wanted.formatID != kAudioFormatLinearPCM) {
+        setAVError(error, AVAudioFileErrorUnsupportedFormat, "Only linear PCM and AAC files can be written");
+        return nullptr;
+    }
+    if (wanted.bitDepth != 16 && wanted.bitDepth != 24 && wanted.bitDepth != 32) {
+        setAVError(error, AVAudioFileErrorInvalidSettings, "Linear PCM is written with 16, 24 or 32 bits");
+        return nullptr;
+    }
+    if (extension == "caf" || extension == "aif" || extension == "aiff") return openSndfileWriter(url, wanted, extension == "caf", error);
+    return openWaveWriter(url, wanted, error);
+}
+
+} // namespace AVFoundation

@@ -1,0 +1,372 @@
+#include "AudioGraph/AudioEngine.h"
+
+#include "AVFoundation/AVAudioFile.h"
+#include "AudioGraph/AudioSettings.h"
+#include "AudioGraph/GraphTopology.h"
+#include "AudioGraph/NodeTap.h"
+#include "AudioGraph/NullDevice.h"
+#include "AudioGraph/RtAudioDevice.h"
+#include "AudioGraph/SPSCQueue.h"
+#include "Foundation/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <semaphore>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+namespace AudioGraph {
+namespace {
+
+// The graph flattened for the render thread: nodes in pull order, each with its output buffer and
+// the indices of the steps feeding it. Built and freed off the render thread; never changed while
+// rendered.
+struct RenderPlan {
+    struct Step {
+        AVAudioNode* node;
+        std::vector<size_t> inputs;
+        std::vector<StereoBlock> inputBlocks; // filled per cycle, sized here
+        std::vector<NodeTap*> taps;
+    };
+    std::vector<AVAudioNode::Pointer> nodes; // keeps every node alive while the plan lives
+    std::vector<std::shared_ptr<NodeTap>> taps;
+    std::vector<Step> steps;
+    std::vector<float> samples;
+    uint32_t maximumFrames = 0;
+    bool synchronous = false;
+
+    StereoBlock block(size_t step, uint32_t frames) {
+        float* base = samples.data() + step * 2 * size_t(maximumFrames);
+        return StereoBlock{base, base + maximumFrames, frames};
+    }
+};
+
+std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, const RenderSetup& setup) {
+    auto plan = std::make_unique<RenderPlan>();
+    plan->maximumFrames = setup.maximumFrames;
+    plan->synchronous = setup.synchronousReads;
+    if (!output) return plan;
+    std::unordered_map<AVAudioNode*, size_t> index;
+    std::set<AVAudioNode*> visiting;
+    // Depth-first, inputs before the node; a node feeding several others is rendered once; a cycle is cut.
+    std::function<std::optional<size_t>(const AVAudioNode::Pointer&)> visit =
+        [&](const AVAudioNode::Pointer& node) -> std::optional<size_t> {
+        if (auto found = index.find(node.get()); found != index.end()) return found->second;
+        if (!visiting.insert(node.get()).second) return std::nullopt;
+        std::vector<size_t> inputs;
+        for (const auto& input : node->inputs()) {
+            if (!input) continue;
+            if (auto step = visit(input)) inputs.push_back(*step);
+        }
+        visiting.erase(node.get());
+        node->prepareToRender(setup);
+        RenderPlan::Step step{node.get(), inputs, std::vector<StereoBlock>(inputs.size()), {}};
+        for (const auto& tap : node->taps()) {
+            step.taps.push_back(tap.get());
+            plan->taps.push_back(tap);
+        }
+        plan->nodes.push_back(node);
+        plan->steps.push_back(std::move(step));
+        index[node.get()] = plan->steps.size() - 1;
+        return plan->steps.size() - 1;
+    };
+    visit(output);
+    plan->samples.assign(plan->steps.size() * 2 * size_t(setup.maximumFrames), 0.0f);
+    return plan;
+}
+
+std::mutex registryMutex;
+std::set<AudioEngine::Impl*>& registry() {
+    static std::set<AudioEngine::Impl*> engines;
+    return engines;
+}
+
+std::shared_ptr<AudioDevice> makeSoundCard() { return std::make_shared<RtAudioDevice>(); }
+
+std::mutex factoryMutex;
+std::function<std::shared_ptr<AudioDevice>()>& deviceFactory() {
+    static std::function<std::shared_ptr<AudioDevice>()> factory = makeSoundCard;
+    return factory;
+}
+
+} // namespace
+
+struct AudioEngine::Impl {
+    std::recursive_mutex mutex; // control side only
+    AVAudioNode::Pointer output;
+    std::shared_ptr<AudioDevice> device;
+    RenderSetup setup;
+    bool deviceOpen = false;
+    bool running = false;
+    double openRate = 0;
+    std::atomic<double> renderRate{44100};
+
+    // Render-thread side.
+    RenderPlan* current = nullptr;
+    std::atomic<RenderPlan*> pending{nullptr};
+    SPSCQueue<RenderPlan*> retired{256};
+    std::vector<AVAudioNode::Pointer> controlNodes; // what the notifier delivers events of
+    std::vector<std::shared_ptr<NodeTap>> controlTaps;
+
+    // Delivers node events for real-time devices, woken by the render thread.
+    std::counting_semaphore<1 << 20> wake{0};
+    std::atomic<bool> wakeRequested{false};
+    std::atomic<bool> quitting{false};
+    std::thread notifier;
+
+    void drainRetired() {
+        while (auto plan = retired.pop()) delete *plan;
+    }
+
+    void rebuild() {
+        std::lock_guard lock(mutex);
+        auto plan = compilePlan(output, setup);
+        controlNodes = plan->nodes;
+        controlTaps = plan->taps;
+        drainRetired();
+        delete pending.exchange(plan.release());
+    }
+
+    void deliverEvents() {
+        std::lock_guard lock(mutex);
+        for (const auto& node : controlNodes) node->deliverEvents();
+        for (const auto& tap : controlTaps) tap->deliver();
+    }
+
+    void startNotifier() {
+        if (notifier.joinable()) return;
+        notifier = std::thread([this] {
+            for (;;) {
+                wake.acquire();
+                if (quitting) return;
+                wakeRequested = false;
+                deliverEvents();
+            }
+        });
+    }
+
+    void setSetup(const RenderSetup& newSetup) {
+        setup = newSetup;
+        renderRate = newSetup.sampleRate;
+        rebuild();
+    }
+
+    // Switches devices off before the render thread's state is touched by anyone else.
+    void closeDevice() {
+        if (device && deviceOpen) device->close();
+        deviceOpen = false;
+        running = false;
+    }
+};
+
+AudioEngine::AudioEngine() : AudioEngine(nullptr) {}
+
+AudioEngine::AudioEngine(std::shared_ptr<AudioDevice> device) : impl_(std::make_unique<Impl>()) {
+    if (!device) {
+        std::lock_guard lock(factoryMutex);
+        device = deviceFactory()();
+    }
+    impl_->device = std::move(device);
+    const double rate = AudioSettings::sampleRate();
+    impl_->setup = RenderSetup{rate, AudioSettings::ioBufferFrames(rate), !impl_->device->isRealTime()};
+    impl_->renderRate = rate;
+    std::lock_guard lock(registryMutex);
+    registry().insert(impl_.get());
+}
+
+AudioEngine::~AudioEngine() {
+    {
+        std::lock_guard lock(registryMutex);
+        registry().erase(impl_.get());
+    }
+    impl_->closeDevice();
+    if (impl_->notifier.joinable()) {
+        impl_->quitting = true;
+        impl_->wake.release();
+        impl_->notifier.join();
+    }
+    impl_->drainRetired();
+    delete impl_->pending.exchange(nullptr);
+    delete impl_->current;
+}
+
+void AudioEngine::setDeviceFactory(std::function<std::shared_ptr<AudioDevice>()> factory) {
+    std::lock_guard lock(factoryMutex);
+    deviceFactory() = factory ? std::move(factory) : makeSoundCard;
+}
+
+void AudioEngine::setOutput(AVAudioNode::Pointer node) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->output = std::move(node);
+    impl_->rebuild();
+}
+
+AVAudioNode::Pointer AudioEngine::output() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->output;
+}
+
+std::shared_ptr<AudioDevice> AudioEngine::device() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->device;
+}
+
+void AudioEngine::start() {
+    std::lock_guard lock(impl_->mutex);
+    auto& impl = *impl_;
+    const double rate = AudioSettings::sampleRate();
+    if (impl.running && impl.openRate == rate) return;
+    if (impl.deviceOpen && impl.openRate != rate) impl.closeDevice();
+    if (impl.device->isRealTime()) impl.startNotifier();
+    const uint32_t frames = AudioSettings::ioBufferFrames(rate);
+    std::string error;
+    if (!impl.deviceOpen) {
+        // The plan must be at the device's rate before the first callback.
+        if (impl.device) impl.device->close();
+        impl.setSetup(RenderSetup{rate, std::max<uint32_t>(frames, 4096), !impl.device->isRealTime()});
+        if (!impl.device->open(rate, frames, *this, error)) {
+            Foundation::NSLog("AudioGraph > No audio output could be opened (" + error +
+                              "), rendering into the null device");
+            impl.device = std::make_shared<NullDevice>();
+            impl.startNotifier();
+            impl.setSetup(RenderSetup{rate, std::max<uint32_t>(frames, 4096), false});
+            if (!impl.device->open(rate, frames, *this, error)) throw AudioGraphError("cannot open output: " + error);
+        }
+        impl.deviceOpen = true;
+        impl.openRate = rate;
+    }
+    if (!impl.device->start(error)) throw AudioGraphError("cannot start output: " + error);
+    impl.running = true;
+}
+
+void AudioEngine::pause() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->running) impl_->device->stop();
+    impl_->running = false;
+}
+
+void AudioEngine::stop() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->closeDevice();
+}
+
+void AudioEngine::reset() {
+    std::lock_guard lock(impl_->mutex);
+    const bool wasRunning = impl_->running;
+    if (wasRunning) impl_->device->stop();
+    for (const auto& node : impl_->controlNodes) node->resetState();
+    if (wasRunning) {
+        std::string error;
+        impl_->running = impl_->device->start(error);
+    }
+}
+
+bool AudioEngine::isRunning() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->running;
+}
+
+double AudioEngine::renderSampleRate() const { return impl_->renderRate.load(); }
+
+void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
+    auto& impl = *impl_;
+    if (RenderPlan* next = impl.pending.exchange(nullptr, std::memory_order_acq_rel)) {
+        // The old plan goes back to the control side; if its queue is full the plan is kept, never freed here.
+        if (impl.current && !impl.retired.push(impl.current)) {
+            impl.pending.store(next);
+        } else {
+            impl.current = next;
+        }
+    }
+    RenderPlan* plan = impl.current;
+    if (!plan || plan->steps.empty() || plan->maximumFrames == 0) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
+    bool eventsPending = false;
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t chunk = std::min(frames - done, plan->maximumFrames);
+        RenderCycle cycle{chunk, false};
+        for (size_t s = 0; s < plan->steps.size(); ++s) {
+            auto& step = plan->steps[s];
+            for (size_t i = 0; i < step.inputs.size(); ++i) step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
+            StereoBlock output = plan->block(s, chunk);
+            step.node->render(cycle, step.inputBlocks.data(), step.inputBlocks.size(), output);
+            for (NodeTap* tap : step.taps) tap->capture(cycle, output);
+        }
+        const StereoBlock result = plan->block(plan->steps.size() - 1, chunk);
+        std::copy(result.left, result.left + chunk, left + done);
+        std::copy(result.right, result.right + chunk, right + done);
+        eventsPending = eventsPending || cycle.eventsPending;
+        done += chunk;
+    }
+    if (!eventsPending) return;
+    if (plan->synchronous) {
+        // Hand-pulled and offline cycles run on an ordinary thread: deliver at once.
+        for (const auto& node : plan->nodes) node->deliverEvents();
+        for (const auto& tap : plan->taps) tap->deliver();
+    } else if (!impl.wakeRequested.exchange(true)) {
+        impl.wake.release();
+    }
+}
+
+void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
+                               const std::function<void()>& prerender,
+                               const std::function<void(double)>& progress) {
+    const AVFoundation::AVAudioFormat format = file.processingFormat();
+    if (maximumFrameCount == 0) throw AudioGraphError("cannot render: maximum frame count is 0");
+    if (!(format.sampleRate > 0) || format.channelCount == 0)
+        throw AudioGraphError("cannot render: the file has no processing format");
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->closeDevice();
+        impl_->setSetup(RenderSetup{format.sampleRate, maximumFrameCount, true});
+        for (const auto& node : impl_->controlNodes) node->resetState();
+    }
+    // Whatever happens, the engine ends stopped and back in real-time mode.
+    struct BackToRealTime {
+        Impl& impl;
+        ~BackToRealTime() {
+            std::lock_guard lock(impl.mutex);
+            const double rate = AudioSettings::sampleRate();
+            impl.setSetup(RenderSetup{rate, std::max<uint32_t>(AudioSettings::ioBufferFrames(rate), 4096),
+                                      !impl.device->isRealTime()});
+        }
+    } backToRealTime{*impl_};
+
+    if (prerender) prerender();
+    const double exact = format.sampleRate * duration;
+    const int64_t total = std::isfinite(exact) && exact > 0 ? int64_t(std::trunc(exact)) : 0;
+    AVFoundation::AVAudioPCMBuffer buffer(format, maximumFrameCount);
+    std::vector<float> left(maximumFrameCount), right(maximumFrameCount);
+    for (int64_t written = 0; written < total;) {
+        const auto frames = AVFoundation::AVAudioFrameCount(std::min<int64_t>(maximumFrameCount, total - written));
+        renderCycle(left.data(), right.data(), frames);
+        if (format.channelCount == 1) {
+            float* mono = buffer.channelData(0);
+            for (uint32_t i = 0; i < frames; ++i) mono[i] = 0.5f * (left[i] + right[i]);
+        } else {
+            std::copy_n(left.data(), frames, buffer.channelData(0));
+            std::copy_n(right.data(), frames, buffer.channelData(1));
+            for (uint32_t c = 2; c < format.channelCount; ++c) std::fill_n(buffer.channelData(c), frames, 0.0f);
+        }
+        buffer.setFrameLength(frames);
+        AVFoundation::AVError error;
+        if (!file.write(buffer, &error)) throw AudioGraphError("cannot write rendered audio: " + error.message);
+        written += frames;
+        if (progress) progress(written == total ? 1.0 : double(written) / double(total));
+    }
+}
+
+namespace GraphTopology {
+
+void changed() {
+    std::lock_guard lock(registryMutex);
+    for (AudioEngine::Impl* engine : registry()) engine->rebuild();
+}
+
+} // namespace GraphTopology
+} // namespace AudioGraph

@@ -1,0 +1,68 @@
+#include "Foundation/RuntimeSettings.h"
+
+#include "Foundation/AppFolders.h"
+#include "Foundation/Error.h"
+#include "Foundation/JSON.h"
+#include "Foundation/Log.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace Foundation {
+
+namespace {
+
+// Settings-file key and environment variable of each runtime setting.
+constexpr std::array<std::pair<const char*, const char*>, 2> settings{{
+    {"OVBACKEND_KEY", "VELMORA_BACKEND_KEY"},
+    {"OVBACKEND_URL", "VELMORA_BACKEND_URL"},
+}};
+
+const char* environmentName(const std::string& key) {
+    for (const auto& [fileKey, variable] : settings) {
+        if (key == fileKey) {
+            return variable;
+        }
+    }
+    return nullptr;
+}
+
+// The setting from the settings file; the file's contents never reach the log.
+std::string fromSettingsFile(const std::string& key) {
+    const std::filesystem::path file = RuntimeSettings::settingsFile();
+    std::error_code code;
+    if (!std::filesystem::exists(file, code)) {
+        return {};
+    }
+    const auto json = JSONSerialization::readFile(file.string());
+    if (!json || !json->is_object()) {
+        NSLog("RuntimeSettings > Settings file is not a JSON object: " + file.string());
+        return {};
+    }
+    const auto found = json->find(key);
+    return found != json->end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+} // namespace
+
+std::string RuntimeSettings::backendKey() { return *value("OVBACKEND_KEY"); }
+
+std::string RuntimeSettings::backendURL() { return *value("OVBACKEND_URL"); }
+
+bool RuntimeSettings::isRuntimeSetting(const std::string& key) { return environmentName(key) != nullptr; }
+
+std::optional<std::string> RuntimeSettings::value(const std::string& key) {
+    const char* variable = environmentName(key);
+    if (!variable) {
+        return std::nullopt;
+    }
+    if (const char* fromEnvironment = std::getenv(variable); fromEnvironment && *fromEnvironment) {
+        return std::string(fromEnvironment);
+    }
+    return fromSettingsFile(key);
+}
+
+std::filesystem::path RuntimeSettings::settingsFile() { return applicationSettingsFolder() / "settings.json"; }
+
+} // namespace Foundation

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Foundation {
+
+// Settings that are secrets or differ per installation, read at run time and never compiled in
+// or logged. Each has a key in the settings file "settings.json" of applicationSettingsFolder()
+// and an environment variable, which wins when it is set and not empty:
+//
+//   "OVBACKEND_KEY"   VELMORA_BACKEND_KEY   the transcription backend's bearer key
+//   "OVBACKEND_URL"   VELMORA_BACKEND_URL   the transcription backend's address
+//
+// A missing setting reads as the empty text.
+class RuntimeSettings {
+public:
+    static std::string backendKey();
+    static std::string backendURL();
+
+    // True for the keys above.
+    static bool isRuntimeSetting(const std::string& key);
+    // The value of one of the keys above (empty when missing); nothing for any other key.
+    static std::optional<std::string> value(const std::string& key);
+
+    static std::filesystem::path settingsFile();
+};
+
+} // namespace Foundation

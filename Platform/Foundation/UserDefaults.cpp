@@ -1,0 +1,264 @@
+#include "Foundation/UserDefaults.h"
+
+#include "Foundation/AppFolders.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/JSON.h"
+#include "Foundation/Log.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace Foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// On disk, booleans, integers, doubles and texts are plain JSON values; the other kinds are
+// tagged objects: {"date": seconds since 1970}, {"data": "<base64>"}, {"double": "nan"|"inf"|"-inf"}.
+
+const char* const base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64Encode(const Data& data) {
+    std::string text;
+    text.reserve((data.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < data.size(); i += 3) {
+        const unsigned chunk = (data[i] << 16) | ((i + 1 < data.size() ? data[i + 1] : 0) << 8) |
+                               (i + 2 < data.size() ? data[i + 2] : 0);
+        text.push_back(base64Alphabet[(chunk >> 18) & 63]);
+        text.push_back(base64Alphabet[(chunk >> 12) & 63]);
+        text.push_back(i + 1 < data.size() ? base64Alphabet[(chunk >> 6) & 63] : '=');
+        text.push_back(i + 2 < data.size() ? base64Alphabet[chunk & 63] : '=');
+    }
+    return text;
+}
+
+std::optional<Data> base64Decode(const std::string& text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    Data data;
+    data.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        unsigned chunk = 0;
+        int padding = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            unsigned value = 0;
+            if (c == '=' && j >= 2 && i + 4 == text.size()) {
+                ++padding;
+            } else if (const char* found = std::strchr(base64Alphabet, c); found && c != '\0' && padding == 0) {
+                value = static_cast<unsigned>(found - base64Alphabet);
+            } else {
+                return std::nullopt;
+            }
+            chunk = (chunk << 6) | value;
+        }
+        data.push_back(static_cast<std::uint8_t>(chunk >> 16));
+        if (padding < 2) {
+            data.push_back(static_cast<std::uint8_t>(chunk >> 8));
+        }
+        if (padding < 1) {
+            data.push_back(static_cast<std::uint8_t>(chunk));
+        }
+    }
+    return data;
+}
+
+JSON encode(const DefaultsValue& value) {
+    return std::visit(
+        [](const auto& item) -> JSON {
+            using T = std::decay_t<decltype(item)>;
+            if constexpr (std::is_same_v<T, Date>) {
+                return JSON{{"date", item.timeIntervalSince1970()}};
+            } else if constexpr (std::is_same_v<T, Data>) {
+                return JSON{{"data", base64Encode(item)}};
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (std::isfinite(item)) {
+                    return item;
+                }
+                return JSON{{"double", std::isnan(item) ? "nan" : (item > 0 ? "inf" : "-inf")}};
+            } else {
+                return item;
+            }
+        },
+        value);
+}
+
+std::optional<DefaultsValue> decode(const JSON& json) {
+    if (json.is_boolean()) {
+        return json.get<bool>();
+    }
+    if (json.is_number_integer()) {
+        if (json.is_number_unsigned() && json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return json.get<std::int64_t>();
+    }
+    if (json.is_number_float()) {
+        return json.get<double>();
+    }
+    if (json.is_string()) {
+        return json.get<std::string>();
+    }
+    if (!json.is_object() || json.size() != 1) {
+        return std::nullopt;
+    }
+    const std::string& tag = json.begin().key();
+    const JSON& content = json.begin().value();
+    if (tag == "date" && content.is_number()) {
+        return Date::dateWithTimeIntervalSince1970(content.get<double>());
+    }
+    if (tag == "data" && content.is_string()) {
+        if (auto data = base64Decode(content.get<std::string>())) {
+            return *data;
+        }
+    }
+    if (tag == "double" && content.is_string()) {
+        const std::string text = content.get<std::string>();
+        if (text == "nan") {
+            return std::nan("");
+        }
+        if (text == "inf" || text == "-inf") {
+            return text == "inf" ? HUGE_VAL : -HUGE_VAL;
+        }
+    }
+    return std::nullopt;
+}
+
+fs::path standardStoreFile() { return applicationSettingsFolder() / "defaults.json"; }
+
+} // namespace
+
+struct UserDefaults::State {
+    mutable std::mutex mutex;
+    fs::path file;
+    bool loaded = false;
+    bool dirty = false;
+    std::map<std::string, DefaultsValue> values;
+
+    void loadIfNeeded() {
+        if (loaded) {
+            return;
+        }
+        loaded = true;
+        std::error_code code;
+        if (!fs::exists(file, code)) {
+            return;
+        }
+        Error error;
+        const auto json = JSONSerialization::readFile(file.string(), &error);
+        if (!json || !json->is_object()) {
+            setAside();
+            return;
+        }
+        for (const auto& [key, item] : json->items()) {
+            if (auto value = decode(item)) {
+                values.emplace(key, std::move(*value));
+            }
+        }
+    }
+
+    void setAside() {
+        const fs::path aside = file.string() + ".corrupt";
+        std::error_code code;
+        fs::rename(file, aside, code);
+        NSLog(code ? "UserDefaults > Unreadable store ignored: " + file.string()
+                   : "UserDefaults > Unreadable store set aside as: " + aside.string());
+    }
+
+    bool write() {
+        JSON json = JSON::object();
+        for (const auto& [key, value] : values) {
+            json[key] = encode(value);
+        }
+        std::error_code ignored;
+        fs::create_directories(file.parent_path(), ignored);
+        dirty = !FileManager::defaultManager().writeAtomically(
+            file.string(), JSONSerialization::string(json, JSONSerialization::WritingOptions::prettyPrinted), nullptr,
+            0600);
+        return !dirty;
+    }
+};
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults(standardStoreFile());
+    return defaults;
+}
+
+void UserDefaults::resetStandardUserDefaults() {
+    UserDefaults& defaults = standard();
+    defaults.synchronize();
+    std::lock_guard lock(defaults.state_->mutex);
+    defaults.state_->file = standardStoreFile();
+    defaults.state_->values.clear();
+    defaults.state_->loaded = false;
+    defaults.state_->dirty = false;
+}
+
+UserDefaults::UserDefaults(fs::path storeFile) : state_(std::make_unique<State>()) { state_->file = std::move(storeFile); }
+
+UserDefaults::~UserDefaults() { synchronize(); }
+
+std::optional<DefaultsValue> UserDefaults::objectForKey(const std::string& key) const {
+    std::lock_guard lock(state_->mutex);
+    state_->loadIfNeeded();
+    const auto found = state_->values.find(key);
+    if (found == state_->values.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+namespace {
+template <typename T>
+std::optional<T> typed(const std::optional<DefaultsValue>& value) {
+    if (value && std::holds_alternative<T>(*value)) {
+        return std::get<T>(*value);
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<bool> UserDefaults::boolForKey(const std::string& key) const { return typed<bool>(objectForKey(key)); }
+std::optional<std::int64_t> UserDefaults::integerForKey(const std::string& key) const {
+    return typed<std::int64_t>(objectForKey(key));
+}
+std::optional<double> UserDefaults::doubleForKey(const std::string& key) const {
+    return typed<double>(objectForKey(key));
+}
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    return typed<std::string>(objectForKey(key));
+}
+std::optional<Date> UserDefaults::dateForKey(const std::string& key) const { return typed<Date>(objectForKey(key)); }
+std::optional<Data> UserDefaults::dataForKey(const std::string& key) const { return typed<Data>(objectForKey(key)); }
+
+void UserDefaults::setObject(const std::string& key, DefaultsValue value) {
+    std::lock_guard lock(state_->mutex);
+    state_->loadIfNeeded();
+    state_->values.insert_or_assign(key, std::move(value));
+    state_->write();
+}
+
+void UserDefaults::removeObject(const std::string& key) {
+    std::lock_guard lock(state_->mutex);
+    state_->loadIfNeeded();
+    if (state_->values.erase(key) > 0) {
+        state_->write();
+    }
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(state_->mutex);
+    return !state_->dirty || state_->write();
+}
+
+fs::path UserDefaults::storeFile() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->file;
+}
+
+} // namespace Foundation

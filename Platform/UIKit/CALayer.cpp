@@ -1,0 +1,313 @@
+#include "UIKit/CALayer.h"
+
+#include "Foundation/Clock.h"
+#include "Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIKit {
+
+struct CALayer::Running {
+    std::string key;
+    CABasicAnimation animation; // beginTime and fromValue resolved
+};
+
+CALayer::CALayer() {
+    declare("bounds", CGRect{});
+    declare("position", CGPoint{});
+    declare("transform", CGAffineTransform{});
+    declare("opacity", 1.0);
+    declare("backgroundColor", UIColor::clearColor());
+    declare("cornerRadius", 0.0);
+    declare("borderWidth", 0.0);
+    declare("borderColor", UIColor::blackColor());
+}
+
+CALayer::~CALayer() {
+    for (auto& sub : sublayers_) {
+        sub->superlayer_ = nullptr;
+    }
+}
+
+void CALayer::setAnchorPoint(CGPoint anchor) {
+    anchorPoint_ = anchor;
+    setNeedsDisplay();
+}
+
+CGRect CALayer::frame() const {
+    const CGRect b = bounds();
+    const CGRect local{-anchorPoint_.x * b.size.width, -anchorPoint_.y * b.size.height, b.size.width, b.size.height};
+    const CGRect moved = affineTransform().apply(local);
+    return moved.offsetBy(position().x, position().y);
+}
+
+void CALayer::setFrame(const CGRect& frame) {
+    const CGRect f = frame.standardized();
+    CGRect b = bounds();
+    if (affineTransform().isIdentity()) {
+        b.size = f.size;
+        setBounds(b);
+    }
+    setPosition({f.origin.x + anchorPoint_.x * f.size.width, f.origin.y + anchorPoint_.y * f.size.height});
+}
+
+void CALayer::setZPosition(double z) {
+    zPosition_ = z;
+    setNeedsDisplay();
+}
+
+void CALayer::setHidden(bool hidden) {
+    hidden_ = hidden;
+    setNeedsDisplay();
+}
+
+void CALayer::setMasksToBounds(bool masks) {
+    masksToBounds_ = masks;
+    setNeedsDisplay();
+}
+
+void CALayer::setContents(const UIImage& image) {
+    contents_ = image;
+    setNeedsDisplay();
+}
+
+void CALayer::setContentsGravity(CALayerContentsGravity g) {
+    contentsGravity_ = g;
+    setNeedsDisplay();
+}
+
+void CALayer::addSublayer(std::shared_ptr<CALayer> layer) { insertSublayer(std::move(layer), sublayers_.size()); }
+
+void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, std::size_t index) {
+    if (!layer || layer.get() == this) {
+        return;
+    }
+    if (layer->superlayer_ == this) {
+        auto it = std::find(sublayers_.begin(), sublayers_.end(), layer);
+        const auto current = static_cast<std::size_t>(it - sublayers_.begin());
+        sublayers_.erase(it);
+        if (index > current) --index;
+    } else {
+        layer->removeFromSuperlayer();
+    }
+    layer->superlayer_ = this;
+    sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())), std::move(layer));
+    setNeedsDisplay();
+}
+
+void CALayer::insertSublayerBelow(std::shared_ptr<CALayer> layer, const CALayer* sibling) {
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
+    insertSublayer(std::move(layer), it == sublayers_.end() ? 0 : static_cast<std::size_t>(it - sublayers_.begin()));
+}
+
+void CALayer::insertSublayerAbove(std::shared_ptr<CALayer> layer, const CALayer* sibling) {
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
+    insertSublayer(std::move(layer),
+                   it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
+}
+
+void CALayer::removeFromSuperlayer() {
+    CALayer* parent = superlayer_;
+    if (!parent) {
+        return;
+    }
+    auto keepAlive = shared_from_this();
+    auto& siblings = parent->sublayers_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](const auto& l) { return l.get() == this; }),
+                   siblings.end());
+    superlayer_ = nullptr;
+    parent->setNeedsDisplay();
+}
+
+CAValue CALayer::valueForKey(const std::string& key) const {
+    if (key == "transform.rotation" || key == "transform.rotation.z") {
+        const auto t = affineTransform();
+        return std::atan2(t.b, t.a);
+    }
+    if (key == "transform.scale") {
+        const auto t = affineTransform();
+        return std::hypot(t.a, t.b);
+    }
+    return values_.at(key);
+}
+
+void CALayer::setValue(const std::string& key, const CAValue& value) {
+    if (key == "transform.rotation" || key == "transform.rotation.z") {
+        setValue("transform", CGAffineTransform::rotation(std::get<double>(value)));
+        return;
+    }
+    if (key == "transform.scale") {
+        const double s = std::get<double>(value);
+        setValue("transform", CGAffineTransform::scale(s, s));
+        return;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end() || it->second.index() != value.index()) {
+        return;
+    }
+    if (delegate_) {
+        const CAValue from = presentationValue(key);
+        if (auto action = delegate_->actionForLayer(*this, key, from)) {
+            it->second = value;
+            // Each animated change runs to its own end, so overlapping changes get keys of their own.
+            static unsigned long long serial = 0;
+            addAnimation(*action, key + "#" + std::to_string(++serial));
+            setNeedsDisplay();
+            return;
+        }
+    }
+    it->second = value;
+    setNeedsDisplay();
+}
+
+CAValue CALayer::presentationValue(const std::string& key, std::optional<double> time) const {
+    const double now = time.value_or(Foundation::Clock::currentTime());
+    const bool isTransform = key == "transform";
+    CAValue value = valueForKey(key);
+    for (const auto& running : animations_) {
+        const auto& a = running->animation;
+        const bool rotation = a.keyPath == "transform.rotation" || a.keyPath == "transform.rotation.z";
+        const bool scale = a.keyPath == "transform.scale";
+        if (a.keyPath != key && !(isTransform && (rotation || scale))) {
+            continue;
+        }
+        const auto progress = a.progressAt(now);
+        if (!progress) {
+            continue;
+        }
+        const CAValue to = a.toValue.value_or(valueForKey(a.keyPath));
+        const CAValue shown = interpolate(a.fromValue.value_or(to), to, *progress);
+        if (isTransform && rotation) {
+            value = CGAffineTransform::rotation(std::get<double>(shown));
+        } else if (isTransform && scale) {
+            value = CGAffineTransform::scale(std::get<double>(shown), std::get<double>(shown));
+        } else {
+            value = shown;
+        }
+    }
+    return value;
+}
+
+void CALayer::addAnimation(const CABasicAnimation& animation, const std::string& key) {
+    if (animation.keyPath.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < animations_.size(); ++i) {
+        if (animations_[i]->key == key) {
+            detachAnimation(i, false);
+            break;
+        }
+    }
+    const double now = Foundation::Clock::currentTime();
+    auto running = std::make_shared<Running>(Running{key, animation});
+    auto& a = running->animation;
+    if (a.beginTime <= 0) {
+        a.beginTime = now;
+    }
+    if (!a.fromValue) {
+        a.fromValue = presentationValue(a.keyPath, now);
+    }
+    animations_.push_back(running);
+    const double end = a.beginTime + a.activeDuration();
+    if (std::isfinite(end)) {
+        std::weak_ptr<CALayer> weakLayer = weak_from_this();
+        std::weak_ptr<Running> weakRunning = running;
+        Foundation::RunLoop::main().post(
+            [weakLayer, weakRunning] {
+                auto layer = weakLayer.lock();
+                auto run = weakRunning.lock();
+                if (!layer || !run) {
+                    return;
+                }
+                auto& list = layer->animations_;
+                auto it = std::find(list.begin(), list.end(), run);
+                if (it == list.end()) {
+                    return;
+                }
+                if (run->animation.isRemovedOnCompletion) {
+                    list.erase(it);
+                }
+                layer->setNeedsDisplay();
+                if (run->animation.onStop) {
+                    auto stop = std::move(run->animation.onStop);
+                    stop(true);
+                }
+            },
+            end - now);
+    }
+    setNeedsDisplay();
+}
+
+void CALayer::detachAnimation(std::size_t index, bool finished) {
+    auto running = animations_[index];
+    animations_.erase(animations_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (auto stop = std::move(running->animation.onStop)) {
+        running->animation.onStop = nullptr;
+        Foundation::RunLoop::main().post([stop = std::move(stop), finished] { stop(finished); });
+    }
+    setNeedsDisplay();
+}
+
+void CALayer::removeAnimation(const std::string& key) {
+    for (std::size_t i = 0; i < animations_.size(); ++i) {
+        if (animations_[i]->key == key) {
+            detachAnimation(i, false);
+            return;
+        }
+    }
+}
+
+void CALayer::removeAllAnimations() {
+    while (!animations_.empty()) {
+        detachAnimation(0, false);
+    }
+}
+
+const CABasicAnimation* CALayer::animationForKey(const std::string& key) const {
+    for (const auto& r : animations_) {
+        if (r->key == key) {
+            return &r->animation;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> CALayer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& r : animations_) keys.push_back(r->key);
+    return keys;
+}
+
+bool CALayer::hasRunningAnimations(double time) const {
+    for (const auto& r : animations_) {
+        if (time < r->animation.beginTime + r->animation.activeDuration()) {
+            return true;
+        }
+    }
+    return std::any_of(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l->hasRunningAnimations(time); });
+}
+
+void CALayer::drawInContext(CGContext&) {}
+
+void CALayer::setNeedsDisplay() {
+    for (CALayer* layer = this; layer; layer = layer->superlayer_) {
+        if (layer->displayObserver_) {
+            layer->displayObserver_();
+            return;
+        }
+    }
+}
+
+CGAffineTransform CALayer::transformToSuperlayer() const {
+    const CGRect b = bounds();
+    const CGPoint anchor{b.origin.x + anchorPoint_.x * b.size.width, b.origin.y + anchorPoint_.y * b.size.height};
+    return CGAffineTransform::translation(-anchor.x, -anchor.y)
+        .concatenating(affineTransform())
+        .concatenating(CGAffineTransform::translation(position().x, position().y));
+}
+
+CGPoint CALayer::convertToSuperlayer(CGPoint p) const { return transformToSuperlayer().apply(p); }
+CGPoint CALayer::convertFromSuperlayer(CGPoint p) const { return transformToSuperlayer().inverted().apply(p); }
+
+} // namespace UIKit

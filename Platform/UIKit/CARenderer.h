@@ -1,0 +1,15 @@
+#pragma once
+
+#include "UIKit/CALayer.h"
+#include "UIKit/CGContext.h"
+
+namespace UIKit {
+
+// Draws `layer` and everything below it as it is presented at `time`, in the layer's own bounds
+// coordinates (its position and transform are ignored: it is the root of the drawing).
+void renderLayerTree(CGContext& context, CALayer& layer, double time);
+
+// Where content of `contentSize` lands in `bounds` under `gravity`.
+CGRect gravityRect(CALayerContentsGravity gravity, CGSize contentSize, const CGRect& bounds);
+
+} // namespace UIKit

@@ -1,0 +1,192 @@
+#include "UIKit/LayoutSolver.h"
+
+#include "UIKit/UIView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace UIKit {
+
+namespace {
+
+using Attr = NSLayoutAttribute;
+
+bool horizontal(Attr a) {
+    return a == Attr::left || a == Attr::right || a == Attr::leading || a == Attr::trailing || a == Attr::width || a == Attr::centerX;
+}
+
+// A linear expression over the unknowns (origin and size of each view on one axis) plus a constant.
+struct Expression {
+    std::vector<double> coefficients;
+    double constant = 0;
+};
+
+// Position and size factors of an attribute: value = p × origin + s × size.
+void factors(Attr a, double& p, double& s) {
+    switch (a) {
+    case Attr::left: case Attr::leading: case Attr::top: p = 1, s = 0; break;
+    case Attr::right: case Attr::trailing: case Attr::bottom: p = 1, s = 1; break;
+    case Attr::centerX: case Attr::centerY: p = 1, s = 0.5; break;
+    case Attr::width: case Attr::height: p = 0, s = 1; break;
+    default: p = 0, s = 0; break;
+    }
+}
+
+struct Equation {
+    Expression lhs; // lhs.coefficients · x + lhs.constant = 0
+    float priority;
+};
+
+// Incremental elimination: keeps the accepted equations in reduced row-echelon form, refusing
+// equations that add nothing or contradict the ones already accepted.
+class Eliminator {
+public:
+    explicit Eliminator(std::size_t unknowns) : unknowns_(unknowns) {}
+
+    bool add(Expression e) {
+        for (const auto& row : rows_) {
+            const double f = e.coefficients[row.pivot];
+            if (f != 0) {
+                for (std::size_t i = 0; i < unknowns_; ++i) e.coefficients[i] -= f * row.e.coefficients[i];
+                e.constant -= f * row.e.constant;
+            }
+        }
+        std::size_t pivot = 0;
+        double best = 0;
+        for (std::size_t i = 0; i < unknowns_; ++i) {
+            if (std::fabs(e.coefficients[i]) > best) best = std::fabs(e.coefficients[i]), pivot = i;
+        }
+        if (best < 1e-9) {
+            return std::fabs(e.constant) < 1e-6; // redundant, or a contradiction that is dropped
+        }
+        const double scale = e.coefficients[pivot];
+        for (auto& c : e.coefficients) c /= scale;
+        e.constant /= scale;
+        for (auto& row : rows_) {
+            const double f = row.e.coefficients[pivot];
+            if (f != 0) {
+                for (std::size_t i = 0; i < unknowns_; ++i) row.e.coefficients[i] -= f * e.coefficients[i];
+                row.e.constant -= f * e.constant;
+            }
+        }
+        rows_.push_back({pivot, std::move(e)});
+        return true;
+    }
+
+    bool determined(std::size_t unknown) const {
+        return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.pivot == unknown; });
+    }
+
+    // Solution once every unknown is a pivot: x[pivot] + constant = 0.
+    std::vector<double> solution() const {
+        std::vector<double> x(unknowns_, 0);
+        for (const auto& row : rows_) x[row.pivot] = -row.e.constant;
+        return x;
+    }
+
+private:
+    struct Row {
+        std::size_t pivot;
+        Expression e;
+    };
+    std::size_t unknowns_;
+    std::vector<Row> rows_;
+};
+
+void gather(UIView& view, std::vector<ConstraintRef>& out) {
+    const auto take = [&](const UIView& holder) {
+        for (const auto& c : holder.constraints()) {
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        }
+    };
+    take(view);
+    for (const auto& sub : view.subviews()) take(*sub);
+    for (UIView* a = view.superview(); a; a = a->superview()) take(*a);
+}
+
+} // namespace
+
+void LayoutSolver::layOutSubviews(UIView& view) {
+    std::vector<UIView*> managed;
+    for (const auto& sub : view.subviews()) {
+        if (!sub->translatesAutoresizingMaskIntoConstraints) managed.push_back(sub.get());
+    }
+    if (managed.empty()) return;
+    std::vector<ConstraintRef> constraints;
+    gather(view, constraints);
+    const auto indexOf = [&](const UIView* v) -> int {
+        auto it = std::find(managed.begin(), managed.end(), v);
+        return it == managed.end() ? -1 : static_cast<int>(it - managed.begin());
+    };
+    std::stable_sort(constraints.begin(), constraints.end(),
+                     [](const ConstraintRef& a, const ConstraintRef& b) { return a->priority > b->priority; });
+
+    for (const bool isHorizontal : {true, false}) {
+        const std::size_t unknowns = managed.size() * 2; // origin, size per view
+        // The value of `attr` of `item` as an expression (unknowns for managed views, constants otherwise).
+        const auto term = [&](const UIView* item, Attr attr, double weight, Expression& e) {
+            double p, s;
+            factors(attr, p, s);
+            if (const int i = indexOf(item); i >= 0) {
+                e.coefficients[2 * i] += weight * p;
+                e.coefficients[2 * i + 1] += weight * s;
+                return;
+            }
+            CGRect r = item == &view ? CGRect{0, 0, view.bounds().size.width, view.bounds().size.height}
+                                     : item->convertRectToView(item->bounds(), &view);
+            const double origin = isHorizontal ? r.origin.x : r.origin.y;
+            const double size = isHorizontal ? r.size.width : r.size.height;
+            e.constant += weight * (p * origin + s * size);
+        };
+        std::vector<Equation> equations;
+        for (const auto& c : constraints) {
+            if (horizontal(c->firstAttribute()) != isHorizontal) continue;
+            if (indexOf(c->firstItem()) < 0 && indexOf(c->secondItem()) < 0) continue;
+            Expression e{std::vector<double>(unknowns, 0), 0};
+            term(c->firstItem(), c->firstAttribute(), 1, e);
+            if (c->secondItem()) term(c->secondItem(), c->secondAttribute(), -c->multiplier(), e);
+            e.constant -= c->constant();
+            equations.push_back({std::move(e), c->priority});
+        }
+        Eliminator solver(unknowns);
+        for (auto& eq : equations) solver.add(eq.lhs);
+        // What is left open: the intrinsic size, then the current frame.
+        for (std::size_t i = 0; i < managed.size(); ++i) {
+            const CGSize intrinsic = managed[i]->intrinsicContentSize();
+            const double size = isHorizontal ? intrinsic.width : intrinsic.height;
+            if (size >= 0 && !solver.determined(2 * i + 1)) {
+                Expression e{std::vector<double>(unknowns, 0), -size};
+                e.coefficients[2 * i + 1] = 1;
+                solver.add(e);
+            }
+        }
+        for (std::size_t i = 0; i < managed.size(); ++i) {
+            const CGRect f = managed[i]->frame();
+            for (int k = 0; k < 2; ++k) {
+                const double current = k == 0 ? (isHorizontal ? f.origin.x : f.origin.y) : (isHorizontal ? f.size.width : f.size.height);
+                Expression e{std::vector<double>(unknowns, 0), -current};
+                e.coefficients[2 * i + static_cast<std::size_t>(k)] = 1;
+                solver.add(e);
+            }
+        }
+        const auto x = solver.solution();
+        for (std::size_t i = 0; i < managed.size(); ++i) {
+            UIView* v = managed[i];
+            CGRect b = v->bounds();
+            CGPoint c = v->center();
+            const double origin = x[2 * i], size = std::max(0.0, x[2 * i + 1]);
+            if (isHorizontal) {
+                b.size.width = size;
+                c.x = origin + size * v->layer().anchorPoint().x;
+            } else {
+                b.size.height = size;
+                c.y = origin + size * v->layer().anchorPoint().y;
+            }
+            if (b != v->bounds()) v->setBounds(b);
+            if (c != v->center()) v->setCenter(c);
+        }
+    }
+}
+
+} // namespace UIKit

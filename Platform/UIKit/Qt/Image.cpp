@@ -1,0 +1,148 @@
+#include "UIKit/Qt/QtBridge.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <map>
+#include <mutex>
+
+namespace UIKit {
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, UIImage> named;
+    std::vector<std::filesystem::path> folders;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+} // namespace
+
+UIImage UIImage::fromBitmap(std::shared_ptr<const Bitmap> bitmap, CGFloat scale) {
+    UIImage image;
+    image.bitmap_ = std::move(bitmap);
+    image.scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+UIImage UIImage::empty() {
+    return fromBitmap(std::make_shared<Bitmap>(), 1);
+}
+
+UIImage UIImage::contentsOfFile(const std::filesystem::path& path) {
+    QImageReader reader(QString::fromStdString(path.string()));
+    QImage image = reader.read();
+    const CGFloat scale = path.stem().string().ends_with("@2x") ? 2 : path.stem().string().ends_with("@3x") ? 3 : 1;
+    return QtBridge::imageFromQImage(std::move(image), scale);
+}
+
+UIImage UIImage::fromData(const std::vector<std::uint8_t>& bytes, CGFloat scale) {
+    QImage image;
+    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    return QtBridge::imageFromQImage(std::move(image), scale);
+}
+
+UIImage UIImage::named(const std::string& name) {
+    std::vector<std::filesystem::path> folders;
+    {
+        std::lock_guard lock(registry().mutex);
+        if (auto it = registry().named.find(name); it != registry().named.end()) {
+            return it->second;
+        }
+        folders = registry().folders;
+    }
+    for (const auto& folder : folders) {
+        for (const char* suffix : {"@2x.png", ".png", "@2x.jpg", ".jpg", ".jpeg"}) {
+            const auto candidate = folder / (name + suffix);
+            if (std::filesystem::exists(candidate)) {
+                if (auto image = contentsOfFile(candidate)) {
+                    return image;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+void UIImage::registerNamed(const std::string& name, const UIImage& image) {
+    std::lock_guard lock(registry().mutex);
+    registry().named[name] = image;
+}
+
+void UIImage::addResourceFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(registry().mutex);
+    registry().folders.push_back(folder);
+}
+
+int UIImage::pixelWidth() const { return bitmap_ ? bitmap_->image.width() : 0; }
+int UIImage::pixelHeight() const { return bitmap_ ? bitmap_->image.height() : 0; }
+
+CGSize UIImage::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+
+UIColor UIImage::pixelColor(int x, int y) const {
+    if (!bitmap_ || !bitmap_->image.valid(x, y)) {
+        return UIColor::clearColor();
+    }
+    const QColor c = bitmap_->image.pixelColor(x, y);
+    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+}
+
+UIImage UIImage::resizableImage(UIEdgeInsets capInsets, UIImageResizingMode mode) const {
+    UIImage image = *this;
+    image.resizable_ = true;
+    image.capInsets_ = capInsets;
+    image.resizingMode_ = mode;
+    return image;
+}
+
+UIImage UIImage::withRenderingMode(UIImageRenderingMode mode) const {
+    UIImage image = *this;
+    image.renderingMode_ = mode;
+    return image;
+}
+
+UIImage UIImage::withTintColor(const UIColor& color) const {
+    if (!bitmap_ || bitmap_->image.isNull()) {
+        return *this;
+    }
+    QImage out(bitmap_->image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QtBridge::color(color, UITraitCollection{}));
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, bitmap_->image);
+    p.end();
+    UIImage image = QtBridge::imageFromQImage(std::move(out), scale_);
+    image.resizable_ = resizable_;
+    image.capInsets_ = capInsets_;
+    image.resizingMode_ = resizingMode_;
+    image.renderingMode_ = UIImageRenderingMode::alwaysOriginal;
+    return image;
+}
+
+namespace {
+std::vector<std::uint8_t> encode(const UIImage& image, const char* format, int quality) {
+    if (image.isNull() || image.bitmap()->image.isNull()) {
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.bitmap()->image.save(&buffer, format, quality);
+    return {bytes.begin(), bytes.end()};
+}
+} // namespace
+
+std::vector<std::uint8_t> UIImage::pngData() const { return encode(*this, "PNG", -1); }
+
+std::vector<std::uint8_t> UIImage::jpegData(double quality) const {
+    return encode(*this, "JPEG", static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100));
+}
+
+bool UIImage::writePNG(const std::filesystem::path& path) const {
+    return bitmap_ && !bitmap_->image.isNull() && bitmap_->image.save(QString::fromStdString(path.string()), "PNG");
+}
+
+} // namespace UIKit

@@ -1,0 +1,169 @@
+#include "UIKit/Qt/QtBridge.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace UIKit {
+
+namespace {
+
+constexpr qreal kUnbounded = 1e6;
+
+struct SetText {
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    QFont baseFont;
+};
+
+SetText prepare(const NSAttributedString& text, const TextStyle& style, const UITraitCollection& traits) {
+    SetText out;
+    out.baseFont = QtBridge::font(style.font);
+    for (const auto& run : text.runs()) {
+        const QString part = QtBridge::string(run.text);
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(out.text.size());
+        range.length = static_cast<int>(part.size());
+        range.format.setFont(QtBridge::font(run.font.value_or(style.font)));
+        range.format.setForeground(QtBridge::color(run.foregroundColor.value_or(style.color), traits));
+        if (run.kern != 0) {
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(run.kern);
+        }
+        out.formats.push_back(range);
+        out.text += part;
+    }
+    out.text.replace(QChar('\n'), QChar::LineSeparator);
+    return out;
+}
+
+Qt::Alignment alignment(NSTextAlignment a) {
+    switch (a) {
+    case NSTextAlignment::center: return Qt::AlignHCenter;
+    case NSTextAlignment::right: return Qt::AlignRight;
+    case NSTextAlignment::justified: return Qt::AlignJustify;
+    default: return Qt::AlignLeft;
+    }
+}
+
+struct Laid {
+    int lineCount = 0;
+    CGSize size;
+    // A last line that did not fit: the elided text, where it starts and its font and colour.
+    bool truncated = false;
+    QString elided;
+    qreal elidedY = 0;
+    int elidedStart = 0;
+};
+
+Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal width) {
+    QTextOption option(alignment(style.alignment));
+    const bool wraps = style.numberOfLines != 1 || style.lineBreakMode == NSLineBreakMode::byWordWrapping ||
+                       style.lineBreakMode == NSLineBreakMode::byCharWrapping;
+    option.setWrapMode(!wraps || style.numberOfLines == 1 ? QTextOption::NoWrap
+                       : style.lineBreakMode == NSLineBreakMode::byCharWrapping ? QTextOption::WrapAnywhere
+                                                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFormats(set.formats);
+    Laid laid;
+    qreal y = 0, widest = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        const bool lastAllowed = style.numberOfLines > 0 && laid.lineCount + 1 == style.numberOfLines;
+        const bool overflows = line.textStart() + line.textLength() < set.text.size() || line.naturalTextWidth() > width + 0.01;
+        const bool truncating = style.lineBreakMode == NSLineBreakMode::byTruncatingTail ||
+                                style.lineBreakMode == NSLineBreakMode::byTruncatingHead ||
+                                style.lineBreakMode == NSLineBreakMode::byTruncatingMiddle;
+        if (lastAllowed && overflows && truncating && width < kUnbounded) {
+            // The rest of the text goes on this line, elided; Qt's line is dropped from the layout.
+            const QFont lineFont = set.formats.empty() ? set.baseFont : set.formats.front().format.font();
+            const Qt::TextElideMode mode = style.lineBreakMode == NSLineBreakMode::byTruncatingHead     ? Qt::ElideLeft
+                                           : style.lineBreakMode == NSLineBreakMode::byTruncatingMiddle ? Qt::ElideMiddle
+                                                                                                         : Qt::ElideRight;
+            QFontMetricsF metrics(lineFont, &QtBridge::measuringDevice());
+            const QString rest = set.text.mid(line.textStart()).replace(QChar::LineSeparator, QChar(' '));
+            laid.truncated = true;
+            laid.elided = metrics.elidedText(rest, mode, width);
+            laid.elidedY = y;
+            laid.elidedStart = line.textStart();
+            widest = std::max(widest, metrics.horizontalAdvance(laid.elided));
+            y += line.height();
+            line.setNumColumns(0);
+            ++laid.lineCount;
+            break;
+        }
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+        ++laid.lineCount;
+        if (lastAllowed) {
+            break;
+        }
+    }
+    layout.endLayout();
+    if (laid.lineCount == 0) {
+        y = QFontMetricsF(set.baseFont, &QtBridge::measuringDevice()).height();
+    }
+    laid.size = {std::ceil(widest), std::ceil(y)};
+    return laid;
+}
+
+} // namespace
+
+CGSize measureText(const NSAttributedString& text, const TextStyle& style, CGFloat maxWidth) {
+    if (text.empty()) {
+        return {0, 0};
+    }
+    const SetText set = prepare(text, style, UITraitCollection{});
+    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
+    return lay(layout, set, style, maxWidth > 0 ? maxWidth : kUnbounded).size;
+}
+
+bool textFitsWidth(const NSAttributedString& text, const TextStyle& style, CGFloat width) {
+    TextStyle oneLine = style;
+    oneLine.numberOfLines = 1;
+    oneLine.lineBreakMode = NSLineBreakMode::byClipping;
+    return measureText(text, oneLine, 0).width <= std::ceil(width);
+}
+
+void CGContext::drawText(const NSAttributedString& text, const TextStyle& style, const CGRect& rect) {
+    if (text.empty()) {
+        return;
+    }
+    const SetText set = prepare(text, style, backend_->traits);
+    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
+    const qreal width = rect.size.width > 0 ? rect.size.width : kUnbounded;
+    const Laid laid = lay(layout, set, style, width);
+    auto& painter = backend_->painter;
+    painter.save();
+    painter.setPen(QtBridge::color(style.color, backend_->traits));
+    layout.draw(&painter, QtBridge::point(rect.origin));
+    if (laid.truncated) {
+        QFont font = set.baseFont;
+        QColor color = QtBridge::color(style.color, backend_->traits);
+        for (const auto& range : set.formats) {
+            if (laid.elidedStart >= range.start && laid.elidedStart < range.start + range.length) {
+                font = range.format.font();
+                color = range.format.foreground().color();
+            }
+        }
+        QFontMetricsF metrics(font, &QtBridge::measuringDevice());
+        const qreal lineWidth = metrics.horizontalAdvance(laid.elided);
+        qreal x = rect.origin.x;
+        if (style.alignment == NSTextAlignment::center) x += (width - lineWidth) / 2;
+        if (style.alignment == NSTextAlignment::right) x += width - lineWidth;
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QPointF(x, rect.origin.y + laid.elidedY + metrics.ascent()), laid.elided);
+    }
+    painter.restore();
+}
+
+} // namespace UIKit

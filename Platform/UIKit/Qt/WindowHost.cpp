@@ -1,0 +1,149 @@
+#include "UIKit/Qt/WindowHost.h"
+
+#include "Foundation/Clock.h"
+#include "UIKit/CARenderer.h"
+#include "UIKit/Qt/QtBridge.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace UIKit {
+
+namespace {
+
+std::string keyName(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Up: return UIKeyInput::upArrow;
+    case Qt::Key_Down: return UIKeyInput::downArrow;
+    case Qt::Key_Left: return UIKeyInput::leftArrow;
+    case Qt::Key_Right: return UIKeyInput::rightArrow;
+    case Qt::Key_Escape: return UIKeyInput::escape;
+    case Qt::Key_Return: case Qt::Key_Enter: return UIKeyInput::returnKey;
+    case Qt::Key_Backspace: return UIKeyInput::backspace;
+    case Qt::Key_Tab: return UIKeyInput::tab;
+    default: break;
+    }
+    if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) return std::string(1, static_cast<char>('a' + (e.key() - Qt::Key_A)));
+    if (e.key() >= Qt::Key_Space && e.key() < Qt::Key_A) return std::string(1, static_cast<char>(e.key()));
+    return e.text().toStdString();
+}
+
+std::uint32_t modifiers(Qt::KeyboardModifiers m) {
+    std::uint32_t flags = 0;
+    if (m & Qt::ShiftModifier) flags |= UIKeyModifierShift;
+    if (m & Qt::ControlModifier) flags |= UIKeyModifierCommand; // the desktop's command key
+    if (m & Qt::AltModifier) flags |= UIKeyModifierAlternate;
+    if (m & Qt::MetaModifier) flags |= UIKeyModifierControl;
+    return flags;
+}
+
+} // namespace
+
+struct UIWindow::Host::Widget : QWidget {
+    explicit Widget(UIWindow& w) : window(w) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_AcceptTouchEvents);
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumSize(200, 150);
+        const CGRect b = window.bounds();
+        resize(static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height)));
+        animationTimer.setSingleShot(true);
+        animationTimer.setInterval(16);
+        QObject::connect(&animationTimer, &QTimer::timeout, this, [this] { update(); });
+        window.layer().setDisplayObserver([this] { update(); });
+    }
+    ~Widget() override { window.layer().setDisplayObserver(nullptr); }
+
+    void syncScale() {
+        const double dpr = devicePixelRatioF();
+        const CGFloat scale = dpr >= 1.5 ? 2 : 1;
+        if (window.screenScale() != scale) window.setScreenScale(scale);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        syncScale();
+        window.layoutIfNeeded();
+        const double dpr = devicePixelRatioF();
+        QImage frame(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)),
+                     QImage::Format_ARGB32_Premultiplied);
+        QtBridge::prepareDevice(frame);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::white);
+        const double now = Foundation::Clock::currentTime();
+        {
+            QPainter painter(&frame);
+            CGContext context(std::make_unique<CGContext::Backend>(painter));
+            context.setTraits(window.traitCollection());
+            renderLayerTree(context, window.layer(), now);
+        }
+        QPainter(this).drawImage(0, 0, frame);
+        if (window.layer().hasRunningAnimations(now)) animationTimer.start();
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        window.setFrame({0, 0, static_cast<CGFloat>(width()), static_cast<CGFloat>(height())});
+        window.layoutIfNeeded();
+    }
+
+    CGPoint at(const QPointF& p) const { return {p.x(), p.y()}; }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) window.sendTouch(UITouchPhase::began, at(e->position()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) window.sendTouch(UITouchPhase::moved, at(e->position()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) window.sendTouch(UITouchPhase::ended, at(e->position()));
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd ||
+            e->type() == QEvent::TouchCancel) {
+            auto* touch = static_cast<QTouchEvent*>(e);
+            for (const auto& point : touch->points()) {
+                // Touch identifiers stay clear of the mouse's (0).
+                const int id = point.id() + 1;
+                UITouchPhase phase = UITouchPhase::moved;
+                if (point.state() == QEventPoint::Pressed) phase = UITouchPhase::began;
+                else if (point.state() == QEventPoint::Released) phase = UITouchPhase::ended;
+                else if (point.state() == QEventPoint::Stationary) continue;
+                if (e->type() == QEvent::TouchCancel) phase = UITouchPhase::cancelled;
+                window.sendTouch(phase, at(point.position()), id);
+            }
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        UIKeyPress press{keyName(*e), e->text().toStdString(), modifiers(e->modifiers())};
+        if (!window.sendKey(press)) QWidget::keyPressEvent(e);
+    }
+
+    UIWindow& window;
+    QTimer animationTimer;
+};
+
+UIWindow::Host::Host(UIWindow& window, const std::string& title) {
+    QtBridge::ensureApplication();
+    widget = std::make_unique<Widget>(window);
+    widget->setWindowTitle(QtBridge::string(title.empty() ? std::string("Velmora Pro") : title));
+}
+
+UIWindow::Host::~Host() = default;
+
+void UIWindow::Host::show() {
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void UIWindow::Host::update() { widget->update(); }
+
+void UIWindow::Host::setTitle(const std::string& title) { widget->setWindowTitle(QtBridge::string(title)); }
+
+} // namespace UIKit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "UIKit/UIWindow.h"
+
+#include <memory>
+#include <string>
+
+namespace UIKit {
+
+// The desktop window that shows a UIWindow: paints its tree at the display's scale, and turns mouse,
+// touch and key events into the toolkit's touches and key presses.
+struct UIWindow::Host {
+    Host(UIWindow& window, const std::string& title);
+    ~Host();
+    void show();
+    void update();
+    void setTitle(const std::string& title);
+
+    struct Widget;
+    std::unique_ptr<Widget> widget;
+};
+
+} // namespace UIKit

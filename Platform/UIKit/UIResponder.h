@@ -1,0 +1,44 @@
+#pragma once
+
+#include "UIKit/UIKeyCommand.h"
+#include "UIKit/UITouch.h"
+
+#include <vector>
+
+namespace UIKit {
+
+// Something that takes part in event handling: touches travel up the responder chain
+// (view, its superview, …, the window) until one handles them.
+class UIResponder {
+public:
+    virtual ~UIResponder() = default;
+
+    virtual UIResponder* nextResponder() const { return nullptr; }
+
+    virtual void touchesBegan(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesMoved(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesEnded(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesCancelled(const UITouchSet& touches, const UIEvent& event);
+
+    // Keyboard. Key commands of every responder from the first responder up are consulted first.
+    virtual std::vector<UIKeyCommand> keyCommands() const { return {}; }
+    // A key no command took; the default passes it up the chain. Returns whether it was handled.
+    virtual bool pressesBegan(const UIKeyPress& press);
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // The responder that currently takes key presses (at most one in the process).
+    static UIResponder* currentFirstResponder();
+
+protected:
+    // Called when this responder stops being first responder, whatever the reason.
+    virtual void didResignFirstResponder() {}
+    virtual void didBecomeFirstResponder() {}
+    // Forgets this responder as first responder (when it goes away).
+    void clearFirstResponderIfSelf();
+};
+
+} // namespace UIKit

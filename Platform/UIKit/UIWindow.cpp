@@ -1,0 +1,117 @@
+#include "UIKit/UIWindow.h"
+
+#include "Foundation/Clock.h"
+#include "UIKit/GestureArena.h"
+#include "UIKit/Qt/WindowHost.h"
+#include "UIKit/UIScreen.h"
+
+namespace UIKit {
+
+namespace {
+UIWindow* currentKeyWindow = nullptr;
+}
+
+UIWindow::UIWindow() : UIWindow(UIScreen::main().bounds()) {}
+
+UIWindow::UIWindow(const CGRect& frame) : arena_(std::make_unique<GestureArena>(*this)) {
+    window_ = this;
+    traits_.displayScale = UIScreen::main().scale();
+    setBackgroundColor(UIColor::systemBackgroundColor());
+    UIView::setFrame(frame);
+    updateTraits();
+}
+
+UIWindow::~UIWindow() {
+    if (currentKeyWindow == this) currentKeyWindow = nullptr;
+    host_.reset();
+    arena_.reset();
+}
+
+void UIWindow::setUserInterfaceStyle(UIUserInterfaceStyle style) {
+    const auto previous = traits_;
+    traits_.userInterfaceStyle = style;
+    if (traits_ != previous) propagateTraitChange(previous);
+}
+
+void UIWindow::setBounds(const CGRect& bounds) {
+    UIView::setBounds(bounds);
+    updateTraits();
+}
+
+void UIWindow::setFrame(const CGRect& frame) {
+    UIView::setFrame(frame);
+    updateTraits();
+}
+
+void UIWindow::setScreenScale(CGFloat scale) {
+    traits_.displayScale = scale;
+    updateTraits();
+}
+
+void UIWindow::updateTraits() {
+    const auto previous = traits_;
+    auto next = UITraitCollection::forWindowSize(bounds().size, traits_.displayScale);
+    next.userInterfaceStyle = traits_.userInterfaceStyle;
+    traits_ = next;
+    if (traits_ != previous) propagateTraitChange(previous);
+}
+
+void UIWindow::setRootView(std::shared_ptr<UIView> view) {
+    if (rootView_) rootView_->removeFromSuperview();
+    rootView_ = std::move(view);
+    if (rootView_) {
+        addSubview(rootView_);
+        rootView_->setFrame(bounds());
+    }
+}
+
+void UIWindow::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (rootView_ && rootView_->translatesAutoresizingMaskIntoConstraints) rootView_->setFrame(bounds());
+}
+
+void UIWindow::makeKeyAndVisible() {
+    currentKeyWindow = this;
+    if (!host_) host_ = std::make_unique<Host>(*this, title_);
+    host_->show();
+}
+
+bool UIWindow::isKeyWindow() const { return currentKeyWindow == this; }
+UIWindow* UIWindow::keyWindow() { return currentKeyWindow; }
+
+void UIWindow::setTitle(const std::string& title) {
+    title_ = title;
+    if (host_) host_->setTitle(title);
+}
+
+void UIWindow::sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier) {
+    layoutIfNeeded();
+    arena_->touch(phase, point, touchIdentifier, Foundation::Clock::currentTime());
+}
+
+void UIWindow::tap(CGPoint point) {
+    sendTouch(UITouchPhase::began, point);
+    sendTouch(UITouchPhase::ended, point);
+}
+
+bool UIWindow::sendKey(const UIKeyPress& press) {
+    UIResponder* first = UIResponder::currentFirstResponder();
+    const auto* firstView = dynamic_cast<const UIView*>(first);
+    if (first && firstView && firstView->window() != this) first = nullptr;
+    UIResponder* start = first ? first : (rootView_ ? static_cast<UIResponder*>(rootView_.get()) : this);
+    for (UIResponder* r = start; r; r = r->nextResponder()) {
+        for (const auto& command : r->keyCommands()) {
+            if (command.matches(press.input, press.modifierFlags) && command.action) {
+                command.action();
+                return true;
+            }
+        }
+    }
+    return first && first->pressesBegan(press);
+}
+
+void UIWindow::redraw() {
+    if (host_) host_->update();
+}
+
+} // namespace UIKit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "UIKit/UIKeyCommand.h"
+#include "UIKit/UIView.h"
+
+#include <memory>
+#include <string>
+
+namespace UIKit {
+
+class GestureArena;
+
+// The top of a view tree. Shown on screen it is a resizable desktop window; its trait collection
+// follows its size and the display's scale. Tests drive it with synthesised touches and keys.
+class UIWindow : public UIView {
+public:
+    UIWindow();
+    explicit UIWindow(const CGRect& frame);
+    ~UIWindow() override;
+
+    UIWindow* window() const override { return const_cast<UIWindow*>(this); }
+    UITraitCollection traitCollection() const override { return traits_; }
+    // Overrides the appearance (light or dark) of everything in the window.
+    void setUserInterfaceStyle(UIUserInterfaceStyle style);
+    void setBounds(const CGRect& bounds) override;
+    void setFrame(const CGRect& frame) override;
+    CGFloat screenScale() const { return traits_.displayScale; }
+    void setScreenScale(CGFloat scale);
+
+    // The view filling the window (what a root view controller's view is to the phone toolkit).
+    std::shared_ptr<UIView> rootView() const { return rootView_; }
+    void setRootView(std::shared_ptr<UIView> view);
+
+    // Shows the window on screen (needs a window system; creates the application object if needed).
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    bool isVisible() const { return host_ != nullptr; }
+    void setTitle(const std::string& title);
+    static UIWindow* keyWindow();
+
+    // Synthesised input, in window points.
+    void sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier = 0);
+    void tap(CGPoint point);
+    // A key press: key commands of the responder chain first, then the first responder.
+    bool sendKey(const UIKeyPress& press);
+
+    // Draws the window's tree into its screen (when shown).
+    void redraw();
+
+    struct Host;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void updateTraits();
+    UITraitCollection traits_;
+    std::shared_ptr<UIView> rootView_;
+    std::unique_ptr<GestureArena> arena_;
+    std::unique_ptr<Host> host_;
+    std::string title_;
+};
+
+} // namespace UIKit

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Foundation/Date.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Process-wide facts and counters, kept in the standard user defaults. Every member is used through
+// the class; each write is followed by a synchronise.
+//
+// The store identifiers come from the running executable: it derives its Config from OVConfig,
+// overrides the identifier hooks and installs an instance with OVConfig::install(). Until then
+// the identifiers are 0.
+class OVConfig {
+public:
+    OVConfig() = default;
+    virtual ~OVConfig() = default;
+
+    static void install(std::shared_ptr<const OVConfig> configuration);
+
+    static std::int64_t freeAppId();
+    static std::int64_t proAppId();
+    static std::string freeAppIdString();
+    static std::string proAppIdString();
+    static std::int64_t appId();
+    static std::string appIdString();
+
+    // This is a desktop: neither a tablet nor a phone.
+    static bool isIPad() { return false; }
+    static bool isIPhone() { return false; }
+    static bool isMacOS() { return false; }
+
+    // "LastRatingDate": absent unless a date is stored; setting absent removes the key.
+    static std::optional<Foundation::Date> lastRatingDate();
+    static void setLastRatingDate(std::optional<Foundation::Date> date);
+
+    // "FragmentsFixed": the number of finished exports; 0 unless an integer is stored.
+    static std::int64_t fragmentsFixed();
+    static void incrementFragmentsFixed();
+
+    // "appRunCounter": 0 unless an integer is stored.
+    static std::int64_t appRunCounter();
+    static void incrementAppRunCounter();
+
+    // "DidShowIntro": false unless a Boolean is stored.
+    static bool didShowIntro();
+    static void setDidShowIntro(bool shown);
+
+protected:
+    // The hooks an executable's Config overrides.
+    virtual std::int64_t freeAppIdentifier() const { return 0; }
+    virtual std::int64_t proAppIdentifier() const { return 0; }
+    // The running application's own identifier; the free one unless overridden.
+    virtual std::int64_t appIdentifier() const { return freeAppIdentifier(); }
+};

@@ -1,0 +1,103 @@
+#include "OVBasePackage/Config/OVFileUtilities.h"
+
+#include "Foundation/AppFolders.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+
+#include <filesystem>
+
+using Foundation::FileManager;
+using Foundation::NSLog;
+using Foundation::URL;
+
+namespace {
+
+const char* const importCacheComponent = "Caches/ImportCache";
+
+bool isSameFile(const std::string& first, const std::string& second) {
+    std::error_code code;
+    const auto a = std::filesystem::canonical(first, code);
+    if (code) {
+        return false;
+    }
+    const auto b = std::filesystem::canonical(second, code);
+    return !code && a == b;
+}
+
+// Why `source` cannot be taken into the cache, or nothing when it can.
+std::optional<std::string> refusal(const URL& source) {
+    const std::string name = source.lastPathComponent();
+    if (!source.isFileURL() || name.empty() || name == "." || name == ".." || name == "/") {
+        return "The name \u201C" + name + "\u201D is not a file name.";
+    }
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(source.path(), code)) {
+        return "\u201C" + source.path() + "\u201D is not a regular file.";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void OVFileUtilities::clearFolder(const URL& folder) {
+    FileManager& files = FileManager::defaultManager();
+    const auto items = files.contentsOfDirectory(folder);
+    if (!items) {
+        NSLog("OVClearFolder > Folder not found: " + folder.absoluteString());
+        return;
+    }
+    for (const URL& item : *items) {
+        if (!files.removeItem(item)) {
+            NSLog("OVClearFolder > Failed to remove file: " + item.absoluteString());
+        }
+    }
+}
+
+void OVFileUtilities::clearTempFolder() {
+    // A file URL of the folder (a plain URL string of a path would list nothing).
+    const auto folder = URL::fromString(Foundation::NSTemporaryDirectory());
+    if (!folder || !folder->isFileURL()) {
+        NSLog("OVClearTempFolder > Could not create tmp folder url");
+        return;
+    }
+    clearFolder(*folder);
+}
+
+void OVFileUtilities::clearCacheImportFolder() {
+    const auto library = FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
+    if (!library) {
+        NSLog("OVClearCacheInputFolder > Could not create library folder url");
+        return;
+    }
+    clearFolder(library->appendingPathComponent(importCacheComponent, true));
+}
+
+std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
+    FileManager& files = FileManager::defaultManager();
+    const auto library = files.urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
+    if (!library) {
+        NSLog("OVCopyToImportCache > Could not create library folder url");
+        return std::nullopt;
+    }
+    if (const auto reason = refusal(source)) {
+        NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " + *reason);
+        return std::nullopt;
+    }
+    const URL folder = library->appendingPathComponent(importCacheComponent, true);
+    files.createDirectory(folder, true);
+    const URL destination = folder.appendingPathComponent(source.lastPathComponent());
+    if (isSameFile(source.path(), destination.path())) {
+        return destination; // already in the cache: removing it first would lose the only copy
+    }
+    files.removeItem(destination);
+    // A link is taken in as the file it points at, so the cached copy never dangles.
+    std::error_code code;
+    const URL original = URL::fileURL(std::filesystem::canonical(source.path(), code).string());
+    Foundation::Error error;
+    if (code || !files.copyItem(original, destination, &error)) {
+        NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " +
+              (code ? code.message() : error.localizedDescription));
+        return std::nullopt;
+    }
+    return destination;
+}

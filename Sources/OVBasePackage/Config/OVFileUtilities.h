@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Foundation/URL.h"
+
+#include <optional>
+
+// Emptying the application's folders and taking in files handed to the application.
+// The import cache is "Caches/ImportCache" of the Library folder.
+class OVFileUtilities {
+public:
+    OVFileUtilities() = delete;
+
+    // Removes every item of the folder, one by one; a failed removal is logged and the rest go on.
+    static void clearFolder(const Foundation::URL& folder);
+    // Empties the private temporary folder.
+    static void clearTempFolder();
+    static void clearCacheImportFolder();
+    // Copies a regular file into the import cache under its own name, replacing a file of that
+    // name, and returns the copy; nothing on failure. A source that already is that cached file
+    // is returned as it is.
+    static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source);
+};

@@ -1,0 +1,112 @@
+#include "OVBasePackage/Engine/OVAudioEngine.h"
+
+#include "Foundation/Log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+using Foundation::NSLog;
+
+namespace {
+
+// The application's private temporary folder (mode 0700), with a trailing separator.
+std::string temporaryDirectoryPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::filesystem::path base;
+    if (runtime && *runtime) {
+        base = std::filesystem::path(runtime) / "velmora-pro";
+    } else {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        base = (cache && *cache) ? std::filesystem::path(cache) : std::filesystem::path(home ? home : ".") / ".cache";
+        base = base / "velmora-pro" / "tmp";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
+    ::chmod(base.c_str(), 0700);
+    return base.string() + "/";
+}
+
+std::string describe(const AVFoundation::AVAudioSettings& settings) {
+    std::string text = "[";
+    for (const auto& [key, value] : settings) {
+        if (text.size() > 1) text += ", ";
+        text += key + ": ";
+        std::visit([&text](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) text += v;
+            else if constexpr (std::is_same_v<T, bool>) text += v ? "true" : "false";
+            else text += std::to_string(v);
+        }, value);
+    }
+    return text + "]";
+}
+
+} // namespace
+
+std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration,
+                                                                              const std::string& name,
+                                                                              double extraDuration) {
+    using namespace AVFoundation;
+    NSLog("Start generating output");
+    stop();
+    const float leftGain = preGainBooster ? preGainBooster->leftGain() : 1.0f;
+    const float rightGain = preGainBooster ? preGainBooster->rightGain() : 1.0f;
+    const bool duck = configuration.duck3DB && preGainBooster;
+    if (duck) {
+        preGainBooster->setLeftGain(leftGain * 0.81f);
+        preGainBooster->setRightGain(rightGain * 0.81f);
+    }
+    // The duck is undone on every way out, a failed render included.
+    struct RestoreDuck {
+        OVAudioEngine& engine;
+        bool duck;
+        float left, right;
+        ~RestoreDuck() {
+            if (!duck) return;
+            engine.preGainBooster->setLeftGain(left);
+            engine.preGainBooster->setRightGain(right);
+        }
+    } restoreDuck{*this, duck, leftGain, rightGain};
+    rewind();
+
+    const double rate = activeSampleRate();
+    AVAudioSettings settings;
+    std::string extension = "wav";
+    switch (configuration.audioFormat) {
+    case OVExportAudioFormat::m4a:
+        extension = "m4a";
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)}, {AVSampleRateKey, rate},
+                    {AVNumberOfChannelsKey, int64_t(2)}, {AVEncoderAudioQualityKey, int64_t(96)}};
+        break;
+    case OVExportAudioFormat::wav:
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
+                    {AVLinearPCMBitDepthKey, int64_t(16)}, {AVNumberOfChannelsKey, int64_t(2)}};
+        break;
+    case OVExportAudioFormat::mp3:
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
+                    {AVLinearPCMBitDepthKey, int64_t(32)}, {AVLinearPCMIsFloatKey, true},
+                    {AVNumberOfChannelsKey, int64_t(2)}};
+        break;
+    }
+    const auto url = Foundation::URL::fileURL(temporaryDirectoryPath() + name + "." + extension);
+    NSLog("Settings for the generated audio file: " + describe(settings));
+    auto file = AVAudioFile::forWriting(url, settings);
+    if (!file) return nullptr;
+    NSLog("Start render for file: " + std::to_string(double(file->length()) / rate));
+    const double renderDuration = duration() + extraDuration;
+    try {
+        renderToFile(*file, 4096, renderDuration, [this] { play(); },
+                     [](double fraction) { NSLog("Render progress: " + std::to_string(fraction)); });
+    } catch (const AudioGraph::AudioGraphError&) {
+        return nullptr;
+    }
+    NSLog("Render complete");
+    const bool closed = file->close();
+    file.reset();
+    rewind();
+    engine->stop();
+    if (!closed) return nullptr;
+    return AVAudioFile::forReading(url);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Velmora_Pro/PresetModel/Filter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VelmoraPro {
+
+// Builds the built-in mastering presets.
+class FilterConstructor {
+public:
+    // Looks a key up in the application's string table; without one, the key is the text.
+    using LocalizedString = std::function<std::string(const std::string& key)>;
+
+    // The 18 presets, "custom" first; new objects on every call.
+    static std::vector<std::shared_ptr<Filter>> buildFilters(const LocalizedString& localized = {});
+};
+
+} // namespace VelmoraPro

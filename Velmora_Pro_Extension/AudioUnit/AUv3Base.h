@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AudioToolbox/AudioUnit/AUAudioUnit.h"
+#include "Velmora_Pro_Extension/DSP/FilterDSPKernelAdapter.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace VelmoraExtension {
+
+// The effect audio unit's sound side: one input and one output bus, the kernel adapter behind
+// the render block, the gain and chain hand-over and the render-resource life cycle.
+class AUv3Base : public AudioToolbox::AUAudioUnit {
+public:
+    AUv3Base(const AudioToolbox::AudioComponentDescription& description,
+             AudioToolbox::AudioComponentInstantiationOptions options);
+
+    FilterDSPKernelAdapter& kernelAdapter() const { return *kernelAdapter_; }
+
+    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> inputBusses() const override { return inputBusArray_; }
+    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> outputBusses() const override { return outputBusArray_; }
+    AudioToolbox::AUInternalRenderBlock internalRenderBlock() override { return kernelAdapter_->internalRenderBlock(); }
+
+    uint32_t maximumFramesToRender() const override { return kernelAdapter_->maximumFramesToRender(); }
+    // Ignored while render resources are allocated.
+    void setMaximumFramesToRender(uint32_t frames) override;
+
+    // The output bus's rate.
+    double sampleRate() const;
+    double gain() const { return kernelAdapter_->gain(); }
+    void setGain(double gain) { kernelAdapter_->setGain(gain); }
+    void activateFilters(const FilterList& filters) { kernelAdapter_->setFilters(filters); }
+
+    // The host's bypass passes the input through unchanged.
+    bool shouldBypassEffect() const override { return kernelAdapter_->shouldBypassEffect(); }
+    void setShouldBypassEffect(bool bypass) override { kernelAdapter_->setShouldBypassEffect(bypass); }
+
+    // Fails with -10875 when input and output channel counts differ.
+    bool allocateRenderResourcesAndReturnError(AudioToolbox::AUError* error = nullptr) override;
+    void deallocateRenderResources() override;
+
+    // Every offered configuration is accepted.
+    std::set<size_t> supportedViewConfigurations(
+        const std::vector<AudioToolbox::AUAudioUnitViewConfiguration>& configurations) const;
+
+private:
+    void setupAudioBuses();
+
+    std::unique_ptr<FilterDSPKernelAdapter> kernelAdapter_;
+    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> inputBusArray_;
+    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> outputBusArray_;
+};
+
+} // namespace VelmoraExtension

@@ -1,0 +1,63 @@
+#include "Velmora_Pro_Extension/AudioUnit/ParameterSound.h"
+
+#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+
+#include <cmath>
+
+namespace VelmoraExtension {
+
+using namespace AudioToolbox;
+using VelmoraPro::kEditableBandSlots;
+
+ParameterSound::ParameterSound(ParameterValues& values, FilterDSPKernel& kernel, float sampleRate)
+    : values_(values), kernel_(kernel), presets_(VelmoraPro::FilterConstructor::buildFilters()), chain_(sampleRate) {}
+
+void ParameterSound::setSampleRate(float sampleRate) {
+    chain_.setSampleRate(sampleRate);
+    values_.touch(kernel_.stampChange());
+}
+
+void ParameterSound::parameterEventReceived(AUParameterAddress address, AUValue value) {
+    values_.set(address, value, kernel_.stampChange());
+}
+
+void ParameterSound::bandsOfPreset(size_t index, PresetBands& bands) const {
+    const VelmoraPro::Filter& preset = *presets_[index];
+    for (size_t i = 0; i < VelmoraPro::kBandSlots.size(); ++i) {
+        bands[i] = preset.band(VelmoraPro::kBandSlots[i]);
+    }
+    if (preset.identifier != "custom") {
+        return;
+    }
+    for (int k = 0; k < int(kEditableBandSlots.size()); ++k) {
+        auto& band = bands[static_cast<size_t>(kEditableBandSlots[k])];
+        if (!band) {
+            continue;
+        }
+        band->frequency = values_.value(customFrequency(k));
+        band->q = values_.value(customQ(k));
+        band->gain = band->originalG = values_.value(customGain(k));
+        band->enabled = values_.value(customEnabled(k)) > 0;
+    }
+}
+
+void ParameterSound::willRenderSegment(FilterDSPKernel& kernel) {
+    const uint64_t generation = values_.generation();
+    if (generation == derivedGeneration_) {
+        return;
+    }
+    derivedGeneration_ = generation;
+    const uint64_t stamp = values_.changeStamp();
+    kernel.setGain(values_.value(AUv3FilterParam::gain));
+    const auto index = static_cast<size_t>(std::trunc(values_.value(AUv3FilterParam::selectedFilter)));
+    if (index >= presets_.size()) {
+        return;
+    }
+    PresetBands bands;
+    bandsOfPreset(index, bands);
+    const int intensity = static_cast<int>(std::trunc(values_.value(AUv3FilterParam::selectedPreset)));
+    chain_.configure(bands, intensityFactor(intensity));
+    kernel.useChain(&chain_.filters(), stamp);
+}
+
+} // namespace VelmoraExtension

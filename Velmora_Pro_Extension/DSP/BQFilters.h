@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Velmora_Pro_Extension/DSP/BQDSP.h"
+
+namespace VelmoraExtension {
+
+// The kinds whose coefficients depend on the gain G recompute when it changes.
+class BQGainFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void setG(float gain) override;
+};
+
+class BQPeakingEQFilter : public BQGainFilter {
+public:
+    using BQGainFilter::BQGainFilter;
+    void calculateCoefficients() override;
+};
+
+// The shelves' slope term is sqrt(A/Q)·sin(omega).
+class BQLowShelvingFilter : public BQGainFilter {
+public:
+    using BQGainFilter::BQGainFilter;
+    void calculateCoefficients() override;
+};
+
+class BQHighShelvingFilter : public BQGainFilter {
+public:
+    using BQGainFilter::BQGainFilter;
+    void calculateCoefficients() override;
+};
+
+class BQLowpassFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+class BQHighpassFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+class BQBandpassFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+class BQBandpassQPeakGainFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+class BQNotchFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+class BQAllpassFilter : public BQDSP {
+public:
+    using BQDSP::BQDSP;
+    void calculateCoefficients() override;
+};
+
+} // namespace VelmoraExtension

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Velmora_Pro_Extension/DSP/BQDSP.h"
+
+#include <memory>
+#include <vector>
+
+namespace VelmoraExtension {
+
+// The filters the kernel runs over every channel, in order.
+using FilterList = std::vector<std::shared_ptr<BQDSP>>;
+
+} // namespace VelmoraExtension

@@ -1,0 +1,177 @@
+#include "AVFoundation/AVAudioFile.h"
+
+#include "support/ExternalTools.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+
+using namespace AVFoundation;
+using TestSupport::runCommand;
+using TestSupport::shellQuoted;
+
+namespace {
+
+constexpr int64_t kFrames = 60000; // not a multiple of any codec's frame size
+
+double rmsDecibels(const AVAudioPCMBuffer& buffer, uint32_t channel, AVAudioFrameCount from = 0) {
+    double sum = 0;
+    for (AVAudioFrameCount i = from; i < buffer.frameLength(); ++i) sum += double(buffer.channelData(channel)[i]) * buffer.channelData(channel)[i];
+    return 10 * std::log10(sum / std::max<double>(1, buffer.frameLength() - from));
+}
+
+struct EncodedCase {
+    const char* name;
+    const char* extension;
+    const char* command; // turns $IN (a 16-bit stereo WAV at 44.1 kHz) into $OUT
+    double rate;
+    bool lossy;
+    int64_t lengthSlack = 0; // the encoder is known to state a length a little off
+};
+
+const EncodedCase kEncodedCases[] = {
+    {"wav16", "wav", "sox $IN $OUT", 44100, false},
+    {"wavFloat", "wav", "sox $IN -e floating-point -b 32 $OUT", 44100, false},
+    {"aiff", "aiff", "sox $IN $OUT", 44100, false},
+    {"caf", "caf", "sox $IN $OUT", 44100, false},
+    {"flac", "flac", "sox $IN $OUT", 44100, false},
+    {"alac", "m4a", "ffmpeg -v error -i $IN -c:a alac $OUT", 44100, false},
+    {"mp3Lame", "mp3", "lame --quiet -b 128 $IN $OUT", 44100, true},
+    {"mp3FFmpeg", "mp3", "ffmpeg -v error -i $IN -c:a libmp3lame -b:a 192k $OUT", 44100, true},
+    {"aacM4A", "m4a", "ffmpeg -v error -i $IN -c:a aac -b:a 192k $OUT", 44100, true, 1024},
+    {"vorbis", "ogg", "ffmpeg -v error -i $IN -c:a libvorbis $OUT", 44100, true},
+    {"opus", "opus", "ffmpeg -v error -i $IN -c:a libopus -b:a 128k $OUT", 48000, true, 1},
+};
+
+std::string substituted(std::string command, const std::filesystem::path& in, const std::filesystem::path& out) {
+    command.replace(command.find("$IN"), 3, shellQuoted(in));
+    command.replace(command.find("$OUT"), 4, shellQuoted(out));
+    return command;
+}
+
+class ReadingEncodedFiles : public testing::TestWithParam<EncodedCase> {
+protected:
+    void SetUp() override {
+        source_ = scratch_ / "source.wav";
+        // A -6 dBFS sine on the left, silence on the right.
+        ASSERT_EQ(runCommand("sox -r 44100 -c 2 -n -b 16 " + shellQuoted(source_) + " synth " +
+                             std::to_string(kFrames) + "s sine 1000 vol 0.5 remix 1 0").status, 0);
+        encoded_ = scratch_ / (std::string("encoded.") + GetParam().extension);
+        ASSERT_EQ(runCommand(substituted(GetParam().command, source_, encoded_)).status, 0);
+    }
+
+    TestSupport::ScratchFolder scratch_{false};
+    std::filesystem::path source_, encoded_;
+};
+
+} // namespace
+
+TEST_P(ReadingEncodedFiles, GiveTheDeclaredFramesInFloatAtTheFilesRate) {
+    const auto& param = GetParam();
+    AVError error;
+    auto file = AVAudioFile::forReading(Foundation::URL::fileURL(encoded_.string()), &error);
+    ASSERT_TRUE(file) << error.message;
+    const int64_t expected = std::llround(kFrames * param.rate / 44100.0);
+    if (param.lengthSlack == 0) EXPECT_EQ(file->length(), expected);
+    EXPECT_NEAR(double(file->length()), double(expected), double(param.lengthSlack));
+    EXPECT_EQ(file->processingFormat(), AVAudioFormat::standard(param.rate, 2));
+    EXPECT_EQ(file->fileFormat().sampleRate, param.rate);
+
+    // Read in uneven pieces to the end; the frame count matches the declared length.
+    AVAudioPCMBuffer piece(file->processingFormat(), 3001);
+    AVAudioPCMBuffer whole(file->processingFormat(), AVAudioFrameCount(file->length()));
+    AVAudioFrameCount total = 0;
+    while (true) {
+        ASSERT_TRUE(file->read(piece, &error)) << error.message;
+        if (piece.frameLength() == 0) break;
+        for (uint32_t c = 0; c < 2; ++c)
+            std::copy_n(piece.channelData(c), piece.frameLength(), whole.channelData(c) + total);
+        total += piece.frameLength();
+    }
+    whole.setFrameLength(total);
+    EXPECT_EQ(total, file->length());
+    EXPECT_EQ(file->framePosition(), file->length());
+    EXPECT_NEAR(rmsDecibels(whole, 0, 2048), -9.03, param.lossy ? 1.0 : 0.05);
+    EXPECT_LT(rmsDecibels(whole, 1, 2048), param.lossy ? -40 : -90);
+}
+
+TEST_P(ReadingEncodedFiles, SeekToAFrameGivesTheSameSamplesAsReadingThrough) {
+    auto all = readWholeFile(Foundation::URL::fileURL(encoded_.string()));
+    ASSERT_TRUE(all);
+    auto file = AVAudioFile::forReading(Foundation::URL::fileURL(encoded_.string()));
+    ASSERT_TRUE(file);
+    AVAudioPCMBuffer piece(file->processingFormat(), 500);
+    for (AVAudioFramePosition position : {AVAudioFramePosition(40000), AVAudioFramePosition(1234), AVAudioFramePosition(0)}) {
+        file->setFramePosition(position);
+        EXPECT_EQ(file->framePosition(), position);
+        ASSERT_TRUE(file->read(piece));
+        ASSERT_EQ(piece.frameLength(), 500u);
+        for (AVAudioFrameCount i = 0; i < 500; i += 97)
+            EXPECT_NEAR(piece.channelData(0)[i], all->channelData(0)[position + i], 1e-4) << "at " << position + i;
+    }
+    file->setFramePosition(file->length());
+    ASSERT_TRUE(file->read(piece));
+    EXPECT_EQ(piece.frameLength(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadingEncodedFiles, testing::ValuesIn(kEncodedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct BrokenCase {
+    const char* name;
+    const char* extension;
+    const char* command; // makes $OUT out of a good file $IN of the same kind, or from nothing
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"emptyWav", "wav", ": > $OUT; : $IN"},
+    {"emptyMp3", "mp3", ": > $OUT; : $IN"},
+    {"randomWav", "wav", "head -c 65536 /dev/urandom > $OUT; : $IN"},
+    {"randomMp3", "mp3", "head -c 65536 /dev/urandom > $OUT; : $IN"},
+    {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
+    {"truncatedWav", "wav", "sox -n -r 44100 -c 2 -b 16 $IN.wav synth 1 sine 440 && head -c 50000 $IN.wav > $OUT"},
+    {"truncatedFlac", "flac", "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
+    {"truncatedMp3", "mp3", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 $IN.mp3 > $OUT"},
+    {"truncatedM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags +faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
+    {"headerOnlyM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac $IN.m4a && head -c 2000 $IN.m4a > $OUT"},
+    {"textFile", "wav", "echo 'not audio' > $OUT; : $IN"},
+};
+
+std::string substitutedAll(std::string command, const std::filesystem::path& in, const std::filesystem::path& out) {
+    for (size_t at; (at = command.find("$IN")) != std::string::npos;) command.replace(at, 3, shellQuoted(in));
+    for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, shellQuoted(out));
+    return command;
+}
+
+class ReadingBrokenFiles : public testing::TestWithParam<BrokenCase> {};
+
+} // namespace
+
+// A broken file fails with an error at opening or, at the latest, while reading it through;
+// it never crashes, hangs or reports the damaged part as audio.
+TEST_P(ReadingBrokenFiles, FailWithAnError) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto path = scratch / (std::string("broken.") + GetParam().extension);
+    ASSERT_EQ(runCommand(substitutedAll(GetParam().command, scratch / "good", path)).status, 0);
+    AVError error;
+    auto buffer = readWholeFile(Foundation::URL::fileURL(path.string()), &error);
+    EXPECT_FALSE(buffer);
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(error.message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadingBrokenFiles, testing::ValuesIn(kBrokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {
+    AVError error;
+    EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL("/nonexistent/x.wav"), &error));
+    EXPECT_EQ(error.code, AVAudioFileErrorUnreadable);
+    EXPECT_FALSE(AVAudioFile::forReading(*Foundation::URL::fromString("https://example.org/a.mp3"), &error));
+    EXPECT_EQ(error.code, AVAudioFileErrorUnreadable);
+}

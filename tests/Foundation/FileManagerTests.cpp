@@ -1,0 +1,140 @@
+#include "Foundation/FileManager.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace Foundation;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    URL url(const std::string& name, bool folder = false) const {
+        return URL::fileURL((scratch / name).string(), folder);
+    }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(scratch / name) << text; }
+    std::string read(const std::string& name) const {
+        std::ifstream in(scratch / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TestSupport::ScratchFolder scratch{false};
+    FileManager& files = FileManager::defaultManager();
+};
+
+std::vector<std::string> names(const std::vector<URL>& urls) {
+    std::vector<std::string> result;
+    for (const auto& each : urls) {
+        result.push_back(each.lastPathComponent() + (each.hasDirectoryPath() ? "/" : ""));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(FileManagerTest, CreatesFoldersAndListsThemSorted) {
+    Error error;
+    EXPECT_FALSE(files.createDirectory(url("a/b/c", true), false, &error));
+    EXPECT_FALSE(error.localizedDescription.empty());
+    EXPECT_TRUE(files.createDirectory(url("a/b/c", true), true));
+    EXPECT_TRUE(files.createDirectory(url("a/b/c", true), true)) << "existing with intermediates is fine";
+    EXPECT_FALSE(files.createDirectory(url("a/b/c", true), false));
+    write("a/file", "x");
+    EXPECT_FALSE(files.createDirectory(url("a/file/sub", true), true));
+    write("a/.hidden", "");
+    fs::create_symlink(scratch / "a/b", scratch / "a/link");
+
+    const auto listed = files.contentsOfDirectory(url("a", true));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(names(*listed), std::vector<std::string>({".hidden", "b/", "file", "link"}));
+    EXPECT_FALSE(files.contentsOfDirectory(url("missing", true), &error));
+    EXPECT_FALSE(files.contentsOfDirectory(*URL::fromString("https://example.com/a")));
+}
+
+TEST_F(FileManagerTest, CopyAndMoveNeverReplace) {
+    write("source.wav", "audio");
+    write("taken.wav", "old");
+    Error error;
+    EXPECT_FALSE(files.copyItem(url("source.wav"), url("taken.wav"), &error));
+    EXPECT_EQ(read("taken.wav"), "old");
+    EXPECT_FALSE(files.moveItem(url("source.wav"), url("taken.wav")));
+    EXPECT_FALSE(files.copyItem(url("missing.wav"), url("new.wav")));
+    EXPECT_FALSE(fs::exists(scratch / "new.wav"));
+
+    chmod((scratch / "source.wav").c_str(), 0640);
+    ASSERT_TRUE(files.copyItem(url("source.wav"), url("copy.wav"), &error)) << error.localizedDescription;
+    EXPECT_EQ(read("copy.wav"), "audio");
+    EXPECT_EQ(fs::status(scratch / "copy.wav").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(files.moveItem(url("copy.wav"), url("moved.wav")));
+    EXPECT_FALSE(fs::exists(scratch / "copy.wav"));
+    EXPECT_EQ(read("moved.wav"), "audio");
+
+    fs::create_directories(scratch / "tree/sub");
+    write("tree/sub/f", "deep");
+    ASSERT_TRUE(files.copyItem(url("tree", true), url("tree2", true)));
+    EXPECT_EQ(read("tree2/sub/f"), "deep");
+
+    std::vector<std::string> leftovers;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        if (entry.path().filename().string()[0] == '.') {
+            leftovers.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+}
+
+TEST_F(FileManagerTest, RemovingALinkNeverTouchesItsTarget) {
+    fs::create_directories(scratch / "kept");
+    write("kept/precious", "data");
+    fs::create_directory_symlink(scratch / "kept", scratch / "link");
+    fs::create_directories(scratch / "folder");
+    fs::create_directory_symlink(scratch / "kept", scratch / "folder/inner-link");
+    fs::create_symlink(scratch / "nowhere", scratch / "dangling");
+
+    EXPECT_TRUE(files.removeItem(url("link")));
+    EXPECT_TRUE(files.removeItem(url("folder", true)));
+    EXPECT_TRUE(files.removeItem(url("dangling")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "link")));
+    EXPECT_FALSE(fs::exists(scratch / "folder"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "dangling")));
+    EXPECT_EQ(read("kept/precious"), "data");
+    Error error;
+    EXPECT_FALSE(files.removeItem(url("link"), &error)) << "nothing left to remove";
+    EXPECT_FALSE(error.localizedDescription.empty());
+}
+
+TEST_F(FileManagerTest, ExistenceAndAttributes) {
+    write("five", "12345");
+    fs::create_directories(scratch / "dir");
+    fs::create_directory_symlink(scratch / "dir", scratch / "dirlink");
+    bool isDirectory = true;
+    EXPECT_TRUE(files.fileExists((scratch / "five").string(), isDirectory));
+    EXPECT_FALSE(isDirectory);
+    EXPECT_TRUE(files.fileExists((scratch / "dirlink").string(), isDirectory));
+    EXPECT_TRUE(isDirectory);
+    EXPECT_FALSE(files.fileExists((scratch / "none").string()));
+
+    const auto attributes = files.attributesOfItem((scratch / "five").string());
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(attributes->type, FileType::regular);
+    EXPECT_EQ(attributes->size, 5u);
+    EXPECT_LT(std::abs(attributes->modificationDate.timeIntervalSinceNow()), 600.0);
+    EXPECT_EQ(files.attributesOfItem((scratch / "dirlink").string())->type, FileType::symbolicLink);
+    EXPECT_FALSE(files.attributesOfItem((scratch / "none").string()));
+}
+
+TEST_F(FileManagerTest, AtomicWriteReplacesTheWholeFile) {
+    write("settings", "a much longer old content");
+    Error error;
+    ASSERT_TRUE(files.writeAtomically((scratch / "settings").string(), std::string_view("new"), &error, 0600));
+    EXPECT_EQ(read("settings"), "new");
+    EXPECT_EQ(files.contentsAtPath((scratch / "settings").string()), dataFromString("new"));
+    EXPECT_FALSE(files.writeAtomically((scratch / "no/such/folder/file").string(), std::string_view("x"), &error));
+    EXPECT_FALSE(files.contentsAtPath((scratch / "none").string()));
+}

@@ -1,0 +1,42 @@
+#include "Foundation/JSON.h"
+#include "Foundation/UUID.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+using namespace Foundation;
+
+TEST(UUID, IsRandomUpperCaseVersion4) {
+    const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = UUID().uuidString();
+        EXPECT_TRUE(std::regex_match(text, shape)) << text;
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 500u);
+}
+
+TEST(UUID, ParsesEitherCase) {
+    const auto parsed = UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5G",
+                            "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0", "E621E1F-8C36C-495A-93FC-0C247A3E6E5F"}) {
+        EXPECT_FALSE(UUID::fromString(bad)) << bad;
+    }
+}
+
+TEST(JSONSerialization, PrettyPrintsAndRejectsBrokenText) {
+    const JSON object = {{"name", "Velmora"}, {"values", {1, 2}}};
+    EXPECT_EQ(JSONSerialization::string(object), R"({"name":"Velmora","values":[1,2]})");
+    EXPECT_EQ(JSONSerialization::string(object, JSONSerialization::WritingOptions::prettyPrinted),
+              "{\n  \"name\": \"Velmora\",\n  \"values\": [\n    1,\n    2\n  ]\n}\n");
+    EXPECT_EQ(JSONSerialization::jsonObject(R"({"a": [true]})"), JSON({{"a", {true}}}));
+    Error error;
+    EXPECT_FALSE(JSONSerialization::jsonObject("{\"a\":", &error));
+    EXPECT_FALSE(error.localizedDescription.empty());
+    EXPECT_EQ(JSONSerialization::string(JSON("bad \xff byte")), "\"bad \xEF\xBF\xBD byte\"");
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "AVFoundation/AVAudioFile.h"
+#include "AudioGraph/AudioSettings.h"
+#include "AudioGraph/ManualDevice.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/Engine/OVAudioEngine.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A session that records what it was asked and lets tests post its notifications.
+class RecordingSession final : public OVAudioSessionLink {
+public:
+    bool setActive(bool, bool, std::string& error) override {
+        ++activations;
+        if (failActivation) error = "refused";
+        return !failActivation;
+    }
+    std::vector<Port> currentOutputs() const override { return outputs; }
+    int addObservers(Observer interruption, Observer routeChange) override {
+        interruption_ = std::move(interruption);
+        routeChange_ = std::move(routeChange);
+        return 7;
+    }
+    void removeObservers(int token) override { removed = token; }
+
+    void postRouteChange(OVSessionNotification n) const { routeChange_(n); }
+    void postInterruption(OVSessionNotification n) const { interruption_(n); }
+
+    std::vector<Port> outputs;
+    bool failActivation = false;
+    int activations = 0;
+    int removed = -1;
+
+private:
+    Observer interruption_, routeChange_;
+};
+
+// Everything an engine test runs on: the manual clock, a scratch home, the manual device, a
+// recording session and a captured log.
+struct EngineTestRig {
+    TestSupport::TestRuntime runtime{true};
+    TestSupport::ScratchFolder folder;
+    std::shared_ptr<RecordingSession> session = std::make_shared<RecordingSession>();
+    std::vector<std::string> log;
+
+    EngineTestRig() {
+        AudioGraph::AudioSettings::setSampleRate(44100);
+        AudioGraph::AudioEngine::setDeviceFactory([] { return std::make_shared<AudioGraph::ManualDevice>(); });
+        OVAudioSessionLink::setShared(session);
+        Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
+    }
+    ~EngineTestRig() {
+        Foundation::setLogSink(nullptr);
+        OVAudioSessionLink::setShared(nullptr);
+        AudioGraph::AudioEngine::setDeviceFactory(nullptr);
+        AudioGraph::AudioSettings::setSampleRate(44100);
+    }
+
+    bool logged(const std::string& text) const {
+        return std::find_if(log.begin(), log.end(), [&](const auto& l) { return l.find(text) != std::string::npos; }) !=
+               log.end();
+    }
+
+    // A stereo sine file of `seconds` at `rate`.
+    Foundation::URL writeTone(const std::string& name, double seconds, double rate = 44100) {
+        using namespace AVFoundation;
+        const auto path = folder / name;
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
+                                 {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(16)}};
+        auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
+        const auto frames = AVAudioFrameCount(std::llround(seconds * rate));
+        AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, 2), frames);
+        for (uint32_t n = 0; n < frames; ++n)
+            buffer.channelData(0)[n] = buffer.channelData(1)[n] = float(0.5 * std::sin(2 * M_PI * 440 * n / rate));
+        buffer.setFrameLength(frames);
+        file->write(buffer);
+        file->close();
+        return Foundation::URL::fileURL(path.string());
+    }
+
+    static AudioGraph::ManualDevice& device(OVAudioEngine& engine) {
+        return static_cast<AudioGraph::ManualDevice&>(*engine.engine->device());
+    }
+    static void pull(OVAudioEngine& engine, double seconds) {
+        for (int64_t left = std::llround(seconds * 44100); left > 0; left -= 512)
+            device(engine).pull(uint32_t(std::min<int64_t>(512, left)));
+        TestSupport::runUntilIdle();
+    }
+};

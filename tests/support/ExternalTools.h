@@ -1,0 +1,51 @@
+#pragma once
+
+// Runs the outside programs that judge our files (ffprobe, sox, ffmpeg, lame) from tests.
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace TestSupport {
+
+// The text in single quotes, safe as one shell word.
+inline std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+inline std::string shellQuoted(const std::filesystem::path& path) { return shellQuoted(path.string()); }
+
+struct CommandResult {
+    int status = -1; // exit status; -1 when the command could not run
+    std::string output; // standard output
+};
+
+// Runs `command` through the shell, collecting its standard output (standard error is dropped).
+inline CommandResult runCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen(("{ " + command + "; } 2>/dev/null").c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> chunk{};
+    size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// One value of `ffprobe -show_entries <entry>` for the first audio stream (or the format), or
+// empty when ffprobe cannot read the file.
+inline std::string ffprobeValue(const std::filesystem::path& file, const std::string& entry) {
+    auto result = runCommand("ffprobe -v error -select_streams a:0 -show_entries " + entry +
+                             " -of default=noprint_wrappers=1:nokey=1 " + shellQuoted(file));
+    if (result.status != 0) return {};
+    while (!result.output.empty() && (result.output.back() == '\n' || result.output.back() == '\r'))
+        result.output.pop_back();
+    const auto newline = result.output.find('\n');
+    return newline == std::string::npos ? result.output : result.output.substr(0, newline);
+}
+
+} // namespace TestSupport
