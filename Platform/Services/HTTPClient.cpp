@@ -331,9 +331,9 @@ std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request, std::functio
     return enqueue(std::move(request), [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
         JSONReply parsed{reply.statusCode, nullptr, std::move(reply.error)};
         if (!parsed.error) {
-            parsed.json = nlohmann::json::parse(reply.body, nullptr, false);
-            if (parsed.json.is_discarded()) {
-                parsed.json = nullptr;
+            if (auto json = Foundation::JSONSerialization::jsonObject(reply.body)) {
+                parsed.json = std::move(*json);
+            } else {
                 parsed.error = HTTPError{HTTPError::Code::badReply, "The reply is not JSON."};
             }
         }

@@ -2,7 +2,7 @@
 
 #include "Services/HTTPRequest.h"
 
-#include <nlohmann/json.hpp>
+#include "Foundation/JSON.h"
 
 #include <atomic>
 #include <functional>
@@ -34,7 +34,7 @@ struct HTTPReply {
 
 struct JSONReply {
     long statusCode = 0;
-    nlohmann::json json; // null when there is an error
+    Foundation::JSON json; // null when there is an error
     std::optional<HTTPError> error;
 };
 

@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <optional>
 
 using namespace Services;
@@ -153,11 +151,7 @@ TEST_F(HTTPClientTest, ACancelledRequestNeverDelivers) {
 
     // Cancelled after its reply reached the main queue but before the queue ran it.
     auto quick = client.send(request(HTTPMethod::get, "/quick"), [&](HTTPReply) { delivered = true; });
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Foundation::RunLoop::main().hasDueTasks() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(Foundation::RunLoop::main().hasDueTasks());
+    ASSERT_TRUE(TestSupport::waitForPostedTask());
     quick->cancel();
 
     // A request sent afterwards arrives, and by then neither cancelled one has delivered.

@@ -50,6 +50,8 @@ public:
         auto handler = [this](const httplib::Request& request, httplib::Response& response) {
             answer(request, response);
         };
+        // One request per connection: an idle kept-alive connection would hold up stop() for seconds.
+        server_->set_keep_alive_max_count(1);
         server_->Get(".*", handler);
         server_->Post(".*", handler);
         port_ = server_->bind_to_any_port("127.0.0.1");

@@ -9,11 +9,12 @@
 
 namespace TestSupport {
 
-// Runs the main queue's due tasks until `done` holds, waiting for posts from other threads in between
-// (and rechecking `done` every few milliseconds, for conditions that other threads change without a
-// post), for at most `boundSeconds` of real time. For replies that cross a real socket; the clock does
-// not move.
-inline bool pumpMainQueueUntil(const std::function<bool()>& done, double boundSeconds = 20) {
+namespace detail {
+
+// Waits until `done` holds, for at most `boundSeconds` of real time, waking on every post to the main
+// queue and every few milliseconds (for conditions that other threads change without a post). With
+// `runTasks`, the main queue's due tasks run in between. The clock does not move.
+inline bool waitOnMainQueue(const std::function<bool()>& done, double boundSeconds, bool runTasks) {
     auto& loop = Foundation::RunLoop::main();
     std::mutex mutex;
     std::condition_variable posted;
@@ -26,7 +27,9 @@ inline bool pumpMainQueueUntil(const std::function<bool()>& done, double boundSe
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundSeconds);
     bool reached = false;
     for (;;) {
-        loop.runDueTasks();
+        if (runTasks) {
+            loop.runDueTasks();
+        }
         if (done()) {
             reached = true;
             break;
@@ -40,6 +43,19 @@ inline bool pumpMainQueueUntil(const std::function<bool()>& done, double boundSe
     }
     loop.setWakeHandler(nullptr);
     return reached;
+}
+
+} // namespace detail
+
+// Runs the main queue until `done` holds: for replies that cross a real socket.
+inline bool pumpMainQueueUntil(const std::function<bool()>& done, double boundSeconds = 20) {
+    return detail::waitOnMainQueue(done, boundSeconds, true);
+}
+
+// Waits, without running it, until another thread has posted a task that is due now on the main queue.
+// With the clock standing still and the queue drained, that task is the next reply from the network.
+inline bool waitForPostedTask(double boundSeconds = 20) {
+    return detail::waitOnMainQueue([] { return Foundation::RunLoop::main().hasDueTasks(); }, boundSeconds, false);
 }
 
 } // namespace TestSupport
