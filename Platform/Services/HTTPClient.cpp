@@ -28,16 +28,17 @@ bool isValidFieldName(const std::string& name) {
     if (name.empty()) {
         return false;
     }
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return c > 32 && c < 127 && c != ':';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return c > 32 && c < 127 && c != ':'; });
 }
 
 bool isValidFieldValue(const std::string& value) {
     return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
-HTTPError timedOutError() { return {HTTPError::Code::timedOut, "The request timed out."}; }
+HTTPError timedOutError() {
+    return {HTTPError::Code::timedOut, "The request timed out."};
+}
 
 HTTPError errorFor(CURLcode code) {
     const std::string detail = curl_easy_strerror(code);
@@ -57,7 +58,8 @@ HTTPError errorFor(CURLcode code) {
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return {HTTPError::Code::secureConnectionFailed, "A secure connection could not be made (" + detail + ")."};
+        return {HTTPError::Code::secureConnectionFailed,
+                "A secure connection could not be made (" + detail + ")."};
     default:
         return {HTTPError::Code::transferFailed, "The transfer failed (" + detail + ")."};
     }
@@ -128,6 +130,10 @@ struct HTTPClient::Impl {
         worker.join();
         for (auto& transfer : active) {
             curl_multi_remove_handle(multi, transfer->easy);
+            releaseCompletion(*transfer);
+        }
+        for (auto& transfer : inbox) {
+            releaseCompletion(*transfer);
         }
         active.clear();
         inbox.clear();
@@ -181,14 +187,25 @@ struct HTTPClient::Impl {
         }
     }
 
+    // The caller's completion is released on the main thread, where whatever it holds belongs.
+    static void releaseCompletion(Transfer& transfer) {
+        Foundation::DispatchQueue::main().async([finish = std::move(transfer.finish)] {});
+    }
+
+    static void fail(Transfer& transfer, HTTPError error) {
+        transfer.finish(transfer.task, {0, {}, std::move(error)});
+        releaseCompletion(transfer);
+    }
+
     void start(std::unique_ptr<Transfer> transfer) {
         if (transfer->task->isCancelled()) {
+            releaseCompletion(*transfer);
             return;
         }
         const HTTPRequest& request = transfer->request;
         for (const auto& [name, value] : request.headers) {
             if (!isValidFieldName(name) || !isValidFieldValue(value)) {
-                transfer->finish(transfer->task, {0, {}, HTTPError{HTTPError::Code::badRequest, "A header cannot be sent as given."}});
+                fail(*transfer, {HTTPError::Code::badRequest, "A header cannot be sent as given."});
                 return;
             }
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
@@ -202,7 +219,7 @@ struct HTTPClient::Impl {
 
         CURL* easy = curl_easy_init();
         if (!easy) {
-            transfer->finish(transfer->task, {0, {}, HTTPError{HTTPError::Code::transferFailed, "The transfer could not be set up."}});
+            fail(*transfer, {HTTPError::Code::transferFailed, "The transfer could not be set up."});
             return;
         }
         transfer->easy = easy;
@@ -223,7 +240,7 @@ struct HTTPClient::Impl {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            transfer->finish(transfer->task, {0, {}, HTTPError{HTTPError::Code::transferFailed, "The transfer could not be started."}});
+            fail(*transfer, {HTTPError::Code::transferFailed, "The transfer could not be started."});
             return;
         }
         active.push_back(std::move(transfer));
@@ -232,6 +249,7 @@ struct HTTPClient::Impl {
     // Takes a transfer off the multi handle and forgets it; the reply, if any, has been handed on.
     void remove(Transfer* transfer) {
         curl_multi_remove_handle(multi, transfer->easy);
+        releaseCompletion(*transfer);
         std::erase_if(active, [transfer](const auto& candidate) { return candidate.get() == transfer; });
     }
 
@@ -296,7 +314,9 @@ void HTTPTask::cancel() {
 
 HTTPClient::HTTPClient() : impl_(std::make_shared<Impl>()) {}
 
-HTTPClient::~HTTPClient() { impl_->stop(); }
+HTTPClient::~HTTPClient() {
+    impl_->stop();
+}
 
 HTTPClient& HTTPClient::shared() {
     // Lives for the whole process, like the threads it serves.
@@ -321,24 +341,27 @@ std::shared_ptr<HTTPTask> HTTPClient::enqueue(HTTPRequest request, Finish finish
 }
 
 std::shared_ptr<HTTPTask> HTTPClient::send(HTTPRequest request, std::function<void(HTTPReply)> completion) {
-    return enqueue(std::move(request), [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
-        deliverOnMain(std::move(task), completion, std::move(reply));
-    });
+    return enqueue(std::move(request),
+                   [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
+                       deliverOnMain(std::move(task), completion, std::move(reply));
+                   });
 }
 
-std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request, std::function<void(JSONReply)> completion) {
+std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request,
+                                               std::function<void(JSONReply)> completion) {
     // Parsed on the transfer thread, so the main thread only receives the value.
-    return enqueue(std::move(request), [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
-        JSONReply parsed{reply.statusCode, nullptr, std::move(reply.error)};
-        if (!parsed.error) {
-            if (auto json = Foundation::JSONSerialization::jsonObject(reply.body)) {
-                parsed.json = std::move(*json);
-            } else {
-                parsed.error = HTTPError{HTTPError::Code::badReply, "The reply is not JSON."};
-            }
-        }
-        deliverOnMain(std::move(task), completion, std::move(parsed));
-    });
+    return enqueue(std::move(request),
+                   [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
+                       JSONReply parsed{reply.statusCode, nullptr, std::move(reply.error)};
+                       if (!parsed.error) {
+                           if (auto json = Foundation::JSONSerialization::jsonObject(reply.body)) {
+                               parsed.json = std::move(*json);
+                           } else {
+                               parsed.error = HTTPError{HTTPError::Code::badReply, "The reply is not JSON."};
+                           }
+                       }
+                       deliverOnMain(std::move(task), completion, std::move(parsed));
+                   });
 }
 
 } // namespace Services

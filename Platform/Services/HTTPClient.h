@@ -14,12 +14,12 @@ namespace Services {
 
 struct HTTPError {
     enum class Code {
-        badRequest,          // the URL or a header cannot be sent as given
-        cannotConnect,       // no connection to the host
+        badRequest,             // the URL or a header cannot be sent as given
+        cannotConnect,          // no connection to the host
         secureConnectionFailed, // TLS failed, the server's certificate included
-        timedOut,            // no whole reply within the request's time-out
-        badReply,            // a JSON exchange whose reply body is not JSON
-        transferFailed,      // any other failure on the way
+        timedOut,               // no whole reply within the request's time-out
+        badReply,               // a JSON exchange whose reply body is not JSON
+        transferFailed,         // any other failure on the way
     };
     Code code;
     std::string message;

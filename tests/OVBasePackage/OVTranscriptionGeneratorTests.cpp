@@ -100,7 +100,9 @@ protected:
         ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return server.requestCount() >= requests; }));
     }
 
-    bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -123,9 +125,10 @@ void expectTranscriptionHeaders(const LoopbackServer::Request& request) {
 
 TEST_F(TranscriptionGeneratorTest, UploadsPollsEveryFiveSecondsAfterEachReplyAndFinishesWithTheText) {
     server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"abc/1 &x"}})"}});
-    server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})", true},
-                                         {200, R"({"data":{"status":"queued"}})", true},
-                                         {200, R"({"data":{"status":"complete","text":"Hello there."}})", true}});
+    server.script("/transcribe/status",
+                  {{200, R"({"data":{"status":"processing"}})", true},
+                   {200, R"({"data":{"status":"queued"}})", true},
+                   {200, R"({"data":{"status":"complete","text":"Hello there."}})", true}});
     start("velmora pro&x=1", "P1", "fr");
     handleNextReply(); // the upload's reply; the first status request goes out at once
     answerStatusRequest(1);
@@ -175,7 +178,8 @@ TEST_F(TranscriptionGeneratorTest, UploadsPollsEveryFiveSecondsAfterEachReplyAnd
 
 TEST_F(TranscriptionGeneratorTest, AStatusRequestThatTimesOutIsRepeatedAndProgressStopsAtOne) {
     server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
-    server.script("/transcribe/status", {{200, "{}", true}, {200, R"({"data":{"status":"complete","text":""}})"}});
+    server.script("/transcribe/status",
+                  {{200, "{}", true}, {200, R"({"data":{"status":"complete","text":""}})"}});
     start();
     handleNextReply();
     waitUntilServerHas(2);
@@ -212,8 +216,8 @@ TEST_F(TranscriptionGeneratorTest, StatusRepliesThatEndTheJob) {
          std::nullopt, "Audio too short"},
         {"error with an empty message", R"({"data":{"status":"error","error":""}})", false, std::nullopt,
          std::nullopt},
-        {"complete with an empty text", R"({"data":{"status":"complete","text":""},"status":"error"})", true, "",
-         std::nullopt},
+        {"complete with an empty text", R"({"data":{"status":"complete","text":""},"status":"error"})", true,
+         "", std::nullopt},
         {"complete without a text", R"({"data":{"status":"complete"}})", false, std::nullopt, "*"},
         {"not JSON", "<html>Bad gateway</html>", false, std::nullopt, "*"},
         {"no data", R"({"status":"complete"})", false, std::nullopt, "*"},
@@ -324,9 +328,11 @@ TEST_F(TranscriptionGeneratorTest, ACancelledJobSendsNothingMoreAndNeverComplete
         answerStatusRequest(earlierPolls + 1);
         advance(2);
         if (whilePolling) {
-            server.script("/transcribe/status", {{200, R"({"data":{"status":"complete","text":"late"}})", true}});
+            server.script("/transcribe/status",
+                          {{200, R"({"data":{"status":"complete","text":"late"}})", true}});
             advance(OVTranscriptionGenerator::statusPollDelay - 2);
-            ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return statusRequestCount() == earlierPolls + 2; }));
+            ASSERT_TRUE(
+                TestSupport::pumpMainQueueUntil([&] { return statusRequestCount() == earlierPolls + 2; }));
         }
         const size_t polls = statusRequestsSoFar();
         EXPECT_EQ(polls - earlierPolls, whilePolling ? 2u : 1u);

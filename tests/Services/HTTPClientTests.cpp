@@ -19,8 +19,7 @@ namespace {
 
 class HTTPClientTest : public testing::Test {
 protected:
-    template <typename Reply>
-    std::optional<Reply> sendAndWait(HTTPRequest request) {
+    template <typename Reply> std::optional<Reply> sendAndWait(HTTPRequest request) {
         std::optional<Reply> received;
         auto deliver = [&](Reply reply) {
             EXPECT_TRUE(Foundation::isMainThread());
@@ -101,7 +100,8 @@ TEST_F(HTTPClientTest, PostWithoutAContentTypeSendsNone) {
 }
 
 TEST_F(HTTPClientTest, JSONRepliesAreParsedAndAStatusCodeAloneIsNoError) {
-    server.script("/job", {{500, R"({"status":"error","data":{"n":[1,2]}})"}, {200, "<html>busy</html>"}, {200, ""}});
+    server.script("/job",
+                  {{500, R"({"status":"error","data":{"n":[1,2]}})"}, {200, "<html>busy</html>"}, {200, ""}});
 
     auto parsed = sendAndWait<JSONReply>(request(HTTPMethod::get, "/job"));
     ASSERT_TRUE(parsed);
@@ -176,7 +176,9 @@ TEST_F(HTTPClientTest, FailuresAreReportedNotThrown) {
         {"nobody listening", deadAddress + "/x", {"Accept", "*/*"}, HTTPError::Code::cannotConnect},
         {"scheme other than http", "ftp://127.0.0.1/x", {"Accept", "*/*"}, HTTPError::Code::badRequest},
         {"not a URL", "::not a url::", {"Accept", "*/*"}, HTTPError::Code::badRequest},
-        {"header value with a line break", server.address() + "/x", {"X-Key", "a\r\nX-Injected: 1"},
+        {"header value with a line break",
+         server.address() + "/x",
+         {"X-Key", "a\r\nX-Injected: 1"},
          HTTPError::Code::badRequest},
         {"header name with a colon", server.address() + "/x", {"X:Key", "a"}, HTTPError::Code::badRequest},
     };
@@ -197,9 +199,10 @@ TEST(HTTPClientTLS, RefusesAServerWhoseCertificateIsNotTrusted) {
     TestSupport::ScratchFolder scratch(false);
     const auto certificate = scratch / "cert.pem";
     const auto key = scratch / "key.pem";
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                                "subjectAltName=IP:127.0.0.1 -keyout '" +
-                                key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         GTEST_SKIP() << "openssl could not make a certificate";
     }

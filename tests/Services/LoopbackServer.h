@@ -41,7 +41,8 @@ public:
     };
 
     // With a certificate and key, the server speaks TLS.
-    explicit LoopbackServer(const std::filesystem::path& certificate = {}, const std::filesystem::path& key = {}) {
+    explicit LoopbackServer(const std::filesystem::path& certificate = {},
+                            const std::filesystem::path& key = {}) {
         if (certificate.empty()) {
             server_ = std::make_unique<httplib::Server>();
         } else {
@@ -118,7 +119,8 @@ private:
         }
         if (reply.hold) {
             const unsigned long releases = releases_;
-            released_.wait_for(lock, std::chrono::seconds(30), [&] { return closing_ || releases_ != releases; });
+            released_.wait_for(lock, std::chrono::seconds(30),
+                               [&] { return closing_ || releases_ != releases; });
         }
         response.status = reply.status;
         response.set_content(reply.body, "application/json");

@@ -55,7 +55,8 @@ inline bool pumpMainQueueUntil(const std::function<bool()>& done, double boundSe
 // Waits, without running it, until another thread has posted a task that is due now on the main queue.
 // With the clock standing still and the queue drained, that task is the next reply from the network.
 inline bool waitForPostedTask(double boundSeconds = 20) {
-    return detail::waitOnMainQueue([] { return Foundation::RunLoop::main().hasDueTasks(); }, boundSeconds, false);
+    return detail::waitOnMainQueue([] { return Foundation::RunLoop::main().hasDueTasks(); }, boundSeconds,
+                                   false);
 }
 
 } // namespace TestSupport

@@ -17,7 +17,8 @@ namespace {
 const char* const noBackendMessage = "The transcription service's address is not set.";
 const char* const unreadableReplyMessage = "The transcription service sent a reply that could not be read.";
 const char* const noTaskMessage = "The transcription service did not return a job for the upload.";
-const char* const incompleteStatusMessage = "The transcription service sent a status without the job's state.";
+const char* const incompleteStatusMessage =
+    "The transcription service sent a status without the job's state.";
 const char* const noTextMessage = "The transcription service finished the job without a text.";
 
 // The backend's address without a trailing "/", when it is an http or https address with a host.
@@ -27,7 +28,8 @@ std::optional<std::string> backendAddress() {
         address.pop_back();
     }
     const auto url = Foundation::URL::fromString(address);
-    if (!url || (url->scheme() != "https" && url->scheme() != "http") || url->host().empty() || url->hasQuery()) {
+    if (!url || (url->scheme() != "https" && url->scheme() != "http") || url->host().empty() ||
+        url->hasQuery()) {
         return std::nullopt;
     }
     return address;
@@ -63,7 +65,8 @@ std::string replacingAll(std::string text, const std::string& secret, const std:
     if (secret.empty()) {
         return text;
     }
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + replacement.size())) {
+    for (size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + replacement.size())) {
         text.replace(at, secret.size(), replacement);
     }
     return text;
@@ -90,7 +93,8 @@ struct OVTranscriptionGenerator::Job {
 OVTranscriptionGenerator::OVTranscriptionGenerator() = default;
 OVTranscriptionGenerator::~OVTranscriptionGenerator() = default;
 
-std::shared_ptr<OVTranscriptionGenerator::Job> OVTranscriptionGenerator::beginJob(const std::string& bearerKey) {
+std::shared_ptr<OVTranscriptionGenerator::Job>
+OVTranscriptionGenerator::beginJob(const std::string& bearerKey) {
     std::erase_if(jobs_, [](const auto& job) { return job.expired(); });
     auto job = std::make_shared<Job>();
     job->bearerKey = bearerKey;
@@ -104,7 +108,8 @@ void OVTranscriptionGenerator::log(const Job& job, const std::string& label, con
 }
 
 void OVTranscriptionGenerator::generateTranscription(const std::string& profileId, const std::string& appId,
-                                                     const std::string& bearerKey, const Foundation::URL& audioURL,
+                                                     const std::string& bearerKey,
+                                                     const Foundation::URL& audioURL,
                                                      const std::string& language, Completion completion) {
     stopProgressTimer();
     progressCounter = 0;
@@ -116,9 +121,10 @@ void OVTranscriptionGenerator::generateTranscription(const std::string& profileI
         finishUpload(completion, noBackendMessage);
         return;
     }
-    auto request = job->makeRequest(Services::HTTPMethod::post,
-                                 withQuery(job->address, "/transcribe/generate",
-                                           {{"app_id", appId}, {"profile_id", profileId}, {"language", language}}));
+    auto request =
+        job->makeRequest(Services::HTTPMethod::post,
+                         withQuery(job->address, "/transcribe/generate",
+                                   {{"app_id", appId}, {"profile_id", profileId}, {"language", language}}));
     // An unreadable file goes up without a body and the service's reply decides.
     if (auto contents = Foundation::FileManager::defaultManager().contentsAtPath(audioURL.path())) {
         request.body.assign(contents->begin(), contents->end());
@@ -130,7 +136,8 @@ void OVTranscriptionGenerator::generateTranscription(const std::string& profileI
         });
 }
 
-void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job, const Services::JSONReply& reply,
+void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job,
+                                                 const Services::JSONReply& reply,
                                                  const Completion& completion) {
     if (job->cancelled) {
         return;
@@ -159,7 +166,8 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
     progressCounterMaximum = 40;
     stopProgressTimer();
     progressTimer = Foundation::Timer::scheduledTimer(
-        progressInterval, true, [self = shared_from_this()](Foundation::Timer&) { self->incrementProgress(); });
+        progressInterval, true,
+        [self = shared_from_this()](Foundation::Timer&) { self->incrementProgress(); });
     poll(job, *taskId,
          [self = shared_from_this(), completion](bool success, std::optional<std::string> text,
                                                  std::optional<std::string> message) {
@@ -170,7 +178,8 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
          });
 }
 
-void OVTranscriptionGenerator::finishUpload(const Completion& completion, std::optional<std::string> message) {
+void OVTranscriptionGenerator::finishUpload(const Completion& completion,
+                                            std::optional<std::string> message) {
     stopProgressTimer();
     progressCounter = 0;
     completion(false, std::nullopt, std::move(message));
@@ -187,12 +196,13 @@ void OVTranscriptionGenerator::pollStatus(const std::string& taskId, const std::
     poll(job, taskId, std::move(completion));
 }
 
-void OVTranscriptionGenerator::poll(const std::shared_ptr<Job>& job, const std::string& taskId, Completion completion) {
+void OVTranscriptionGenerator::poll(const std::shared_ptr<Job>& job, const std::string& taskId,
+                                    Completion completion) {
     if (job->cancelled) {
         return;
     }
     auto request = job->makeRequest(Services::HTTPMethod::get,
-                                 withQuery(job->address, "/transcribe/status", {{"task_id", taskId}}));
+                                    withQuery(job->address, "/transcribe/status", {{"task_id", taskId}}));
     job->request = Services::HTTPClient::shared().sendJSON(
         std::move(request), [self = shared_from_this(), job, taskId, completion](Services::JSONReply reply) {
             self->handleStatusReply(job, taskId, reply, completion);
@@ -200,14 +210,16 @@ void OVTranscriptionGenerator::poll(const std::shared_ptr<Job>& job, const std::
 }
 
 void OVTranscriptionGenerator::handleStatusReply(const std::shared_ptr<Job>& job, const std::string& taskId,
-                                                 const Services::JSONReply& reply, const Completion& completion) {
+                                                 const Services::JSONReply& reply,
+                                                 const Completion& completion) {
     if (job->cancelled) {
         return;
     }
     job->request = nullptr;
     auto pollAgainLater = [&] {
         Foundation::DispatchQueue::main().asyncAfter(
-            statusPollDelay, [self = shared_from_this(), job, taskId, completion] { self->poll(job, taskId, completion); });
+            statusPollDelay,
+            [self = shared_from_this(), job, taskId, completion] { self->poll(job, taskId, completion); });
     };
     if (reply.error) {
         log(*job, "Status Error: ", reply.error->message);

@@ -45,8 +45,9 @@ public:
     double progressCounterMaximum = 100;
 
     // Starts a job; `completion` is called once, when it ends (never after cancel()).
-    void generateTranscription(const std::string& profileId, const std::string& appId, const std::string& bearerKey,
-                               const Foundation::URL& audioURL, const std::string& language, Completion completion);
+    void generateTranscription(const std::string& profileId, const std::string& appId,
+                               const std::string& bearerKey, const Foundation::URL& audioURL,
+                               const std::string& language, Completion completion);
     // One status request of a job; repeated every few seconds until the job ends.
     void pollStatus(const std::string& taskId, const std::string& bearerKey, Completion completion);
     void reportProgress(double progress);
