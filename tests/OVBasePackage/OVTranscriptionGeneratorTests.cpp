@@ -294,8 +294,8 @@ TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedacted) {
     EXPECT_TRUE(logged(R"(JSON:  {"data":{"echo":"Bearer <redacted>"}})"));
 }
 
-TEST_F(TranscriptionGeneratorTest, WithoutABackendAddressNothingIsSent) {
-    for (const char* address : {"", "backend.example", "ftp://backend.example"}) {
+TEST_F(TranscriptionGeneratorTest, WithoutAnHttpsBackendAddressNothingIsSent) {
+    for (const char* address : {"", "backend.example", "ftp://backend.example", "http://backend.example"}) {
         SCOPED_TRACE(address);
         outcome.reset();
         setenv("VELMORA_BACKEND_URL", address, 1);

@@ -21,15 +21,22 @@ const char* const incompleteStatusMessage =
     "The transcription service sent a status without the job's state.";
 const char* const noTextMessage = "The transcription service finished the job without a text.";
 
-// The backend's address without a trailing "/", when it is an http or https address with a host.
+bool isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+}
+
+// The backend's address without a trailing "/". The bearer key travels with every request, so the
+// address must be https; plain http is accepted only for this machine's own loopback address.
 std::optional<std::string> backendAddress() {
     std::string address = Foundation::RuntimeSettings::backendURL();
     while (!address.empty() && address.back() == '/') {
         address.pop_back();
     }
     const auto url = Foundation::URL::fromString(address);
-    if (!url || (url->scheme() != "https" && url->scheme() != "http") || url->host().empty() ||
-        url->hasQuery()) {
+    if (!url || url->host().empty() || url->hasQuery()) {
+        return std::nullopt;
+    }
+    if (url->scheme() != "https" && !(url->scheme() == "http" && isLoopbackHost(url->host()))) {
         return std::nullopt;
     }
     return address;
