@@ -89,16 +89,6 @@ struct Transfer {
     }
 };
 
-template <typename Reply>
-void deliverOnMain(std::shared_ptr<HTTPTask> task, std::function<void(Reply)> completion, Reply reply) {
-    Foundation::DispatchQueue::main().async(
-        [task = std::move(task), completion = std::move(completion), reply = std::move(reply)]() mutable {
-            if (!task->isCancelled() && completion) {
-                completion(std::move(reply));
-            }
-        });
-}
-
 } // namespace
 
 struct HTTPClient::Impl {
@@ -130,10 +120,6 @@ struct HTTPClient::Impl {
         worker.join();
         for (auto& transfer : active) {
             curl_multi_remove_handle(multi, transfer->easy);
-            releaseCompletion(*transfer);
-        }
-        for (auto& transfer : inbox) {
-            releaseCompletion(*transfer);
         }
         active.clear();
         inbox.clear();
@@ -187,19 +173,12 @@ struct HTTPClient::Impl {
         }
     }
 
-    // The caller's completion is released on the main thread, where whatever it holds belongs.
-    static void releaseCompletion(Transfer& transfer) {
-        Foundation::DispatchQueue::main().async([finish = std::move(transfer.finish)] {});
-    }
-
     static void fail(Transfer& transfer, HTTPError error) {
         transfer.finish(transfer.task, {0, {}, std::move(error)});
-        releaseCompletion(transfer);
     }
 
     void start(std::unique_ptr<Transfer> transfer) {
         if (transfer->task->isCancelled()) {
-            releaseCompletion(*transfer);
             return;
         }
         const HTTPRequest& request = transfer->request;
@@ -249,7 +228,6 @@ struct HTTPClient::Impl {
     // Takes a transfer off the multi handle and forgets it; the reply, if any, has been handed on.
     void remove(Transfer* transfer) {
         curl_multi_remove_handle(multi, transfer->easy);
-        releaseCompletion(*transfer);
         std::erase_if(active, [transfer](const auto& candidate) { return candidate.get() == transfer; });
     }
 
@@ -305,8 +283,21 @@ struct HTTPClient::Impl {
     }
 };
 
+template <typename Reply> void HTTPTask::deliverOnMain(std::shared_ptr<HTTPTask> task, Reply reply) {
+    Foundation::DispatchQueue::main().async([task = std::move(task), reply = std::move(reply)]() mutable {
+        auto* held = std::any_cast<std::function<void(Reply)>>(&task->completion_);
+        if (task->isCancelled() || !held || !*held) {
+            return;
+        }
+        auto completion = std::move(*held);
+        task->completion_.reset();
+        completion(std::move(reply));
+    });
+}
+
 void HTTPTask::cancel() {
     cancelled_ = true;
+    completion_.reset();
     if (wakeClient_) {
         wakeClient_();
     }
@@ -324,8 +315,9 @@ HTTPClient& HTTPClient::shared() {
     return *client;
 }
 
-std::shared_ptr<HTTPTask> HTTPClient::enqueue(HTTPRequest request, Finish finish) {
+std::shared_ptr<HTTPTask> HTTPClient::enqueue(HTTPRequest request, std::any completion, Finish finish) {
     auto task = std::make_shared<HTTPTask>();
+    task->completion_ = std::move(completion);
     task->wakeClient_ = [weakImpl = std::weak_ptr<Impl>(impl_)] {
         if (auto impl = weakImpl.lock()) {
             impl->nudge();
@@ -341,17 +333,17 @@ std::shared_ptr<HTTPTask> HTTPClient::enqueue(HTTPRequest request, Finish finish
 }
 
 std::shared_ptr<HTTPTask> HTTPClient::send(HTTPRequest request, std::function<void(HTTPReply)> completion) {
-    return enqueue(std::move(request),
-                   [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
-                       deliverOnMain(std::move(task), completion, std::move(reply));
+    return enqueue(std::move(request), std::move(completion),
+                   [](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
+                       HTTPTask::deliverOnMain(std::move(task), std::move(reply));
                    });
 }
 
 std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request,
                                                std::function<void(JSONReply)> completion) {
     // Parsed on the transfer thread, so the main thread only receives the value.
-    return enqueue(std::move(request),
-                   [completion = std::move(completion)](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
+    return enqueue(std::move(request), std::move(completion),
+                   [](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
                        JSONReply parsed{reply.statusCode, nullptr, std::move(reply.error)};
                        if (!parsed.error) {
                            if (auto json = Foundation::JSONSerialization::jsonObject(reply.body)) {
@@ -360,7 +352,7 @@ std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request,
                                parsed.error = HTTPError{HTTPError::Code::badReply, "The reply is not JSON."};
                            }
                        }
-                       deliverOnMain(std::move(task), completion, std::move(parsed));
+                       HTTPTask::deliverOnMain(std::move(task), std::move(parsed));
                    });
 }
 

@@ -4,6 +4,7 @@
 
 #include "Foundation/JSON.h"
 
+#include <any>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -38,7 +39,8 @@ struct JSONReply {
     std::optional<HTTPError> error;
 };
 
-// A request on its way. Cancelled on the main thread, it never delivers its reply.
+// A request on its way. Its completion belongs to the main thread: it is called there, and released
+// there. Cancelled (on the main thread), the request drops its completion at once and never delivers.
 class HTTPTask {
 public:
     void cancel();
@@ -46,7 +48,10 @@ public:
 
 private:
     friend class HTTPClient;
+    template <typename Reply> static void deliverOnMain(std::shared_ptr<HTTPTask> task, Reply reply);
+
     std::atomic<bool> cancelled_{false};
+    std::any completion_; // a std::function taking the reply; main thread only
     std::function<void()> wakeClient_;
 };
 
@@ -55,7 +60,7 @@ private:
 class HTTPClient {
 public:
     HTTPClient();
-    // Cancels whatever is still on its way.
+    // Drops whatever is still on its way: those requests never deliver.
     ~HTTPClient();
     HTTPClient(const HTTPClient&) = delete;
     HTTPClient& operator=(const HTTPClient&) = delete;
@@ -70,7 +75,7 @@ public:
     using Finish = std::function<void(std::shared_ptr<HTTPTask>, HTTPReply)>;
 
 private:
-    std::shared_ptr<HTTPTask> enqueue(HTTPRequest request, Finish finish);
+    std::shared_ptr<HTTPTask> enqueue(HTTPRequest request, std::any completion, Finish finish);
 
     std::shared_ptr<Impl> impl_;
 };
