@@ -185,8 +185,9 @@ TEST_F(TranscriptionGeneratorTest, AStatusRequestThatTimesOutIsRepeatedAndProgre
     waitUntilServerHas(2);
 
     advance(Services::HTTPRequest::defaultTimeoutInterval);
-    handleNextReply();
-    EXPECT_TRUE(logged("Status Error:  The request timed out."));
+    // The time-out may already have been handled while the clock moved.
+    EXPECT_TRUE(
+        TestSupport::pumpMainQueueUntil([&] { return logged("Status Error:  The request timed out."); }));
     EXPECT_FALSE(outcome);
     server.releaseHeldRequests();
 
@@ -272,7 +273,7 @@ TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithoutPolling) {
             waitUntilServerHas(earlier + 1);
             advance(OVTranscriptionGenerator::uploadTimeoutInterval);
         }
-        handleNextReply();
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
         server.releaseHeldRequests();
         ASSERT_TRUE(outcome);
         EXPECT_FALSE(outcome->success);
