@@ -77,7 +77,14 @@ void AVAudioNode::prepareToRender(const RenderSetup& setup) {
         setup_ = setup;
         prepared_ = true;
     }
+    renderRate_ = setup.sampleRate;
     prepare(setup);
+}
+
+std::optional<AudioTime> AVAudioNode::lastRenderTime() const {
+    const int64_t sample = lastRenderSample_.load(std::memory_order_acquire);
+    if (sample < 0) return std::nullopt;
+    return AudioTime{sample, renderRate_.load()};
 }
 
 RenderSetup AVAudioNode::renderSetup() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace AudioGraph {
@@ -36,6 +38,19 @@ struct RenderSetup {
 struct RenderCycle {
     uint32_t frames = 0;
     bool eventsPending = false;
+    // The engine's sample time of the cycle's first frame; it counts every frame rendered.
+    int64_t sampleTime = 0;
+};
+
+// A point on an engine's sample timeline.
+struct AudioTime {
+    int64_t sampleTime = 0;
+    double sampleRate = 44100;
+    double seconds() const { return double(sampleTime) / sampleRate; }
+    // This time moved by `seconds`.
+    AudioTime offset(double seconds) const {
+        return AudioTime{sampleTime + int64_t(std::llround(seconds * sampleRate)), sampleRate};
+    }
 };
 
 class NodeTap;
@@ -88,6 +103,9 @@ public:
     void addTap(std::shared_ptr<NodeTap> tap);
     void removeTap(const std::shared_ptr<NodeTap>& tap);
     std::vector<std::shared_ptr<NodeTap>> taps() const;
+    // When the node last rendered (the sample time of that block's start); nothing before its first
+    // block.
+    std::optional<AudioTime> lastRenderTime() const;
 
     // Used by the engine. ----------------------------------------------------------------------
     // Off the render thread: remembers the setup and calls prepare() when it changed.
@@ -98,6 +116,8 @@ public:
     virtual void render(RenderCycle& cycle, const StereoBlock* inputs, size_t inputCount, StereoBlock& output);
     // Off the render thread, after cycles that set RenderCycle::eventsPending.
     virtual void deliverEvents() {}
+    // The render thread, after render().
+    void noteRendered(const RenderCycle& cycle) { lastRenderSample_.store(cycle.sampleTime, std::memory_order_release); }
 
 protected:
     virtual void prepare(const RenderSetup& setup) { (void)setup; }
@@ -116,6 +136,8 @@ private:
     RenderSetup setup_;
     bool prepared_ = false;
     std::atomic<bool> started_{true};
+    std::atomic<int64_t> lastRenderSample_{-1};
+    std::atomic<double> renderRate_{44100};
 };
 
 } // namespace AudioGraph

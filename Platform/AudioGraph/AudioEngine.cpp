@@ -105,6 +105,7 @@ struct AudioEngine::Impl {
 
     // Render-thread side.
     RenderPlan* current = nullptr;
+    int64_t sampleTime = 0;
     std::atomic<RenderPlan*> pending{nullptr};
     SPSCQueue<RenderPlan*> retired{256};
     std::vector<AVAudioNode::Pointer> controlNodes; // what the notifier delivers events of
@@ -289,18 +290,20 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     bool eventsPending = false;
     for (uint32_t done = 0; done < frames;) {
         const uint32_t chunk = std::min(frames - done, plan->maximumFrames);
-        RenderCycle cycle{chunk, false};
+        RenderCycle cycle{chunk, false, impl.sampleTime};
         for (size_t s = 0; s < plan->steps.size(); ++s) {
             auto& step = plan->steps[s];
             for (size_t i = 0; i < step.inputs.size(); ++i) step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
             StereoBlock output = plan->block(s, chunk);
             step.node->render(cycle, step.inputBlocks.data(), step.inputBlocks.size(), output);
+            step.node->noteRendered(cycle);
             for (NodeTap* tap : step.taps) tap->capture(cycle, output);
         }
         const StereoBlock result = plan->block(plan->steps.size() - 1, chunk);
         std::copy(result.left, result.left + chunk, left + done);
         std::copy(result.right, result.right + chunk, right + done);
         eventsPending = eventsPending || cycle.eventsPending;
+        impl.sampleTime += chunk;
         done += chunk;
     }
     if (!eventsPending) return;

@@ -139,6 +139,7 @@ struct AudioPlayer::Impl {
     std::atomic<uint64_t> position{0};
     std::atomic<double> startTime{0};
     std::atomic<double> renderRate{44100};
+    std::atomic<bool> synchronousReads{false};
 
     // Render-thread side.
     Segment* current = nullptr;
@@ -332,7 +333,10 @@ void AudioPlayer::setEditStartTime(double time) {
     impl_->editStart = std::isfinite(time) ? std::max(0.0, time) : 0.0;
 }
 
-void AudioPlayer::prepare(const RenderSetup& setup) { impl_->renderRate = setup.sampleRate; }
+void AudioPlayer::prepare(const RenderSetup& setup) {
+    impl_->renderRate = setup.sampleRate;
+    impl_->synchronousReads = setup.synchronousReads;
+}
 
 void AudioPlayer::render(RenderCycle& cycle, const StereoBlock*, size_t, StereoBlock& output) {
     auto& impl = *impl_;
@@ -346,7 +350,9 @@ void AudioPlayer::render(RenderCycle& cycle, const StereoBlock*, size_t, StereoB
         }
     }
     Segment* segment = impl.current;
-    if (!segment || impl.paused.load(std::memory_order_relaxed)) {
+    // A segment that reads on the rendering thread is never read by a real-time render thread.
+    if (!segment || impl.paused.load(std::memory_order_relaxed) ||
+        (segment->synchronous && !impl.synchronousReads.load(std::memory_order_relaxed))) {
         output.clear();
         return;
     }

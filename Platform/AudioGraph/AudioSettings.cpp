@@ -3,15 +3,12 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace AudioGraph::AudioSettings {
 namespace {
 
 std::atomic<double> globalSampleRate{44100.0};
 std::atomic<double> globalIOBufferDuration{512.0 / 44100.0};
-std::mutex linkMutex;
-std::shared_ptr<SessionLink> sessionLink;
 
 } // namespace
 
@@ -32,18 +29,8 @@ uint32_t ioBufferFrames(double rate) {
     return uint32_t(std::clamp(frames, 16.0, 8192.0));
 }
 
-bool setSession(SessionCategory category, uint32_t options, std::string& error) {
-    std::shared_ptr<SessionLink> link;
-    {
-        std::lock_guard lock(linkMutex);
-        link = sessionLink;
-    }
-    return !link || link->setCategory(category, options, error);
-}
-
-void setSessionLink(std::shared_ptr<SessionLink> link) {
-    std::lock_guard lock(linkMutex);
-    sessionLink = std::move(link);
+bool setSession(AVFoundation::AVAudioSessionCategory category, uint32_t options, AVFoundation::AVError* error) {
+    return AVFoundation::AVAudioSession::sharedInstance().setCategory(category, options, error);
 }
 
 } // namespace AudioGraph::AudioSettings

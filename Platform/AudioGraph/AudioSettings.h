@@ -1,28 +1,10 @@
 #pragma once
 
+#include "AVFoundation/AVAudioSession.h"
+
 #include <cstdint>
-#include <memory>
-#include <string>
 
 namespace AudioGraph {
-
-enum class SessionCategory { ambient, soloAmbient, playback, record, playAndRecord };
-
-// Options of a session category, combined as bits.
-enum SessionOption : uint32_t {
-    mixWithOthers = 1u << 0,
-    allowBluetooth = 1u << 1,
-    allowBluetoothA2DP = 1u << 2,
-    allowAirPlay = 1u << 3,
-};
-
-// Where the graph kit forwards its session setting: the application's audio session.
-class SessionLink {
-public:
-    virtual ~SessionLink() = default;
-    // False with `error` set when the session refuses the category.
-    virtual bool setCategory(SessionCategory category, uint32_t options, std::string& error) = 0;
-};
 
 // The graph kit's global settings, readable from any thread.
 namespace AudioSettings {
@@ -37,10 +19,9 @@ double ioBufferDuration();
 void setIOBufferDuration(double seconds);
 uint32_t ioBufferFrames(double sampleRate);
 
-// Forwards the category and options to the installed session link; without one it succeeds.
-// False with `error` set when the session refuses.
-bool setSession(SessionCategory category, uint32_t options, std::string& error);
-void setSessionLink(std::shared_ptr<SessionLink> link);
+// Sets the shared audio session's category and options; false (with `error`) when it refuses.
+bool setSession(AVFoundation::AVAudioSessionCategory category, uint32_t options,
+                AVFoundation::AVError* error = nullptr);
 
 } // namespace AudioSettings
 } // namespace AudioGraph

@@ -78,23 +78,67 @@ void BQDSP::filterContiguousData(float* data, uint32_t frames, uint32_t channel)
     if (frames == 0 || channel > 1) {
         return;
     }
-    const float b0 = coefficients_[0], b1 = coefficients_[1], b2 = coefficients_[2];
-    const float a1 = coefficients_[3], a2 = coefficients_[4];
-    float x2 = inputKeep_[channel][0], x1 = inputKeep_[channel][1];
-    float y2 = outputKeep_[channel][0], y1 = outputKeep_[channel][1];
+    // The recursion runs in double precision: in single precision the rounding fed back through
+    // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
+    const double b0 = coefficients_[0], b1 = coefficients_[1], b2 = coefficients_[2];
+    const double a1 = coefficients_[3], a2 = coefficients_[4];
+    double x2 = inputKeep_[channel][0], x1 = inputKeep_[channel][1];
+    double y2 = outputKeep_[channel][0], y1 = outputKeep_[channel][1];
     for (uint32_t i = 0; i < frames; ++i) {
-        const float x = data[i];
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const double x = data[i];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        data[i] = y;
+        data[i] = static_cast<float>(y);
     }
     inputKeep_[channel][0] = x2;
     inputKeep_[channel][1] = x1;
     outputKeep_[channel][0] = y2;
     outputKeep_[channel][1] = y1;
+}
+
+void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel) {
+    constexpr uint32_t kGroup = 8;
+    if (channel > 1) {
+        return;
+    }
+    for (uint32_t first = 0; first < count; first += kGroup) {
+        const uint32_t n = std::min(kGroup, count - first);
+        // Each filter's coefficients b0 b1 b2 a1 a2 and history x1 x2 y1 y2, side by side.
+        double k[kGroup][5], h[kGroup][4];
+        for (uint32_t f = 0; f < n; ++f) {
+            const BQDSP& filter = *filters[first + f];
+            for (int i = 0; i < 5; ++i) {
+                k[f][i] = filter.coefficients_[i];
+            }
+            h[f][0] = filter.inputKeep_[channel][1];
+            h[f][1] = filter.inputKeep_[channel][0];
+            h[f][2] = filter.outputKeep_[channel][1];
+            h[f][3] = filter.outputKeep_[channel][0];
+        }
+        for (uint32_t i = 0; i < frames; ++i) {
+            double x = data[i];
+            for (uint32_t f = 0; f < n; ++f) {
+                const double y = k[f][0] * x + k[f][1] * h[f][0] + k[f][2] * h[f][1] - k[f][3] * h[f][2] - k[f][4] * h[f][3];
+                h[f][1] = h[f][0];
+                h[f][0] = x;
+                h[f][3] = h[f][2];
+                h[f][2] = y;
+                // Each filter hands the next its output rounded to a float, as separate passes do.
+                x = static_cast<float>(y);
+            }
+            data[i] = static_cast<float>(x);
+        }
+        for (uint32_t f = 0; f < n; ++f) {
+            BQDSP& filter = *filters[first + f];
+            filter.inputKeep_[channel][1] = h[f][0];
+            filter.inputKeep_[channel][0] = h[f][1];
+            filter.outputKeep_[channel][1] = h[f][2];
+            filter.outputKeep_[channel][0] = h[f][3];
+        }
+    }
 }
 
 void BQDSP::resetHistory() {

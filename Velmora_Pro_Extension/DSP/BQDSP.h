@@ -42,6 +42,9 @@ public:
     virtual void calculateCoefficients() {}
     // Filters `frames` samples in place with the history of `channel` (0 or 1).
     void filterContiguousData(float* data, uint32_t frames, uint32_t channel);
+    // Runs `count` filters one after another over the data, sample by sample, so that the
+    // filters' recursions overlap; the same result as one filterContiguousData call per filter.
+    static void filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel);
     // Forgets the kept samples of both channels.
     void resetHistory();
     // Whether an unstable denominator is written to the log; off where logging is not allowed.
@@ -64,8 +67,8 @@ protected:
 
 private:
     float samplingRate_;
-    float inputKeep_[2][2] = {{0, 0}, {0, 0}};
-    float outputKeep_[2][2] = {{0, 0}, {0, 0}};
+    double inputKeep_[2][2] = {{0, 0}, {0, 0}};
+    double outputKeep_[2][2] = {{0, 0}, {0, 0}};
     float omega_ = 0;
     float coefficients_[5] = {0, 0, 0, 0, 0};
     float a0_ = 0;

@@ -43,6 +43,23 @@ void FilterDSPKernel::handleParameterEvent(AUParameterAddress address, AUAudioFr
     }
 }
 
+void FilterDSPKernel::runEnabledFilters(const FilterList& filters, float* data, AUAudioFrameCount frames,
+                                        uint32_t channel) {
+    constexpr size_t kBatch = 16;
+    BQDSP* enabled[kBatch];
+    uint32_t count = 0;
+    for (const auto& filter : filters) {
+        if (filter->enabled()) {
+            enabled[count++] = filter.get();
+        }
+        if (count == kBatch) {
+            BQDSP::filterCascade(enabled, count, data, frames, channel);
+            count = 0;
+        }
+    }
+    BQDSP::filterCascade(enabled, count, data, frames, channel);
+}
+
 void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount offset) {
     collectNewFilters();
     if (responder_) {
@@ -68,11 +85,7 @@ void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount 
         }
         // The filters keep history for channels 0 and 1 only; later channels get the gain alone.
         if (inForce_ && c < 2) {
-            for (const auto& filter : *inForce_) {
-                if (filter->enabled()) {
-                    filter->filterContiguousData(in, frames, c);
-                }
-            }
+            runEnabledFilters(*inForce_, in, frames, c);
         }
         if (in != out) {
             std::memcpy(out, in, frames * sizeof(float));

@@ -63,6 +63,8 @@ public:
 private:
     using Mailbox = SingleSlotMailbox<FilterList>;
     void collectNewFilters();
+    static void runEnabledFilters(const FilterList& filters, float* data, AudioToolbox::AUAudioFrameCount frames,
+                                  uint32_t channel);
 
     uint32_t channelCount_ = 2;
     KernelParameterResponder* responder_ = nullptr;

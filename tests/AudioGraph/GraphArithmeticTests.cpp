@@ -1,5 +1,6 @@
 #include "AudioGraph/AmplitudeTap.h"
 #include "AudioGraph/AudioEngine.h"
+#include "AudioGraph/BufferTap.h"
 #include "AudioGraph/Fader.h"
 #include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/Mixer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <mutex>
 
 using namespace AudioGraph;
 
@@ -139,5 +141,32 @@ TEST(AmplitudeTap, MeasuresNonOverlappingWindows) {
         EXPECT_NEAR(levels.back(), 0.5 * (expected + 0.3), 1e-5);
         tap->stop();
         EXPECT_EQ(tap->leftAmplitude(), 0.0f);
+    }
+}
+
+TEST(BufferTap, DeliversConsecutiveBuffersWithTheirEngineTimes) {
+    TestSupport::TestRuntime runtime(true);
+    auto source = std::make_shared<SignalSource>([](uint64_t n) { return float(n); }, [](uint64_t n) { return -float(n); });
+    auto fader = std::make_shared<Fader>(source, 1.0f);
+    std::mutex mutex;
+    std::vector<std::pair<float, int64_t>> seen; // first left sample and time of each buffer
+    auto tap = std::make_shared<BufferTap>(fader, 256, [&](const AVFoundation::AVAudioPCMBuffer& buffer, AudioTime time) {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(buffer.frameLength(), 256u);
+        EXPECT_EQ(buffer.channelData(1)[10], -buffer.channelData(0)[10]);
+        seen.emplace_back(buffer.channelData(0)[0], time.sampleTime);
+    });
+    Graph graph(fader);
+    EXPECT_FALSE(fader->lastRenderTime());
+    graph.pull(100); // before the tap: time moves on
+    tap->install();
+    for (int i = 0; i < 9; ++i) graph.pull(100);
+    Foundation::DispatchQueue::waitForBackgroundWork();
+    ASSERT_EQ(fader->lastRenderTime()->sampleTime, 900);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t k = 0; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k].first, float(100 + 256 * k));
+        EXPECT_EQ(seen[k].second, int64_t(100 + 256 * k));
     }
 }

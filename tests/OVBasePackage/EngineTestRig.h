@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVAudioSession.h"
 #include "AudioGraph/AudioSettings.h"
 #include "AudioGraph/ManualDevice.h"
 #include "Foundation/Log.h"
@@ -14,51 +15,23 @@
 #include <string>
 #include <vector>
 
-// A session that records what it was asked and lets tests post its notifications.
-class RecordingSession final : public OVAudioSessionLink {
-public:
-    bool setActive(bool, bool, std::string& error) override {
-        ++activations;
-        if (failActivation) error = "refused";
-        return !failActivation;
-    }
-    std::vector<Port> currentOutputs() const override { return outputs; }
-    int addObservers(Observer interruption, Observer routeChange) override {
-        interruption_ = std::move(interruption);
-        routeChange_ = std::move(routeChange);
-        return 7;
-    }
-    void removeObservers(int token) override { removed = token; }
-
-    void postRouteChange(OVSessionNotification n) const { routeChange_(n); }
-    void postInterruption(OVSessionNotification n) const { interruption_(n); }
-
-    std::vector<Port> outputs;
-    bool failActivation = false;
-    int activations = 0;
-    int removed = -1;
-
-private:
-    Observer interruption_, routeChange_;
-};
-
-// Everything an engine test runs on: the manual clock, a scratch home, the manual device, a
-// recording session and a captured log.
+// Everything an engine test runs on: the manual clock, a scratch home, the manual device, a fresh
+// audio session and a captured log.
 struct EngineTestRig {
     TestSupport::TestRuntime runtime{true};
     TestSupport::ScratchFolder folder;
-    std::shared_ptr<RecordingSession> session = std::make_shared<RecordingSession>();
+    AVFoundation::AVAudioSession& session = AVFoundation::AVAudioSession::sharedInstance();
     std::vector<std::string> log;
 
     EngineTestRig() {
         AudioGraph::AudioSettings::setSampleRate(44100);
         AudioGraph::AudioEngine::setDeviceFactory([] { return std::make_shared<AudioGraph::ManualDevice>(); });
-        OVAudioSessionLink::setShared(session);
+        session.reset();
         Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
     }
     ~EngineTestRig() {
         Foundation::setLogSink(nullptr);
-        OVAudioSessionLink::setShared(nullptr);
+        session.reset();
         AudioGraph::AudioEngine::setDeviceFactory(nullptr);
         AudioGraph::AudioSettings::setSampleRate(44100);
     }

@@ -9,6 +9,10 @@ OVExportConfiguration exportConfiguration(OVExportAudioFormat format, bool duck3
     OVExportConfiguration configuration;
     configuration.audioFormat = format;
     configuration.duck3DB = duck3DB;
+    // The render writes at the global rate in stereo whatever these say.
+    configuration.audioSampleRate = 8000;
+    configuration.audioChannels = 1;
+    configuration.audioBitDepth = 24;
     return configuration;
 }
 

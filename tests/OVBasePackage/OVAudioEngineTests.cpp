@@ -24,8 +24,10 @@ public:
     int stops = 0, reactivations = 0, sessionSetups = 0;
 };
 
-OVSessionNotification withValue(const char* key, OVSessionNotification::Value value) {
-    return OVSessionNotification{std::map<std::string, OVSessionNotification::Value>{{key, value}}};
+using namespace AVFoundation;
+
+std::optional<AVAudioSessionUserInfo> withValue(const char* key, std::any value) {
+    return AVAudioSessionUserInfo{{key, std::move(value)}};
 }
 
 } // namespace
@@ -83,6 +85,11 @@ TEST(OVAudioEngineGraph, ConstructsOnceAndDestructOnlyAfterConstruct) {
     EXPECT_TRUE(engine.outputMixer->hasInput(engine.booster));
     EXPECT_EQ(engine.engine->output(), engine.outputMixer);
     EXPECT_TRUE(rig.logged("Sesions set to include bluetooth"));
+    EXPECT_EQ(rig.session.category(), AVAudioSessionCategory::playback);
+    EXPECT_EQ(rig.session.categoryOptions(), AVAudioSessionCategoryOptionMixWithOthers |
+                                                 AVAudioSessionCategoryOptionAllowBluetooth |
+                                                 AVAudioSessionCategoryOptionAllowBluetoothA2DP);
+    EXPECT_TRUE(rig.session.isActive());
 
     auto graphEngine = engine.engine;
     engine.destruct();
@@ -94,7 +101,7 @@ TEST(OVAudioEngineGraph, ConstructsOnceAndDestructOnlyAfterConstruct) {
 
 TEST(OVAudioEngineGraph, SessionActivationFailureIsLoggedAndSetupContinues) {
     EngineTestRig rig;
-    rig.session->failActivation = true;
+    rig.session.setActivationFailure(AVError{1, "refused"});
     OVAudioEngine engine;
     engine.setupAudioSession();
     EXPECT_TRUE(rig.logged("setting category or active state failed"));
@@ -167,25 +174,25 @@ TEST(OVAudioEngineSession, RouteChangesActOnlyForTheFirstThreeReasonsOnceBuilt) 
     CountingEngine engine;
     int changes = 0;
     engine.subscribeTo(OVAudioEngineEvent::routeChanged, "test", [&] { ++changes; });
-    rig.session->postRouteChange(withValue(OVRouteChangeReasonKey, uint64_t(1))); // not built yet
+    rig.session.post(AVAudioSessionRouteChangeNotification, withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(1))); // not built yet
     TestSupport::runUntilIdle();
     engine.construct();
     struct Case {
-        OVSessionNotification notification;
+        std::optional<AVAudioSessionUserInfo> userInfo;
         bool acts;
     };
     const std::vector<Case> cases = {
-        {withValue(OVRouteChangeReasonKey, uint64_t(0)), true},
-        {withValue(OVRouteChangeReasonKey, uint64_t(2)), true},
-        {withValue(OVRouteChangeReasonKey, uint64_t(3)), false},
-        {withValue(OVRouteChangeReasonKey, uint64_t(8)), false},
-        {withValue(OVRouteChangeReasonKey, std::string("1")), false},
-        {OVSessionNotification{}, false},
+        {withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(0)), true},
+        {withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(2)), true},
+        {withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(3)), false},
+        {withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(8)), false},
+        {withValue(AVAudioSessionRouteChangeReasonKey, int(1)), false},
+        {std::nullopt, false},
     };
     for (const auto& c : cases) {
         const int before = changes, reactivations = engine.reactivations, stops = engine.stops;
-        rig.session->postRouteChange(c.notification);
-        EXPECT_EQ(engine.stops, stops); // nothing runs off the main queue
+        rig.session.post(AVAudioSessionRouteChangeNotification, c.userInfo);
+        EXPECT_EQ(engine.stops, stops); // handled on the main queue
         TestSupport::runUntilIdle();
         EXPECT_EQ(changes - before, c.acts ? 1 : 0);
         EXPECT_EQ(engine.reactivations - reactivations, c.acts ? 1 : 0);
@@ -200,7 +207,7 @@ TEST(OVAudioEngineSession, InterruptionsStopAndNotifyButNeverResume) {
     CountingEngine engine;
     int interruptions = 0;
     engine.subscribeTo(OVAudioEngineEvent::playbackInterrupted, "test", [&] { ++interruptions; });
-    rig.session->postInterruption(withValue(OVInterruptionTypeKey, uint64_t(1))); // no player
+    rig.session.postInterruption(AVAudioSessionInterruptionType::began); // no player
     TestSupport::runUntilIdle();
     EXPECT_EQ(interruptions, 1);
     EXPECT_EQ(engine.stops, 0);
@@ -210,14 +217,14 @@ TEST(OVAudioEngineSession, InterruptionsStopAndNotifyButNeverResume) {
     engine.play();
     EngineTestRig::pull(engine, 0.1);
     const int stops = engine.stops;
-    rig.session->postInterruption(withValue(OVInterruptionTypeKey, uint64_t(1)));
+    rig.session.postInterruption(AVAudioSessionInterruptionType::began);
     TestSupport::runUntilIdle();
     EXPECT_EQ(engine.stops, stops + 1);
     EXPECT_EQ(interruptions, 2);
 
     const int reactivations = engine.reactivations;
-    rig.session->postInterruption(withValue(OVInterruptionTypeKey, uint64_t(0)));
-    rig.session->postInterruption(withValue(OVInterruptionTypeKey, uint64_t(5)));
+    rig.session.postInterruption(AVAudioSessionInterruptionType::ended);
+    rig.session.post(AVAudioSessionInterruptionNotification, withValue(AVAudioSessionInterruptionTypeKey, uint64_t(5)));
     TestSupport::runUntilIdle();
     EXPECT_EQ(engine.reactivations, reactivations + 1);
     EXPECT_EQ(engine.playerStatus(), PlayerStatus::stopped);
@@ -227,7 +234,7 @@ TEST(OVAudioEngineSession, InterruptionsStopAndNotifyButNeverResume) {
 TEST(OVAudioEngineSession, RouteChecksReadTheCurrentOutputs) {
     EngineTestRig rig;
     OVAudioEngine engine;
-    using Port = OVAudioSessionLink::Port;
+    using Port = AVAudioSessionPortDescription;
     struct Case {
         std::vector<Port> outputs;
         bool bluetooth, headphones;
@@ -235,7 +242,7 @@ TEST(OVAudioEngineSession, RouteChecksReadTheCurrentOutputs) {
     const std::vector<Case> cases = {
         {{}, false, false},
         {{{"Speaker", "Speaker"}}, false, false},
-        {{{"BluetoothA2DP", "Speaker box"}}, true, true},
+        {{{AVAudioSessionPortBluetoothA2DP, "Speaker box"}}, true, true},
         {{{"BluetoothHFP", "Car"}}, true, true},
         {{{"Headphones", "Jack"}}, false, true},
         {{{"USBAudio", "My AirPods"}}, false, true},
@@ -243,7 +250,7 @@ TEST(OVAudioEngineSession, RouteChecksReadTheCurrentOutputs) {
         {{{"Speaker", "Speaker"}, {"USBAudio", "HEADSET"}}, false, true},
     };
     for (const auto& c : cases) {
-        rig.session->outputs = c.outputs;
+        rig.session.setCurrentRoute(AVAudioSessionRouteDescription{c.outputs});
         EXPECT_EQ(engine.isBluetoothConnected(), c.bluetooth);
         EXPECT_EQ(engine.isHeadphonesOrBluetoothConnected(), c.headphones);
     }
@@ -251,6 +258,7 @@ TEST(OVAudioEngineSession, RouteChecksReadTheCurrentOutputs) {
 
 TEST(OVAudioEngineSession, NeutralValuesWithoutNodesAndObserversRemovedOnDestruction) {
     EngineTestRig rig;
+    int interruptions = 0;
     {
         OVAudioEngine engine;
         EXPECT_EQ(engine.duration(), 0.0);
@@ -261,7 +269,11 @@ TEST(OVAudioEngineSession, NeutralValuesWithoutNodesAndObserversRemovedOnDestruc
         engine.play();
         engine.pause();
         engine.updateGain(0.5);
-        EXPECT_EQ(rig.session->removed, -1);
+        engine.subscribeTo(OVAudioEngineEvent::playbackInterrupted, "test", [&] { ++interruptions; });
+        rig.session.postInterruption(AVAudioSessionInterruptionType::began);
     }
-    EXPECT_EQ(rig.session->removed, 7);
+    // Posted before the engine went away, delivered after: nothing happens.
+    rig.session.postInterruption(AVAudioSessionInterruptionType::began);
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(interruptions, 0);
 }

@@ -1,5 +1,6 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 
+#include "AVFoundation/AVAudioPlayer.h"
 #include "AudioGraph/AudioSettings.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
@@ -8,6 +9,8 @@
 #include <cctype>
 
 using namespace AudioGraph;
+using AVFoundation::AVAudioSession;
+using AVFoundation::AVAudioSessionNotification;
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 
@@ -18,7 +21,7 @@ OVAudioEngine::OVAudioEngine()
 
 OVAudioEngine::~OVAudioEngine() {
     *alive_ = false;
-    if (sessionObservers_ >= 0) OVAudioSessionLink::shared()->removeObservers(sessionObservers_);
+    for (auto token : sessionObservers_) AVAudioSession::sharedInstance().removeObserver(token);
 }
 
 double OVAudioEngine::duration() const { return player ? player->duration() : 0; }
@@ -34,17 +37,18 @@ double OVAudioEngine::rightAmplitude() const { return audioTracker ? double(audi
 PlayerStatus OVAudioEngine::playerStatus() const { return player ? player->status() : PlayerStatus::stopped; }
 
 bool OVAudioEngine::isBluetoothConnected() const {
-    const auto outputs = OVAudioSessionLink::shared()->currentOutputs();
+    const auto outputs = AVAudioSession::sharedInstance().currentRoute().outputs;
     return std::any_of(outputs.begin(), outputs.end(), [](const auto& port) {
-        return port.portType == OVPortBluetoothA2DP || port.portType == OVPortBluetoothHFP;
+        return port.portType == AVFoundation::AVAudioSessionPortBluetoothA2DP ||
+               port.portType == AVFoundation::AVAudioSessionPortBluetoothHFP;
     });
 }
 
 bool OVAudioEngine::isHeadphonesOrBluetoothConnected() const {
-    for (const auto& port : OVAudioSessionLink::shared()->currentOutputs()) {
+    for (const auto& port : AVAudioSession::sharedInstance().currentRoute().outputs) {
         std::string name = port.portName;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (port.portType == OVPortHeadphones || name.find("airpod") != std::string::npos ||
+        if (port.portType == AVFoundation::AVAudioSessionPortHeadphones || name.find("airpod") != std::string::npos ||
             name.find("head") != std::string::npos || name.find("ear") != std::string::npos)
             return true;
     }
@@ -77,22 +81,26 @@ void OVAudioEngine::notifySubscribers(OVAudioEngineEvent event) {
 }
 
 void OVAudioEngine::setupNotifications() {
+    // The session delivers its notifications on the main queue, where the engine is destroyed too.
+    auto& session = AVAudioSession::sharedInstance();
     auto alive = alive_;
-    auto onMain = [this, alive](void (OVAudioEngine::*handler)(const OVSessionNotification&)) {
-        return [this, alive, handler](const OVSessionNotification& notification) {
-            Foundation::DispatchQueue::main().async([this, alive, handler, notification] {
-                if (*alive) (this->*handler)(notification);
-            });
-        };
-    };
-    sessionObservers_ = OVAudioSessionLink::shared()->addObservers(onMain(&OVAudioEngine::handleInterruption),
-                                                                   onMain(&OVAudioEngine::handleRouteChange));
+    sessionObservers_.push_back(session.addObserver(
+        AVFoundation::AVAudioSessionInterruptionNotification, [this, alive](const AVAudioSessionNotification& n) {
+            if (*alive) handleInterruption(n);
+        }));
+    sessionObservers_.push_back(session.addObserver(
+        AVFoundation::AVAudioSessionRouteChangeNotification, [this, alive](const AVAudioSessionNotification& n) {
+            if (*alive) handleRouteChange(n);
+        }));
 }
 
 void OVAudioEngine::setupAudioSession() {
-    std::string error;
-    AudioSettings::setSession(SessionCategory::playback, mixWithOthers | allowBluetooth | allowBluetoothA2DP, error);
-    if (!OVAudioSessionLink::shared()->setActive(true, true, error)) NSLog("setting category or active state failed");
+    using namespace AVFoundation;
+    AudioSettings::setSession(AVAudioSessionCategory::playback, AVAudioSessionCategoryOptionMixWithOthers |
+                                                                     AVAudioSessionCategoryOptionAllowBluetooth |
+                                                                     AVAudioSessionCategoryOptionAllowBluetoothA2DP);
+    if (!AVAudioSession::sharedInstance().setActive(true, AVAudioSessionSetActiveOptionNotifyOthersOnDeactivation))
+        NSLog("setting category or active state failed");
     NSLog("Sesions set to include bluetooth");
 }
 
@@ -137,8 +145,8 @@ void OVAudioEngine::destruct() {
 }
 
 bool OVAudioEngine::activatePlayer(const Foundation::URL& audioURL) {
-    if (auto probe = AVFoundation::AVAudioFile::forReading(audioURL)) {
-        const double rate = probe->fileFormat().sampleRate;
+    if (auto probe = AVFoundation::AVAudioPlayer::contentsOf(audioURL)) {
+        const double rate = probe->sampleRate();
         NSLog(stringWithFormat("Sample Rate Found: %f", rate));
         if (rate != AudioSettings::sampleRate()) {
             NSLog(stringWithFormat("Updating sample rate to new value: %f", rate));
@@ -159,11 +167,23 @@ bool OVAudioEngine::activatePlayer(const Foundation::URL& audioURL) {
     return true;
 }
 
-void OVAudioEngine::handleRouteChange(const OVSessionNotification& notification) {
-    if (!notification.userInfo) return;
-    auto found = notification.userInfo->find(OVRouteChangeReasonKey);
-    if (found == notification.userInfo->end() || !std::holds_alternative<uint64_t>(found->second)) return;
-    const uint64_t reason = std::get<uint64_t>(found->second);
+namespace {
+
+// An unsigned integer under `key`; nothing without user information or with another type there.
+std::optional<uint64_t> unsignedValue(const AVAudioSessionNotification& notification, const char* key) {
+    if (!notification.userInfo) return std::nullopt;
+    auto found = notification.userInfo->find(key);
+    if (found == notification.userInfo->end()) return std::nullopt;
+    if (const auto* value = std::any_cast<uint64_t>(&found->second)) return *value;
+    return std::nullopt;
+}
+
+} // namespace
+
+void OVAudioEngine::handleRouteChange(const AVAudioSessionNotification& notification) {
+    const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionRouteChangeReasonKey);
+    if (!value) return;
+    const uint64_t reason = *value;
     const bool acts = reason < 3;
     NSLog(stringWithFormat("Audio route changed: %llu %s %s", static_cast<unsigned long long>(reason),
                            acts ? "true" : "false", isLoaded ? "true" : "false"));
@@ -174,11 +194,10 @@ void OVAudioEngine::handleRouteChange(const OVSessionNotification& notification)
     notifySubscribers(OVAudioEngineEvent::routeChanged);
 }
 
-void OVAudioEngine::handleInterruption(const OVSessionNotification& notification) {
-    if (!notification.userInfo) return;
-    auto found = notification.userInfo->find(OVInterruptionTypeKey);
-    if (found == notification.userInfo->end() || !std::holds_alternative<uint64_t>(found->second)) return;
-    const uint64_t type = std::get<uint64_t>(found->second);
+void OVAudioEngine::handleInterruption(const AVAudioSessionNotification& notification) {
+    const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionInterruptionTypeKey);
+    if (!value) return;
+    const uint64_t type = *value;
     if (type == 0) {
         auto alive = alive_;
         Foundation::DispatchQueue::main().async([this, alive] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVAudioSession.h"
 #include "AudioGraph/AmplitudeTap.h"
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/AudioPlayer.h"
@@ -8,7 +9,6 @@
 #include "AudioGraph/Mixer.h"
 #include "Foundation/URL.h"
 #include "OVBasePackage/Engine/OVAudioEngineEvent.h"
-#include "OVBasePackage/Engine/OVAudioSessionLink.h"
 #include "OVBasePackage/Export/OVExportConfiguration.h"
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The playback engine base class: a player, two faders, an output mixer, a level tap and the graph
 // engine; the transport position; the session's route changes and interruptions; and engine events
@@ -61,8 +62,8 @@ public:
                                                                            const std::string& name,
                                                                            double extraDuration);
     virtual void setupNotifications();
-    virtual void handleRouteChange(const OVSessionNotification& notification);
-    virtual void handleInterruption(const OVSessionNotification& notification);
+    virtual void handleRouteChange(const AVFoundation::AVAudioSessionNotification& notification);
+    virtual void handleInterruption(const AVFoundation::AVAudioSessionNotification& notification);
     virtual void updateGain(double gain);
     virtual bool activatePlayer(const Foundation::URL& audioURL);
     virtual void construct();
@@ -81,6 +82,6 @@ public:
 private:
     // Touched on the main thread only.
     std::map<OVAudioEngineEvent, std::map<std::string, Handler>> eventSubscriptions;
-    int sessionObservers_ = -1;
+    std::vector<AVFoundation::AVAudioSession::ObserverToken> sessionObservers_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };

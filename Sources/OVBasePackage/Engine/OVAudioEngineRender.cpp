@@ -1,32 +1,12 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 
+#include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <sys/stat.h>
 
 using Foundation::NSLog;
 
 namespace {
-
-// The application's private temporary folder (mode 0700), with a trailing separator.
-std::string temporaryDirectoryPath() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::filesystem::path base;
-    if (runtime && *runtime) {
-        base = std::filesystem::path(runtime) / "velmora-pro";
-    } else {
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        const char* home = std::getenv("HOME");
-        base = (cache && *cache) ? std::filesystem::path(cache) : std::filesystem::path(home ? home : ".") / ".cache";
-        base = base / "velmora-pro" / "tmp";
-    }
-    std::error_code error;
-    std::filesystem::create_directories(base, error);
-    ::chmod(base.c_str(), 0700);
-    return base.string() + "/";
-}
 
 std::string describe(const AVFoundation::AVAudioSettings& settings) {
     std::string text = "[";
@@ -90,7 +70,7 @@ std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(co
                     {AVNumberOfChannelsKey, int64_t(2)}};
         break;
     }
-    const auto url = Foundation::URL::fileURL(temporaryDirectoryPath() + name + "." + extension);
+    const auto url = Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + name + "." + extension);
     NSLog("Settings for the generated audio file: " + describe(settings));
     auto file = AVAudioFile::forWriting(url, settings);
     if (!file) return nullptr;

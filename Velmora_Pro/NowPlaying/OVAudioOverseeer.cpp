@@ -1,0 +1,90 @@
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/Engine/OVAudioEngine.h"
+#include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
+
+namespace {
+
+std::function<std::shared_ptr<OVAudioEngine>()>& engineSource() {
+    static std::function<std::shared_ptr<OVAudioEngine>()> source;
+    return source;
+}
+
+std::shared_ptr<OVAudioEngine> currentEngine() { return engineSource() ? engineSource()() : nullptr; }
+
+bool isPlaying(const OVAudioEngine& engine) { return engine.playerStatus() == AudioGraph::PlayerStatus::playing; }
+
+} // namespace
+
+OVAudioOverseeer& OVAudioOverseeer::shared() {
+    static OVAudioOverseeer* overseer = new OVAudioOverseeer;
+    return *overseer;
+}
+
+void OVAudioOverseeer::setEngineSource(std::function<std::shared_ptr<OVAudioEngine>()> source) {
+    engineSource() = std::move(source);
+}
+
+OVAudioOverseeer::OVAudioOverseeer() {
+    auto& manager = OVNowPlayingManager::shared();
+    manager.subscribeTo(OVNowPlayingEvent::playPauseTapped, "overseeer",
+                        [this](std::optional<double>) { playPauseTapped(); });
+    manager.subscribeTo(OVNowPlayingEvent::playheadPositionChanged, "overseeer", [this](std::optional<double> position) {
+        if (position) {
+            playheadChanged(*position);
+        }
+    });
+}
+
+void OVAudioOverseeer::playPauseTapped() {
+    Foundation::NSLog("Overseeer: PlayPause Tapped");
+    if (auto engine = currentEngine()) {
+        if (isPlaying(*engine)) {
+            engine->pause();
+        } else {
+            engine->play();
+        }
+    }
+    refreshNowPlaying();
+    notifySubscribers(OVAudioOverseeerEvent::playPauseTapped, std::nullopt);
+}
+
+void OVAudioOverseeer::playheadChanged(double position) {
+    Foundation::NSLog("Overseeer: Playhead changed");
+    if (auto engine = currentEngine()) {
+        const bool wasPlaying = isPlaying(*engine);
+        if (wasPlaying) {
+            engine->stop();
+        }
+        engine->updateCurrentTime(position);
+        if (wasPlaying) {
+            engine->play();
+        }
+    }
+    refreshNowPlaying();
+    notifySubscribers(OVAudioOverseeerEvent::playheadPositionChanged, position);
+}
+
+void OVAudioOverseeer::refreshNowPlaying() {
+    const auto artwork = Foundation::Bundle::main().pathForResource("vl-pro-nowplaying-icon", "png");
+    if (!artwork) {
+        return;
+    }
+    OVNowPlayingInfo info;
+    info.title = "No Song Loaded";
+    info.album = "Velmora";
+    info.artworkPath = *artwork;
+    info.queueCount = 1;
+    info.queueIndex = 0;
+    if (auto engine = currentEngine()) {
+        if (engine->player && engine->player->isLoaded()) {
+            info.title = engine->player->url().lastPathComponent();
+        }
+        info.isPlaying = isPlaying(*engine);
+        info.playbackTime = info.isPlaying && engine->player ? engine->player->currentTime() : engine->playbackTime.load();
+        info.duration = engine->duration();
+    }
+    OVNowPlayingManager::shared().updateNowPlaying(info);
+}

@@ -1,0 +1,99 @@
+#include "OVBasePackage/EngineTestRig.h"
+#include "Services/MediaPlayer/MPNowPlayingInfoCenter.h"
+#include "Services/MediaPlayer/MPRemoteCommandCenter.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace Services;
+
+namespace {
+
+struct NowPlaying : testing::Test {
+    EngineTestRig rig;
+    std::shared_ptr<OVAudioEngine> engine = std::make_shared<OVAudioEngine>();
+    std::vector<std::pair<OVAudioOverseeerEvent, std::optional<double>>> relayed;
+
+    NowPlaying() {
+        OVAudioOverseeer::setEngineSource([this] { return engine; });
+        auto& overseer = OVAudioOverseeer::shared();
+        overseer.subscribeTo(OVAudioOverseeerEvent::playPauseTapped, "trackboard",
+                             [this](std::optional<double> p) { relayed.emplace_back(OVAudioOverseeerEvent::playPauseTapped, p); });
+        overseer.subscribeTo(OVAudioOverseeerEvent::playheadPositionChanged, "trackboard", [this](std::optional<double> p) {
+            relayed.emplace_back(OVAudioOverseeerEvent::playheadPositionChanged, p);
+        });
+    }
+    ~NowPlaying() override {
+        OVAudioOverseeer::shared().unsubscribe("trackboard");
+        OVAudioOverseeer::setEngineSource(nullptr);
+    }
+
+    void load(double seconds) {
+        engine->construct();
+        ASSERT_TRUE(engine->activatePlayer(rig.writeTone("Take 3.wav", seconds)));
+    }
+    // Delivers the command, lets the engine render a little, and runs what the main queue holds.
+    void send(MPRemoteCommand& command, MPRemoteCommandEvent event = {}) {
+        command.send(event);
+        TestSupport::runUntilIdle();
+        EngineTestRig::pull(*engine, 0.05);
+        OVAudioOverseeer::refreshNowPlaying();
+    }
+    static MPRemoteCommandCenter& commands() { return MPRemoteCommandCenter::shared(); }
+    static const MPNowPlayingInfo& shown() { return MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo(); }
+};
+
+} // namespace
+
+TEST_F(NowPlaying, BeforeAnyLoadTheControlsShowNoSong) {
+    OVAudioOverseeer::setEngineSource(nullptr);
+    OVAudioOverseeer::refreshNowPlaying();
+    EXPECT_EQ(shown().title, "No Song Loaded");
+    EXPECT_EQ(shown().artist, "Velmora");
+    EXPECT_DOUBLE_EQ(shown().playbackDuration, 0);
+    EXPECT_EQ(shown().artwork.width, 512);
+    EXPECT_EQ(MPNowPlayingInfoCenter::defaultCenter().playbackState(), MPNowPlayingPlaybackState::paused);
+}
+
+TEST_F(NowPlaying, PlayPauseAndToggleAllToggleTheEngineByItsStatus) {
+    load(3);
+    OVAudioOverseeer::shared();
+    EXPECT_FALSE(commands().playCommand.isEnabled());
+    EXPECT_FALSE(commands().nextTrackCommand.isEnabled());
+    EXPECT_TRUE(commands().togglePlayPauseCommand.isEnabled());
+
+    send(commands().togglePlayPauseCommand);
+    EXPECT_EQ(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
+    EXPECT_EQ(shown().title, "Take 3.wav");
+    EXPECT_DOUBLE_EQ(shown().playbackRate, 1);
+
+    send(commands().pauseCommand);
+    EXPECT_NE(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
+    send(commands().playCommand);
+    EXPECT_EQ(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
+    ASSERT_EQ(relayed.size(), 3u);
+    EXPECT_FALSE(relayed[0].second);
+    engine->stop();
+}
+
+TEST_F(NowPlaying, PositionChangesSeekAndResumeOnlyWhilePlaying) {
+    load(4);
+    OVAudioOverseeer::shared();
+    send(commands().changePlaybackPositionCommand, MPRemoteCommandEvent{1.5});
+    EXPECT_NE(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
+    EXPECT_DOUBLE_EQ(engine->playbackTime.load(), 1.5);
+
+    engine->play();
+    EngineTestRig::pull(*engine, 0.05);
+    send(commands().changePlaybackPositionCommand, MPRemoteCommandEvent{2.5});
+    EXPECT_EQ(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
+    EXPECT_NEAR(engine->currentTime(), 2.55, 0.02);
+
+    const auto before = relayed.size();
+    send(commands().changePlaybackPositionCommand, MPRemoteCommandEvent{std::nullopt});
+    EXPECT_EQ(relayed.size(), before);
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_EQ(relayed.back().second, 2.5);
+    engine->stop();
+}

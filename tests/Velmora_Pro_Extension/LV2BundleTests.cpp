@@ -1,0 +1,308 @@
+// The bundle judged by the LV2 tools: the validator, lv2info, and lv2apply against sox.
+#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using VelmoraPro::BandSlot;
+
+namespace {
+
+const char* const kURI = "urn:velmora-pro:mastering-eq";
+
+fs::path lv2Folder() {
+    return VELMORA_LV2_DIR;
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+CommandResult run(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return result;
+    }
+    char chunk[4096];
+    while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) {
+        result.output.append(chunk, n);
+    }
+    result.status = pclose(pipe);
+    return result;
+}
+
+std::string quoted(const fs::path& path) {
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+using Stereo = std::array<std::vector<float>, 2>;
+
+// Left: noise; right: a rising sweep; both well below full scale so that sox never clips.
+Stereo fixture(int rate, double seconds) {
+    const auto frames = size_t(rate * seconds);
+    Stereo signal{std::vector<float>(frames), std::vector<float>(frames)};
+    uint32_t seed = 11;
+    double phase = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        signal[0][i] = 0.1f * (float(seed >> 8) / float(1 << 24) - 0.5f) * 2;
+        phase += 2 * M_PI * (20 + 18000 * double(i) / double(frames)) / rate;
+        signal[1][i] = 0.08f * float(std::sin(phase));
+    }
+    return signal;
+}
+
+void writeWav(const fs::path& path, const Stereo& signal, int rate) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> interleaved;
+    for (size_t i = 0; i < signal[0].size(); ++i) {
+        interleaved.push_back(signal[0][i]);
+        interleaved.push_back(signal[1][i]);
+    }
+    sf_writef_float(file, interleaved.data(), sf_count_t(signal[0].size()));
+    sf_close(file);
+}
+
+Stereo readWav(const fs::path& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    Stereo signal;
+    if (!file || info.channels != 2) {
+        ADD_FAILURE() << "cannot read " << path;
+        return signal;
+    }
+    std::vector<float> interleaved(size_t(info.frames) * 2);
+    sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    for (size_t i = 0; i < size_t(info.frames); ++i) {
+        signal[0].push_back(interleaved[2 * i]);
+        signal[1].push_back(interleaved[2 * i + 1]);
+    }
+    return signal;
+}
+
+double rms(const std::vector<float>& samples) {
+    double sum = 0;
+    for (float s : samples) {
+        sum += double(s) * s;
+    }
+    return std::sqrt(sum / double(samples.size()));
+}
+
+// RMS of the difference relative to the RMS of `reference`, in dB, over both channels.
+double differenceDecibels(const Stereo& ours, const Stereo& reference) {
+    double difference = 0, signal = 0;
+    for (size_t c = 0; c < 2; ++c) {
+        for (size_t i = 0; i < reference[c].size(); ++i) {
+            difference += std::pow(double(ours[c][i]) - reference[c][i], 2);
+            signal += double(reference[c][i]) * reference[c][i];
+        }
+    }
+    return 10 * std::log10(difference / signal);
+}
+
+// The biquad formulas of the mastering chain, written out on their own for the comparison:
+// single-precision trigonometry, A = 10^(G/40), shelf slope sqrt(A/Q)·sin(omega), frequencies
+// kept below 0.45 x the rate, a band at frequency 0 left out.
+struct Coefficients {
+    double b0, b1, b2, a1, a2;
+};
+
+std::optional<Coefficients> reference(BandSlot slot, float rate, float frequency, float q, float gainDb) {
+    if (!(frequency > 0)) {
+        return std::nullopt;
+    }
+    frequency = std::min(frequency, float(0.45 * rate));
+    const float w = float(double(frequency) * 6.283185307179586 / rate);
+    const float s = std::sin(w), c = std::cos(w), alpha = s / (q + q);
+    const float A = float(std::sqrt(std::pow(10.0, double(gainDb / 20.0f))));
+    const float S = std::sqrt(A / q);
+    float a0, b0, b1, b2, a1, a2;
+    switch (slot) {
+    case BandSlot::highPass:
+        a0 = 1 + alpha, b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a1 = -2 * c, a2 = 1 - alpha;
+        break;
+    case BandSlot::lowPass:
+        a0 = 1 + alpha, b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2, a1 = -2 * c, a2 = 1 - alpha;
+        break;
+    case BandSlot::lowShelf:
+        a0 = (A + 1) + (A - 1) * c + S * s;
+        b0 = A * ((A + 1) - (A - 1) * c + S * s), b1 = 2 * A * ((A - 1) - (A + 1) * c);
+        b2 = A * ((A + 1) - (A - 1) * c - S * s), a1 = -2 * ((A - 1) + (A + 1) * c);
+        a2 = (A + 1) + (A - 1) * c - S * s;
+        break;
+    case BandSlot::highShelf:
+        a0 = (A + 1) - (A - 1) * c + S * s;
+        b0 = A * ((A + 1) + (A - 1) * c + S * s), b1 = -2 * A * ((A - 1) + (A + 1) * c);
+        b2 = A * ((A + 1) + (A - 1) * c - S * s), a1 = 2 * ((A - 1) - (A + 1) * c);
+        a2 = (A + 1) - (A - 1) * c - S * s;
+        break;
+    default:
+        a0 = 1 + alpha / A, b0 = 1 + alpha * A, b1 = -2 * c, b2 = 1 - alpha * A, a1 = -2 * c, a2 = 1 - alpha / A;
+        break;
+    }
+    return Coefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+using Controls = std::map<std::string, float>;
+
+// The same chain as sox effects: the gain, then one biquad per running band.
+std::string soxChain(const Controls& controls, float rate) {
+    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    auto preset = presets[size_t(controls.at("selectedFilter"))];
+    const int intensity = int(controls.at("selectedPreset"));
+    const float factor = intensity == 1 ? 0.5f : intensity == 3 ? 2.0f : 1.0f;
+    if (preset->identifier == "custom") {
+        for (int k = 0; k < 6; ++k) {
+            auto& band = preset->band(VelmoraPro::kEditableBandSlots[k]);
+            auto value = [&](VelmoraExtension::AUv3FilterParam parameter) {
+                const auto& info = VelmoraExtension::info(parameter);
+                auto found = controls.find(info.identifier);
+                return found != controls.end() ? found->second : info.initialValue;
+            };
+            band->frequency = value(VelmoraExtension::customFrequency(k));
+            band->q = value(VelmoraExtension::customQ(k));
+            band->gain = value(VelmoraExtension::customGain(k));
+            band->enabled = value(VelmoraExtension::customEnabled(k)) > 0;
+        }
+    }
+    std::ostringstream effects;
+    effects.precision(17);
+    effects << "vol " << controls.at("gain");
+    for (BandSlot slot : VelmoraPro::kBandSlots) {
+        const auto& band = preset->band(slot);
+        if (!band || !band->enabled) {
+            continue;
+        }
+        if (auto k = reference(slot, rate, float(band->frequency), float(band->q), float(band->gain) * factor)) {
+            effects << " biquad " << k->b0 << ' ' << k->b1 << ' ' << k->b2 << " 1 " << k->a1 << ' ' << k->a2;
+        }
+    }
+    return effects.str();
+}
+
+class LV2Bundle : public ::testing::Test {
+protected:
+    CommandResult apply(const fs::path& input, const fs::path& output, const Controls& controls) {
+        std::string command = "LV2_PATH=" + quoted(lv2Folder()) + " lv2apply -i " + quoted(input) + " -o " + quoted(output);
+        for (const auto& [symbol, value] : controls) {
+            command += " -c " + symbol + " " + std::to_string(value);
+        }
+        return run(command + " " + kURI);
+    }
+
+    TestSupport::ScratchFolder scratch{false};
+};
+
+} // namespace
+
+TEST_F(LV2Bundle, PassesTheValidatorAndListsItsPorts) {
+    const fs::path bundle = lv2Folder() / "velmora-pro.lv2";
+    const auto validation = run("lv2_validate " + quoted(bundle / "manifest.ttl") + " " + quoted(bundle / "velmora-pro.ttl"));
+    EXPECT_EQ(validation.status, 0) << validation.output;
+    EXPECT_NE(validation.output.find("Found 0 errors"), std::string::npos) << validation.output;
+
+    const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address) {
+        const auto& info = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address));
+        EXPECT_NE(listing.output.find("Symbol:      " + std::string(info.identifier) + "\n"), std::string::npos)
+            << info.identifier;
+    }
+    for (const char* symbol : {"enabled", "in_l", "in_r", "out_l", "out_r"}) {
+        EXPECT_NE(listing.output.find("Symbol:      " + std::string(symbol) + "\n"), std::string::npos) << symbol;
+    }
+    EXPECT_NE(listing.output.find("lv2core#enabled"), std::string::npos);
+    EXPECT_EQ(listing.output.find("Required Features"), std::string::npos);
+    EXPECT_NE(listing.output.find("Port 31:"), std::string::npos);
+
+    const auto needed = run("readelf -d " + quoted(bundle / "velmora-pro.so"));
+    EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
+}
+
+TEST_F(LV2Bundle, PresetsIntensitiesAndGainsMatchTheSameChainInSox) {
+    // sox cannot reproduce the chain's single-precision coefficient arithmetic with its named
+    // equaliser effects, so it runs the chain as biquads with the coefficients worked out above.
+    const int rate = 44100;
+    const fs::path input = scratch / "in.wav";
+    writeWav(input, fixture(rate, 1.0), rate);
+    const std::vector<Controls> cases = {
+        {{"selectedFilter", 1}, {"selectedPreset", 2}, {"gain", 1}},
+        {{"selectedFilter", 3}, {"selectedPreset", 3}, {"gain", 1.5f}},
+        {{"selectedFilter", 3}, {"selectedPreset", 1}, {"gain", 0.5f}},
+        {{"selectedFilter", 8}, {"selectedPreset", 2}, {"gain", 1}},
+        {{"selectedFilter", 11}, {"selectedPreset", 3}, {"gain", 1}},
+        {{"selectedFilter", 12}, {"selectedPreset", 1}, {"gain", 2}},
+        {{"selectedFilter", 15}, {"selectedPreset", 3}, {"gain", 0.8f}},
+        {{"selectedFilter", 17}, {"selectedPreset", 2}, {"gain", 1}},
+        {{"selectedFilter", 0}, {"selectedPreset", 3}, {"gain", 1.25f}, {"eq1Gain", 4}, {"eq3Gain", -2.5f},
+         {"eq3Q", 2}, {"eq4Frequency", 3000}, {"eq5Enabled", 0}, {"eq6Gain", 3}, {"eq6Q", 0.5f}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        const fs::path ours = scratch / ("ours" + std::to_string(i) + ".wav");
+        const fs::path theirs = scratch / ("sox" + std::to_string(i) + ".wav");
+        const auto applied = apply(input, ours, cases[i]);
+        ASSERT_EQ(applied.status, 0) << applied.output;
+        const auto sox = run("sox " + quoted(input) + " -e floating-point -b 32 " + quoted(theirs) + " " +
+                             soxChain(cases[i], rate));
+        ASSERT_EQ(sox.status, 0) << sox.output;
+        EXPECT_LT(differenceDecibels(readWav(ours), readWav(theirs)), -90);
+    }
+}
+
+TEST_F(LV2Bundle, EveryPresetStaysFiniteAtSixteenKilohertz) {
+    const int rate = 16000;
+    const fs::path input = scratch / "in16k.wav";
+    writeWav(input, fixture(rate, 0.5), rate);
+    for (int preset = 0; preset < 18; ++preset) {
+        const fs::path output = scratch / ("out16k" + std::to_string(preset) + ".wav");
+        ASSERT_EQ(apply(input, output, {{"selectedFilter", float(preset)}, {"selectedPreset", 3}}).status, 0);
+        const auto result = readWav(output);
+        for (const auto& channel : result) {
+            for (float sample : channel) {
+                ASSERT_TRUE(std::isfinite(sample)) << "preset " << preset;
+                ASSERT_LT(std::fabs(sample), 2.0f) << "preset " << preset;
+            }
+        }
+    }
+}
+
+TEST_F(LV2Bundle, BandAtFrequencyZeroIsNotSilentAndHostBypassPasses) {
+    const int rate = 48000;
+    const fs::path input = scratch / "in48k.wav";
+    const auto signal = fixture(rate, 0.25);
+    writeWav(input, signal, rate);
+
+    const fs::path zero = scratch / "zero.wav";
+    ASSERT_EQ(apply(input, zero, {{"eq1Frequency", 0}, {"eq1Gain", 5}}).status, 0);
+    const auto passed = readWav(zero);
+    EXPECT_GT(rms(passed[0]), 0.9 * rms(signal[0]));
+
+    const fs::path bypassed = scratch / "bypassed.wav";
+    ASSERT_EQ(apply(input, bypassed, {{"selectedFilter", 3}, {"gain", 4}, {"enabled", 0}}).status, 0);
+    EXPECT_EQ(readWav(bypassed)[1], signal[1]);
+}
