@@ -127,15 +127,17 @@ void VLAudioEngine::construct() {
     delay->setTime(float(delayTime));
     delay->bypass();
 
-    limiter = std::make_shared<PeakLimiter>(delay);
+    // The output gain goes up to five times; the limiter follows it so that no gain can clip.
+    booster = std::make_shared<Fader>(delay, 1.0f);
+    limiter = std::make_shared<PeakLimiter>(booster);
     limiter->setPreGain(-0.3f);
-    booster = std::make_shared<Fader>(limiter, 1.0f);
 
-    outputMixer->addInput(booster);
+    outputMixer->addInput(limiter);
     engine->setOutput(outputMixer);
 
+    // The meters show what is heard.
     audioTracker = std::make_shared<AmplitudeTap>(
-        booster, 1024, StereoMode::center, AnalysisMode::rms,
+        limiter, 1024, StereoMode::center, AnalysisMode::rms,
         &Foundation::DispatchQueue::global(Foundation::QualityOfService::userInteractive), [](float) {});
     audioTracker->start();
 
