@@ -63,7 +63,12 @@ void BiquadSection::prepare(double sampleRate, uint32_t) {
     reset();
 }
 
-void BiquadSection::reset() { x1_ = x2_ = y1_ = y2_ = double2{}; }
+// Nothing renders now: the next block starts on the current parameters' coefficients instead of
+// gliding from stale ones, so two renders of one state are identical.
+void BiquadSection::reset() {
+    x1_ = x2_ = y1_ = y2_ = double2{};
+    designed_ = false;
+}
 
 void BiquadSection::process(float* left, float* right, uint32_t frames) {
     DenormalGuard guard;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "AudioGraph/AVAudioUnitReverb.h"
+#include "AudioGraph/EffectNodes.h"
+#include "Foundation/DispatchQueue.h"
+#include "OVBasePackage/Engine/OVAudioEngine.h"
+#include "OVBasePackage/Engine/Reverb2.h"
+#include "Velmora_Pro/Effects/ReverbPresets.h"
+#include "Velmora_Pro/Engine/EffectModes.h"
+#include "Velmora_Pro/PresetModel/Filter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The application's audio engine: the mastering chain between the pre-gain fader and the booster
+// (high-pass, low shelf, four peaking bands, high shelf, low-pass, three reverbs, a delay and an
+// always-on peak limiter), the effect settings kept in the user defaults, and the graph engine run
+// while audio plays or renders.
+//
+// Every operation runs on the main thread except preset activation, which runs on the engine's own
+// serial queue through scheduleFilterActivation(), and the offline render on the export's queue.
+class VLAudioEngine : public OVAudioEngine {
+public:
+    VLAudioEngine();
+    ~VLAudioEngine() override;
+
+    // Read by the activation queue, written by the effect editors on the main thread.
+    std::atomic<DelayMode> delayMode{DelayMode::none};
+    double delayDryWetMix;
+    double delayLowPassCutOff;
+    double delayFeedback;
+    double delayTime;
+    std::atomic<ReverbMode> reverbMode{ReverbMode::none};
+    double customReverbDryWetMix;
+    double customReverbMinDelay;
+    double customReverbMaxDelay;
+    double customReverbDecayAt0Hz;
+    double customReverbDecayAtNyquist;
+    double customReverbRandomizeReflections;
+    double presetReverbDryWetMix;
+    std::string presetReverbIdentifier;
+
+    // The nodes stay set once the graph is built.
+    std::shared_ptr<AudioGraph::HighPassFilter> highPassFilter;
+    std::shared_ptr<AudioGraph::LowShelfEqualizer> lowShelfFilter;
+    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter1;
+    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter2;
+    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter3;
+    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter4;
+    std::shared_ptr<AudioGraph::LowPassFilter> lowPassFilter;
+    std::shared_ptr<AudioGraph::HighShelfEqualizer> highShelfFilter;
+    std::shared_ptr<Reverb2> reverb;
+    std::shared_ptr<AudioGraph::FeedbackDelayNetworkReverb> reverbCostello;
+    std::shared_ptr<AudioGraph::Delay> delay;
+    std::shared_ptr<AudioGraph::AVAudioUnitReverb> reverbSimple;
+    std::shared_ptr<AudioGraph::PeakLimiter> limiter;
+
+    virtual void activatePresetReverb(const ReverbSetting& setting, double dryWetMix);
+    virtual void stopReverbs();
+    virtual void activateCustomReverb(double dryWetMix, double minDelay, double maxDelay, double decayAt0Hz,
+                                      double decayAtNyquist, double randomizeReflections);
+    virtual void startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time);
+    // Applies a mastering preset at intensity 1, 2 or 3 to the equaliser nodes, then starts the delay
+    // (when on), the limiter and both faders. Runs to completion on the calling thread.
+    virtual void activateFilter(const VelmoraPro::Filter& filter, int intensity);
+    virtual void bypassAll();
+    virtual void restoreEffects();
+
+    // Queues activateFilter() with a copy of the preset as it is now. Activations run one at a time
+    // in the order queued; one that a newer activation (or bypassAll()) has superseded before it
+    // started is skipped, so the newest always ends up applied.
+    void scheduleFilterActivation(const VelmoraPro::Filter& filter, int intensity);
+    // Blocks until every queued activation has run or been skipped.
+    void waitForFilterActivations();
+
+    void construct() override;
+    void setupAudioSession() override;
+    void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
+                      const std::function<void()>& prerender, const std::function<void(double)>& progress) override;
+    void reactivateEngine() override;
+    void stop() override;
+    void pause() override;
+    void play() override;
+
+private:
+    void startGraphEngine();
+
+    // Keeps an activation and the bypass from interleaving their node writes.
+    std::mutex chainMutex_;
+    std::atomic<uint64_t> activationGeneration_{0};
+    std::unique_ptr<Foundation::DispatchQueue> activationQueue_;
+    // Cleared when the engine goes, so a player completion still queued does nothing.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+};
