@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Foundation/URL.h"
+#include "OVBasePackage/Transcription/Language.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+class UIButton;
+class UILabel;
+class UIScrollView;
+} // namespace UIKit
+class OVTranscriptionGenerator;
+
+// Turns an exported audio or video file into text through the backend's transcription service, then
+// lets the user save, share or copy the text. Three areas share one place: the start area (language
+// and the transcribe button), the progress overlay and the result area (the text and its actions).
+//
+// Closing the screen cancels a running job for good: no request is sent after that.
+class OVTranscriptionViewController : public UIKit::UIViewController {
+public:
+    // The progress ring runs from here to `progressEnd` while the service works.
+    static constexpr double progressStart = 0.1;
+    static constexpr double progressEnd = 0.99;
+    static constexpr const char* savedFileName = "transcription.txt";
+
+    // Inputs, set by the presenter before the screen is shown.
+    std::optional<Foundation::URL> transcriptionURL;
+    std::string appId;
+    std::string ovBackendKey;
+    std::string profileId;
+    UIKit::UIColor buttonColor = UIKit::UIColor::blackColor();
+    UIKit::UIColor buttonTextColor = UIKit::UIColor::whiteColor();
+
+    std::vector<Language> languages;
+    std::optional<Language> selectedLanguage;
+
+    std::shared_ptr<UIKit::UILabel> titleLabel;
+    std::shared_ptr<UIKit::UILabel> languagePromptLabel;
+    std::shared_ptr<UIKit::UIButton> languageButton;
+    std::shared_ptr<UIKit::UIButton> transcribeButton;
+    std::shared_ptr<UIKit::UIButton> closeButton;
+    std::shared_ptr<UIKit::UIView> introStartContainer;
+    std::shared_ptr<UIKit::UIView> progressView;
+    std::shared_ptr<UIKit::UILabel> progressTitleLabel;
+    std::shared_ptr<UIKit::UILabel> progressMessageLabel;
+    std::shared_ptr<UIKit::UILabel> progressPercentLabel;
+    std::shared_ptr<UIKit::UIView> progressTrack;
+    std::shared_ptr<UIKit::UIView> progressFill;
+    std::shared_ptr<UIKit::UIView> resultContainer;
+    std::shared_ptr<UIKit::UIScrollView> transcriptionScroll;
+    std::shared_ptr<UIKit::UILabel> transcriptionText;
+    std::shared_ptr<UIKit::UILabel> noticeLabel;
+    std::shared_ptr<UIKit::UIButton> saveButton;
+    std::shared_ptr<UIKit::UIButton> shareButton;
+    std::shared_ptr<UIKit::UIButton> copyButton;
+
+    OVTranscriptionViewController();
+    ~OVTranscriptionViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    void languageTapped();
+    void selectLanguage(const Language& language);
+    void transcribeTapped();
+    void saveTapped();
+    void shareTapped();
+    void copyTapped();
+    void closeTapped();
+
+    // Where the ring stands now (0 … 1).
+    double progress() const { return progress_; }
+    // The saved text's file in the temporary folder.
+    static Foundation::URL savedFileURL();
+
+private:
+    void updateProgress(double progress);
+    void showProgress(const std::string& title, const std::string& message);
+    void hideProgress();
+    void finish(bool success, const std::optional<std::string>& text, const std::optional<std::string>& message);
+    // Writes the text to `savedFileURL()`; alerts and returns false when it could not.
+    bool writeTextFile();
+    void showNotice(const std::string& text);
+    void showAlert(const std::string& title, const std::string& message);
+    void refreshLanguageButton();
+
+    std::shared_ptr<OVTranscriptionGenerator> generator_;
+    double progress_ = 0;
+};
