@@ -1,0 +1,218 @@
+#include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Services/HTTPClient.h"
+#include "Services/LoopbackServer.h"
+#include "Services/MainQueuePump.h"
+#include "UIKit/RenderToPNG.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIPasteboard.h"
+#include "UIKit/UIWindow.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using TestSupport::advance;
+using TestSupport::LoopbackServer;
+using TestSupport::runUntilIdle;
+using namespace UIKit;
+
+namespace {
+
+const std::string spokenText =
+    "Welcome back to the studio. Today we master the new single: first the low end, then the vocal "
+    "presence, and finally the loudness for streaming.";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class TranscriptionScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_BACKEND_URL", server.address().c_str(), 1);
+        setenv("LANG", "de_DE.UTF-8", 1);
+        audio = Foundation::URL::fileURL((scratch / "mix.wav").string());
+        Foundation::FileManager::defaultManager().writeAtomically(audio.path(), std::string("RIFF----WAVE"));
+        screen->transcriptionURL = audio;
+        screen->appId = "velmora_pro";
+        screen->ovBackendKey = "key-1";
+        screen->profileId = "P1";
+        screen->buttonColor = UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0);
+        UIViewController::setRootViewController(*window, screen);
+        window->layoutIfNeeded();
+    }
+
+    void TearDown() override {
+        screen->closeTapped();
+        runUntilIdle();
+        unsetenv("VELMORA_BACKEND_URL");
+        unsetenv("LANG");
+    }
+
+    size_t statusRequests() const {
+        size_t count = 0;
+        for (const auto& request : server.requests()) count += request.path == "/transcribe/status";
+        return count;
+    }
+
+    // Handles replies until `done` holds.
+    void pumpUntil(const std::function<bool()>& done) { ASSERT_TRUE(TestSupport::pumpMainQueueUntil(done)); }
+
+    std::shared_ptr<UIAlertController> alert() const {
+        return std::dynamic_pointer_cast<UIAlertController>(screen->presentedViewController());
+    }
+
+    bool resultShown() const { return !screen->resultContainer->isHidden(); }
+    bool startShown() const { return !screen->introStartContainer->isHidden(); }
+
+    TestSupport::TestRuntime runtime;
+    TestSupport::ScratchFolder scratch;
+    LoopbackServer server;
+    std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRect{0, 0, 420, 640});
+    std::shared_ptr<OVTranscriptionViewController> screen = std::make_shared<OVTranscriptionViewController>();
+    Foundation::URL audio;
+};
+
+} // namespace
+
+TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
+    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+    server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"},
+                                         {200, R"({"data":{"status":"complete","text":")" + spokenText + R"("}})"}});
+    EXPECT_EQ(screen->titleLabel->text(), "Transcription Service");
+    EXPECT_EQ(screen->languageButton->currentTitle(), "German");
+    EXPECT_TRUE(startShown());
+    EXPECT_FALSE(resultShown());
+
+    screen->transcribeTapped();
+    EXPECT_DOUBLE_EQ(screen->progress(), 0.1);
+    EXPECT_FALSE(screen->progressView->isHidden());
+    EXPECT_EQ(screen->progressTitleLabel->text(), "Preparing Transcription");
+
+    // The first status reply says "processing"; the next poll, five seconds on, finds the text.
+    pumpUntil([&] { return statusRequests() == 1; });
+    for (int second = 0; second < 30 && !resultShown(); ++second) {
+        TestSupport::pumpMainQueueUntil([&] { return resultShown(); }, 0.2);
+        advance(1);
+    }
+    ASSERT_TRUE(resultShown());
+    EXPECT_EQ(statusRequests(), 2u);
+    EXPECT_GT(screen->progress(), 0.1);
+    EXPECT_LE(screen->progress(), 0.99);
+    advance(1);
+
+    EXPECT_FALSE(startShown());
+    EXPECT_TRUE(screen->progressView->isHidden());
+    EXPECT_EQ(screen->transcriptionText->text(), spokenText);
+    EXPECT_FALSE(alert());
+    const auto upload = server.requests().front();
+    EXPECT_EQ(upload.query, "app_id=velmora_pro&profile_id=P1&language=de");
+    EXPECT_EQ(upload.header("Authorization"), "Bearer key-1");
+
+    const char* build = std::getenv("VELMORA_BUILD_DIR");
+    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(renderToPNG(*window, folder / "transcription-finished.png", 2));
+}
+
+TEST_F(TranscriptionScreenTest, TheDeviceLanguageChoosesTheDefault) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"de_DE.UTF-8", "German"}, {"fr_CA", "French"}, {"sv_SE.UTF-8", "Global English"},
+        {"en_GB", "Global English"}, {"", "Global English"}};
+    for (const auto& [locale, label] : cases) {
+        SCOPED_TRACE(locale);
+        setenv("LANG", locale, 1);
+        auto fresh = std::make_shared<OVTranscriptionViewController>();
+        fresh->loadViewIfNeeded();
+        EXPECT_EQ(fresh->languageButton->currentTitle(), label);
+        ASSERT_TRUE(fresh->selectedLanguage);
+        EXPECT_EQ(fresh->selectedLanguage->label, label);
+    }
+}
+
+TEST_F(TranscriptionScreenTest, FailuresAreShownAndTheStartAreaReturns) {
+    struct Case {
+        const char* label;
+        std::string statusReply;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"service message", R"({"data":{"status":"error","error":"Audio too short"}})", "Audio too short"},
+        {"no message", R"({"data":{"status":"error","error":""}})", "Please try again."},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t2"}})"}});
+        server.script("/transcribe/status", {{200, item.statusReply}});
+        screen->transcribeTapped();
+        pumpUntil([&] { return alert() != nullptr; });
+        EXPECT_EQ(alert()->title, "Transcription Failed");
+        EXPECT_EQ(alert()->message(), item.message);
+        EXPECT_TRUE(startShown());
+        EXPECT_FALSE(resultShown());
+        advance(1);
+        EXPECT_TRUE(screen->progressView->isHidden());
+        alert()->choose(alert()->actions().front());
+        advance(1);
+        ASSERT_FALSE(alert());
+    }
+}
+
+TEST_F(TranscriptionScreenTest, WithoutAFileNothingIsSent) {
+    screen->transcriptionURL.reset();
+    screen->transcribeTapped();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title, "No Audio File");
+    EXPECT_EQ(alert()->message(), "Couldn't find your audio file. Please try again.");
+    EXPECT_TRUE(screen->progressView->isHidden());
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(TranscriptionScreenTest, CopyAndSaveUseTheShownText) {
+    screen->transcriptionText->setText("first take");
+    screen->copyTapped();
+    EXPECT_EQ(UIPasteboard::general().string(), "first take");
+    EXPECT_EQ(screen->noticeLabel->text(), "Transcription was Copied!");
+    EXPECT_FALSE(screen->noticeLabel->isHidden());
+    advance(1);
+    EXPECT_TRUE(screen->noticeLabel->isHidden());
+
+    const auto file = OVTranscriptionViewController::savedFileURL();
+    EXPECT_EQ(file.lastPathComponent(), "transcription.txt");
+    screen->saveTapped();
+    EXPECT_EQ(readFile(file.path()), "first take");
+    EXPECT_EQ(screen->noticeLabel->text(), "Your File is Saved!");
+    screen->transcriptionText->setText("second, longer take");
+    screen->saveTapped();
+    EXPECT_EQ(readFile(file.path()), "second, longer take");
+}
+
+TEST_F(TranscriptionScreenTest, ClosingMidJobSendsNoFurtherRequest) {
+    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t3"}})"}});
+    server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"}});
+    screen->transcribeTapped();
+    pumpUntil([&] { return statusRequests() == 1; });
+    screen->closeTapped();
+    // The pending status reply arrives and is dropped; no poll follows.
+    bool probed = false;
+    Services::HTTPRequest probe;
+    probe.url = server.address() + "/probe";
+    Services::HTTPClient::shared().send(probe, [&](Services::HTTPReply) { probed = true; });
+    pumpUntil([&] { return probed; });
+    advance(60);
+    runUntilIdle();
+    EXPECT_EQ(statusRequests(), 1u);
+    EXPECT_FALSE(resultShown());
+}
