@@ -87,7 +87,9 @@ Foundation::URL OVTranscriptionViewController::savedFileURL() {
 }
 
 void OVTranscriptionViewController::loadView() {
-    auto root = std::make_shared<UIView>();
+    // The base root view reports its layout to viewDidLayoutSubviews().
+    UIViewController::loadView();
+    auto root = viewPointer();
     root->setBackgroundColor(background);
 
     titleLabel = makeLabel(22, UIFont::Weight::bold, primaryText);
@@ -155,7 +157,6 @@ void OVTranscriptionViewController::loadView() {
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{titleLabel, closeButton, introStartContainer, resultContainer, progressView}) {
         root->addSubview(view);
     }
-    setView(root);
 }
 
 void OVTranscriptionViewController::viewDidLoad() {
