@@ -134,7 +134,7 @@ bool makePrivateFolder(const fs::path& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
         return false;
     }
@@ -143,15 +143,25 @@ bool makePrivateFolder(const fs::path& folder) {
 
 } // namespace
 
-fs::path applicationSettingsFolder() { return created(baseDirectory("XDG_CONFIG_HOME", ".config") / folderName); }
+fs::path applicationSettingsFolder() {
+    return created(baseDirectory("XDG_CONFIG_HOME", ".config") / folderName);
+}
 
-fs::path applicationHomeFolder() { return created(baseDirectory("XDG_CACHE_HOME", ".cache") / folderName); }
+fs::path applicationHomeFolder() {
+    return created(baseDirectory("XDG_CACHE_HOME", ".cache") / folderName);
+}
 
-fs::path libraryFolder() { return created(applicationHomeFolder() / "Library"); }
+fs::path libraryFolder() {
+    return created(applicationHomeFolder() / "Library");
+}
 
-fs::path cachesFolder() { return created(libraryFolder() / "Caches"); }
+fs::path cachesFolder() {
+    return created(libraryFolder() / "Caches");
+}
 
-fs::path documentsFolder() { return created(userDocumentsDirectory() / documentsSubfolder); }
+fs::path documentsFolder() {
+    return created(userDocumentsDirectory() / documentsSubfolder);
+}
 
 fs::path temporaryFolder() {
     if (auto runtime = absoluteVariable("XDG_RUNTIME_DIR")) {
@@ -164,14 +174,27 @@ fs::path temporaryFolder() {
     if (makePrivateFolder(fallback)) {
         return fallback;
     }
-    // Last resort when neither is usable: a folder of our own inside the system temporary folder.
-    const fs::path last = fs::temp_directory_path() / ("velmora-pro-" + std::to_string(getuid()));
-    makePrivateFolder(last);
-    return last;
+    // Last resort when neither is usable: a fresh private folder in the system temporary folder,
+    // made once per process (mkdtemp creates it with mode 0700 under a name no one can foresee).
+    static std::mutex mutex;
+    static fs::path lastResort;
+    std::lock_guard lock(mutex);
+    if (lastResort.empty() || !makePrivateFolder(lastResort)) {
+        std::string pattern = (fs::temp_directory_path() / "velmora-pro-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            lastResort = pattern;
+        }
+    }
+    // Nothing could be made: the unusable cache folder, where operations fail rather than stray.
+    return lastResort.empty() ? fallback : lastResort;
 }
 
-std::string NSTemporaryDirectory() { return temporaryFolder().string() + "/"; }
+std::string NSTemporaryDirectory() {
+    return temporaryFolder().string() + "/";
+}
 
-std::string NSHomeDirectory() { return applicationHomeFolder().string(); }
+std::string NSHomeDirectory() {
+    return applicationHomeFolder().string();
+}
 
 } // namespace Foundation

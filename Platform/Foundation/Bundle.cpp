@@ -92,7 +92,8 @@ Bundle& Bundle::named(const std::string& name) {
     return *bundle;
 }
 
-Bundle::Bundle(fs::path resourcePath) : resourcePath_(std::move(resourcePath)), caches_(std::make_unique<Caches>()) {}
+Bundle::Bundle(fs::path resourcePath)
+    : resourcePath_(std::move(resourcePath)), caches_(std::make_unique<Caches>()) {}
 
 Bundle::~Bundle() = default;
 
@@ -120,7 +121,8 @@ std::optional<URL> Bundle::urlForResource(const std::string& name, const std::st
     return URL::fileURL(*path, fs::is_directory(*path, code));
 }
 
-std::string Bundle::localizedString(const std::string& key, const std::string& value, const std::string& table) const {
+std::string Bundle::localizedString(const std::string& key, const std::string& value,
+                                    const std::string& table) const {
     const std::string fileName = (table.empty() ? std::string("Localizable") : table) + ".json";
     std::vector<fs::path> files;
     for (const auto& language : preferredLanguages()) {

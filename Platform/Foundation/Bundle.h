@@ -53,9 +53,8 @@ public:
     // file: they are read at run time, and are nothing when unset.
     std::optional<JSON> objectForInfoDictionaryKey(const std::string& key) const;
 
-    struct Caches;
-
 private:
+    struct Caches;
     std::filesystem::path resourcePath_;
     std::unique_ptr<Caches> caches_;
 };

@@ -9,6 +9,8 @@ namespace Foundation {
 // A byte buffer.
 using Data = std::vector<std::uint8_t>;
 
-inline Data dataFromString(std::string_view text) { return Data(text.begin(), text.end()); }
+inline Data dataFromString(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
 
 } // namespace Foundation

@@ -3,8 +3,8 @@
 #include "Foundation/AppFolders.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,9 +29,13 @@ bool fail(Error* error, const std::error_code& code, const std::string& what) {
     return fail(error, code.value(), what + ": " + code.message());
 }
 
-bool failErrno(Error* error, const std::string& what) { return fail(error, std::error_code(errno, std::generic_category()), what); }
+bool failErrno(Error* error, const std::string& what) {
+    return fail(error, std::error_code(errno, std::generic_category()), what);
+}
 
-std::string inQuotes(const fs::path& path) { return "\u201C" + path.string() + "\u201D"; }
+std::string inQuotes(const fs::path& path) {
+    return "\u201C" + path.string() + "\u201D";
+}
 
 bool itemExists(const fs::path& path) {
     std::error_code ignored;
@@ -137,7 +141,9 @@ std::optional<URL> FileManager::urlForDirectory(SearchPathDirectory directory, E
     return URL::fileURL(folder.string(), true);
 }
 
-URL FileManager::temporaryDirectory() const { return URL::fileURL(temporaryFolder().string(), true); }
+URL FileManager::temporaryDirectory() const {
+    return URL::fileURL(temporaryFolder().string(), true);
+}
 
 bool FileManager::createDirectory(const URL& url, bool withIntermediateDirectories, Error* error) const {
     const auto path = localPath(url, error);
@@ -148,7 +154,8 @@ bool FileManager::createDirectory(const URL& url, bool withIntermediateDirectori
     if (withIntermediateDirectories) {
         fs::create_directories(*path, code);
         if (!code && !fs::is_directory(*path, code)) {
-            return fail(error, EEXIST, "Could not create the folder " + inQuotes(*path) + ": a file has that name");
+            return fail(error, EEXIST,
+                        "Could not create the folder " + inQuotes(*path) + ": a file has that name");
         }
     } else if (!fs::create_directory(*path, code) && !code) {
         return fail(error, EEXIST, "Could not create the folder " + inQuotes(*path) + ": it exists");
@@ -181,7 +188,8 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectory(const URL& url,
     items.reserve(entries.size());
     for (const auto& entry : entries) {
         std::error_code ignored;
-        items.push_back(URL::fileURL(entry.path().string(), entry.is_directory(ignored) && !entry.is_symlink(ignored)));
+        items.push_back(
+            URL::fileURL(entry.path().string(), entry.is_directory(ignored) && !entry.is_symlink(ignored)));
     }
     return items;
 }
@@ -193,18 +201,21 @@ bool FileManager::copyItem(const URL& from, const URL& to, Error* error) const {
         return false;
     }
     if (itemExists(*destination)) {
-        return fail(error, EEXIST, "Could not copy " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
+        return fail(error, EEXIST,
+                    "Could not copy " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
     }
     std::error_code code;
     const fs::file_status status = fs::symlink_status(*source, code);
     if (code || !fs::exists(status)) {
-        return fail(error, code ? code.value() : ENOENT, "Could not copy " + inQuotes(*source) + ": no such file");
+        return fail(error, code ? code.value() : ENOENT,
+                    "Could not copy " + inQuotes(*source) + ": no such file");
     }
     if (fs::is_regular_file(status)) {
         return copyFile(*source, *destination, error);
     }
     fs::copy(*source, *destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
-    return code ? fail(error, code, "Could not copy " + inQuotes(*source) + " to " + inQuotes(*destination)) : true;
+    return code ? fail(error, code, "Could not copy " + inQuotes(*source) + " to " + inQuotes(*destination))
+                : true;
 }
 
 bool FileManager::moveItem(const URL& from, const URL& to, Error* error) const {
@@ -214,7 +225,8 @@ bool FileManager::moveItem(const URL& from, const URL& to, Error* error) const {
         return false;
     }
     if (itemExists(*destination)) {
-        return fail(error, EEXIST, "Could not move " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
+        return fail(error, EEXIST,
+                    "Could not move " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
     }
     std::error_code code;
     fs::rename(*source, *destination, code);
@@ -222,7 +234,8 @@ bool FileManager::moveItem(const URL& from, const URL& to, Error* error) const {
         // Another file system: copy, then remove the original.
         return copyItem(from, to, error) && removeItem(from, error);
     }
-    return code ? fail(error, code, "Could not move " + inQuotes(*source) + " to " + inQuotes(*destination)) : true;
+    return code ? fail(error, code, "Could not move " + inQuotes(*source) + " to " + inQuotes(*destination))
+                : true;
 }
 
 bool FileManager::removeItem(const URL& url, Error* error) const {
@@ -251,7 +264,7 @@ bool FileManager::fileExists(const std::string& path, bool& isDirectory) const {
 }
 
 std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& path, Error* error) const {
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         failErrno(error, "Could not read the attributes of " + inQuotes(path));
         return std::nullopt;
@@ -294,19 +307,27 @@ std::optional<Data> FileManager::contentsAtPath(const std::string& path, Error* 
     return contents;
 }
 
-bool FileManager::writeAtomically(const std::string& path, std::string_view bytes, Error* error, mode_t mode) const {
+bool FileManager::writeAtomically(const std::string& path, std::string_view bytes, Error* error,
+                                  mode_t mode) const {
     std::string temporaryName;
     const int output = openTemporarySibling(path, temporaryName);
     if (output < 0) {
         return failErrno(error, "Could not write " + inQuotes(path));
     }
-    const bool written = fchmod(output, mode) == 0 && writeAll(output, bytes) && fsync(output) == 0;
-    const int writeErrno = errno;
-    if (close(output) != 0 || !written || rename(temporaryName.c_str(), path.c_str()) != 0) {
-        const int code = written ? errno : writeErrno;
+    bool done = fchmod(output, mode) == 0 && writeAll(output, bytes) && fsync(output) == 0;
+    int code = errno;
+    if (close(output) != 0 && done) {
+        done = false;
+        code = errno;
+    }
+    if (done && rename(temporaryName.c_str(), path.c_str()) != 0) {
+        done = false;
+        code = errno;
+    }
+    if (!done) {
         unlink(temporaryName.c_str());
-        errno = code;
-        return failErrno(error, "Could not write " + inQuotes(path));
+        return fail(error, std::error_code(code, std::generic_category()),
+                    "Could not write " + inQuotes(path));
     }
     return true;
 }

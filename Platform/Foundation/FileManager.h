@@ -58,8 +58,8 @@ public:
                          mode_t mode = 0644) const;
     bool writeAtomically(const std::string& path, const Data& bytes, Error* error = nullptr,
                          mode_t mode = 0644) const {
-        return writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                               error, mode);
+        return writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error, mode);
     }
 };
 

@@ -28,10 +28,12 @@ std::optional<JSON> JSONSerialization::readFile(const std::string& path, Error* 
     if (!contents) {
         return std::nullopt;
     }
-    return jsonObject(std::string_view(reinterpret_cast<const char*>(contents->data()), contents->size()), error);
+    return jsonObject(std::string_view(reinterpret_cast<const char*>(contents->data()), contents->size()),
+                      error);
 }
 
-bool JSONSerialization::writeFile(const JSON& object, const std::string& path, WritingOptions options, Error* error) {
+bool JSONSerialization::writeFile(const JSON& object, const std::string& path, WritingOptions options,
+                                  Error* error) {
     return FileManager::defaultManager().writeAtomically(path, string(object, options), error);
 }
 

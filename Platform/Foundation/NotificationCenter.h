@@ -16,8 +16,7 @@ struct Notification {
     UserInfo userInfo;
 
     // The user-information value under `key` when it holds a T, else nullptr.
-    template <typename T>
-    const T* userInfoValue(const std::string& key) const {
+    template <typename T> const T* userInfoValue(const std::string& key) const {
         const auto found = userInfo.find(key);
         return found == userInfo.end() ? nullptr : std::any_cast<T>(&found->second);
     }

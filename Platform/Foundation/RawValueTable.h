@@ -14,8 +14,7 @@ namespace Foundation {
 // lookup:
 //     constexpr const auto& rawValueTable(MyEnum) { return myEnumRawValues; }
 // after which Foundation::rawValue(MyEnum::x) and Foundation::fromRawValue<MyEnum>("x") work.
-template <typename Enum, std::size_t Count>
-struct RawValueTable {
+template <typename Enum, std::size_t Count> struct RawValueTable {
     std::array<std::pair<Enum, std::string_view>, Count> entries;
 
     constexpr std::string_view rawValue(Enum value) const {
@@ -49,19 +48,16 @@ struct RawValueTable {
     }
 };
 
-template <typename Enum>
-constexpr std::string_view rawValue(Enum value) {
+template <typename Enum> constexpr std::string_view rawValue(Enum value) {
     return rawValueTable(value).rawValue(value);
 }
 
-template <typename Enum>
-constexpr std::optional<Enum> fromRawValue(std::string_view text) {
+template <typename Enum> constexpr std::optional<Enum> fromRawValue(std::string_view text) {
     return rawValueTable(Enum{}).fromRawValue(text);
 }
 
 // All cases of an enumeration in table order.
-template <typename Enum>
-constexpr auto allCases() {
+template <typename Enum> constexpr auto allCases() {
     constexpr auto& table = rawValueTable(Enum{});
     std::array<Enum, table.entries.size()> cases{};
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -46,11 +46,17 @@ std::string fromSettingsFile(const std::string& key) {
 
 } // namespace
 
-std::string RuntimeSettings::backendKey() { return *value("OVBACKEND_KEY"); }
+std::string RuntimeSettings::backendKey() {
+    return *value("OVBACKEND_KEY");
+}
 
-std::string RuntimeSettings::backendURL() { return *value("OVBACKEND_URL"); }
+std::string RuntimeSettings::backendURL() {
+    return *value("OVBACKEND_URL");
+}
 
-bool RuntimeSettings::isRuntimeSetting(const std::string& key) { return environmentName(key) != nullptr; }
+bool RuntimeSettings::isRuntimeSetting(const std::string& key) {
+    return environmentName(key) != nullptr;
+}
 
 std::optional<std::string> RuntimeSettings::value(const std::string& key) {
     const char* variable = environmentName(key);
@@ -63,6 +69,8 @@ std::optional<std::string> RuntimeSettings::value(const std::string& key) {
     return fromSettingsFile(key);
 }
 
-std::filesystem::path RuntimeSettings::settingsFile() { return applicationSettingsFolder() / "settings.json"; }
+std::filesystem::path RuntimeSettings::settingsFile() {
+    return applicationSettingsFolder() / "settings.json";
+}
 
 } // namespace Foundation

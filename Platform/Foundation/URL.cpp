@@ -1,5 +1,7 @@
 #include "Foundation/URL.h"
 
+#include "Foundation/HexDigits.h"
+
 #include <cctype>
 #include <filesystem>
 
@@ -21,19 +23,6 @@ bool isAllowed(unsigned char c, URLCharacters allowed) {
         return true;
     }
     return allowed == URLCharacters::queryAllowed && c == '?';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 std::string normalisedPath(std::string path) {
@@ -72,8 +61,8 @@ std::optional<std::string> percentDecode(const std::string& text) {
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

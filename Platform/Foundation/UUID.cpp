@@ -1,5 +1,7 @@
 #include "Foundation/UUID.h"
 
+#include "Foundation/HexDigits.h"
+
 #include <random>
 #include <sys/random.h>
 
@@ -24,20 +26,9 @@ void fillRandom(std::array<std::uint8_t, 16>& bytes) {
     }
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+bool isHyphenPosition(size_t index) {
+    return index == 8 || index == 13 || index == 18 || index == 23;
 }
-
-bool isHyphenPosition(size_t index) { return index == 8 || index == 13 || index == 18 || index == 23; }
 
 } // namespace
 
@@ -61,8 +52,8 @@ std::optional<UUID> UUID::fromString(const std::string& text) {
             ++i;
             continue;
         }
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0 || isHyphenPosition(i + 1)) {
             return std::nullopt;
         }

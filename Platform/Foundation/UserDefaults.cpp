@@ -50,7 +50,8 @@ std::optional<Data> base64Decode(const std::string& text) {
             unsigned value = 0;
             if (c == '=' && j >= 2 && i + 4 == text.size()) {
                 ++padding;
-            } else if (const char* found = std::strchr(base64Alphabet, c); found && c != '\0' && padding == 0) {
+            } else if (const char* found = std::strchr(base64Alphabet, c);
+                       found && c != '\0' && padding == 0) {
                 value = static_cast<unsigned>(found - base64Alphabet);
             } else {
                 return std::nullopt;
@@ -129,7 +130,9 @@ std::optional<DefaultsValue> decode(const JSON& json) {
     return std::nullopt;
 }
 
-fs::path standardStoreFile() { return applicationSettingsFolder() / "defaults.json"; }
+fs::path standardStoreFile() {
+    return applicationSettingsFolder() / "defaults.json";
+}
 
 } // namespace
 
@@ -178,8 +181,8 @@ struct UserDefaults::State {
         std::error_code ignored;
         fs::create_directories(file.parent_path(), ignored);
         dirty = !FileManager::defaultManager().writeAtomically(
-            file.string(), JSONSerialization::string(json, JSONSerialization::WritingOptions::prettyPrinted), nullptr,
-            0600);
+            file.string(), JSONSerialization::string(json, JSONSerialization::WritingOptions::prettyPrinted),
+            nullptr, 0600);
         return !dirty;
     }
 };
@@ -199,9 +202,13 @@ void UserDefaults::resetStandardUserDefaults() {
     defaults.state_->dirty = false;
 }
 
-UserDefaults::UserDefaults(fs::path storeFile) : state_(std::make_unique<State>()) { state_->file = std::move(storeFile); }
+UserDefaults::UserDefaults(fs::path storeFile) : state_(std::make_unique<State>()) {
+    state_->file = std::move(storeFile);
+}
 
-UserDefaults::~UserDefaults() { synchronize(); }
+UserDefaults::~UserDefaults() {
+    synchronize();
+}
 
 std::optional<DefaultsValue> UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(state_->mutex);
@@ -214,8 +221,7 @@ std::optional<DefaultsValue> UserDefaults::objectForKey(const std::string& key) 
 }
 
 namespace {
-template <typename T>
-std::optional<T> typed(const std::optional<DefaultsValue>& value) {
+template <typename T> std::optional<T> typed(const std::optional<DefaultsValue>& value) {
     if (value && std::holds_alternative<T>(*value)) {
         return std::get<T>(*value);
     }
@@ -223,7 +229,9 @@ std::optional<T> typed(const std::optional<DefaultsValue>& value) {
 }
 } // namespace
 
-std::optional<bool> UserDefaults::boolForKey(const std::string& key) const { return typed<bool>(objectForKey(key)); }
+std::optional<bool> UserDefaults::boolForKey(const std::string& key) const {
+    return typed<bool>(objectForKey(key));
+}
 std::optional<std::int64_t> UserDefaults::integerForKey(const std::string& key) const {
     return typed<std::int64_t>(objectForKey(key));
 }
@@ -233,8 +241,12 @@ std::optional<double> UserDefaults::doubleForKey(const std::string& key) const {
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
     return typed<std::string>(objectForKey(key));
 }
-std::optional<Date> UserDefaults::dateForKey(const std::string& key) const { return typed<Date>(objectForKey(key)); }
-std::optional<Data> UserDefaults::dataForKey(const std::string& key) const { return typed<Data>(objectForKey(key)); }
+std::optional<Date> UserDefaults::dateForKey(const std::string& key) const {
+    return typed<Date>(objectForKey(key));
+}
+std::optional<Data> UserDefaults::dataForKey(const std::string& key) const {
+    return typed<Data>(objectForKey(key));
+}
 
 void UserDefaults::setObject(const std::string& key, DefaultsValue value) {
     std::lock_guard lock(state_->mutex);

@@ -56,9 +56,8 @@ public:
 
     std::filesystem::path storeFile() const;
 
-    struct State;
-
 private:
+    struct State;
     std::unique_ptr<State> state_;
 };
 

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path environmentPath(const char* name) { return fs::path(std::getenv(name)); }
+fs::path environmentPath(const char* name) {
+    return fs::path(std::getenv(name));
+}
 
 mode_t modeOf(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -36,7 +38,8 @@ TEST(AppFolders, FollowTheXdgBaseDirectories) {
 
     auto& files = FileManager::defaultManager();
     EXPECT_EQ(files.urlForDirectory(SearchPathDirectory::cachesDirectory)->path(), cachesFolder().string());
-    EXPECT_EQ(files.urlForDirectory(SearchPathDirectory::documentDirectory)->path(), documentsFolder().string());
+    EXPECT_EQ(files.urlForDirectory(SearchPathDirectory::documentDirectory)->path(),
+              documentsFolder().string());
 }
 
 TEST(AppFolders, DocumentsComeFromXdgUserDirsWhenTheVariableIsUnset) {
@@ -46,7 +49,8 @@ TEST(AppFolders, DocumentsComeFromXdgUserDirsWhenTheVariableIsUnset) {
     EXPECT_EQ(documentsFolder(), home / "Documents" / "Velmora Pro") << "no user-dirs file: ~/Documents";
 
     fs::create_directories(home / "Papers");
-    std::ofstream(environmentPath("XDG_CONFIG_HOME") / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    std::ofstream(environmentPath("XDG_CONFIG_HOME") / "user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     EXPECT_EQ(documentsFolder(), home / "Papers" / "Velmora Pro");
 }
 
@@ -77,4 +81,14 @@ TEST(AppFolders, TemporaryFolderRefusesAPlantedLinkAndFallsBackToTheCache) {
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(temporaryFolder(), fallback);
     EXPECT_EQ(modeOf(fallback), 0700u);
+
+    // Neither usable: a private folder of its own inside the system one, never the system one.
+    fs::remove(fallback);
+    std::ofstream(fallback) << "in the way";
+    const fs::path lastResort = temporaryFolder();
+    EXPECT_EQ(lastResort.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(lastResort.filename().string().rfind("velmora-pro-", 0), 0u) << lastResort;
+    EXPECT_EQ(modeOf(lastResort), 0700u);
+    EXPECT_EQ(temporaryFolder(), lastResort) << "the same folder for the whole process";
+    fs::remove_all(lastResort);
 }

@@ -42,8 +42,8 @@ private:
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "VELMORA_BACKEND_KEY",
-                                 "VELMORA_BACKEND_URL"}) {
+        for (const char* name :
+             {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "VELMORA_BACKEND_KEY", "VELMORA_BACKEND_URL"}) {
             environment.set(name, std::nullopt);
         }
         fs::create_directories(resources / "de.lproj");
@@ -66,7 +66,8 @@ protected:
 TEST_F(BundleTest, FindsResourcesByNameAndType) {
     Bundle bundle(resources);
     EXPECT_EQ(bundle.pathForResource("cover", "png"), (resources / "cover.png").string());
-    EXPECT_EQ(bundle.urlForResource("Localizable", "json", "de.lproj")->lastPathComponent(), "Localizable.json");
+    EXPECT_EQ(bundle.urlForResource("Localizable", "json", "de.lproj")->lastPathComponent(),
+              "Localizable.json");
     EXPECT_EQ(bundle.pathForResource("cover.png", ""), (resources / "cover.png").string());
     for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
              {"cover", "jpg"}, {"", "png"}, {"../Test.bundle/cover", "png"}, {"missing", ""}}) {

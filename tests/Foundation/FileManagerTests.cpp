@@ -17,7 +17,9 @@ protected:
     URL url(const std::string& name, bool folder = false) const {
         return URL::fileURL((scratch / name).string(), folder);
     }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(scratch / name) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(scratch / name) << text;
+    }
     std::string read(const std::string& name) const {
         std::ifstream in(scratch / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -132,9 +134,11 @@ TEST_F(FileManagerTest, ExistenceAndAttributes) {
 TEST_F(FileManagerTest, AtomicWriteReplacesTheWholeFile) {
     write("settings", "a much longer old content");
     Error error;
-    ASSERT_TRUE(files.writeAtomically((scratch / "settings").string(), std::string_view("new"), &error, 0600));
+    ASSERT_TRUE(
+        files.writeAtomically((scratch / "settings").string(), std::string_view("new"), &error, 0600));
     EXPECT_EQ(read("settings"), "new");
     EXPECT_EQ(files.contentsAtPath((scratch / "settings").string()), dataFromString("new"));
-    EXPECT_FALSE(files.writeAtomically((scratch / "no/such/folder/file").string(), std::string_view("x"), &error));
+    EXPECT_FALSE(
+        files.writeAtomically((scratch / "no/such/folder/file").string(), std::string_view("x"), &error));
     EXPECT_FALSE(files.contentsAtPath((scratch / "none").string()));
 }

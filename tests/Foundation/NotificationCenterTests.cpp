@@ -22,7 +22,8 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
     std::vector<std::string> seen;
     auto anyName = center.addObserver("", [&](const Notification& n) { seen.push_back("any:" + n.name); });
     auto byName = center.addObserver("changed", [&](const Notification&) { seen.push_back("name"); });
-    auto bySender = center.addObserver("changed", &first, [&](const Notification&) { seen.push_back("first"); });
+    auto bySender =
+        center.addObserver("changed", &first, [&](const Notification&) { seen.push_back("first"); });
 
     struct Case {
         std::string name;
@@ -50,7 +51,8 @@ TEST(NotificationCenter, CarriesUserInformation) {
     auto token = center.addObserver("moved", [&](const Notification& n) {
         position = *n.userInfoValue<double>("position");
         title = *n.userInfoValue<std::string>("title");
-        wrongTypeIsNull = n.userInfoValue<int>("position") == nullptr && n.userInfoValue<int>("missing") == nullptr;
+        wrongTypeIsNull =
+            n.userInfoValue<int>("position") == nullptr && n.userInfoValue<int>("missing") == nullptr;
     });
     center.post("moved", nullptr, {{"position", 2.5}, {"title", std::string("Song")}});
     EXPECT_EQ(position, 2.5);
@@ -97,7 +99,8 @@ TEST(NotificationCenter, DeliversOnThePostingThreadAndSurvivesTheCentre) {
     std::thread::id deliveredOn;
     {
         NotificationCenter center;
-        token = center.addObserver("work", [&](const Notification&) { deliveredOn = std::this_thread::get_id(); });
+        token = center.addObserver("work",
+                                   [&](const Notification&) { deliveredOn = std::this_thread::get_id(); });
         std::thread poster([&] { center.post("work"); });
         const auto posterId = poster.get_id();
         poster.join();

@@ -23,9 +23,7 @@ protected:
     }
     void TearDown() override { setLogSink(nullptr); }
 
-    void writeStore(const std::string& text) {
-        std::ofstream(file) << text;
-    }
+    void writeStore(const std::string& text) { std::ofstream(file) << text; }
 
     TestSupport::ScratchFolder scratch;
     fs::path file = scratch / "store.json";
@@ -108,7 +106,7 @@ TEST_F(UserDefaultsTest, WritesLeaveOnlyTheStorePrivateToTheUser) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, std::vector<std::string>({"home", "runtime", "store.json"}));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -28,8 +28,7 @@ TEST(OVExportConfiguration, StartsWithTheDefaults) {
 
 namespace {
 
-template <typename Enum>
-std::vector<std::string> rawValuesOf() {
+template <typename Enum> std::vector<std::string> rawValuesOf() {
     std::vector<std::string> texts;
     for (Enum each : allCases<Enum>()) {
         texts.emplace_back(rawValue(each));
@@ -38,8 +37,7 @@ std::vector<std::string> rawValuesOf() {
     return texts;
 }
 
-template <typename Enum>
-void expectNoValueFor(const std::vector<std::string>& texts) {
+template <typename Enum> void expectNoValueFor(const std::vector<std::string>& texts) {
     for (const auto& text : texts) {
         EXPECT_FALSE(fromRawValue<Enum>(text)) << '"' << text << '"';
     }

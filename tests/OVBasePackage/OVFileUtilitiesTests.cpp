@@ -104,7 +104,7 @@ TEST_F(OVFileUtilitiesTest, ClearTempFolderEmptiesThePrivateTemporaryFolder) {
     OVFileUtilities::clearTempFolder();
     EXPECT_TRUE(namesIn(temporary).empty());
     EXPECT_EQ(read(scratch / "outside/keep"), "keep") << "a link is removed, never followed";
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(temporary.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(log.empty());
@@ -128,7 +128,8 @@ TEST_F(OVFileUtilitiesTest, ClearingGoesOnPastAnItemThatCannotBeRemoved) {
 TEST_F(OVFileUtilitiesTest, ClearingAMissingFolderOnlyLogs) {
     const URL missing = URL::fileURL((scratch / "missing").string(), true);
     OVFileUtilities::clearFolder(missing);
-    EXPECT_EQ(log, std::vector<std::string>({"OVClearFolder > Folder not found: " + missing.absoluteString()}));
+    EXPECT_EQ(log,
+              std::vector<std::string>({"OVClearFolder > Folder not found: " + missing.absoluteString()}));
 }
 
 TEST_F(OVFileUtilitiesTest, CopyingTwiceKeepsOneFileWithTheSecondContent) {
@@ -154,8 +155,7 @@ TEST_F(OVFileUtilitiesTest, CopyingTheCachedFileOntoItselfKeepsIt) {
     ASSERT_TRUE(cached);
     fs::create_symlink(cached->path(), scratch / "take.wav");
     const std::vector<URL> sameFile = {
-        *cached,
-        *URL::fromString("file://" + importCache().string() + "/../ImportCache/take.wav"),
+        *cached, *URL::fromString("file://" + importCache().string() + "/../ImportCache/take.wav"),
         fileURL("take.wav"), // a link to it under the same name
     };
     for (const URL& source : sameFile) {
@@ -186,7 +186,8 @@ TEST_F(OVFileUtilitiesTest, RefusesWhatIsNotARegularFile) {
         log.clear();
         EXPECT_FALSE(OVFileUtilities::copyToImportCache(source)) << source.absoluteString();
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].rfind("OVCopyToImportCache > Could not copy the file: " + source.absoluteString(), 0), 0u)
+        EXPECT_EQ(
+            log[0].rfind("OVCopyToImportCache > Could not copy the file: " + source.absoluteString(), 0), 0u)
             << log[0];
     }
     EXPECT_EQ(namesIn(importCache()), std::vector<std::string>({"in"}));

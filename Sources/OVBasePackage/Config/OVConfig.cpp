@@ -21,7 +21,9 @@ std::atomic<std::shared_ptr<const OVConfig>>& installed() {
     return configuration;
 }
 
-Foundation::UserDefaults& defaults() { return Foundation::UserDefaults::standard(); }
+Foundation::UserDefaults& defaults() {
+    return Foundation::UserDefaults::standard();
+}
 
 void storeInteger(const char* key, std::int64_t value) {
     defaults().setInteger(key, value);
@@ -34,14 +36,28 @@ void OVConfig::install(std::shared_ptr<const OVConfig> configuration) {
     installed().store(configuration ? std::move(configuration) : baseConfiguration());
 }
 
-std::int64_t OVConfig::freeAppId() { return installed().load()->freeAppIdentifier(); }
-std::int64_t OVConfig::proAppId() { return installed().load()->proAppIdentifier(); }
-std::int64_t OVConfig::appId() { return installed().load()->appIdentifier(); }
-std::string OVConfig::freeAppIdString() { return std::to_string(freeAppId()); }
-std::string OVConfig::proAppIdString() { return std::to_string(proAppId()); }
-std::string OVConfig::appIdString() { return std::to_string(appId()); }
+std::int64_t OVConfig::freeAppId() {
+    return installed().load()->freeAppIdentifier();
+}
+std::int64_t OVConfig::proAppId() {
+    return installed().load()->proAppIdentifier();
+}
+std::int64_t OVConfig::appId() {
+    return installed().load()->appIdentifier();
+}
+std::string OVConfig::freeAppIdString() {
+    return std::to_string(freeAppId());
+}
+std::string OVConfig::proAppIdString() {
+    return std::to_string(proAppId());
+}
+std::string OVConfig::appIdString() {
+    return std::to_string(appId());
+}
 
-std::optional<Foundation::Date> OVConfig::lastRatingDate() { return defaults().dateForKey(lastRatingDateKey); }
+std::optional<Foundation::Date> OVConfig::lastRatingDate() {
+    return defaults().dateForKey(lastRatingDateKey);
+}
 
 void OVConfig::setLastRatingDate(std::optional<Foundation::Date> date) {
     if (date) {
@@ -52,15 +68,25 @@ void OVConfig::setLastRatingDate(std::optional<Foundation::Date> date) {
     defaults().synchronize();
 }
 
-std::int64_t OVConfig::fragmentsFixed() { return defaults().integerForKey(fragmentsFixedKey).value_or(0); }
+std::int64_t OVConfig::fragmentsFixed() {
+    return defaults().integerForKey(fragmentsFixedKey).value_or(0);
+}
 
-void OVConfig::incrementFragmentsFixed() { storeInteger(fragmentsFixedKey, fragmentsFixed() + 1); }
+void OVConfig::incrementFragmentsFixed() {
+    storeInteger(fragmentsFixedKey, fragmentsFixed() + 1);
+}
 
-std::int64_t OVConfig::appRunCounter() { return defaults().integerForKey(appRunCounterKey).value_or(0); }
+std::int64_t OVConfig::appRunCounter() {
+    return defaults().integerForKey(appRunCounterKey).value_or(0);
+}
 
-void OVConfig::incrementAppRunCounter() { storeInteger(appRunCounterKey, appRunCounter() + 1); }
+void OVConfig::incrementAppRunCounter() {
+    storeInteger(appRunCounterKey, appRunCounter() + 1);
+}
 
-bool OVConfig::didShowIntro() { return defaults().boolForKey(didShowIntroKey).value_or(false); }
+bool OVConfig::didShowIntro() {
+    return defaults().boolForKey(didShowIntroKey).value_or(false);
+}
 
 void OVConfig::setDidShowIntro(bool shown) {
     defaults().setBool(didShowIntroKey, shown);

@@ -64,7 +64,8 @@ void OVFileUtilities::clearTempFolder() {
 }
 
 void OVFileUtilities::clearCacheImportFolder() {
-    const auto library = FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
+    const auto library =
+        FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
     if (!library) {
         NSLog("OVClearCacheInputFolder > Could not create library folder url");
         return;
@@ -83,20 +84,25 @@ std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
         NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " + *reason);
         return std::nullopt;
     }
-    const URL folder = library->appendingPathComponent(importCacheComponent, true);
-    files.createDirectory(folder, true);
-    const URL destination = folder.appendingPathComponent(source.lastPathComponent());
-    if (isSameFile(source.path(), destination.path())) {
-        return destination; // already in the cache: removing it first would lose the only copy
-    }
-    files.removeItem(destination);
     // A link is taken in as the file it points at, so the cached copy never dangles.
     std::error_code code;
     const URL original = URL::fileURL(std::filesystem::canonical(source.path(), code).string());
-    Foundation::Error error;
-    if (code || !files.copyItem(original, destination, &error)) {
+    if (code) {
         NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " +
-              (code ? code.message() : error.localizedDescription));
+              code.message());
+        return std::nullopt;
+    }
+    const URL folder = library->appendingPathComponent(importCacheComponent, true);
+    files.createDirectory(folder, true);
+    const URL destination = folder.appendingPathComponent(source.lastPathComponent());
+    if (isSameFile(original.path(), destination.path())) {
+        return destination; // already in the cache: removing it first would lose the only copy
+    }
+    files.removeItem(destination);
+    Foundation::Error error;
+    if (!files.copyItem(original, destination, &error)) {
+        NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " +
+              error.localizedDescription);
         return std::nullopt;
     }
     return destination;

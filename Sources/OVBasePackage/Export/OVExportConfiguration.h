@@ -41,11 +41,21 @@ inline constexpr Foundation::RawValueTable<ExportType, 4> ExportTypeRawValues{{{
     {ExportType::audio, "audio"},
 }}};
 
-constexpr const auto& rawValueTable(OVExportMode) { return OVExportModeRawValues; }
-constexpr const auto& rawValueTable(OVExportVideoQuality) { return OVExportVideoQualityRawValues; }
-constexpr const auto& rawValueTable(OVExportVideoFormat) { return OVExportVideoFormatRawValues; }
-constexpr const auto& rawValueTable(OVExportAudioFormat) { return OVExportAudioFormatRawValues; }
-constexpr const auto& rawValueTable(ExportType) { return ExportTypeRawValues; }
+constexpr const auto& rawValueTable(OVExportMode) {
+    return OVExportModeRawValues;
+}
+constexpr const auto& rawValueTable(OVExportVideoQuality) {
+    return OVExportVideoQualityRawValues;
+}
+constexpr const auto& rawValueTable(OVExportVideoFormat) {
+    return OVExportVideoFormatRawValues;
+}
+constexpr const auto& rawValueTable(OVExportAudioFormat) {
+    return OVExportAudioFormatRawValues;
+}
+constexpr const auto& rawValueTable(ExportType) {
+    return ExportTypeRawValues;
+}
 
 static_assert(OVExportModeRawValues.isOneToOne() && OVExportVideoQualityRawValues.isOneToOne() &&
               OVExportVideoFormatRawValues.isOneToOne() && OVExportAudioFormatRawValues.isOneToOne() &&
@@ -62,7 +72,7 @@ public:
     std::int64_t audioSampleRate = 44100;
     std::int64_t audioBitDepth = 16; // of a WAV export
     std::int64_t audioChannels = 2;
-    bool duck3DB = false; // the render lowers both pre-gain channels to 0.81
+    bool duck3DB = false;         // the render lowers both pre-gain channels to 0.81
     float fadeInDuration = 1.0f;  // seconds
     float fadeOutDuration = 1.0f; // seconds
     bool fadeInVideo = false;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace AudioGraph::DSP {
+
+// One stereo frame in double precision: lane 0 is the left channel, lane 1 the right. Both channels
+// go through the same arithmetic in one register.
+typedef double double2 __attribute__((vector_size(16)));
+
+inline double2 splat(double value) { return double2{value, value}; }
+inline double2 loadFrame(const float* left, const float* right, uint32_t i) { return double2{left[i], right[i]}; }
+inline void storeFrame(float* left, float* right, uint32_t i, double2 frame) {
+    left[i] = float(frame[0]);
+    right[i] = float(frame[1]);
+}
+
+// Flushes denormal numbers to zero while in scope, so decaying filter and reverb tails do not slow
+// the render thread down; restores the previous mode on leaving.
+class DenormalGuard {
+public:
+#if defined(__SSE__)
+    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
+    ~DenormalGuard() { _mm_setcsr(saved_); }
+#endif
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+private:
+#if defined(__SSE__)
+    unsigned saved_;
+#endif
+};
+
+} // namespace AudioGraph::DSP
