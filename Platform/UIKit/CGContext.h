@@ -72,4 +72,19 @@ private:
     std::unique_ptr<Backend> backend_;
 };
 
+// The context that draw(rect) and image renderers draw into right now (null outside drawing).
+CGContext* UIGraphicsGetCurrentContext();
+
+// Makes `context` the current one for its lifetime.
+class UIGraphicsContextScope {
+public:
+    explicit UIGraphicsContextScope(CGContext& context);
+    ~UIGraphicsContextScope();
+    UIGraphicsContextScope(const UIGraphicsContextScope&) = delete;
+    UIGraphicsContextScope& operator=(const UIGraphicsContextScope&) = delete;
+
+private:
+    CGContext* previous_;
+};
+
 } // namespace UIKit

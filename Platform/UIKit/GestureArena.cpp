@@ -42,6 +42,9 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
     if (phase == UITouchPhase::began) {
         if (down_.count(identifier)) return;
         const bool sequenceStarts = down_.empty();
+        for (auto& r : live()) {
+            if (r->hasProgress()) r->touchWillBegin(point);
+        }
         UIView* hit = window_.hitTest(point, &event);
         if (!hit) hit = &window_;
         view = hit->pointer();
@@ -160,6 +163,9 @@ void GestureArena::didBegin(UIGestureRecognizer& r) {
         if (other->pendingState()) other->resolvePending(false);
         else other->forceFailure();
     }
+}
+
+void GestureArena::cancelTouchesInView(UIGestureRecognizer& r) {
     if (r.cancelsTouchesInView) {
         for (const auto& t : r.trackedTouches()) {
             auto it = down_.find(t->identifier);

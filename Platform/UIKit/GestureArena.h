@@ -26,6 +26,8 @@ public:
     bool mustWait(UIGestureRecognizer& recognizer);
     void didBegin(UIGestureRecognizer& recognizer);
     void didFail(UIGestureRecognizer& recognizer);
+    // The views under a recognised gesture's touches see them cancelled (unless it lets them through).
+    void cancelTouchesInView(UIGestureRecognizer& recognizer);
     // Resets recognisers whose gesture is over and whose touches are gone.
     void settle();
     void forget(UIGestureRecognizer* recognizer);

@@ -33,11 +33,6 @@ void factors(Attr a, double& p, double& s) {
     }
 }
 
-struct Equation {
-    Expression lhs; // lhs.coefficients · x + lhs.constant = 0
-    float priority;
-};
-
 // Incremental elimination: keeps the accepted equations in reduced row-echelon form, refusing
 // equations that add nothing or contradict the ones already accepted.
 class Eliminator {
@@ -122,24 +117,27 @@ void LayoutSolver::layOutSubviews(UIView& view) {
     std::stable_sort(constraints.begin(), constraints.end(),
                      [](const ConstraintRef& a, const ConstraintRef& b) { return a->priority > b->priority; });
 
-    for (const bool isHorizontal : {true, false}) {
+    // Aspect-ratio constraints tie the axes; a second pass of each settles them.
+    for (const bool isHorizontal : {true, false, true, false}) {
         const std::size_t unknowns = managed.size() * 2; // origin, size per view
         // The value of `attr` of `item` as an expression (unknowns for managed views, constants otherwise).
         const auto term = [&](const UIView* item, Attr attr, double weight, Expression& e) {
             double p, s;
             factors(attr, p, s);
-            if (const int i = indexOf(item); i >= 0) {
+            // An attribute of the other axis (an aspect ratio) counts as known: that axis is solved first.
+            if (const int i = indexOf(item); i >= 0 && horizontal(attr) == isHorizontal) {
                 e.coefficients[2 * i] += weight * p;
                 e.coefficients[2 * i + 1] += weight * s;
                 return;
             }
             CGRect r = item == &view ? CGRect{0, 0, view.bounds().size.width, view.bounds().size.height}
                                      : item->convertRectToView(item->bounds(), &view);
-            const double origin = isHorizontal ? r.origin.x : r.origin.y;
-            const double size = isHorizontal ? r.size.width : r.size.height;
+            const double origin = horizontal(attr) ? r.origin.x : r.origin.y;
+            const double size = horizontal(attr) ? r.size.width : r.size.height;
             e.constant += weight * (p * origin + s * size);
         };
-        std::vector<Equation> equations;
+        // Each equation reads coefficients · x + constant = 0; strongest constraints come first.
+        std::vector<Expression> equations;
         for (const auto& c : constraints) {
             if (horizontal(c->firstAttribute()) != isHorizontal) continue;
             if (indexOf(c->firstItem()) < 0 && indexOf(c->secondItem()) < 0) continue;
@@ -147,10 +145,10 @@ void LayoutSolver::layOutSubviews(UIView& view) {
             term(c->firstItem(), c->firstAttribute(), 1, e);
             if (c->secondItem()) term(c->secondItem(), c->secondAttribute(), -c->multiplier(), e);
             e.constant -= c->constant();
-            equations.push_back({std::move(e), c->priority});
+            equations.push_back(std::move(e));
         }
         Eliminator solver(unknowns);
-        for (auto& eq : equations) solver.add(eq.lhs);
+        for (auto& e : equations) solver.add(std::move(e));
         // What is left open: the intrinsic size, then the current frame.
         for (std::size_t i = 0; i < managed.size(); ++i) {
             const CGSize intrinsic = managed[i]->intrinsicContentSize();

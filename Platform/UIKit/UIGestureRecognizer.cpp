@@ -91,6 +91,7 @@ void UIGestureRecognizer::setState(State next) {
         state_ = next;
         if (arena_) arena_->didBegin(*this);
         sendActions();
+        if (arena_) arena_->cancelTouchesInView(*this);
     } else if (next == State::failed) {
         if (state_ != State::possible) return;
         pending_.reset();

@@ -74,6 +74,8 @@ public:
     virtual bool isDiscrete() const { return true; }
     // Whether a gesture is under way with no finger down (a tap waiting for its next tap).
     virtual bool hasProgress() const { return false; }
+    // A new finger comes down at `windowPoint` while a gesture is under way (before hit testing).
+    virtual void touchWillBegin(CGPoint /*windowPoint*/) {}
     // Makes a recogniser still in possible fail (another gesture won).
     void forceFailure() {
         if (state_ == UIGestureRecognizerState::possible && !pending_) setState(UIGestureRecognizerState::failed);

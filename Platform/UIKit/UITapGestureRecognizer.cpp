@@ -9,7 +9,14 @@ using State = UIGestureRecognizerState;
 void UITapGestureRecognizer::touchesBegan(const UITouchSet& touches, const UIEvent&) {
     if (state() != State::possible) return;
     start_ = touches.front()->windowLocation();
+    if (taps_ == 0) firstTap_ = start_;
     if (static_cast<int>(trackedTouches().size()) > numberOfTouchesRequired) setState(State::failed);
+}
+
+void UITapGestureRecognizer::touchWillBegin(CGPoint p) {
+    if (state() == State::possible && !pendingState() && taps_ > 0 && std::hypot(p.x - firstTap_.x, p.y - firstTap_.y) > allowableTapDistance) {
+        setState(State::failed);
+    }
 }
 
 void UITapGestureRecognizer::touchesMoved(const UITouchSet& touches, const UIEvent&) {

@@ -77,20 +77,28 @@ void UIView::insertSubview(std::shared_ptr<UIView> view, std::size_t index) {
         if (index > current) --index;
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-        // Layer order follows view order; the view's own extra sublayers stay where they are.
-        const CALayer* above = index + 1 < subviews_.size() ? &subviews_[index + 1]->layer() : nullptr;
-        if (above) layer_->insertSublayerBelow(view->layer_, above); else layer_->addSublayer(view->layer_);
+        placeSubviewLayer(index);
         return;
     }
     view->willMoveToSuperview(this);
     if (view->superview_) view->removeFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-    const CALayer* above = index + 1 < subviews_.size() ? &subviews_[index + 1]->layer() : nullptr;
-    if (above) layer_->insertSublayerBelow(view->layer_, above); else layer_->addSublayer(view->layer_);
+    placeSubviewLayer(index);
     view->setSuperview(this);
     didAddSubview(view.get());
     setNeedsLayout();
+}
+
+void UIView::placeSubviewLayer(std::size_t index) {
+    // Layer order follows view order; the view's own extra sublayers stay where they are.
+    const auto& view = subviews_[index];
+    const CALayer* above = index + 1 < subviews_.size() ? &subviews_[index + 1]->layer() : nullptr;
+    if (above) {
+        layer_->insertSublayerBelow(view->layer_, above);
+    } else {
+        layer_->addSublayer(view->layer_);
+    }
 }
 
 void UIView::insertSubviewBelow(std::shared_ptr<UIView> view, const UIView* sibling) {
@@ -238,7 +246,10 @@ std::vector<ConstraintRef> UIView::pinEdges(UIView& other, UIEdgeInsets insets) 
 
 void UIView::draw(const CGRect&) {}
 
-void UIView::drawLayer(CALayer&, CGContext& context) { draw(layer_->presented<CGRect>("bounds")); (void)context; }
+void UIView::drawLayer(CALayer&, CGContext& context) {
+    UIGraphicsContextScope scope(context);
+    draw(layer_->presented<CGRect>("bounds"));
+}
 
 UIView* UIView::hitTest(CGPoint point, const UIEvent* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point, event)) return nullptr;

@@ -109,6 +109,8 @@ public:
     void sizeToFit();
     virtual CGSize intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
     void invalidateIntrinsicContentSize();
+    // How far the view's visible outline sits inside its frame on each side.
+    virtual UIEdgeInsets alignmentRectInsets() const { return {}; }
     bool translatesAutoresizingMaskIntoConstraints = true;
     const std::vector<ConstraintRef>& constraints() const { return constraints_; }
     void addConstraint(const ConstraintRef& constraint);
@@ -182,6 +184,7 @@ protected:
 
 private:
     void setSuperview(UIView* superview);
+    void placeSubviewLayer(std::size_t index);
     void forgetConstraintsInvolvingSubtree(UIView* subtreeRoot);
 
     std::shared_ptr<CALayer> layer_;

@@ -20,6 +20,7 @@ UIImage UIGraphicsImageRenderer::image(const std::function<void(CGContext&)>& ac
     if (w > 0 && h > 0) {
         QPainter painter(&image);
         CGContext context(std::make_unique<CGContext::Backend>(painter));
+        UIGraphicsContextScope scope(context);
         actions(context);
     }
     return QtBridge::imageFromQImage(std::move(image), scale_);

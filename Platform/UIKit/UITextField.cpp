@@ -1,0 +1,130 @@
+#include "UIKit/UITextField.h"
+
+namespace UIKit {
+
+UITextField::UITextField() = default;
+UITextField::UITextField(const CGRect& frame) : UITextField() { setFrame(frame); }
+
+void UITextField::setText(const std::string& text) {
+    text_ = text;
+    setNeedsDisplay();
+}
+
+CGRect UITextField::textRectForBounds(const CGRect& b) const {
+    const CGFloat inset = borderStyle == UITextBorderStyle::none ? 0 : 7;
+    return b.insetBy(inset, 0);
+}
+
+void UITextField::replace(std::size_t location, std::size_t length, const std::string& replacement) {
+    if (delegate && !delegate->shouldChangeCharacters(*this, location, length, replacement)) return;
+    text_.replace(location, length, replacement);
+    setNeedsDisplay();
+    sendActions(UIControlEventEditingChanged);
+}
+
+void UITextField::insertText(const std::string& text) {
+    if (text.empty()) return;
+    replace(text_.size(), 0, text);
+}
+
+void UITextField::deleteBackward() {
+    if (text_.empty()) return;
+    // Step back over one UTF-8 character.
+    std::size_t start = text_.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+    replace(start, text_.size() - start, "");
+}
+
+bool UITextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
+    if (!UIControl::becomeFirstResponder()) return false;
+    setNeedsDisplay();
+    sendActions(UIControlEventEditingDidBegin);
+    if (delegate) delegate->textFieldDidBeginEditing(*this);
+    return true;
+}
+
+bool UITextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
+    if (!UIControl::resignFirstResponder()) return false;
+    setNeedsDisplay();
+    sendActions(UIControlEventEditingDidEnd);
+    if (delegate) delegate->textFieldDidEndEditing(*this);
+    return true;
+}
+
+bool UITextField::pressesBegan(const UIKeyPress& press) {
+    if (!isFirstResponder()) return UIControl::pressesBegan(press);
+    if (press.input == UIKeyInput::returnKey) {
+        if (!delegate || delegate->textFieldShouldReturn(*this)) sendActions(UIControlEventEditingDidEndOnExit);
+        return true;
+    }
+    if (press.input == UIKeyInput::backspace) {
+        deleteBackward();
+        return true;
+    }
+    if (press.input == UIKeyInput::escape) {
+        resignFirstResponder();
+        return true;
+    }
+    const bool printable = !press.characters.empty() && static_cast<unsigned char>(press.characters[0]) >= 0x20 &&
+                           press.characters[0] != 0x7f &&
+                           !(press.modifierFlags & (UIKeyModifierCommand | UIKeyModifierControl));
+    if (printable) {
+        insertText(press.characters);
+        return true;
+    }
+    return UIControl::pressesBegan(press);
+}
+
+void UITextField::endTracking(const UITouch* touch, const UIEvent*) {
+    if (touch && touchIsInside(*touch)) becomeFirstResponder();
+}
+
+CGSize UITextField::intrinsicContentSize() const {
+    TextStyle style;
+    style.font = font;
+    const CGSize size = measureText(NSAttributedString(text_.empty() ? placeholder : text_), style);
+    const CGFloat inset = borderStyle == UITextBorderStyle::none ? 0 : 14;
+    return {size.width + inset + 2, std::max(font.lineHeight(), size.height) + (borderStyle == UITextBorderStyle::none ? 0 : 12)};
+}
+
+void UITextField::draw(const CGRect&) {
+    auto* c = UIGraphicsGetCurrentContext();
+    if (!c) return;
+    const CGRect b = bounds();
+    if (borderStyle == UITextBorderStyle::roundedRect || borderStyle == UITextBorderStyle::bezel) {
+        c->setFillColor(UIColor::systemBackgroundColor());
+        c->addPath(UIBezierPath::roundedRect(b.insetBy(0.5, 0.5), 5).cgPath());
+        c->fillPath();
+        c->setStrokeColor(UIColor::hex(0xc7c7cc));
+        c->setLineWidth(1);
+        c->addPath(UIBezierPath::roundedRect(b.insetBy(0.5, 0.5), 5).cgPath());
+        c->strokePath();
+    } else if (borderStyle == UITextBorderStyle::line) {
+        c->setStrokeColor(UIColor::blackColor());
+        c->setLineWidth(1);
+        c->stroke(b.insetBy(0.5, 0.5));
+    }
+    const bool showPlaceholder = text_.empty() && !placeholder.empty();
+    const CGRect area = showPlaceholder ? placeholderRectForBounds(b) : isEditing() ? editingRectForBounds(b) : textRectForBounds(b);
+    TextStyle style;
+    style.font = font;
+    style.color = showPlaceholder ? UIColor::placeholderTextColor() : textColor;
+    style.alignment = textAlignment;
+    const CGFloat h = font.lineHeight();
+    const CGRect line{area.minX(), area.midY() - h / 2, area.size.width, h};
+    c->saveGState();
+    c->clip(area);
+    c->drawText(NSAttributedString(showPlaceholder ? placeholder : text_), style, line);
+    if (isEditing()) {
+        const CGFloat x = line.minX() + (text_.empty() ? 0 : measureText(NSAttributedString(text_), style).width) + 1;
+        c->setFillColor(tintColor());
+        c->fill({std::min(x, area.maxX() - 2), line.minY(), 2, h});
+    }
+    c->restoreGState();
+}
+
+} // namespace UIKit

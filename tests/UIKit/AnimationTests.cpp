@@ -1,0 +1,118 @@
+#include "UIKitTesting.h"
+
+#include "UIKit/CAShapeLayer.h"
+
+#include <optional>
+#include <vector>
+
+using namespace UIKit;
+using TestSupport::advance;
+
+using Animation = UIKitTest;
+
+TEST_F(Animation, ModelChangesAtOncePresentationFollowsCompletionAtEnd) {
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    root->addSubview(view);
+    std::optional<bool> finished;
+    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); },
+                    [&](bool f) { finished = f; });
+    EXPECT_EQ(view->alpha(), 0) << "the model value changes at once";
+    EXPECT_NEAR(view->layer().presented<double>("opacity"), 1, 1e-9);
+    advance(0.25);
+    EXPECT_NEAR(view->layer().presented<double>("opacity"), 0.75, 1e-6);
+    advance(0.70);
+    EXPECT_FALSE(finished);
+    advance(0.05);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(*finished);
+    EXPECT_TRUE(view->layer().animationKeys().empty());
+}
+
+TEST_F(Animation, OverlappingAnimationsOnOnePropertyEachCompleteAtTheirOwnEnd) {
+    auto view = make<UIView>(CGRect{0, 0, 10, 10});
+    root->addSubview(view);
+    std::vector<std::pair<char, double>> completions;
+    const double start = runtime.clock().now();
+    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setCenter({100, 5}); },
+                    [&](bool f) { completions.push_back({f ? 'A' : 'a', runtime.clock().now() - start}); });
+    advance(0.5);
+    // The second starts where the first is shown (x 52.5) and takes over the presentation.
+    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setCenter({0, 5}); },
+                    [&](bool f) { completions.push_back({f ? 'B' : 'b', runtime.clock().now() - start}); });
+    EXPECT_NEAR(view->layer().presented<CGPoint>("position").x, 52.5, 1e-6);
+    advance(0.5);
+    EXPECT_NEAR(view->layer().presented<CGPoint>("position").x, 26.25, 1e-6);
+    advance(0.5);
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].first, 'A');
+    EXPECT_NEAR(completions[0].second, 1.0, 1e-6);
+    EXPECT_EQ(completions[1].first, 'B');
+    EXPECT_NEAR(completions[1].second, 1.5, 1e-6);
+    EXPECT_EQ(view->center().x, 0);
+}
+
+TEST_F(Animation, RemovalCompletesUnfinishedWithoutWaiting) {
+    auto view = make<UIView>(CGRect{0, 0, 10, 10});
+    root->addSubview(view);
+    std::vector<bool> results;
+    UIView::animate(2.0, [&] { view->setBackgroundColor(UIColor::redColor()); }, [&](bool f) { results.push_back(f); });
+    advance(0.5);
+    view->layer().removeAllAnimations();
+    TestSupport::runUntilIdle();
+    ASSERT_EQ(results, std::vector<bool>{false});
+    EXPECT_TRUE(near(view->layer().presented<UIColor>("backgroundColor"), 1, 0, 0));
+    advance(3);
+    EXPECT_EQ(results.size(), 1u) << "the completion runs once";
+}
+
+TEST_F(Animation, DelayAndNothingToAnimate) {
+    auto view = make<UIView>(CGRect{0, 0, 10, 10});
+    root->addSubview(view);
+    std::optional<bool> finished;
+    UIView::animate(0.5, 0.5, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0.5); }, [&](bool f) { finished = f; });
+    advance(0.4);
+    EXPECT_NEAR(view->layer().presented<double>("opacity"), 1, 1e-9) << "held at the start during the delay";
+    advance(0.35);
+    EXPECT_NEAR(view->layer().presented<double>("opacity"), 0.75, 1e-6);
+    advance(0.25);
+    EXPECT_TRUE(finished.value_or(false));
+
+    std::optional<bool> empty;
+    UIView::animate(1, [] {}, [&](bool f) { empty = f; });
+    TestSupport::runUntilIdle();
+    EXPECT_TRUE(empty.value_or(false));
+}
+
+TEST_F(Animation, BasicAnimationRepeatsAutoreversesAndReplacesByKey) {
+    auto shape = std::make_shared<CAShapeLayer>();
+    root->layer().addSublayer(shape);
+    shape->setStrokeEnd(0.8);
+    CABasicAnimation grow("strokeEnd");
+    grow.fromValue = 0.0;
+    grow.toValue = 1.0;
+    grow.duration = 1;
+    grow.repeatCount = 2;
+    grow.autoreverses = true;
+    std::vector<bool> stops;
+    grow.onStop = [&](bool f) { stops.push_back(f); };
+    shape->addAnimation(grow, "progress");
+    const std::vector<std::pair<double, double>> samples{{0.5, 0.5}, {0.5, 1.0}, {0.25, 0.75}, {1.0, 0.25}, {0.5, 0.75}};
+    for (const auto& [step, value] : samples) {
+        advance(step);
+        EXPECT_NEAR(shape->presented<double>("strokeEnd"), value, 1e-6);
+    }
+    advance(1.0);
+    EXPECT_TRUE(stops.empty()) << "two repeats there and back take four seconds";
+    advance(0.25);
+    EXPECT_NEAR(shape->presented<double>("strokeEnd"), 0.8, 1e-9) << "back to the model value when done";
+    EXPECT_EQ(stops, std::vector<bool>{true});
+
+    CABasicAnimation first("opacity"), second("opacity");
+    first.toValue = 0.0;
+    first.onStop = [&](bool f) { stops.push_back(f); };
+    shape->addAnimation(first, "fade");
+    shape->addAnimation(second, "fade");
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(stops, (std::vector<bool>{true, false})) << "the replaced animation stops unfinished";
+    EXPECT_EQ(shape->animationKeys().size(), 1u);
+}

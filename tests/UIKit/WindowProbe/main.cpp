@@ -1,0 +1,48 @@
+// Shows one window with a button and a slider; prints a line for each action it receives, so a test
+// can drive it with real mouse events under a virtual display.
+
+#include "Foundation/DispatchQueue.h"
+#include "UIKit/EventLoop.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UISlider.h"
+#include "UIKit/UIWindow.h"
+
+#include <cstdio>
+
+using namespace UIKit;
+
+int main() {
+    EventLoop::prepare();
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 400, 300});
+    window->setTitle("uikit-window-probe");
+    auto root = make<UIView>();
+    root->setBackgroundColor(UIColor::systemBackgroundColor());
+    window->setRootView(root);
+
+    auto button = UIButton::systemButton();
+    button->setTitle("Press");
+    button->setFrame({100, 50, 200, 60});
+    button->setBackgroundColor(UIColor::hex(0xe5e5ea));
+    button->addAction([](UIControl&, const UIEvent*) { std::printf("button touchUpInside\n"); std::fflush(stdout); },
+                      UIControlEventTouchUpInside);
+    root->addSubview(button);
+
+    auto slider = make<UISlider>(CGRect{50, 200, 300, 31});
+    slider->addAction([](UIControl& c, const UIEvent*) {
+        std::printf("slider value %.2f\n", static_cast<UISlider&>(c).value());
+        std::fflush(stdout);
+    }, UIControlEventValueChanged);
+    root->addSubview(slider);
+
+    window->makeKeyAndVisible();
+    // Work posted from another thread reaches the main queue through the event loop.
+    Foundation::DispatchQueue::global().async([] {
+        Foundation::DispatchQueue::main().asyncAfter(0.05, [] {
+            std::printf("main queue ran\n");
+            std::fflush(stdout);
+        });
+    });
+    std::printf("ready scale %.0f\n", window->screenScale());
+    std::fflush(stdout);
+    return EventLoop::run();
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/ScratchFolder.h"
+
+namespace {
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+// The probe program shows a real window on a virtual display, at screen scale 1 and 2; xdotool clicks
+// its button and drags its slider with real mouse events, and the probe prints the actions it received.
+class RealWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
+    const int scale = GetParam();
+    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TestSupport::ScratchFolder scratch;
+    const std::filesystem::path probe = VELMORA_WINDOW_PROBE;
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
+    const auto log = scratch / "probe.log";
+    const auto script = scratch / "drive.sh";
+    {
+        std::ofstream out(script);
+        // Waits (bounded) for a line in the probe's log; the events are real, so real time passes.
+        out << "wait_for() { for i in $(seq 1 200); do grep -q \"$1\" '" << log.string() << "' && return 0; sleep 0.05; done; return 1; }\n"
+            << "s=" << scale << "\n"
+            << "QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$s '" << probe.string() << "' > '" << log.string() << "' 2>/dev/null &\n"
+            << "pid=$!\n"
+            << "wait_for ready || { kill $pid; exit 2; }\n"
+            << "id=$(xdotool search --sync --name uikit-window-probe | head -1)\n"
+            << "xdotool windowactivate --sync $id 2>/dev/null\n"
+            << "xdotool mousemove --window $id $((200 * s)) $((80 * s)) click 1\n"
+            << "wait_for touchUpInside\n"
+            << "xdotool mousemove --window $id $((66 * s)) $((215 * s)) mousedown 1\n"
+            << "for x in 100 150 200 250 300; do xdotool mousemove --window $id $((x * s)) $((215 * s)); done\n"
+            << "xdotool mouseup 1\n"
+            << "wait_for 'slider value'\n"
+            << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
+    }
+    const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' sh '" + script.string() + "'";
+    const int status = std::system(command.c_str());
+    const std::string output = readAll(log);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("ready scale " + std::to_string(scale)), std::string::npos) << output;
+    EXPECT_NE(output.find("main queue ran"), std::string::npos) << output;
+    EXPECT_NE(output.find("button touchUpInside"), std::string::npos) << output;
+    const auto last = output.rfind("slider value ");
+    ASSERT_NE(last, std::string::npos) << output;
+    EXPECT_GT(std::stod(output.substr(last + 13)), 0.5) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RealWindow, ::testing::Values(1, 2));
