@@ -32,10 +32,10 @@ enum AVAudioSessionSetActiveOptions : uint32_t {
 // Port types of route outputs.
 inline constexpr const char* AVAudioSessionPortBuiltInSpeaker = "Speaker";
 inline constexpr const char* AVAudioSessionPortHeadphones = "Headphones";
-inline constexpr const char* AVAudioSessionPortBluetoothA2DP = "BluetoothA2DPOutput";
+inline constexpr const char* AVAudioSessionPortBluetoothA2DP = "BluetoothA2DP";
 inline constexpr const char* AVAudioSessionPortBluetoothHFP = "BluetoothHFP";
 inline constexpr const char* AVAudioSessionPortLineOut = "LineOut";
-inline constexpr const char* AVAudioSessionPortHDMI = "HDMIOutput";
+inline constexpr const char* AVAudioSessionPortHDMI = "HDMI";
 inline constexpr const char* AVAudioSessionPortUSBAudio = "USBAudio";
 
 struct AVAudioSessionPortDescription {

@@ -1,38 +1,23 @@
 #pragma once
 
+#include "AudioToolbox/AudioUnit/AudioComponentDescription.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace AudioToolbox {
 
-using OSType = uint32_t;
-using OSStatus = int32_t;
 using AudioUnitParameterID = uint32_t;
 using AudioUnitScope = uint32_t;
 using AudioUnitElement = uint32_t;
 using AudioUnitParameterValue = float;
 
-constexpr OSStatus noErr = 0;
-constexpr OSStatus kAudioUnitErr_InvalidParameter = -10878;
-constexpr OSStatus kAudioUnitErr_InvalidScope = -10866;
-constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
-constexpr OSStatus kAudio_ParamError = -50;
-constexpr AudioUnitScope kAudioUnitScope_Global = 0;
-
-// 'abcd' as the big-endian number the four characters spell.
-constexpr OSType fourCharCode(const char (&code)[5]) {
-    return OSType(uint8_t(code[0])) << 24 | OSType(uint8_t(code[1])) << 16 | OSType(uint8_t(code[2])) << 8 |
-           OSType(uint8_t(code[3]));
-}
-
-struct AudioComponentDescription {
-    OSType componentType = 0;
-    OSType componentSubType = 0;
-    OSType componentManufacturer = 0;
-    uint32_t componentFlags = 0;
-    uint32_t componentFlagsMask = 0;
-};
+inline constexpr OSStatus kAudioUnitErr_InvalidParameter = -10878;
+inline constexpr OSStatus kAudioUnitErr_InvalidScope = -10866;
+inline constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
+inline constexpr OSStatus kAudio_ParamError = -50;
+inline constexpr AudioUnitScope kAudioUnitScope_Global = 0;
 
 // An effect unit: stereo in place, parameters by id in the global scope, element 0. Parameters may
 // be written from any thread while it renders; prepare() and reset() run while nothing renders.

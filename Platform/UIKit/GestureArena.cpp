@@ -197,7 +197,10 @@ void GestureArena::settle() {
     }
     std::erase_if(participants_, [](const auto& w) {
         auto r = w.lock();
-        return !r || (r->state() == State::possible && r->trackedTouches().empty() && !r->pendingState() && !r->hasProgress());
+        if (!r) return true;
+        const bool idle = r->state() == State::possible && r->trackedTouches().empty() && !r->pendingState() && !r->hasProgress();
+        if (idle) r->joinArena(nullptr); // it rejoins with its next touch
+        return idle;
     });
 }
 

@@ -55,7 +55,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     CGRect b = bounds();
     if (b.origin == offset) return;
     b.origin = offset;
-    UIView::setBounds(b);
+    setBounds(b);
     if (delegate) delegate->scrollViewDidScroll(*this);
 }
 
@@ -117,6 +117,7 @@ void UIScrollView::handlePan() {
             target = clamped({target.x + velocity.x / k, target.y + velocity.y / k});
         }
         const CGPoint proposed = target;
+        willEndDragging(velocity, target);
         if (delegate) delegate->scrollViewWillEndDragging(*this, velocity, target);
         const bool moves = target != contentOffset();
         if (delegate) delegate->scrollViewDidEndDragging(*this, moves);

@@ -56,6 +56,10 @@ public:
     CGPoint minimumContentOffset() const;
     CGPoint maximumContentOffset() const;
 
+protected:
+    // Subclasses may move where a drag's motion comes to rest (before the delegate is asked).
+    virtual void willEndDragging(CGPoint /*velocity*/, CGPoint& /*targetContentOffset*/) {}
+
 private:
     void handlePan();
     void startDeceleration(CGPoint velocity);

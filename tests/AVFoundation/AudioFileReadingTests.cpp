@@ -75,7 +75,9 @@ TEST_P(ReadingEncodedFiles, GiveTheDeclaredFramesInFloatAtTheFilesRate) {
     auto file = AVAudioFile::forReading(Foundation::URL::fileURL(encoded_.string()), &error);
     ASSERT_TRUE(file) << error.message;
     const int64_t expected = std::llround(kFrames * param.rate / 44100.0);
-    if (param.lengthSlack == 0) EXPECT_EQ(file->length(), expected);
+    if (param.lengthSlack == 0) {
+        EXPECT_EQ(file->length(), expected);
+    }
     EXPECT_NEAR(double(file->length()), double(expected), double(param.lengthSlack));
     EXPECT_EQ(file->processingFormat(), AVAudioFormat::standard(param.rate, 2));
     EXPECT_EQ(file->fileFormat().sampleRate, param.rate);
@@ -135,6 +137,7 @@ const BrokenCase kBrokenCases[] = {
     {"randomMp3", "mp3", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"truncatedWav", "wav", "sox -n -r 44100 -c 2 -b 16 $IN.wav synth 1 sine 440 && head -c 50000 $IN.wav > $OUT"},
+    {"truncatedAiff", "aiff", "sox -r 44100 -c 2 -n -b 16 $IN.aiff synth 1 sine 440 && head -c 50000 $IN.aiff > $OUT"},
     {"truncatedFlac", "flac", "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
     {"truncatedMp3", "mp3", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 $IN.mp3 > $OUT"},
     {"truncatedM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags +faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
@@ -175,3 +178,43 @@ TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {
     EXPECT_FALSE(AVAudioFile::forReading(*Foundation::URL::fromString("https://example.org/a.mp3"), &error));
     EXPECT_EQ(error.code, AVAudioFileErrorUnreadable);
 }
+
+namespace {
+
+class SeekingLongFiles : public testing::TestWithParam<EncodedCase> {};
+
+} // namespace
+
+// In a file long enough to jump around in, a seek lands on exactly the frame a read from the
+// start reaches, forwards and backwards.
+TEST_P(SeekingLongFiles, LandOnTheSameSamplesAsReadingThrough) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto source = scratch / "source.wav";
+    ASSERT_EQ(runCommand("sox -r 44100 -c 2 -n -b 16 " + shellQuoted(source) +
+                         " synth 20 sine 100-8000 sine 300 vol 0.4").status, 0);
+    const auto encoded = scratch / (std::string("long.") + GetParam().extension);
+    ASSERT_EQ(runCommand(substituted(GetParam().command, source, encoded)).status, 0);
+    const auto url = Foundation::URL::fileURL(encoded.string());
+    auto all = readWholeFile(url);
+    ASSERT_TRUE(all);
+    auto file = AVAudioFile::forReading(url);
+    ASSERT_TRUE(file);
+    AVAudioPCMBuffer piece(file->processingFormat(), 2000);
+    const int64_t length = file->length();
+    for (int64_t position : {length / 2, length - 3000, int64_t(100000), length / 3 + 7, int64_t(5000)}) {
+        file->setFramePosition(position);
+        ASSERT_EQ(file->framePosition(), position);
+        ASSERT_TRUE(file->read(piece));
+        ASSERT_EQ(piece.frameLength(), 2000u);
+        double worst = 0;
+        for (uint32_t c = 0; c < 2; ++c)
+            for (AVAudioFrameCount i = 0; i < 2000; ++i)
+                worst = std::max(worst, double(std::fabs(piece.channelData(c)[i] - all->channelData(c)[position + i])));
+        EXPECT_LT(worst, 1e-4) << "at " << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SeekingLongFiles,
+                         testing::Values(kEncodedCases[6], kEncodedCases[7], kEncodedCases[8], kEncodedCases[9],
+                                         kEncodedCases[10], kEncodedCases[4]),
+                         [](const auto& info) { return std::string(info.param.name); });

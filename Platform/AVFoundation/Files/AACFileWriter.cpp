@@ -1,4 +1,5 @@
 #include "AVFoundation/Files/AudioFileWriters.h"
+#include "AVFoundation/Files/FFmpegStatus.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,17 +13,11 @@ extern "C" {
 namespace AVFoundation {
 namespace {
 
-std::string describe(int status) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return text;
-}
-
 // AAC-LC in an M4A file, its index moved to the front when the file is finished.
-class AACFileWriter final : public AVAudioFile {
+class AACFileWriter final : public AudioFileWriterBase {
 public:
     AACFileWriter(Foundation::URL url, const AudioFileWriteSettings& settings)
-        : AVAudioFile(std::move(url)), settings_(settings) {}
+        : AudioFileWriterBase(std::move(url), settings) {}
     ~AACFileWriter() override {
         close(nullptr);
         release();
@@ -44,12 +39,12 @@ public:
         if (muxer_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         int status = avcodec_open2(encoder_, codec, nullptr);
         if (status < 0)
-            return fail(error, AVAudioFileErrorInvalidSettings, "The AAC encoder refuses the settings (" + describe(status) + ")");
+            return fail(error, AVAudioFileErrorInvalidSettings, "The AAC encoder refuses the settings (" + describeFFmpegStatus(status) + ")");
         stream_ = avformat_new_stream(muxer_, nullptr);
         stream_->time_base = encoder_->time_base;
         avcodec_parameters_from_context(stream_->codecpar, encoder_);
         status = avio_open(&muxer_->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be created (" + describe(status) + ")");
+        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be created (" + describeFFmpegStatus(status) + ")");
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);
         // The edit list that trims priming and padding is timed in the movie's units: at the
@@ -57,7 +52,7 @@ public:
         av_dict_set_int(&options, "movie_timescale", encoder_->sample_rate, 0);
         status = avformat_write_header(muxer_, &options);
         av_dict_free(&options);
-        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be written (" + describe(status) + ")");
+        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file cannot be written (" + describeFFmpegStatus(status) + ")");
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         pending_.assign(settings_.channelCount, {});
@@ -67,17 +62,6 @@ public:
 
     AVAudioFormat fileFormat() const override {
         return AVAudioFormat{AVAudioCommonFormat::otherFormat, settings_.sampleRate, settings_.channelCount, false};
-    }
-    AVAudioFormat processingFormat() const override {
-        return AVAudioFormat::standard(settings_.sampleRate, settings_.channelCount);
-    }
-    AVAudioFramePosition length() const override { return frames_; }
-    AVAudioFramePosition framePosition() const override { return frames_; }
-    void setFramePosition(AVAudioFramePosition) override {}
-
-    bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount, AVError* error) override {
-        buffer.setFrameLength(0);
-        return setAVError(error, AVAudioFileErrorUnreadable, "The file is open for writing");
     }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
@@ -104,12 +88,12 @@ public:
         bool ok = (pending_[0].empty() || encode(0, pending_[0].size(), error)) && drain(nullptr, error);
         if (ok) {
             const int status = av_write_trailer(muxer_);
-            if (status < 0) ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be finished (" + describe(status) + ")");
+            if (status < 0) ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be finished (" + describeFFmpegStatus(status) + ")");
         }
         if (ok && muxer_->pb->error < 0)
-            ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be written (" + describe(muxer_->pb->error) + ")");
+            ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be written (" + describeFFmpegStatus(muxer_->pb->error) + ")");
         const int status = avio_closep(&muxer_->pb);
-        if (ok && status < 0) ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be closed (" + describe(status) + ")");
+        if (ok && status < 0) ok = fail(error, AVAudioFileErrorWriteFailed, "The file could not be closed (" + describeFFmpegStatus(status) + ")");
         release();
         return ok;
     }
@@ -147,7 +131,7 @@ private:
     // Hands `frame` (nullptr: the end) to the encoder and writes every packet it gives back.
     bool drain(AVFrame* frame, AVError* error) {
         int status = avcodec_send_frame(encoder_, frame);
-        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The audio could not be encoded (" + describe(status) + ")");
+        if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The audio could not be encoded (" + describeFFmpegStatus(status) + ")");
         while ((status = avcodec_receive_packet(encoder_, packet_)) >= 0) {
             // The last packets carry only as much time as is left of the audio, so the file's
             // stated length (its edit list) is exactly the frames written.
@@ -155,21 +139,19 @@ private:
             av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
             status = av_interleaved_write_frame(muxer_, packet_);
-            if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file could not be written (" + describe(status) + ")");
+            if (status < 0) return fail(error, AVAudioFileErrorWriteFailed, "The file could not be written (" + describeFFmpegStatus(status) + ")");
         }
         if (status != AVERROR(EAGAIN) && status != AVERROR_EOF)
-            return fail(error, AVAudioFileErrorWriteFailed, "The audio could not be encoded (" + describe(status) + ")");
+            return fail(error, AVAudioFileErrorWriteFailed, "The audio could not be encoded (" + describeFFmpegStatus(status) + ")");
         return true;
     }
 
-    AudioFileWriteSettings settings_;
     AVFormatContext* muxer_ = nullptr;
     AVCodecContext* encoder_ = nullptr;
     AVStream* stream_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     std::vector<std::vector<float>> pending_;
-    AVAudioFramePosition frames_ = 0;
     int64_t encodedFrames_ = 0;
     bool open_ = false;
     bool finishing_ = false;

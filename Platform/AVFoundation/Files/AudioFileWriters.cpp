@@ -22,6 +22,14 @@ std::string lowercased(std::string text) {
 
 } // namespace
 
+AVAudioFormat linearPCMFileFormat(const AudioFileWriteSettings& settings) {
+    const auto common = settings.isFloat          ? AVAudioCommonFormat::pcmFormatFloat32
+                        : settings.bitDepth == 16 ? AVAudioCommonFormat::pcmFormatInt16
+                        : settings.bitDepth == 32 ? AVAudioCommonFormat::pcmFormatInt32
+                                                  : AVAudioCommonFormat::otherFormat;
+    return AVAudioFormat{common, settings.sampleRate, settings.channelCount, true};
+}
+
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
                                                  AVError* error) {
     AudioFileWriteSettings wanted;
@@ -32,22 +40,32 @@ std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, con
     wanted.isFloat = numberSetting(settings, AVLinearPCMIsFloatKey).value_or(0) != 0 && wanted.bitDepth == 32;
     wanted.bitRate = int64_t(numberSetting(settings, AVEncoderBitRateKey).value_or(0));
 
+    const std::string extension = lowercased(url.pathExtension());
+    AudioFileContainer container = AudioFileContainer::wave;
+    if (wanted.formatID == kAudioFormatMPEG4AAC) container = AudioFileContainer::m4a;
+    else if (extension == "caf") container = AudioFileContainer::caf;
+    else if (extension == "aif" || extension == "aiff") container = AudioFileContainer::aiff;
+    return openAudioFileWriter(url, wanted, container, error);
+}
+
+std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AudioFileWriteSettings& wanted,
+                                                 AudioFileContainer container, AVError* error) {
     if (wanted.sampleRate < 1000 || wanted.sampleRate > 768000 || wanted.channelCount < 1 || wanted.channelCount > 32) {
         setAVError(error, AVAudioFileErrorInvalidSettings, "The sample rate or channel count cannot be written");
         return nullptr;
     }
-    const std::string extension = lowercased(url.pathExtension());
-    if (wanted.formatID == kAudioFormatMPEG4AAC) return openAACWriter(url, wanted, error);
-    if (wanted.formatID != kAudioFormatLinearPCM) {
+    const uint32_t expectedFormat = container == AudioFileContainer::m4a ? kAudioFormatMPEG4AAC : kAudioFormatLinearPCM;
+    if (wanted.formatID != expectedFormat) {
         setAVError(error, AVAudioFileErrorUnsupportedFormat, "Only linear PCM and AAC files can be written");
         return nullptr;
     }
+    if (container == AudioFileContainer::m4a) return openAACWriter(url, wanted, error);
     if (wanted.bitDepth != 16 && wanted.bitDepth != 24 && wanted.bitDepth != 32) {
         setAVError(error, AVAudioFileErrorInvalidSettings, "Linear PCM is written with 16, 24 or 32 bits");
         return nullptr;
     }
-    if (extension == "caf" || extension == "aif" || extension == "aiff") return openSndfileWriter(url, wanted, extension == "caf", error);
-    return openWaveWriter(url, wanted, error);
+    if (container == AudioFileContainer::wave) return openWaveWriter(url, wanted, error);
+    return openSndfileWriter(url, wanted, container == AudioFileContainer::caf, error);
 }
 
 } // namespace AVFoundation

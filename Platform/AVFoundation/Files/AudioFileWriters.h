@@ -14,10 +14,41 @@ struct AudioFileWriteSettings {
     int64_t bitRate = 0;  // compressed formats: bit/s, 0 for the format's default
 };
 
+// What every writer shares: the processing format from the settings, the frames written so far
+// as length and position, and the refusal to read.
+class AudioFileWriterBase : public AVAudioFile {
+public:
+    AVAudioFormat processingFormat() const override {
+        return AVAudioFormat::standard(settings_.sampleRate, settings_.channelCount);
+    }
+    AVAudioFramePosition length() const override { return frames_; }
+    AVAudioFramePosition framePosition() const override { return frames_; }
+    void setFramePosition(AVAudioFramePosition) override {}
+    bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount, AVError* error) override {
+        buffer.setFrameLength(0);
+        return setAVError(error, AVAudioFileErrorUnreadable, "The file is open for writing");
+    }
+
+protected:
+    AudioFileWriterBase(Foundation::URL url, const AudioFileWriteSettings& settings)
+        : AVAudioFile(std::move(url)), settings_(settings) {}
+
+    AudioFileWriteSettings settings_;
+    AVAudioFramePosition frames_ = 0;
+};
+
+// The on-disk format of a linear PCM file written with these settings.
+AVAudioFormat linearPCMFileFormat(const AudioFileWriteSettings& settings);
+
+enum class AudioFileContainer { wave, caf, aiff, m4a };
+
 // Picks the writer the settings and the file's extension call for: WAV, CAF or AIFF linear PCM,
 // or AAC in an M4A file.
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
                                                  AVError* error);
+// A writer of the given container; linear PCM for all but M4A, which holds AAC.
+std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
+                                                 AudioFileContainer container, AVError* error);
 
 std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
                                             AVError* error);

@@ -7,18 +7,14 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "AVFoundation/Files/FFmpegStatus.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace AVFoundation {
 namespace {
-
-std::string describe(int status) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return text;
-}
 
 struct Demuxer {
     AVFormatContext* format = nullptr;
@@ -29,9 +25,9 @@ struct Demuxer {
 // Opens the container and picks its audio stream; false with the error filled in otherwise.
 bool openDemuxer(const std::string& path, Demuxer& demuxer, AVError* error) {
     int status = avformat_open_input(&demuxer.format, path.c_str(), nullptr, nullptr);
-    if (status < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file is not an audio file (" + describe(status) + ")");
+    if (status < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file is not an audio file (" + describeFFmpegStatus(status) + ")");
     status = avformat_find_stream_info(demuxer.format, nullptr);
-    if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file's streams cannot be read (" + describe(status) + ")");
+    if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
     demuxer.stream = av_find_best_stream(demuxer.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (demuxer.stream < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file holds no audio");
     const AVCodecParameters* codec = demuxer.format->streams[demuxer.stream]->codecpar;
@@ -66,7 +62,7 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    if (status != AVERROR_EOF) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describe(status) + ")");
+    if (status != AVERROR_EOF) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describeFFmpegStatus(status) + ")");
     if (packets == 0 || counted == 0) return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
 
     const std::string container = demuxer.format->iformat->name;
@@ -191,7 +187,7 @@ private:
             return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The decoder cannot be set up");
         decoder_->pkt_timebase = stream->time_base;
         const int status = avcodec_open2(decoder_, codec, nullptr);
-        if (status < 0) return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The decoder cannot be opened (" + describe(status) + ")");
+        if (status < 0) return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The decoder cannot be opened (" + describeFFmpegStatus(status) + ")");
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         return true;
@@ -214,7 +210,7 @@ private:
             if (status == AVERROR_EOF)
                 return setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
             if (status != AVERROR(EAGAIN))
-                return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describe(status) + ")");
+                return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
             if (endOfInput_) {
                 if (flushed_) return setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
                 avcodec_send_packet(decoder_, nullptr);
@@ -226,12 +222,12 @@ private:
                 endOfInput_ = true;
                 continue;
             }
-            if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describe(status) + ")");
+            if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describeFFmpegStatus(status) + ")");
             if (packet_->stream_index == demuxer_.stream) {
                 status = avcodec_send_packet(decoder_, packet_);
                 if (status < 0 && status != AVERROR(EAGAIN)) {
                     av_packet_unref(packet_);
-                    return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describe(status) + ")");
+                    return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
                 }
             }
             av_packet_unref(packet_);

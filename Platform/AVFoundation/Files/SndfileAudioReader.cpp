@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace AVFoundation {
@@ -108,16 +109,22 @@ std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, AVErr
         setAVError(error, AVAudioFileErrorDamaged, "The file declares no channels or no sample rate");
         return nullptr;
     }
-    // libsndfile quietly shortens a WAVE whose data chunk runs past the end; a cut-off file is
-    // damaged, not shorter.
+    // libsndfile quietly shortens a file whose sample chunk runs past the end; a cut-off file is
+    // damaged, not shorter. WAVE files are measured; for the others libsndfile's parser log says so.
     const int type = info.format & SF_FORMAT_TYPEMASK;
+    bool truncated = false;
     if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX) {
         const auto layout = readWaveLayout(url.path());
-        if (layout && layout->isTruncated() && layout->dataSize != 0xFFFFFFFFu) {
-            sf_close(file);
-            setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
-            return nullptr;
-        }
+        truncated = layout && layout->isTruncated() && layout->dataSize != 0xFFFFFFFFu;
+    } else {
+        std::vector<char> log(16384, '\0');
+        sf_command(file, SFC_GET_LOG_INFO, log.data(), int(log.size() - 1));
+        truncated = std::string_view(log.data()).find("> file length") != std::string_view::npos;
+    }
+    if (truncated) {
+        sf_close(file);
+        setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
+        return nullptr;
     }
     return std::make_unique<SndfileAudioReader>(url, file, info);
 }

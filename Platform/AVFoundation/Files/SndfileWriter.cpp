@@ -12,30 +12,13 @@ int sampleFormatOf(const AudioFileWriteSettings& settings) {
     return settings.bitDepth == 16 ? SF_FORMAT_PCM_16 : settings.bitDepth == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_32;
 }
 
-class SndfileWriter final : public AVAudioFile {
+class SndfileWriter final : public AudioFileWriterBase {
 public:
     SndfileWriter(Foundation::URL url, const AudioFileWriteSettings& settings, SNDFILE* file)
-        : AVAudioFile(std::move(url)), settings_(settings), file_(file) {}
+        : AudioFileWriterBase(std::move(url), settings), file_(file) {}
     ~SndfileWriter() override { close(nullptr); }
 
-    AVAudioFormat fileFormat() const override {
-        const auto common = settings_.isFloat          ? AVAudioCommonFormat::pcmFormatFloat32
-                            : settings_.bitDepth == 16 ? AVAudioCommonFormat::pcmFormatInt16
-                            : settings_.bitDepth == 32 ? AVAudioCommonFormat::pcmFormatInt32
-                                                       : AVAudioCommonFormat::otherFormat;
-        return AVAudioFormat{common, settings_.sampleRate, settings_.channelCount, true};
-    }
-    AVAudioFormat processingFormat() const override {
-        return AVAudioFormat::standard(settings_.sampleRate, settings_.channelCount);
-    }
-    AVAudioFramePosition length() const override { return frames_; }
-    AVAudioFramePosition framePosition() const override { return frames_; }
-    void setFramePosition(AVAudioFramePosition) override {}
-
-    bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount, AVError* error) override {
-        buffer.setFrameLength(0);
-        return setAVError(error, AVAudioFileErrorUnreadable, "The file is open for writing");
-    }
+    AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
         if (!file_) return setAVError(error, AVAudioFileErrorWriteFailed, "The file is closed");
@@ -65,9 +48,7 @@ public:
     }
 
 private:
-    AudioFileWriteSettings settings_;
     SNDFILE* file_;
-    AVAudioFramePosition frames_ = 0;
     std::vector<float> interleaved_;
     bool failed_ = false;
 };

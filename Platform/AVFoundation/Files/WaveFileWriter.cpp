@@ -29,10 +29,10 @@ int32_t quantise(float sample, double scale) {
     return int32_t(std::clamp(scaled, -scale - 1, scale));
 }
 
-class WaveFileWriter final : public AVAudioFile {
+class WaveFileWriter final : public AudioFileWriterBase {
 public:
     WaveFileWriter(Foundation::URL url, const AudioFileWriteSettings& settings, FILE* file)
-        : AVAudioFile(std::move(url)), settings_(settings), file_(file),
+        : AudioFileWriterBase(std::move(url), settings), file_(file),
           bytesPerSample_(settings.bitDepth / 8) {}
     ~WaveFileWriter() override { close(nullptr); }
 
@@ -77,24 +77,7 @@ public:
         return writeBytes(header.data(), header.size(), error);
     }
 
-    AVAudioFormat fileFormat() const override {
-        const auto common = settings_.isFloat          ? AVAudioCommonFormat::pcmFormatFloat32
-                            : settings_.bitDepth == 16 ? AVAudioCommonFormat::pcmFormatInt16
-                            : settings_.bitDepth == 32 ? AVAudioCommonFormat::pcmFormatInt32
-                                                       : AVAudioCommonFormat::otherFormat;
-        return AVAudioFormat{common, settings_.sampleRate, settings_.channelCount, true};
-    }
-    AVAudioFormat processingFormat() const override {
-        return AVAudioFormat::standard(settings_.sampleRate, settings_.channelCount);
-    }
-    AVAudioFramePosition length() const override { return frames_; }
-    AVAudioFramePosition framePosition() const override { return frames_; }
-    void setFramePosition(AVAudioFramePosition) override {}
-
-    bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount, AVError* error) override {
-        buffer.setFrameLength(0);
-        return setAVError(error, AVAudioFileErrorUnreadable, "The file is open for writing");
-    }
+    AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
         if (!file_) return setAVError(error, AVAudioFileErrorWriteFailed, "The file is closed");
@@ -161,12 +144,10 @@ private:
         return true;
     }
 
-    AudioFileWriteSettings settings_;
     FILE* file_;
     uint32_t bytesPerSample_;
     size_t factOffset_ = 0;
     uint64_t dataBytes_ = 0;
-    AVAudioFramePosition frames_ = 0;
     std::vector<uint8_t> scratch_;
     bool failed_ = false;
     bool closeResult_ = true;

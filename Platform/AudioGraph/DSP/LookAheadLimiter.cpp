@@ -43,13 +43,19 @@ void LookAheadLimiter::prepare(double sampleRate, uint32_t) {
     queueIndex_.assign(ringSize, 0);
     held_.assign(ringSize, 1.0f);
 
+    double largestGain = 1;
     for (uint32_t p = 1; p < phases; ++p) {
         const double at = detectorTaps / 2 - 1 + double(p) / phases;
-        double sum = 0;
+        double sum = 0, absoluteSum = 0;
         double taps[detectorTaps];
         for (uint32_t j = 0; j < detectorTaps; ++j) sum += taps[j] = windowedSinc(at - j, detectorTaps / 2);
-        for (uint32_t j = 0; j < detectorTaps; ++j) taps_[p - 1][j] = splat(taps[j] / sum);
+        for (uint32_t j = 0; j < detectorTaps; ++j) {
+            taps_[p - 1][j] = splat(taps[j] / sum);
+            absoluteSum += std::abs(taps[j] / sum);
+        }
+        largestGain = std::max(largestGain, absoluteSum);
     }
+    quietLevel_ = ceiling / largestGain;
     reset();
 }
 
@@ -58,6 +64,7 @@ void LookAheadLimiter::reset() {
     std::fill(required_.begin(), required_.end(), 1.0f);
     std::fill(held_.begin(), held_.end(), 1.0f);
     frame_ = 0;
+    loudFramesInWindow_ = 0;
     queueHead_ = queueTail_ = 0;
     envelope_ = 1.0;
     appliedPreGainDb_ = preGain();
@@ -104,6 +111,8 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
     double heldSum = heldSum_;
     uint64_t k = frame_;
     uint32_t head = queueHead_, tail = queueTail_;
+    uint32_t loud = loudFramesInWindow_;
+    const double quietLevel = quietLevel_;
 
     for (uint32_t i = 0; i < frames; ++i, ++k) {
         gain += gainStep;
@@ -115,10 +124,15 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
         // Peak of the sample half a window back and of three points between it and the next.
         const double2* w = &history_[h + historySize_ - (detectorTaps - 1)];
         double2 peak = abs2(w[detectorTaps / 2 - 1]);
-        for (uint32_t p = 0; p < phases - 1; ++p) {
-            double2 value = taps_[p][0] * w[0];
-            for (uint32_t j = 1; j < detectorTaps; ++j) value += taps_[p][j] * w[j];
-            peak = peak > abs2(value) ? peak : abs2(value);
+        const double2 magnitude = abs2(x);
+        if (std::max(magnitude[0], magnitude[1]) > quietLevel) loud = detectorTaps;
+        if (loud > 0) {
+            --loud;
+            for (uint32_t p = 0; p < phases - 1; ++p) {
+                double2 value = taps_[p][0] * w[0];
+                for (uint32_t j = 1; j < detectorTaps; ++j) value += taps_[p][j] * w[j];
+                peak = peak > abs2(value) ? peak : abs2(value);
+            }
         }
         const double largest = std::max(peak[0], peak[1]);
         required_[uint32_t(k) & mask] = largest > ceiling ? float(ceiling / largest) : 1.0f;
@@ -146,6 +160,7 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
     frame_ = k;
     queueHead_ = head;
     queueTail_ = tail;
+    loudFramesInWindow_ = loud;
 }
 
 } // namespace AudioGraph::DSP

@@ -43,7 +43,7 @@ public:
     float currentGain() const { return float(envelope_); }
 
 private:
-    static constexpr uint32_t detectorTaps = 16;
+    static constexpr uint32_t detectorTaps = 8;
     static constexpr uint32_t phases = 4;
 
     void setAttackFrames(uint32_t frames);
@@ -74,6 +74,10 @@ private:
     double heldSum_ = 0;
     double envelope_ = 1.0;
     double2 taps_[phases - 1][detectorTaps]{};
+    // Below this sample level no point between samples can reach the ceiling, so the detector skips
+    // the interpolation while every sample in its window stays below it.
+    double quietLevel_ = 0;
+    uint32_t loudFramesInWindow_ = 0;
 };
 
 } // namespace AudioGraph::DSP

@@ -3,6 +3,10 @@
 #include "Foundation/Clock.h"
 #include "UIKit/CARenderer.h"
 #include "UIKit/Qt/QtBridge.h"
+#include "UIKit/WindowEvents.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,6 +54,7 @@ struct UIWindow::Host::Widget : QWidget {
         setAttribute(Qt::WA_AcceptTouchEvents);
         setFocusPolicy(Qt::StrongFocus);
         setMinimumSize(200, 150);
+        setAcceptDrops(true);
         const CGRect b = window.bounds();
         resize(static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height)));
         animationTimer.setSingleShot(true);
@@ -119,6 +124,37 @@ struct UIWindow::Host::Widget : QWidget {
         }
         return QWidget::event(e);
     }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange) {
+            const bool minimized = windowState() & Qt::WindowMinimized;
+            if (minimized != wasMinimized) {
+                wasMinimized = minimized;
+                if (minimized) WindowEvents::didMinimize(window);
+                else WindowEvents::didRestore(window);
+            }
+        } else if (e->type() == QEvent::ActivationChange) {
+            if (isActiveWindow()) WindowEvents::didActivate(window);
+            else WindowEvents::didDeactivate(window);
+        }
+        QWidget::changeEvent(e);
+    }
+    static std::vector<std::string> droppedURLs(const QMimeData* data) {
+        std::vector<std::string> urls;
+        if (data && data->hasUrls())
+            for (const auto& url : data->urls()) urls.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+        return urls;
+    }
+    static CGPoint dropPoint(const QDropEvent* e) { return {e->position().x(), e->position().y()}; }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (WindowEvents::performDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
+    }
     void keyPressEvent(QKeyEvent* e) override {
         UIKeyPress press{keyName(*e), e->text().toStdString(), modifiers(e->modifiers())};
         if (!window.sendKey(press)) QWidget::keyPressEvent(e);
@@ -126,6 +162,7 @@ struct UIWindow::Host::Widget : QWidget {
 
     UIWindow& window;
     QTimer animationTimer;
+    bool wasMinimized = false;
 };
 
 UIWindow::Host::Host(UIWindow& window, const std::string& title) {

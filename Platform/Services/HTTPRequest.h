@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Services {
+
+enum class HTTPMethod { get, post };
+
+// One HTTP exchange as the caller describes it. The URL is absolute (http or https); headers are sent
+// in the order they stand here; the body is raw bytes, sent with POST.
+struct HTTPRequest {
+    static constexpr double defaultTimeoutInterval = 60;
+
+    HTTPMethod method = HTTPMethod::get;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // Seconds on the current Clock from sending until the whole reply has arrived.
+    double timeoutInterval = defaultTimeoutInterval;
+
+    // Sets a header field, replacing the value of one with the same name (compared without case) where
+    // it stands, or adding it at the end.
+    void setValue(const std::string& value, const std::string& field);
+    // The value of a header field, compared without case; empty when it is not set.
+    std::string value(const std::string& field) const;
+};
+
+} // namespace Services

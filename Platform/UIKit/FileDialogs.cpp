@@ -1,0 +1,49 @@
+#include "UIKit/FileDialogs.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "UIKit/ExternalProgram.h"
+#include "UIKit/Qt/NativeFileDialog.h"
+
+#include <cstdlib>
+
+namespace UIKit {
+
+namespace {
+
+std::function<FileDialogAnswer(const FileDialogRequest&)>& responder() {
+    static std::function<FileDialogAnswer(const FileDialogRequest&)> r;
+    return r;
+}
+
+std::filesystem::path userFolder(const char* variable, const char* kind, const char* fallback) {
+    if (const char* set = std::getenv(variable); set && *set == '/') return set;
+    const char* home = std::getenv("HOME");
+    const std::filesystem::path homeFolder = home && *home ? home : "/";
+    if (auto answer = ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
+        std::string path = answer->output;
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        // xdg-user-dir answers the home folder itself when nothing is configured.
+        if (!path.empty() && path[0] == '/' && std::filesystem::path(path).lexically_normal() != homeFolder.lexically_normal())
+            return path;
+    }
+    return homeFolder / fallback;
+}
+
+} // namespace
+
+void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> r) { responder() = std::move(r); }
+
+void FileDialogs::run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion) {
+    if (auto& answer = responder()) {
+        auto paths = answer(request);
+        Foundation::DispatchQueue::main().async([completion, paths] { completion(paths); });
+        return;
+    }
+    show(request, std::move(completion));
+}
+
+std::filesystem::path userPicturesFolder() { return userFolder("XDG_PICTURES_DIR", "PICTURES", "Pictures"); }
+std::filesystem::path userVideosFolder() { return userFolder("XDG_VIDEOS_DIR", "VIDEOS", "Videos"); }
+std::filesystem::path userMusicFolder() { return userFolder("XDG_MUSIC_DIR", "MUSIC", "Music"); }
+
+} // namespace UIKit

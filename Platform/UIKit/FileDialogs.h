@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+// What a picker asks the desktop's file dialog for.
+struct FileDialogRequest {
+    enum class Mode { openFiles, openFolder, chooseSaveFolder };
+    Mode mode = Mode::openFiles;
+    std::string title;
+    std::filesystem::path folder; // where the dialog starts
+    std::vector<std::string> patterns; // "*.wav" …; empty: any file
+    bool allowsMultiple = false;
+};
+
+// The chosen paths; empty when the user cancelled.
+using FileDialogAnswer = std::vector<std::filesystem::path>;
+
+namespace FileDialogs {
+// Shows the dialog (window-modal, not blocking the event loop) and answers on the main queue.
+void run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion);
+// Tests answer in place of the dialog: while set, `run` shows nothing and asks this instead.
+void setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> responder);
+} // namespace FileDialogs
+
+// The user's media folders ($XDG_PICTURES_DIR …, else xdg-user-dir, else ~/Pictures …).
+std::filesystem::path userPicturesFolder();
+std::filesystem::path userVideosFolder();
+std::filesystem::path userMusicFolder();
+
+} // namespace UIKit

@@ -1,0 +1,55 @@
+#include "UIKit/UIActivityViewController.h"
+
+#include "Foundation/Log.h"
+#include "UIKit/DesktopClipboard.h"
+#include "UIKit/ExternalProgram.h"
+
+#include <filesystem>
+
+namespace UIKit {
+
+UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> activityItems)
+    : UIAlertController("", "", UIAlertControllerStyle::actionSheet), items_(std::move(activityItems)) {
+    for (const char* activity : {openActivity, showActivity, copyLocationActivity, mailActivity}) {
+        addAction(UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
+            const bool done = perform(activity);
+            if (completionWithItemsHandler) completionWithItemsHandler(activity, done);
+        }));
+    }
+    addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel, [this](UIAlertAction&) {
+        if (completionWithItemsHandler) completionWithItemsHandler("", false);
+    }));
+}
+
+bool UIActivityViewController::perform(const std::string& activityType) {
+    std::vector<std::string> paths;
+    for (const auto& url : items_)
+        if (url.isFileURL() && std::filesystem::exists(url.path())) paths.push_back(url.path());
+    if (paths.empty()) {
+        Foundation::NSLog("Nothing to share");
+        return false;
+    }
+    if (activityType == openActivity) {
+        bool all = true;
+        for (const auto& p : paths) all = ExternalProgram::start({"xdg-open", p}) && all;
+        return all;
+    }
+    if (activityType == showActivity) return ExternalProgram::start({"xdg-open", std::filesystem::path(paths.front()).parent_path().string()});
+    if (activityType == copyLocationActivity) {
+        std::string text;
+        for (const auto& p : paths) text += (text.empty() ? "" : "\n") + p;
+        DesktopClipboard::setText(text);
+        return true;
+    }
+    if (activityType == mailActivity) {
+        std::vector<std::string> command{"xdg-email", "--subject", std::filesystem::path(paths.front()).filename().string()};
+        for (const auto& p : paths) {
+            command.push_back("--attach");
+            command.push_back(p);
+        }
+        return ExternalProgram::start(command);
+    }
+    return false;
+}
+
+} // namespace UIKit

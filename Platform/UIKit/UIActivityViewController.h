@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Foundation/URL.h"
+#include "UIKit/UIAlertController.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+// The share sheet for files, offering what this desktop can do with them: open with the default
+// application, show in the file manager, copy the location, send by mail. Shown as an action sheet
+// (anchored through its popover controller on a tablet).
+class UIActivityViewController : public UIAlertController {
+public:
+    // The activity types, which are also the buttons' titles.
+    static constexpr const char* openActivity = "Open with Default Application";
+    static constexpr const char* showActivity = "Show in File Manager";
+    static constexpr const char* copyLocationActivity = "Copy Location";
+    static constexpr const char* mailActivity = "Send by Mail";
+
+    explicit UIActivityViewController(std::vector<Foundation::URL> activityItems);
+    static std::shared_ptr<UIActivityViewController> make(std::vector<Foundation::URL> items) {
+        return std::make_shared<UIActivityViewController>(std::move(items));
+    }
+
+    // Runs once the sheet is gone: the chosen activity ("" when cancelled) and whether it was done.
+    std::function<void(const std::string& activityType, bool completed)> completionWithItemsHandler;
+    // Does the activity at once (what its button does after the sheet closes).
+    bool perform(const std::string& activityType);
+
+private:
+    std::vector<Foundation::URL> items_;
+};
+
+} // namespace UIKit

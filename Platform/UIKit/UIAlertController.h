@@ -1,0 +1,90 @@
+#pragma once
+
+#include "UIKit/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+class UIButton;
+class UITextField;
+
+enum class UIAlertControllerStyle { alert, actionSheet };
+enum class UIAlertActionStyle { defaultStyle, cancel, destructive };
+
+class UIAlertAction {
+public:
+    using Handler = std::function<void(UIAlertAction&)>;
+    static std::shared_ptr<UIAlertAction> make(std::string title, UIAlertActionStyle style, Handler handler = nullptr) {
+        return std::make_shared<UIAlertAction>(std::move(title), style, std::move(handler));
+    }
+    UIAlertAction(std::string title, UIAlertActionStyle style, Handler handler)
+        : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
+    const std::string& title() const { return title_; }
+    UIAlertActionStyle style() const { return style_; }
+    bool isEnabled = true;
+    void run() {
+        if (handler_) handler_(*this);
+    }
+
+private:
+    std::string title_;
+    UIAlertActionStyle style_;
+    Handler handler_;
+};
+
+// Where an action sheet points on a tablet.
+struct UIPopoverPresentationController {
+    std::weak_ptr<UIView> sourceView;
+    CGRect sourceRect;
+};
+
+// A modal panel with a title, a message, optional text fields and buttons for its actions. The
+// alert sits centred over a dimmed window; an action sheet rises from the bottom, or on a tablet
+// floats beside its popover anchor. Choosing an action dismisses the panel, then runs the handler.
+class UIAlertController : public UIViewController {
+public:
+    static std::shared_ptr<UIAlertController> make(std::string title, std::string message, UIAlertControllerStyle style) {
+        return std::make_shared<UIAlertController>(std::move(title), std::move(message), style);
+    }
+    UIAlertController(std::string title, std::string message, UIAlertControllerStyle style);
+    ~UIAlertController() override;
+
+    const std::string& message() const { return message_; }
+    UIAlertControllerStyle preferredStyle() const { return style_; }
+    void addAction(std::shared_ptr<UIAlertAction> action);
+    const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
+    std::shared_ptr<UIAlertAction> preferredAction;
+    void addTextField(const std::function<void(UITextField&)>& configure = nullptr);
+    const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
+    UIPopoverPresentationController& popoverPresentationController() { return popover_; }
+
+    // The button of each action, in the order of `actions()` (once the view is loaded).
+    const std::vector<std::shared_ptr<UIButton>>& actionButtons() const { return buttons_; }
+    // What a tap on the action's button does.
+    void choose(const std::shared_ptr<UIAlertAction>& action);
+    // The panel itself (inside the dimmed full-window view).
+    UIView& panel() const { return *panel_; }
+
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    CGRect panelFrame(CGSize bounds, CGFloat height) const;
+    std::string message_;
+    UIAlertControllerStyle style_;
+    std::vector<std::shared_ptr<UIAlertAction>> actions_;
+    std::vector<std::shared_ptr<UITextField>> textFields_;
+    std::vector<std::shared_ptr<UIButton>> buttons_;
+    std::vector<std::shared_ptr<UIView>> separators_;
+    std::shared_ptr<UIView> panel_;
+    std::shared_ptr<UIView> dimming_;
+    UIPopoverPresentationController popover_;
+    bool chosen_ = false;
+};
+
+} // namespace UIKit

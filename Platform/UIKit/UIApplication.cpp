@@ -1,0 +1,111 @@
+#include "UIKit/UIApplication.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "UIKit/ExternalProgram.h"
+#include "UIKit/UIWindow.h"
+#include "UIKit/WindowEvents.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace UIKit {
+
+namespace {
+
+bool isValidScheme(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    for (char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    return true;
+}
+
+} // namespace
+
+UIApplication& UIApplication::shared() {
+    static UIApplication application;
+    return application;
+}
+
+UIWindow* UIApplication::keyWindow() const {
+    if (auto* key = UIWindow::keyWindow()) return key;
+    return delegate ? delegate->window.get() : nullptr;
+}
+
+bool UIApplication::canOpenURL(const Foundation::URL& url) const {
+    if (url.isFileURL()) return std::filesystem::exists(url.path());
+    if (!isValidScheme(url.scheme())) return false;
+    auto result = ExternalProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/" + url.scheme()});
+    if (!result || result->status != 0) return false;
+    for (char c : result->output)
+        if (!std::isspace(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+void UIApplication::open(const Foundation::URL& url, std::function<void(bool)> completion) {
+    const bool started = (url.isFileURL() || isValidScheme(url.scheme())) &&
+                         ExternalProgram::start({"xdg-open", url.isFileURL() ? url.path() : url.absoluteString()});
+    if (!started) Foundation::NSLog("Could not open " + url.absoluteString());
+    if (completion) Foundation::DispatchQueue::main().async([completion, started] { completion(started); });
+}
+
+std::optional<Foundation::URL> UIApplication::urlFromArgument(const std::string& argument) {
+    if (argument.empty() || argument[0] == '-') return std::nullopt;
+    if (argument.find("://") != std::string::npos || argument.rfind("file:", 0) == 0) return Foundation::URL::fromString(argument);
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(argument, error);
+    if (error) return std::nullopt;
+    return Foundation::URL::fileURL(absolute.string());
+}
+
+void UIApplication::finishLaunching(const std::vector<std::string>& arguments) {
+    if (launched_) return;
+    launched_ = true;
+    UIApplicationLaunchOptions options;
+    for (const auto& a : arguments)
+        if ((options.url = urlFromArgument(a))) break;
+    if (delegate) delegate->didFinishLaunching(*this, options);
+    openArguments(arguments);
+}
+
+void UIApplication::openArguments(const std::vector<std::string>& arguments) {
+    for (const auto& a : arguments)
+        if (auto url = urlFromArgument(a); url && delegate) delegate->openURL(*this, *url);
+}
+
+void UIApplication::becomeActive() {
+    if (state_ == UIApplicationState::active) return;
+    if (state_ == UIApplicationState::background) enterForeground();
+    state_ = UIApplicationState::active;
+    if (delegate) delegate->applicationDidBecomeActive(*this);
+}
+
+void UIApplication::resignActive() {
+    if (state_ != UIApplicationState::active) return;
+    state_ = UIApplicationState::inactive;
+    if (delegate) delegate->applicationWillResignActive(*this);
+}
+
+void UIApplication::enterBackground() {
+    if (state_ == UIApplicationState::background) return;
+    resignActive();
+    state_ = UIApplicationState::background;
+    if (delegate) delegate->applicationDidEnterBackground(*this);
+}
+
+void UIApplication::enterForeground() {
+    if (state_ != UIApplicationState::background) return;
+    state_ = UIApplicationState::inactive;
+    if (delegate) delegate->applicationWillEnterForeground(*this);
+}
+
+void UIApplication::terminate() {
+    if (delegate) delegate->applicationWillTerminate(*this);
+}
+
+void WindowEvents::didMinimize(UIWindow&) { UIApplication::shared().enterBackground(); }
+void WindowEvents::didRestore(UIWindow&) { UIApplication::shared().becomeActive(); }
+void WindowEvents::didActivate(UIWindow&) { UIApplication::shared().becomeActive(); }
+void WindowEvents::didDeactivate(UIWindow&) { UIApplication::shared().resignActive(); }
+
+} // namespace UIKit

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Foundation/URL.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+class UIApplication;
+class UIWindow;
+
+enum class UIApplicationState { active, inactive, background };
+
+struct UIApplicationLaunchOptions {
+    // The first URL or file given on the command line, if any.
+    std::optional<Foundation::URL> url;
+};
+
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool didFinishLaunching(UIApplication&, const UIApplicationLaunchOptions&) { return true; }
+    virtual void applicationWillEnterForeground(UIApplication&) {}
+    virtual void applicationDidBecomeActive(UIApplication&) {}
+    virtual void applicationWillResignActive(UIApplication&) {}
+    virtual void applicationDidEnterBackground(UIApplication&) {}
+    virtual void applicationWillTerminate(UIApplication&) {}
+    // A URL (or a file, as a file URL) the application is asked to open; answers whether it did.
+    virtual bool openURL(UIApplication&, const Foundation::URL&) { return false; }
+    // The delegate's main window, shown at launch.
+    std::shared_ptr<UIWindow> window;
+};
+
+// The running application: its delegate, its state, the key window and the road to other
+// programs. Minimising the window is entering the background, restoring it the foreground.
+class UIApplication {
+public:
+    static UIApplication& shared();
+
+    std::shared_ptr<UIApplicationDelegate> delegate;
+    UIApplicationState applicationState() const { return state_; }
+    UIWindow* keyWindow() const;
+    int applicationIconBadgeNumber = 0;
+
+    // Whether some program on this desktop handles the URL's scheme (files always open).
+    bool canOpenURL(const Foundation::URL& url) const;
+    // Hands the URL to its handler through xdg-open; `completion` (on the main queue) learns
+    // whether the handler could be started.
+    void open(const Foundation::URL& url, std::function<void(bool)> completion = nullptr);
+
+    // Life-cycle events, from the window system or from a test.
+    void finishLaunching(const std::vector<std::string>& arguments);
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+    // Hands arguments (URLs, or paths taken as file URLs) to the delegate, each as an opened URL.
+    void openArguments(const std::vector<std::string>& arguments);
+
+    // A URL or path from the command line as a URL; nothing for options and empty text.
+    static std::optional<Foundation::URL> urlFromArgument(const std::string& argument);
+
+private:
+    UIApplicationState state_ = UIApplicationState::inactive;
+    bool launched_ = false;
+};
+
+// Starts the application: forwards the arguments to an instance that runs already (and returns 0),
+// or launches with `delegate`, shows its window and runs the event loop until the last window
+// closes. Returns the exit code.
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
+
+} // namespace UIKit

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "UIKit/UIImage.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+enum class UIBarButtonItemStyle { plain, done };
+
+// A button of a navigation bar: a title or an image, and what a tap does.
+struct UIBarButtonItem {
+    std::string title;
+    UIImage image;
+    UIBarButtonItemStyle style = UIBarButtonItemStyle::plain;
+    bool isEnabled = true;
+    std::function<void()> action;
+};
+
+// What a controller shows in the navigation bar while it is on top.
+class UINavigationItem {
+public:
+    std::string title;
+    std::vector<std::shared_ptr<UIBarButtonItem>> leftBarButtonItems;
+    std::vector<std::shared_ptr<UIBarButtonItem>> rightBarButtonItems;
+    bool hidesBackButton = false;
+};
+
+} // namespace UIKit

@@ -1,0 +1,82 @@
+#include "UIKit/UIDocumentPickerViewController.h"
+
+#include "Foundation/Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace UIKit {
+
+namespace {
+
+const std::map<std::string, std::vector<std::string>>& patterns() {
+    static const std::map<std::string, std::vector<std::string>> table{
+        {"public.audio", {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.caf", "*.mp3", "*.m4a", "*.aac", "*.flac", "*.ogg"}},
+        {"public.movie", {"*.mp4", "*.m4v", "*.mov"}},
+        {"public.image", {"*.png", "*.jpg", "*.jpeg"}},
+        {"public.text", {"*.txt"}}};
+    return table;
+}
+
+// Copies `source` into `folder` under its own name (replacing an older copy through a temporary name).
+std::optional<std::filesystem::path> copyInto(const std::filesystem::path& source, const std::filesystem::path& folder) {
+    const auto target = folder / source.filename();
+    const auto temporary = folder / ("." + source.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    std::error_code error;
+    std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        Foundation::NSLog("Could not copy " + source.string() + " to " + folder.string());
+        return std::nullopt;
+    }
+    return target;
+}
+
+} // namespace
+
+std::vector<std::string> filePatternsForTypes(const std::vector<std::string>& typeIdentifiers) {
+    std::vector<std::string> out;
+    for (const auto& type : typeIdentifiers) {
+        auto found = patterns().find(type);
+        if (found == patterns().end()) return {}; // a broad type: any file
+        out.insert(out.end(), found->second.begin(), found->second.end());
+    }
+    return out;
+}
+
+UIDocumentPickerViewController::UIDocumentPickerViewController(std::vector<std::string> contentTypes)
+    : contentTypes_(std::move(contentTypes)) {}
+
+UIDocumentPickerViewController::UIDocumentPickerViewController(std::vector<Foundation::URL> urls, bool)
+    : exportURLs_(std::move(urls)) {}
+
+FileDialogRequest UIDocumentPickerViewController::request() const {
+    FileDialogRequest request;
+    const bool folders = std::find(contentTypes_.begin(), contentTypes_.end(), "public.folder") != contentTypes_.end();
+    request.mode = isExporting() ? FileDialogRequest::Mode::chooseSaveFolder
+                                 : folders ? FileDialogRequest::Mode::openFolder : FileDialogRequest::Mode::openFiles;
+    request.title = isExporting() ? "Export" : "Open";
+    request.allowsMultiple = allowsMultipleSelection;
+    if (!isExporting() && !folders) request.patterns = filePatternsForTypes(contentTypes_);
+    if (directoryURL) request.folder = directoryURL->path();
+    return request;
+}
+
+void UIDocumentPickerViewController::deliver(const FileDialogAnswer& chosen) {
+    std::vector<Foundation::URL> urls;
+    if (isExporting() && !chosen.empty()) {
+        for (const auto& url : exportURLs_)
+            if (auto copy = copyInto(url.path(), chosen.front())) urls.push_back(Foundation::URL::fileURL(copy->string()));
+    } else {
+        for (const auto& path : chosen) urls.push_back(Foundation::URL::fileURL(path.string(), std::filesystem::is_directory(path)));
+        if (!allowsMultipleSelection && urls.size() > 1) urls.resize(1);
+    }
+    if (!delegate) return;
+    if (urls.empty()) delegate->documentPickerWasCancelled(*this);
+    else delegate->didPickDocuments(*this, urls);
+}
+
+} // namespace UIKit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Foundation/URL.h"
+#include "UIKit/FileDialogPicker.h"
+
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+class UIImagePickerController;
+
+class UIImagePickerControllerDelegate {
+public:
+    virtual ~UIImagePickerControllerDelegate() = default;
+    // `mediaURL` is the chosen picture or movie file.
+    virtual void didFinishPickingMedia(UIImagePickerController&, const Foundation::URL& mediaURL) = 0;
+    virtual void imagePickerControllerDidCancel(UIImagePickerController&) {}
+};
+
+// Picks a picture from the user's Pictures folder or a movie from the Videos folder, by
+// `mediaTypes` ("public.image", "public.movie").
+class UIImagePickerController : public FileDialogPicker {
+public:
+    UIImagePickerControllerDelegate* delegate = nullptr;
+    std::vector<std::string> mediaTypes{"public.image"};
+
+protected:
+    FileDialogRequest request() const override;
+    void deliver(const FileDialogAnswer& chosen) override;
+};
+
+class MPMediaPickerController;
+
+class MPMediaPickerControllerDelegate {
+public:
+    virtual ~MPMediaPickerControllerDelegate() = default;
+    virtual void didPickMediaItems(MPMediaPickerController&, const std::vector<Foundation::URL>& items) = 0;
+    virtual void mediaPickerDidCancel(MPMediaPickerController&) {}
+};
+
+// Picks songs from the user's Music folder.
+class MPMediaPickerController : public FileDialogPicker {
+public:
+    MPMediaPickerControllerDelegate* delegate = nullptr;
+    bool allowsPickingMultipleItems = false;
+
+protected:
+    FileDialogRequest request() const override;
+    void deliver(const FileDialogAnswer& chosen) override;
+};
+
+} // namespace UIKit

@@ -1,0 +1,193 @@
+#include "UIKit/UIViewController.h"
+
+#include "Foundation/Log.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UIStoryboard.h"
+#include "UIKit/UIWindow.h"
+
+#include <algorithm>
+#include <map>
+
+namespace UIKit {
+
+// The view a controller makes for itself: it reports layout passes and size changes to it.
+class UIViewController::RootView : public UIView {
+public:
+    explicit RootView(UIViewController& owner) : owner_(owner) {}
+    void layoutSubviews() override {
+        owner_.layoutCallback(true);
+        UIView::layoutSubviews();
+        owner_.layoutCallback(false);
+    }
+    void setFrame(const CGRect& frame) override {
+        if (!(frame.size == this->frame().size)) owner_.sizeCallback(frame.size);
+        UIView::setFrame(frame);
+    }
+    void traitCollectionDidChange(const UITraitCollection& previous) override { owner_.traitCollectionDidChange(previous); }
+
+private:
+    UIViewController& owner_;
+};
+
+UIViewController::UIViewController() = default;
+UIViewController::UIViewController(std::string nibName, std::string bundlePath)
+    : nibName_(std::move(nibName)), nibBundlePath_(std::move(bundlePath)) {}
+UIViewController::~UIViewController() = default;
+
+UIView& UIViewController::view() { return *viewPointer(); }
+
+std::shared_ptr<UIView> UIViewController::viewPointer() {
+    if (!view_) {
+        loadView();
+        if (!view_) view_ = std::make_shared<RootView>(*this);
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void UIViewController::setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
+
+void UIViewController::loadView() {
+    if (!nibName_.empty()) {
+        if (auto nib = UINib::named(nibName_, nibBundlePath_)) {
+            auto objects = nib->instantiate(this);
+            if (!view_ && !objects.empty()) view_ = objects.front();
+            return;
+        }
+    }
+    view_ = std::make_shared<RootView>(*this);
+}
+
+void UIViewController::layoutCallback(bool before) {
+    if (before) viewWillLayoutSubviews();
+    else viewDidLayoutSubviews();
+}
+
+void UIViewController::sizeCallback(CGSize size) {
+    if (!isViewLoaded() || !view_->window()) return;
+    viewWillTransition(size);
+}
+
+UITraitCollection UIViewController::traitCollection() const {
+    return view_ ? view_->traitCollection() : UITraitCollection{};
+}
+
+void UIViewController::addChild(std::shared_ptr<UIViewController> child) {
+    if (!child || child.get() == this) return;
+    if (child->parent_) child->removeFromParent();
+    child->willMoveToParent(this);
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+}
+
+void UIViewController::removeFromParent() {
+    if (!parent_) return;
+    auto self = shared_from_this();
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+    parent_ = nullptr;
+    didMoveToParent(nullptr);
+}
+
+void UIViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    const auto target = appearing ? Appearance::appearing : Appearance::disappearing;
+    if (appearance_ == target || appearance_ == (appearing ? Appearance::appeared : Appearance::disappeared)) return;
+    appearance_ = target;
+    appearanceAnimated_ = animated;
+    if (appearing) viewWillAppear(animated);
+    else viewWillDisappear(animated);
+    for (auto& child : children_) child->beginAppearanceTransition(appearing, animated);
+}
+
+void UIViewController::endAppearanceTransition() {
+    if (appearance_ == Appearance::appearing) {
+        appearance_ = Appearance::appeared;
+        viewDidAppear(appearanceAnimated_);
+    } else if (appearance_ == Appearance::disappearing) {
+        appearance_ = Appearance::disappeared;
+        viewDidDisappear(appearanceAnimated_);
+    } else {
+        return;
+    }
+    for (auto& child : children_) child->endAppearanceTransition();
+}
+
+bool UIViewController::performSegue(const std::string& identifier, const std::any& sender) {
+    if (!storyboard_) {
+        Foundation::NSLog("Receiver has no segue with identifier '" + identifier + "'");
+        return false;
+    }
+    auto segue = storyboard_->makeSegue(*this, identifier);
+    if (!segue) {
+        Foundation::NSLog("Receiver has no segue with identifier '" + identifier + "'");
+        return false;
+    }
+    if (!shouldPerformSegue(identifier, sender)) return false;
+    prepare(*segue, sender);
+    segue->perform();
+    return true;
+}
+
+UINavigationController* UIViewController::navigationController() const {
+    for (auto* c = parent_; c; c = c->parent_)
+        if (auto* nav = dynamic_cast<UINavigationController*>(c)) return nav;
+    return nullptr;
+}
+
+UINavigationItem& UIViewController::navigationItem() {
+    if (!navigationItem_) {
+        navigationItem_ = std::make_unique<UINavigationItem>();
+        navigationItem_->title = title;
+    }
+    return *navigationItem_;
+}
+
+UIResponder* UIViewController::nextResponder() const {
+    if (view_ && view_->superview()) return view_->superview();
+    if (parent_) return parent_;
+    return presenting_;
+}
+
+namespace {
+std::map<const UIWindow*, std::shared_ptr<UIViewController>>& rootControllers() {
+    static std::map<const UIWindow*, std::shared_ptr<UIViewController>> table;
+    return table;
+}
+// The window's entry, forgetting one whose view the window no longer shows (a window gone, or a
+// new one at the same address).
+std::shared_ptr<UIViewController> currentRoot(const UIWindow& window) {
+    auto& table = rootControllers();
+    auto found = table.find(&window);
+    if (found == table.end()) return nullptr;
+    if (!found->second->isViewLoaded() || window.rootView().get() != &found->second->view()) {
+        table.erase(found);
+        return nullptr;
+    }
+    return found->second;
+}
+} // namespace
+
+void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<UIViewController> controller) {
+    auto& table = rootControllers();
+    auto old = currentRoot(window);
+    if (old == controller) return;
+    if (old) old->beginAppearanceTransition(false, false);
+    if (controller) {
+        table[&window] = controller;
+        controller->beginAppearanceTransition(true, false);
+        window.setRootView(controller->viewPointer());
+    } else {
+        table.erase(&window);
+        window.setRootView(nullptr);
+    }
+    if (old) old->endAppearanceTransition();
+    if (controller) controller->endAppearanceTransition();
+}
+
+std::shared_ptr<UIViewController> UIViewController::rootViewController(const UIWindow& window) {
+    return currentRoot(window);
+}
+
+} // namespace UIKit

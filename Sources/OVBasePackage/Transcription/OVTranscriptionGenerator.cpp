@@ -1,0 +1,296 @@
+#include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/JSON.h"
+#include "Foundation/Log.h"
+#include "Foundation/RuntimeSettings.h"
+#include "Foundation/Timer.h"
+#include "Services/HTTPClient.h"
+
+#include <algorithm>
+
+using Foundation::JSON;
+
+namespace {
+
+const char* const noBackendMessage = "The transcription service's address is not set.";
+const char* const unreadableReplyMessage = "The transcription service sent a reply that could not be read.";
+const char* const noTaskMessage = "The transcription service did not return a job for the upload.";
+const char* const incompleteStatusMessage =
+    "The transcription service sent a status without the job's state.";
+const char* const noTextMessage = "The transcription service finished the job without a text.";
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+}
+
+// The backend's address without a trailing "/". The bearer key travels with every request, so the
+// address must be https; plain http is accepted only for this machine's own loopback address.
+std::optional<std::string> backendAddress() {
+    std::string address = Foundation::RuntimeSettings::backendURL();
+    while (!address.empty() && address.back() == '/') {
+        address.pop_back();
+    }
+    const auto url = Foundation::URL::fromString(address);
+    if (!url || url->host().empty() || url->hasQuery()) {
+        return std::nullopt;
+    }
+    if (url->scheme() != "https" && !(url->scheme() == "http" && isLoopbackHost(url->host()))) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+std::string withQuery(const std::string& address, const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& items) {
+    std::string url = address + path;
+    char separator = '?';
+    for (const auto& [name, value] : items) {
+        url += separator + name + "=" + Foundation::percentEncode(value);
+        separator = '&';
+    }
+    return url;
+}
+
+const JSON* member(const JSON& object, const char* name) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> nonEmptyText(const JSON* value) {
+    if (value && value->is_string() && !value->get_ref<const std::string&>().empty()) {
+        return value->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::string replacingAll(std::string text, const std::string& secret, const std::string& replacement) {
+    if (secret.empty()) {
+        return text;
+    }
+    for (size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + replacement.size())) {
+        text.replace(at, secret.size(), replacement);
+    }
+    return text;
+}
+
+} // namespace
+
+struct OVTranscriptionGenerator::Job {
+    std::string bearerKey;
+    std::string address;
+    bool cancelled = false;
+    std::shared_ptr<Services::HTTPTask> request;
+
+    Services::HTTPRequest makeRequest(Services::HTTPMethod method, std::string url) const {
+        Services::HTTPRequest request;
+        request.method = method;
+        request.url = std::move(url);
+        request.setValue("Bearer " + bearerKey, "Authorization");
+        request.setValue("application/json", "Content-Type");
+        return request;
+    }
+};
+
+OVTranscriptionGenerator::OVTranscriptionGenerator() = default;
+OVTranscriptionGenerator::~OVTranscriptionGenerator() = default;
+
+std::shared_ptr<OVTranscriptionGenerator::Job>
+OVTranscriptionGenerator::beginJob(const std::string& bearerKey) {
+    std::erase_if(jobs_, [](const auto& job) { return job.expired(); });
+    auto job = std::make_shared<Job>();
+    job->bearerKey = bearerKey;
+    job->address = backendAddress().value_or("");
+    jobs_.push_back(job);
+    return job;
+}
+
+void OVTranscriptionGenerator::log(const Job& job, const std::string& label, const std::string& value) const {
+    Foundation::NSLog(replacingAll(label + " " + value, job.bearerKey, "<redacted>"));
+}
+
+void OVTranscriptionGenerator::generateTranscription(const std::string& profileId, const std::string& appId,
+                                                     const std::string& bearerKey,
+                                                     const Foundation::URL& audioURL,
+                                                     const std::string& language, Completion completion) {
+    stopProgressTimer();
+    progressCounter = 0;
+    this->audioURL = audioURL;
+
+    auto job = beginJob(bearerKey);
+    if (job->address.empty()) {
+        log(*job, "Error: ", noBackendMessage);
+        finishUpload(completion, noBackendMessage);
+        return;
+    }
+    auto request =
+        job->makeRequest(Services::HTTPMethod::post,
+                         withQuery(job->address, "/transcribe/generate",
+                                   {{"app_id", appId}, {"profile_id", profileId}, {"language", language}}));
+    // An unreadable file goes up without a body and the service's reply decides.
+    if (auto contents = Foundation::FileManager::defaultManager().contentsAtPath(audioURL.path())) {
+        request.body.assign(contents->begin(), contents->end());
+    }
+    request.timeoutInterval = uploadTimeoutInterval;
+    job->request = Services::HTTPClient::shared().sendJSON(
+        std::move(request), [self = shared_from_this(), job, completion](Services::JSONReply reply) {
+            self->handleUploadReply(job, reply, completion);
+        });
+}
+
+void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job,
+                                                 const Services::JSONReply& reply,
+                                                 const Completion& completion) {
+    if (job->cancelled) {
+        return;
+    }
+    job->request = nullptr;
+    if (reply.error) {
+        log(*job, "Error: ", reply.error->message);
+        finishUpload(completion, reply.error->code == Services::HTTPError::Code::badReply
+                                     ? std::optional<std::string>(unreadableReplyMessage)
+                                     : std::nullopt);
+        return;
+    }
+    log(*job, "JSON: ", Foundation::JSONSerialization::string(reply.json));
+    if (const JSON* status = member(reply.json, "status"); status && status->is_number() && *status == 409) {
+        finishUpload(completion, std::nullopt);
+        return;
+    }
+    const JSON* data = member(reply.json, "data");
+    const auto taskId = data ? nonEmptyText(member(*data, "task_id")) : std::nullopt;
+    if (!taskId) {
+        finishUpload(completion, noTaskMessage);
+        return;
+    }
+
+    progressCounter = 0;
+    progressCounterMaximum = 40;
+    stopProgressTimer();
+    progressTimer = Foundation::Timer::scheduledTimer(
+        progressInterval, true,
+        [self = shared_from_this()](Foundation::Timer&) { self->incrementProgress(); });
+    poll(job, *taskId,
+         [self = shared_from_this(), completion](bool success, std::optional<std::string> text,
+                                                 std::optional<std::string> message) {
+             self->stopProgressTimer();
+             self->progressCounter = 0;
+             self->reportProgress(1.0);
+             completion(success, std::move(text), std::move(message));
+         });
+}
+
+void OVTranscriptionGenerator::finishUpload(const Completion& completion,
+                                            std::optional<std::string> message) {
+    stopProgressTimer();
+    progressCounter = 0;
+    completion(false, std::nullopt, std::move(message));
+}
+
+void OVTranscriptionGenerator::pollStatus(const std::string& taskId, const std::string& bearerKey,
+                                          Completion completion) {
+    auto job = beginJob(bearerKey);
+    if (job->address.empty()) {
+        log(*job, "Status Error: ", noBackendMessage);
+        completion(false, std::nullopt, noBackendMessage);
+        return;
+    }
+    poll(job, taskId, std::move(completion));
+}
+
+void OVTranscriptionGenerator::poll(const std::shared_ptr<Job>& job, const std::string& taskId,
+                                    Completion completion) {
+    if (job->cancelled) {
+        return;
+    }
+    auto request = job->makeRequest(Services::HTTPMethod::get,
+                                    withQuery(job->address, "/transcribe/status", {{"task_id", taskId}}));
+    job->request = Services::HTTPClient::shared().sendJSON(
+        std::move(request), [self = shared_from_this(), job, taskId, completion](Services::JSONReply reply) {
+            self->handleStatusReply(job, taskId, reply, completion);
+        });
+}
+
+void OVTranscriptionGenerator::handleStatusReply(const std::shared_ptr<Job>& job, const std::string& taskId,
+                                                 const Services::JSONReply& reply,
+                                                 const Completion& completion) {
+    if (job->cancelled) {
+        return;
+    }
+    job->request = nullptr;
+    auto pollAgainLater = [&] {
+        Foundation::DispatchQueue::main().asyncAfter(
+            statusPollDelay,
+            [self = shared_from_this(), job, taskId, completion] { self->poll(job, taskId, completion); });
+    };
+    if (reply.error) {
+        log(*job, "Status Error: ", reply.error->message);
+        if (reply.error->code == Services::HTTPError::Code::badReply) {
+            completion(false, std::nullopt, unreadableReplyMessage);
+        } else {
+            pollAgainLater();
+        }
+        return;
+    }
+    const JSON* data = member(reply.json, "data");
+    const JSON* status = data ? member(*data, "status") : nullptr;
+    if (!status || !status->is_string()) {
+        log(*job, "Status Error: ", incompleteStatusMessage);
+        completion(false, std::nullopt, incompleteStatusMessage);
+        return;
+    }
+    const auto& state = status->get_ref<const std::string&>();
+    const auto errorText = nonEmptyText(member(*data, "error"));
+    if (state == "error") {
+        completion(false, std::nullopt, errorText);
+    } else if (state == "complete") {
+        const JSON* text = member(*data, "text");
+        if (text && text->is_string()) {
+            completion(true, text->get<std::string>(), std::nullopt);
+        } else {
+            completion(false, std::nullopt, errorText.value_or(noTextMessage));
+        }
+    } else {
+        pollAgainLater();
+    }
+}
+
+void OVTranscriptionGenerator::reportProgress(double progress) {
+    Foundation::DispatchQueue::main().async([self = shared_from_this(), progress] {
+        if (self->progressHandler) {
+            self->progressHandler(progress);
+        }
+    });
+}
+
+void OVTranscriptionGenerator::incrementProgress() {
+    progressCounter = std::min(progressCounter + 1, progressCounterMaximum);
+    reportProgress(progressCounter / progressCounterMaximum);
+}
+
+void OVTranscriptionGenerator::cancel() {
+    for (const auto& weakJob : jobs_) {
+        if (auto job = weakJob.lock()) {
+            job->cancelled = true;
+            if (job->request) {
+                job->request->cancel();
+                job->request = nullptr;
+            }
+        }
+    }
+    jobs_.clear();
+    stopProgressTimer();
+    progressCounter = 0;
+}
+
+void OVTranscriptionGenerator::stopProgressTimer() {
+    if (progressTimer) {
+        progressTimer->invalidate();
+        progressTimer = nullptr;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Foundation/URL.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Foundation {
+class Timer;
+}
+namespace Services {
+class HTTPTask;
+struct JSONReply;
+} // namespace Services
+
+// The client of the backend's speech-to-text service: uploads an audio file, polls the job's status
+// until it ends, and reports a smoothed progress and the result. Main thread only; progress and the
+// completion are delivered on the main queue.
+//
+// The backend's address is read from the runtime settings when a job starts; the bearer key is given
+// by the caller. Neither is ever written to the log.
+//
+// A generator keeps itself alive through its pending request, its next status request and its
+// progress timer, so its creator need not hold it. Polling goes on while the job is pending, until
+// cancel(): whoever started the job calls it when the job is no longer wanted (its screen closes).
+class OVTranscriptionGenerator : public std::enable_shared_from_this<OVTranscriptionGenerator> {
+public:
+    using Completion = std::function<void(bool success, std::optional<std::string> text,
+                                          std::optional<std::string> errorMessage)>;
+
+    static constexpr double uploadTimeoutInterval = 60;
+    static constexpr double statusPollDelay = 5;
+    static constexpr double progressInterval = 1;
+
+    OVTranscriptionGenerator();
+    ~OVTranscriptionGenerator();
+
+    std::function<void(double)> progressHandler = [](double) {};
+    std::optional<Foundation::URL> audioURL;
+    std::shared_ptr<Foundation::Timer> progressTimer;
+    double progressCounter = 0;
+    double progressCounterMaximum = 100;
+
+    // Starts a job; `completion` is called once, when it ends (never after cancel()).
+    void generateTranscription(const std::string& profileId, const std::string& appId,
+                               const std::string& bearerKey, const Foundation::URL& audioURL,
+                               const std::string& language, Completion completion);
+    // One status request of a job; repeated every few seconds until the job ends.
+    void pollStatus(const std::string& taskId, const std::string& bearerKey, Completion completion);
+    void reportProgress(double progress);
+    void incrementProgress();
+    // Ends every job of this generator for good: the request on its way is dropped, no further status
+    // request is sent, the progress timer stops and no completion is called.
+    void cancel();
+
+private:
+    struct Job;
+
+    std::shared_ptr<Job> beginJob(const std::string& bearerKey);
+    void handleUploadReply(const std::shared_ptr<Job>& job, const Services::JSONReply& reply,
+                           const Completion& completion);
+    void poll(const std::shared_ptr<Job>& job, const std::string& taskId, Completion completion);
+    void handleStatusReply(const std::shared_ptr<Job>& job, const std::string& taskId,
+                           const Services::JSONReply& reply, const Completion& completion);
+    void finishUpload(const Completion& completion, std::optional<std::string> message);
+    void stopProgressTimer();
+    void log(const Job& job, const std::string& label, const std::string& value) const;
+
+    std::vector<std::weak_ptr<Job>> jobs_;
+};

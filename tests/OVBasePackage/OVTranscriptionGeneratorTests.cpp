@@ -1,0 +1,351 @@
+#include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/Timer.h"
+#include "Services/HTTPClient.h"
+#include "Services/LoopbackServer.h"
+#include "Services/MainQueuePump.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+using TestSupport::advance;
+using TestSupport::LoopbackServer;
+using TestSupport::runUntilIdle;
+
+namespace {
+
+const std::string key = "key-123";
+const std::string audioBytes("RIFF\x24\0\0\0WAVE\xff\x00\r\n", 16);
+
+struct Outcome {
+    bool success;
+    std::optional<std::string> text;
+    std::optional<std::string> message;
+};
+
+class TranscriptionGeneratorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_BACKEND_URL", (server.address() + "/").c_str(), 1);
+        audio = Foundation::URL::fileURL((scratch / "take 1.wav").string());
+        Foundation::FileManager::defaultManager().writeAtomically(audio.path(), audioBytes);
+        Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
+        generator->progressHandler = [this](double progress) {
+            progressReports.push_back(progress);
+            events.push_back("progress");
+        };
+    }
+
+    void TearDown() override {
+        generator->cancel();
+        Foundation::setLogSink(nullptr);
+        unsetenv("VELMORA_BACKEND_URL");
+        for (const auto& line : log) {
+            EXPECT_EQ(line.find(key), std::string::npos) << line;
+        }
+    }
+
+    void start(const std::string& appId = "velmora_pro", const std::string& profileId = "P1",
+               const std::string& language = "fr") {
+        generator->generateTranscription(profileId, appId, key, audio, language,
+                                         [this](bool success, auto text, auto message) {
+                                             EXPECT_FALSE(outcome) << "completion called twice";
+                                             outcome = Outcome{success, text, message};
+                                             events.push_back("completion");
+                                         });
+    }
+
+    // Runs the next reply from the server once it reaches the main queue. With more than one reply on
+    // its way, use answerStatusRequest() or wait for the outcome instead.
+    void handleNextReply() {
+        ASSERT_TRUE(TestSupport::waitForPostedTask());
+        runUntilIdle();
+    }
+
+    size_t statusRequestCount() const {
+        size_t count = 0;
+        for (const auto& request : server.requests()) {
+            count += request.path == "/transcribe/status";
+        }
+        return count;
+    }
+
+    // The status requests the server has received so far, after a request of our own has gone the same
+    // way and come back, so that a status request sent before it has had its time to arrive.
+    size_t statusRequestsSoFar() {
+        bool returned = false;
+        Services::HTTPRequest probe;
+        probe.url = server.address() + "/probe";
+        Services::HTTPClient::shared().send(probe, [&](Services::HTTPReply) { returned = true; });
+        EXPECT_TRUE(TestSupport::pumpMainQueueUntil([&] { return returned; }));
+        return statusRequestCount();
+    }
+
+    // For status replies the server holds: once the server has the `count`th status request, lets its
+    // reply go and handles it.
+    void answerStatusRequest(size_t count) {
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return statusRequestCount() >= count; }));
+        server.releaseHeldRequests();
+        handleNextReply();
+    }
+
+    // Before the clock moves past a held request's time-out, the server must have it.
+    void waitUntilServerHas(size_t requests) {
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return server.requestCount() >= requests; }));
+    }
+
+    bool logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+
+    TestSupport::TestRuntime runtime;
+    TestSupport::ScratchFolder scratch;
+    LoopbackServer server;
+    std::shared_ptr<OVTranscriptionGenerator> generator = std::make_shared<OVTranscriptionGenerator>();
+    Foundation::URL audio;
+    std::vector<std::string> log;
+    std::vector<double> progressReports;
+    std::vector<std::string> events;
+    std::optional<Outcome> outcome;
+};
+
+void expectTranscriptionHeaders(const LoopbackServer::Request& request) {
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + key);
+    EXPECT_EQ(request.headerCount("Content-Type"), 1u);
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+}
+
+} // namespace
+
+TEST_F(TranscriptionGeneratorTest, UploadsPollsEveryFiveSecondsAfterEachReplyAndFinishesWithTheText) {
+    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"abc/1 &x"}})"}});
+    server.script("/transcribe/status",
+                  {{200, R"({"data":{"status":"processing"}})", true},
+                   {200, R"({"data":{"status":"queued"}})", true},
+                   {200, R"({"data":{"status":"complete","text":"Hello there."}})", true}});
+    start("velmora pro&x=1", "P1", "fr");
+    handleNextReply(); // the upload's reply; the first status request goes out at once
+    answerStatusRequest(1);
+
+    for (size_t poll = 2; poll <= 3; ++poll) {
+        SCOPED_TRACE(poll);
+        advance(OVTranscriptionGenerator::statusPollDelay - 0.01);
+        EXPECT_EQ(statusRequestsSoFar(), poll - 1);
+        advance(0.01);
+        answerStatusRequest(poll);
+    }
+
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success);
+    EXPECT_EQ(outcome->text, "Hello there.");
+    EXPECT_FALSE(outcome->message);
+
+    const auto requests = server.requests();
+    const auto& upload = requests.front();
+    EXPECT_EQ(upload.method, "POST");
+    EXPECT_EQ(upload.path, "/transcribe/generate");
+    EXPECT_EQ(upload.query, "app_id=velmora%20pro%26x%3D1&profile_id=P1&language=fr");
+    EXPECT_EQ(upload.body, audioBytes);
+    expectTranscriptionHeaders(upload);
+    for (const auto& request : requests) {
+        if (request.path == "/transcribe/status") {
+            EXPECT_EQ(request.method, "GET");
+            EXPECT_EQ(request.query, "task_id=abc%2F1%20%26x");
+            EXPECT_TRUE(request.body.empty());
+            expectTranscriptionHeaders(request);
+        }
+    }
+
+    // One report a second after acceptance, then 1.0 once more after the completion has run.
+    runUntilIdle();
+    ASSERT_EQ(progressReports.size(), 11u);
+    for (size_t second = 1; second <= 10; ++second) {
+        EXPECT_DOUBLE_EQ(progressReports[second - 1], second / 40.0);
+    }
+    EXPECT_EQ(progressReports.back(), 1.0);
+    EXPECT_EQ(events[events.size() - 2], "completion");
+    EXPECT_FALSE(generator->progressTimer);
+    advance(60);
+    EXPECT_EQ(progressReports.size(), 11u);
+    EXPECT_EQ(statusRequestsSoFar(), 3u);
+}
+
+TEST_F(TranscriptionGeneratorTest, AStatusRequestThatTimesOutIsRepeatedAndProgressStopsAtOne) {
+    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+    server.script("/transcribe/status",
+                  {{200, "{}", true}, {200, R"({"data":{"status":"complete","text":""}})"}});
+    start();
+    handleNextReply();
+    waitUntilServerHas(2);
+
+    advance(Services::HTTPRequest::defaultTimeoutInterval);
+    // The time-out may already have been handled while the clock moved.
+    EXPECT_TRUE(
+        TestSupport::pumpMainQueueUntil([&] { return logged("Status Error:  The request timed out."); }));
+    EXPECT_FALSE(outcome);
+    server.releaseHeldRequests();
+
+    advance(OVTranscriptionGenerator::statusPollDelay);
+    handleNextReply();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success);
+    EXPECT_EQ(outcome->text, "");
+    runUntilIdle();
+    EXPECT_EQ(progressReports.size(), 66u);
+    EXPECT_EQ(progressReports[38], 39 / 40.0);
+    for (size_t index = 39; index < progressReports.size(); ++index) {
+        EXPECT_EQ(progressReports[index], 1.0);
+    }
+}
+
+TEST_F(TranscriptionGeneratorTest, StatusRepliesThatEndTheJob) {
+    struct Case {
+        const char* label;
+        std::string body;
+        bool success;
+        std::optional<std::string> text;
+        std::optional<std::string> message; // "*": a message of our own
+    };
+    const std::vector<Case> cases = {
+        {"error with a text", R"({"data":{"status":"error","text":"half","error":"Audio too short"}})", false,
+         std::nullopt, "Audio too short"},
+        {"error with an empty message", R"({"data":{"status":"error","error":""}})", false, std::nullopt,
+         std::nullopt},
+        {"complete with an empty text", R"({"data":{"status":"complete","text":""},"status":"error"})", true,
+         "", std::nullopt},
+        {"complete without a text", R"({"data":{"status":"complete"}})", false, std::nullopt, "*"},
+        {"not JSON", "<html>Bad gateway</html>", false, std::nullopt, "*"},
+        {"no data", R"({"status":"complete"})", false, std::nullopt, "*"},
+        {"status not a text", R"({"data":{"status":7}})", false, std::nullopt, "*"},
+        {"not an object", R"(["complete"])", false, std::nullopt, "*"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        outcome.reset();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        server.script("/transcribe/status", {{200, item.body}});
+        start();
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(outcome->success, item.success);
+        EXPECT_EQ(outcome->text, item.text);
+        if (item.message == "*") {
+            ASSERT_TRUE(outcome->message);
+            EXPECT_FALSE(outcome->message->empty());
+        } else {
+            EXPECT_EQ(outcome->message, item.message);
+        }
+        const size_t polls = statusRequestsSoFar();
+        advance(30);
+        EXPECT_EQ(statusRequestsSoFar(), polls);
+    }
+}
+
+TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithoutPolling) {
+    struct Case {
+        const char* label;
+        int status;
+        std::string body;
+        bool held;
+        bool ownMessage;
+        std::string logLine; // empty: not checked
+    };
+    const std::vector<Case> cases = {
+        {"status 409", 200, R"({"status":409,"data":{"task_id":"abc"}})", false, false, ""},
+        {"empty task id", 200, R"({"data":{"task_id":""}})", false, true, ""},
+        {"data not an object", 200, R"({"data":"abc"})", false, true, ""},
+        {"not JSON", 502, "Bad gateway", false, true, "Error:  The reply is not JSON."},
+        {"no reply within the time-out", 200, "{}", true, false, "Error:  The request timed out."},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        outcome.reset();
+        progressReports.clear();
+        server.script("/transcribe/generate", {{item.status, item.body, item.held}});
+        const size_t earlier = server.requestCount();
+        start();
+        if (item.held) {
+            waitUntilServerHas(earlier + 1);
+            advance(OVTranscriptionGenerator::uploadTimeoutInterval);
+        }
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
+        server.releaseHeldRequests();
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->success);
+        EXPECT_FALSE(outcome->text);
+        EXPECT_EQ(outcome->message.has_value(), item.ownMessage);
+        if (!item.logLine.empty()) {
+            EXPECT_TRUE(logged(item.logLine));
+        }
+        advance(10);
+        EXPECT_TRUE(progressReports.empty());
+    }
+    EXPECT_EQ(statusRequestsSoFar(), 0u);
+}
+
+TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedacted) {
+    server.script("/transcribe/generate", {{200, R"({"data":{"echo":"Bearer key-123"}})"}});
+    start();
+    handleNextReply();
+    EXPECT_TRUE(logged(R"(JSON:  {"data":{"echo":"Bearer <redacted>"}})"));
+}
+
+TEST_F(TranscriptionGeneratorTest, WithoutAnHttpsBackendAddressNothingIsSent) {
+    for (const char* address : {"", "backend.example", "ftp://backend.example", "http://backend.example"}) {
+        SCOPED_TRACE(address);
+        outcome.reset();
+        setenv("VELMORA_BACKEND_URL", address, 1);
+        start();
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->success);
+        EXPECT_TRUE(outcome->message);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(TranscriptionGeneratorTest, AnUnreadableFileIsUploadedWithoutABody) {
+    server.script("/transcribe/generate", {{200, R"({"data":{}})"}});
+    audio = Foundation::URL::fileURL((scratch / "missing.wav").string());
+    start();
+    handleNextReply();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->success);
+    EXPECT_EQ(server.requests().front().body, "");
+}
+
+TEST_F(TranscriptionGeneratorTest, ACancelledJobSendsNothingMoreAndNeverCompletes) {
+    for (bool whilePolling : {false, true}) {
+        SCOPED_TRACE(whilePolling ? "cancelled with a status request on its way" : "cancelled between polls");
+        const size_t earlierPolls = statusRequestsSoFar();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})", true}});
+        start();
+        handleNextReply();
+        answerStatusRequest(earlierPolls + 1);
+        advance(2);
+        if (whilePolling) {
+            server.script("/transcribe/status",
+                          {{200, R"({"data":{"status":"complete","text":"late"}})", true}});
+            advance(OVTranscriptionGenerator::statusPollDelay - 2);
+            ASSERT_TRUE(
+                TestSupport::pumpMainQueueUntil([&] { return statusRequestCount() == earlierPolls + 2; }));
+        }
+        const size_t polls = statusRequestsSoFar();
+        EXPECT_EQ(polls - earlierPolls, whilePolling ? 2u : 1u);
+        const size_t reports = progressReports.size();
+
+        generator->cancel();
+        server.releaseHeldRequests();
+        EXPECT_FALSE(generator->progressTimer);
+        advance(120);
+
+        EXPECT_EQ(statusRequestsSoFar(), polls);
+        EXPECT_EQ(progressReports.size(), reports);
+        EXPECT_FALSE(outcome);
+    }
+}

@@ -1,0 +1,221 @@
+#include "Services/HTTPClient.h"
+
+#include "Foundation/RunLoop.h"
+#include "Services/LoopbackServer.h"
+#include "Services/MainQueuePump.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace Services;
+using TestSupport::LoopbackServer;
+using TestSupport::pumpMainQueueUntil;
+
+namespace {
+
+class HTTPClientTest : public testing::Test {
+protected:
+    template <typename Reply> std::optional<Reply> sendAndWait(HTTPRequest request) {
+        std::optional<Reply> received;
+        auto deliver = [&](Reply reply) {
+            EXPECT_TRUE(Foundation::isMainThread());
+            received = std::move(reply);
+        };
+        if constexpr (std::is_same_v<Reply, JSONReply>) {
+            client.sendJSON(std::move(request), deliver);
+        } else {
+            client.send(std::move(request), deliver);
+        }
+        EXPECT_TRUE(pumpMainQueueUntil([&] { return received.has_value(); }));
+        return received;
+    }
+
+    HTTPRequest request(HTTPMethod method, const std::string& target) {
+        HTTPRequest request;
+        request.method = method;
+        request.url = server.address() + target;
+        return request;
+    }
+
+    TestSupport::TestRuntime runtime;
+    LoopbackServer server;
+    HTTPClient client;
+};
+
+} // namespace
+
+TEST_F(HTTPClientTest, SendsExactlyWhatTheRequestSaysAndDeliversTheReplyOnTheMainThread) {
+    struct Case {
+        HTTPMethod method;
+        std::string target;
+        std::string body;
+        std::string expectedMethod;
+    };
+    const std::string binary("RIFF\0\0\xff\xfe\r\n", 10);
+    const std::vector<Case> cases = {
+        {HTTPMethod::get, "/things?b=2&a=1&c=%20x", "", "GET"},
+        {HTTPMethod::post, "/upload?z=last&a=first", binary, "POST"},
+        {HTTPMethod::post, "/empty", "", "POST"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.target);
+        server.script(item.target.substr(0, item.target.find('?')), {{201, R"({"ok":true})"}});
+        auto sent = request(item.method, item.target);
+        sent.setValue("Bearer secret", "Authorization");
+        sent.setValue("text/plain", "Content-Type");
+        sent.setValue("application/json", "content-type");
+        sent.setValue("1", "X-Trace");
+        sent.body = item.body;
+
+        auto reply = sendAndWait<HTTPReply>(sent);
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->error);
+        EXPECT_EQ(reply->statusCode, 201);
+        EXPECT_EQ(reply->body, R"({"ok":true})");
+
+        const auto received = server.requests().back();
+        EXPECT_EQ(received.method, item.expectedMethod);
+        const auto mark = item.target.find('?');
+        EXPECT_EQ(received.path, item.target.substr(0, mark));
+        EXPECT_EQ(received.query, mark == std::string::npos ? "" : item.target.substr(mark + 1));
+        EXPECT_EQ(received.header("Authorization"), "Bearer secret");
+        EXPECT_EQ(received.headerCount("Content-Type"), 1u);
+        EXPECT_EQ(received.header("Content-Type"), "application/json");
+        EXPECT_EQ(received.header("X-Trace"), "1");
+        EXPECT_EQ(received.headerCount("Expect"), 0u);
+        EXPECT_EQ(received.body, item.body);
+    }
+}
+
+TEST_F(HTTPClientTest, PostWithoutAContentTypeSendsNone) {
+    server.script("/raw", {{200, "done"}});
+    auto sent = request(HTTPMethod::post, "/raw");
+    sent.body = "a=b";
+    ASSERT_TRUE(sendAndWait<HTTPReply>(sent));
+    EXPECT_EQ(server.requests().back().headerCount("Content-Type"), 0u);
+}
+
+TEST_F(HTTPClientTest, JSONRepliesAreParsedAndAStatusCodeAloneIsNoError) {
+    server.script("/job",
+                  {{500, R"({"status":"error","data":{"n":[1,2]}})"}, {200, "<html>busy</html>"}, {200, ""}});
+
+    auto parsed = sendAndWait<JSONReply>(request(HTTPMethod::get, "/job"));
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->error);
+    EXPECT_EQ(parsed->statusCode, 500);
+    EXPECT_EQ(parsed->json["data"]["n"][1], 2);
+
+    for (const char* label : {"html", "empty"}) {
+        SCOPED_TRACE(label);
+        auto notJSON = sendAndWait<JSONReply>(request(HTTPMethod::get, "/job"));
+        ASSERT_TRUE(notJSON && notJSON->error);
+        EXPECT_EQ(notJSON->error->code, HTTPError::Code::badReply);
+        EXPECT_TRUE(notJSON->json.is_null());
+    }
+}
+
+TEST_F(HTTPClientTest, TimesOutOnTheClockAndNotBefore) {
+    server.script("/slow", {{200, "{}", true}});
+    server.script("/fast", {{200, "{}"}});
+    auto slow = request(HTTPMethod::get, "/slow");
+    slow.timeoutInterval = 30;
+    std::optional<HTTPReply> slowReply;
+    client.send(slow, [&](HTTPReply reply) { slowReply = std::move(reply); });
+
+    TestSupport::advance(29.9);
+    // A later exchange comes and goes while the slow one is still within its time.
+    ASSERT_TRUE(sendAndWait<HTTPReply>(request(HTTPMethod::get, "/fast")));
+    EXPECT_FALSE(slowReply);
+
+    TestSupport::advance(0.1);
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return slowReply.has_value(); }));
+    ASSERT_TRUE(slowReply->error);
+    EXPECT_EQ(slowReply->error->code, HTTPError::Code::timedOut);
+    server.releaseHeldRequests();
+}
+
+TEST_F(HTTPClientTest, ACancelledRequestNeverDelivers) {
+    server.script("/held", {{200, "{}", true}});
+    server.script("/quick", {{200, "{}"}});
+    bool delivered = false;
+
+    // Cancelled while the server still holds it.
+    auto held = client.send(request(HTTPMethod::get, "/held"), [&](HTTPReply) { delivered = true; });
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return server.requestCount() == 1; }));
+    held->cancel();
+    server.releaseHeldRequests();
+
+    // Cancelled after its reply reached the main queue but before the queue ran it.
+    auto quick = client.send(request(HTTPMethod::get, "/quick"), [&](HTTPReply) { delivered = true; });
+    ASSERT_TRUE(TestSupport::waitForPostedTask());
+    quick->cancel();
+
+    // A request sent afterwards arrives, and by then neither cancelled one has delivered.
+    ASSERT_TRUE(sendAndWait<HTTPReply>(request(HTTPMethod::get, "/quick")));
+    TestSupport::advance(120);
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(held->isCancelled());
+}
+
+TEST_F(HTTPClientTest, FailuresAreReportedNotThrown) {
+    auto refused = std::make_unique<LoopbackServer>();
+    const std::string deadAddress = refused->address();
+    refused.reset();
+
+    struct Case {
+        const char* label;
+        std::string url;
+        std::pair<std::string, std::string> header;
+        HTTPError::Code expected;
+    };
+    const std::vector<Case> cases = {
+        {"nobody listening", deadAddress + "/x", {"Accept", "*/*"}, HTTPError::Code::cannotConnect},
+        {"scheme other than http", "ftp://127.0.0.1/x", {"Accept", "*/*"}, HTTPError::Code::badRequest},
+        {"not a URL", "::not a url::", {"Accept", "*/*"}, HTTPError::Code::badRequest},
+        {"header value with a line break",
+         server.address() + "/x",
+         {"X-Key", "a\r\nX-Injected: 1"},
+         HTTPError::Code::badRequest},
+        {"header name with a colon", server.address() + "/x", {"X:Key", "a"}, HTTPError::Code::badRequest},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        HTTPRequest sent;
+        sent.url = item.url;
+        sent.setValue(item.header.second, item.header.first);
+        auto reply = sendAndWait<HTTPReply>(sent);
+        ASSERT_TRUE(reply && reply->error);
+        EXPECT_EQ(reply->error->code, item.expected);
+        EXPECT_FALSE(reply->error->message.empty());
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(HTTPClientTLS, RefusesAServerWhoseCertificateIsNotTrusted) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto certificate = scratch / "cert.pem";
+    const auto key = scratch / "key.pem";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+        "subjectAltName=IP:127.0.0.1 -keyout '" +
+        key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "openssl could not make a certificate";
+    }
+    TestSupport::TestRuntime runtime;
+    LoopbackServer server(certificate, key);
+    server.script("/secure", {{200, "{}"}});
+    HTTPClient client;
+    HTTPRequest sent;
+    sent.url = server.address("https") + "/secure";
+    std::optional<HTTPReply> reply;
+    client.send(sent, [&](HTTPReply received) { reply = std::move(received); });
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(reply->error);
+    EXPECT_EQ(reply->error->code, HTTPError::Code::secureConnectionFailed);
+    EXPECT_EQ(server.requestCount(), 0u);
+}

@@ -1,0 +1,102 @@
+#include "UIKitTesting.h"
+
+#include "UIKit/RenderToPNG.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextField.h"
+
+using namespace UIKit;
+
+namespace {
+
+class AlertTest : public UIKitTest {
+protected:
+    AlertTest() : screen(std::make_shared<UIViewController>()) {
+        UIViewController::setRootViewController(*window, screen);
+    }
+    void tapButton(UIAlertController& alert, std::size_t index) {
+        auto& button = *alert.actionButtons().at(index);
+        window->tap(button.convertPointToView(button.bounds().center(), window.get()));
+    }
+    std::shared_ptr<UIViewController> screen;
+};
+
+TEST_F(AlertTest, TextFieldReturnsWhatWasTypedToTheHandlerAfterDismissal) {
+    auto alert = UIAlertController::make("Rename", "Enter a new name", UIAlertControllerStyle::alert);
+    alert->addTextField([](UITextField& field) { field.placeholder = "Name"; });
+    std::string received;
+    bool dismissedFirst = false;
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    alert->addAction(UIAlertAction::make("Save", UIAlertActionStyle::defaultStyle, [&](UIAlertAction&) {
+        received = alert->textFields()[0]->text();
+        dismissedFirst = screen->presentedViewController() == nullptr;
+    }));
+    screen->present(alert, true);
+    TestSupport::advance(1);
+    ASSERT_TRUE(alert->textFields()[0]->isFirstResponder());
+    alert->textFields()[0]->insertText("Master take");
+    tapButton(*alert, 1);
+    EXPECT_EQ(received, "");
+    TestSupport::advance(1);
+    EXPECT_EQ(received, "Master take");
+    EXPECT_TRUE(dismissedFirst);
+}
+
+TEST_F(AlertTest, ActionRunsOnceAndCancelSitsLeftInATwoButtonRow) {
+    auto alert = UIAlertController::make("Delete?", "", UIAlertControllerStyle::alert);
+    int deletes = 0;
+    alert->addAction(UIAlertAction::make("Delete", UIAlertActionStyle::destructive, [&](UIAlertAction&) { ++deletes; }));
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    screen->present(alert, false);
+    window->layoutIfNeeded();
+    EXPECT_LT(alert->actionButtons()[1]->frame().origin.x, alert->actionButtons()[0]->frame().origin.x);
+    tapButton(*alert, 0);
+    tapButton(*alert, 0);
+    TestSupport::advance(1);
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(AlertTest, ActionSheetAnchorsToItsSourceOnATablet) {
+    window->setFrame({0, 0, 1024, 768});
+    auto anchor = std::make_shared<UIView>(CGRect{800, 100, 60, 30});
+    screen->view().addSubview(anchor);
+    auto sheet = UIAlertController::make("", "", UIAlertControllerStyle::actionSheet);
+    sheet->addAction(UIAlertAction::make("Share", UIAlertActionStyle::defaultStyle));
+    sheet->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    sheet->popoverPresentationController().sourceView = anchor;
+    screen->present(sheet, false);
+    window->layoutIfNeeded();
+    const CGRect panel = sheet->panel().frame();
+    EXPECT_GE(panel.origin.y, 130);
+    EXPECT_LT(panel.origin.y, 200);
+    EXPECT_NEAR(panel.midX(), std::min<CGFloat>(830, 1024 - 16 - panel.width() / 2), 1);
+}
+
+TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {
+    screen->view().setBackgroundColor(UIColor::systemBlueColor());
+    auto label = std::make_shared<UILabel>(CGRect{20, 20, 360, 30});
+    label->setText("Main screen");
+    label->setTextColor(UIColor::whiteColor());
+    screen->view().addSubview(label);
+    auto alert = UIAlertController::make("Export finished", "Your master was saved to Documents.", UIAlertControllerStyle::alert);
+    alert->addTextField([](UITextField& f) { f.setText("My Song"); });
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    alert->addAction(UIAlertAction::make("OK", UIAlertActionStyle::defaultStyle));
+    screen->present(alert, true);
+    TestSupport::advance(1);
+
+    const auto path = screenshotFolder() / "alert-over-screen.png";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(renderToPNG(*window, path, 2));
+    const auto image = renderViewToImage(*window, 1);
+    const CGRect panel = alert->panel().frame();
+    // Dimmed screen around the panel, the light panel itself in the middle.
+    const auto outside = image.pixelColor(5, 290);
+    const auto inside = image.pixelColor(int(panel.origin.x + 4), int(panel.midY()));
+    EXPECT_LT(outside.blue(), 0.75);
+    EXPECT_TRUE(near(inside, 0.97, 0.97, 0.97));
+    EXPECT_NEAR(panel.midX(), 200, 1);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "UIKitTesting.h"
+
+#include "UIKit/UIButton.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINib.h"
+#include "UIKit/UIStoryboard.h"
+
+#include <string>
+#include <vector>
+
+using namespace UIKit;
+
+namespace {
+
+// Records every appearance callback as "<name>.<callback>".
+class Recorder : public UIViewController {
+public:
+    Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void viewDidLoad() override { log_.push_back(name_ + ".didLoad"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+    void prepare(UIStoryboardSegue& segue, const std::any& sender) override {
+        log_.push_back(name_ + ".prepare:" + segue.identifier() + ":" + std::any_cast<std::string>(sender));
+        if (auto* next = dynamic_cast<Recorder*>(segue.destination().get())) next->received = std::any_cast<std::string>(sender);
+    }
+    std::string received;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class ControllerTest : public UIKitTest {
+protected:
+    ~ControllerTest() override {
+        UIStoryboard::reset();
+        UINib::reset();
+    }
+    std::shared_ptr<Recorder> installRoot() {
+        auto rootController = std::make_shared<Recorder>("root", log);
+        UIViewController::setRootViewController(*window, rootController);
+        log.clear();
+        return rootController;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(ControllerTest, ViewLoadsLazilyOnceAndFillsTheWindowAsRoot) {
+    auto controller = std::make_shared<Recorder>("a", log);
+    EXPECT_FALSE(controller->isViewLoaded());
+    auto& first = controller->view();
+    EXPECT_EQ(&first, &controller->view());
+    UIViewController::setRootViewController(*window, controller);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.didLoad", "a.willAppear", "a.didAppear"}));
+    EXPECT_EQ(controller->view().frame(), window->bounds());
+}
+
+TEST_F(ControllerTest, PresentationOverCurrentContextWithCrossDissolveKeepsPresenterAndOrdersCallbacks) {
+    auto rootController = installRoot();
+    auto sheet = std::make_shared<Recorder>("sheet", log);
+    sheet->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+    sheet->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
+    rootController->present(sheet, true, [&] { log.push_back("presented"); });
+
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.didLoad", "sheet.willAppear"}));
+    EXPECT_TRUE(sheet->isBeingPresented());
+    EXPECT_NEAR(sheet->view().layer().presented<double>("opacity"), 0.0, 1e-6);
+    TestSupport::advance(UIViewController::transitionDuration / 2);
+    const double halfway = sheet->view().layer().presented<double>("opacity");
+    EXPECT_GT(halfway, 0.05);
+    EXPECT_LT(halfway, 0.95);
+    TestSupport::advance(UIViewController::transitionDuration);
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.didLoad", "sheet.willAppear", "sheet.didAppear", "presented"}));
+    EXPECT_EQ(rootController->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), rootController.get());
+    EXPECT_FALSE(rootController->view().isHidden());
+
+    log.clear();
+    sheet->dismiss(true, [&] { log.push_back("dismissed"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.willDisappear"}));
+    TestSupport::advance(UIViewController::transitionDuration * 1.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet.willDisappear", "sheet.didDisappear", "dismissed"}));
+    EXPECT_EQ(rootController->presentedViewController(), nullptr);
+    EXPECT_EQ(sheet->view().superview(), nullptr);
+}
+
+TEST_F(ControllerTest, FullScreenPresentationHidesAndRestoresThePresenter) {
+    auto rootController = installRoot();
+    auto cover = std::make_shared<Recorder>("cover", log);
+    rootController->present(cover, true);
+    TestSupport::advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"cover.didLoad", "cover.willAppear", "root.willDisappear", "cover.didAppear",
+                                             "root.didDisappear"}));
+    EXPECT_TRUE(rootController->view().isHidden());
+    log.clear();
+    rootController->dismiss(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"cover.willDisappear", "root.willAppear", "cover.didDisappear", "root.didAppear"}));
+    EXPECT_FALSE(rootController->view().isHidden());
+}
+
+TEST_F(ControllerTest, SheetOnATabletIsACentredCard) {
+    window->setFrame({0, 0, 1024, 768});
+    auto rootController = installRoot();
+    auto sheet = std::make_shared<Recorder>("sheet", log);
+    sheet->modalPresentationStyle = UIModalPresentationStyle::formSheet;
+    rootController->present(sheet, false);
+    const CGRect frame = sheet->view().frame();
+    EXPECT_LT(frame.width(), 1024);
+    EXPECT_NEAR(frame.midX(), 512, 1);
+    EXPECT_FALSE(rootController->view().isHidden());
+}
+
+TEST_F(ControllerTest, SecondPresentationWhilePresentingIsRefused) {
+    auto rootController = installRoot();
+    auto a = std::make_shared<Recorder>("a", log), b = std::make_shared<Recorder>("b", log);
+    rootController->present(a, false);
+    rootController->present(b, false);
+    EXPECT_EQ(rootController->presentedViewController(), a);
+    EXPECT_FALSE(b->isViewLoaded());
+}
+
+TEST_F(ControllerTest, SeguePreparesTheDestinationBeforeItAppears) {
+    UIStoryboard::registerScene("", "Main", "first", [&] { return std::make_shared<Recorder>("first", log); }, true);
+    UIStoryboard::registerScene("", "Main", "second", [&] { return std::make_shared<Recorder>("second", log); });
+    UIStoryboard::registerSegue("", "Main", "first", "toSecond", "second", UIStoryboardSegueKind::presentModally);
+    auto storyboard = UIStoryboard::named("Main");
+    ASSERT_TRUE(storyboard);
+    auto first = storyboard->instantiateInitialViewController();
+    UIViewController::setRootViewController(*window, first);
+    log.clear();
+
+    EXPECT_TRUE(first->performSegue("toSecond", std::string("song.wav")));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "first.prepare:toSecond:song.wav");
+    EXPECT_EQ(log[1], "second.didLoad");
+    EXPECT_EQ(log[2], "second.willAppear");
+    auto second = std::dynamic_pointer_cast<Recorder>(first->presentedViewController());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->received, "song.wav");
+    EXPECT_FALSE(first->performSegue("missing", std::string()));
+}
+
+TEST_F(ControllerTest, ShowSeguePushesOntoTheNavigationStack) {
+    UIStoryboard::registerScene("", "Main", "list", [&] { return std::make_shared<Recorder>("list", log); });
+    UIStoryboard::registerScene("", "Main", "detail", [&] {
+        auto detail = std::make_shared<Recorder>("detail", log);
+        detail->navigationItem().title = "Detail";
+        return detail;
+    });
+    UIStoryboard::registerSegue("", "Main", "list", "open", "detail", UIStoryboardSegueKind::show);
+    auto list = UIStoryboard::named("Main")->instantiateViewController("list");
+    list->navigationItem().title = "List";
+    auto nav = std::make_shared<UINavigationController>(list);
+    UIViewController::setRootViewController(*window, nav);
+    log.clear();
+    ASSERT_TRUE(list->performSegue("open", std::string("x")));
+    TestSupport::advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->navigationBar().titleLabel().text(), "Detail");
+    ASSERT_FALSE(nav->navigationBar().buttons().empty());
+    EXPECT_NE(nav->navigationBar().buttons().front()->currentTitle().find("List"), std::string::npos);
+    EXPECT_NE(std::find(log.begin(), log.end(), "list.didDisappear"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "detail.didAppear"), log.end());
+    EXPECT_EQ(list->view().superview(), nullptr);
+    nav->popViewController(false);
+    EXPECT_EQ(nav->topViewController(), list.get());
+}
+
+TEST_F(ControllerTest, NibConnectsOutletsToItsOwnerAfterBuildingTheTree) {
+    struct Owner : UIViewController {
+        Owner() : UIViewController("Panel", "") {}
+        std::shared_ptr<UIView> badge;
+        bool badgeConnectedAtLoad = false;
+        void viewDidLoad() override { badgeConnectedAtLoad = badge != nullptr; }
+    };
+    UINib::registerNib("Panel", "", [] {
+        auto panel = std::make_shared<UIView>();
+        auto badge = std::make_shared<UIView>();
+        badge->tag = 7;
+        panel->addSubview(badge);
+        return std::vector<std::shared_ptr<UIView>>{panel};
+    }, [](UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
+        auto& o = dynamic_cast<Owner&>(owner);
+        o.setView(objects[0]);
+        o.badge = objects[0]->subviews()[0];
+    });
+    auto owner = std::make_shared<Owner>();
+    owner->loadViewIfNeeded();
+    EXPECT_TRUE(owner->badgeConnectedAtLoad);
+    EXPECT_EQ(owner->badge->tag, 7);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "UIKitTesting.h"
+
+#include "UIKit/DesktopClipboard.h"
+#include "UIKit/UIActivityViewController.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIDocumentPickerViewController.h"
+#include "UIKit/UIImagePickerController.h"
+#include "support/ScratchFolder.h"
+
+#include <fstream>
+
+using namespace UIKit;
+
+namespace {
+
+class Picks : public UIDocumentPickerDelegate, public UIImagePickerControllerDelegate {
+public:
+    void didPickDocuments(UIDocumentPickerViewController& picker, const std::vector<Foundation::URL>& urls) override {
+        for (auto& u : urls) picked.push_back(u.path());
+        stillPresented = picker.presentingViewController() != nullptr;
+    }
+    void documentPickerWasCancelled(UIDocumentPickerViewController&) override { cancelled = true; }
+    void didFinishPickingMedia(UIImagePickerController&, const Foundation::URL& url) override { picked.push_back(url.path()); }
+    std::vector<std::string> picked;
+    bool cancelled = false;
+    bool stillPresented = true;
+};
+
+class PickerTest : public UIKitTest {
+protected:
+    PickerTest() : screen(std::make_shared<UIViewController>()) {
+        UIViewController::setRootViewController(*window, screen);
+        FileDialogs::setResponder([this](const FileDialogRequest& r) {
+            requests.push_back(r);
+            return answer;
+        });
+        std::ofstream(song) << "RIFF....WAVE";
+    }
+    ~PickerTest() override { FileDialogs::setResponder(nullptr); }
+    void present(std::shared_ptr<UIViewController> picker) {
+        screen->present(picker, true);
+        TestSupport::advance(1);
+    }
+    TestSupport::ScratchFolder scratch;
+    std::filesystem::path song = scratch / "Song.wav";
+    std::shared_ptr<UIViewController> screen;
+    std::vector<FileDialogRequest> requests;
+    FileDialogAnswer answer;
+    Picks picks;
+};
+
+TEST_F(PickerTest, OpeningAsksForTheTypesAndReportsAfterDismissal) {
+    answer = {song, scratch / "Other.wav"};
+    auto picker = std::make_shared<UIDocumentPickerViewController>(std::vector<std::string>{"public.audio"});
+    picker->allowsMultipleSelection = true;
+    picker->delegate = &picks;
+    present(picker);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::openFiles);
+    EXPECT_TRUE(requests[0].allowsMultiple);
+    EXPECT_NE(std::find(requests[0].patterns.begin(), requests[0].patterns.end(), "*.m4a"), requests[0].patterns.end());
+    EXPECT_EQ(picks.picked, (std::vector<std::string>{song.string(), (scratch / "Other.wav").string()}));
+    EXPECT_FALSE(picks.stillPresented);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+TEST_F(PickerTest, ExportCopiesIntoTheChosenFolderAndCancelIsReported) {
+    const auto target = scratch / "Exports";
+    std::filesystem::create_directories(target);
+    answer = {target};
+    auto exporter = std::make_shared<UIDocumentPickerViewController>(std::vector{Foundation::URL::fileURL(song.string())}, true);
+    exporter->delegate = &picks;
+    present(exporter);
+    EXPECT_EQ(requests.back().mode, FileDialogRequest::Mode::chooseSaveFolder);
+    ASSERT_EQ(picks.picked, std::vector<std::string>{(target / "Song.wav").string()});
+    std::stringstream copied;
+    copied << std::ifstream(target / "Song.wav").rdbuf();
+    EXPECT_EQ(copied.str(), "RIFF....WAVE");
+
+    answer = {};
+    auto opener = std::make_shared<UIDocumentPickerViewController>(std::vector<std::string>{"public.folder"});
+    opener->delegate = &picks;
+    present(opener);
+    EXPECT_EQ(requests.back().mode, FileDialogRequest::Mode::openFolder);
+    EXPECT_TRUE(picks.cancelled);
+}
+
+TEST_F(PickerTest, VideoPickerStartsInTheUsersVideosFolder) {
+    setenv("XDG_VIDEOS_DIR", (scratch / "Clips").c_str(), 1);
+    answer = {scratch / "Clips" / "take.mp4"};
+    auto picker = std::make_shared<UIImagePickerController>();
+    picker->mediaTypes = {"public.movie"};
+    picker->delegate = &picks;
+    present(picker);
+    unsetenv("XDG_VIDEOS_DIR");
+    EXPECT_EQ(requests.back().folder, scratch / "Clips");
+    EXPECT_EQ(picks.picked, std::vector<std::string>{(scratch / "Clips" / "take.mp4").string()});
+}
+
+TEST_F(PickerTest, ShareSheetCopiesTheFileLocationToTheDesktopClipboard) {
+    auto sheet = UIActivityViewController::make({Foundation::URL::fileURL(song.string())});
+    std::string chosen;
+    bool completed = false;
+    sheet->completionWithItemsHandler = [&](const std::string& type, bool done) {
+        chosen = type;
+        completed = done;
+    };
+    present(sheet);
+    std::vector<std::string> titles;
+    for (auto& b : sheet->actionButtons()) titles.push_back(b->currentTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open with Default Application", "Show in File Manager", "Copy Location",
+                                                "Send by Mail", "Cancel"}));
+    auto& copy = *sheet->actionButtons()[2];
+    window->tap(copy.convertPointToView(copy.bounds().center(), window.get()));
+    TestSupport::advance(1);
+    EXPECT_EQ(chosen, UIActivityViewController::copyLocationActivity);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(DesktopClipboard::text(), song.string());
+    EXPECT_FALSE(UIActivityViewController({Foundation::URL::fileURL((scratch / "gone.wav").string())}).perform("Copy Location"));
+}
+
+} // namespace
