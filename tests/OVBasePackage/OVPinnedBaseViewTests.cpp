@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
 #include "UIKit/UILabel.h"
-#include "UIKit/UINibRegistry.h"
+#include "UIKit/UINib.h"
 #include "UIKit/UIWindow.h"
 
 #include "Foundation/Log.h"
@@ -34,24 +34,28 @@ public:
 };
 
 // A nib of one content view holding a label that is the owner's outlet.
-UINibRegistry::Builder stripNib(const std::string& title) {
-    return [title](void* owner) {
-        auto content = std::make_shared<UIView>();
-        auto label = std::make_shared<UILabel>(CGRect{0, 0, 60, 20});
-        label->setText(title);
-        content->addSubview(label);
-        static_cast<BandStrip*>(owner)->titleLabel = label.get();
-        return std::vector<std::shared_ptr<UIView>>{content};
-    };
+void registerStripNib(const std::string& name, const std::string& title) {
+    UINib::registerNib(
+        name, Foundation::Bundle::main().resourcePath().string(),
+        [title] {
+            auto content = std::make_shared<UIView>();
+            auto label = std::make_shared<UILabel>(CGRect{0, 0, 60, 20});
+            label->setText(title);
+            content->addSubview(label);
+            return std::vector<std::shared_ptr<UIView>>{content};
+        },
+        [](UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
+            dynamic_cast<BandStrip&>(owner).titleLabel = static_cast<UILabel*>(objects.front()->subviews().front().get());
+        });
 }
 
 class OVPinnedBaseViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        UINibRegistry::registerNib(Foundation::Bundle::main(), "BandStrip", stripNib("Band"));
-        UINibRegistry::registerNib(Foundation::Bundle::main(), "WideBandStrip", stripNib("Wide"));
-        UINibRegistry::registerNib(Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle"), "PackageStrip",
-                                   [](void*) { return std::vector<std::shared_ptr<UIView>>{std::make_shared<UIView>()}; });
+        registerStripNib("BandStrip", "Band");
+        registerStripNib("WideBandStrip", "Wide");
+        UINib::registerNib("PackageStrip", Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle").resourcePath().string(),
+                           [] { return std::vector<std::shared_ptr<UIView>>{std::make_shared<UIView>()}; });
     }
     TestSupport::TestRuntime runtime;
 };

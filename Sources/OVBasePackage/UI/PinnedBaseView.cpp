@@ -1,9 +1,8 @@
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
 #include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UINibRegistry.h"
+#include "UIKit/UINib.h"
 
-#include "Foundation/Log.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -23,13 +22,12 @@ std::string PinnedBaseView::className() const {
 
 std::shared_ptr<UIView> PinnedBaseView::loadViewFromNib() {
     const std::string name = className();
-    const auto objects = UINibRegistry::instantiate(xibBundle(), name, this);
-    if (!objects || objects->empty() || !objects->front()) {
-        // Every nib-backed view ships its nib; a missing one is a packaging fault.
-        Foundation::NSLog("PinnedBaseView > No nib with a view named " + name);
-        return nullptr;
+    const auto nib = UINib::named(name, xibBundle().resourcePath().string());
+    const auto objects = nib ? nib->instantiate(this) : std::vector<std::shared_ptr<UIView>>{};
+    if (objects.empty() || !objects.front()) {
+        return nullptr; // UINib has logged the missing nib
     }
-    return objects->front();
+    return objects.front();
 }
 
 void PinnedBaseView::commonInit() {
