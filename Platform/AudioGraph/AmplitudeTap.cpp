@@ -16,13 +16,13 @@ void AmplitudeTap::start() {
     if (started_.exchange(true)) return;
     position_ = 0;
     sumLeft_ = sumRight_ = 0;
-    if (node_) node_->addTap(shared_from_this());
+    if (auto node = node_.lock()) node->addTap(shared_from_this());
 }
 
 void AmplitudeTap::stop() {
     if (!started_.exchange(false)) return;
     // Once removed from the running plan, capture() is no longer called.
-    if (node_) node_->removeTap(shared_from_this());
+    if (auto node = node_.lock()) node->removeTap(shared_from_this());
     left_ = 0;
     right_ = 0;
 }

@@ -37,7 +37,7 @@ public:
     void deliver() override;
 
 private:
-    AVAudioNode::Pointer node_;
+    std::weak_ptr<AVAudioNode> node_; // the node owns its installed taps
     const uint32_t bufferSize_;
     const StereoMode stereoMode_;
     const AnalysisMode analysisMode_;

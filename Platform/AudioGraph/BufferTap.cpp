@@ -12,12 +12,12 @@ BufferTap::~BufferTap() = default;
 
 void BufferTap::install() {
     if (installed_.exchange(true)) return;
-    if (node_) node_->addTap(shared_from_this());
+    if (auto node = node_.lock()) node->addTap(shared_from_this());
 }
 
 void BufferTap::remove() {
     if (!installed_.exchange(false)) return;
-    if (node_) node_->removeTap(shared_from_this());
+    if (auto node = node_.lock()) node->removeTap(shared_from_this());
 }
 
 void BufferTap::capture(RenderCycle& cycle, const StereoBlock& block) {
@@ -31,7 +31,8 @@ void BufferTap::capture(RenderCycle& cycle, const StereoBlock& block) {
 }
 
 void BufferTap::deliver() {
-    const double rate = node_ && node_->lastRenderTime() ? node_->lastRenderTime()->sampleRate : 44100;
+    const auto node = node_.lock();
+    const double rate = node && node->lastRenderTime() ? node->lastRenderTime()->sampleRate : 44100;
     while (installed_ && ring_.available() >= bufferSize_) {
         auto buffer = std::make_shared<AVFoundation::AVAudioPCMBuffer>(AVFoundation::AVAudioFormat::standard(rate, 2),
                                                                       bufferSize_);

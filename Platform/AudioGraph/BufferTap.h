@@ -36,7 +36,7 @@ private:
         int64_t sampleTime; // the engine time of that frame
     };
 
-    AVAudioNode::Pointer node_;
+    std::weak_ptr<AVAudioNode> node_; // the node owns its installed taps
     const uint32_t bufferSize_;
     Handler handler_;
     Foundation::DispatchQueue queue_{"tap"};

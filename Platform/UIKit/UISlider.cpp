@@ -185,6 +185,7 @@ bool UISlider::beginTracking(const UITouch& touch, const UIEvent*) {
     const CGPoint p = touch.locationInView(this);
     const CGRect thumb = thumbRect(bounds(), trackRect(bounds()), value_);
     changedWhileTracking_ = false;
+    grabOffset_ = 0; // a subclass may track a touch off the thumb
     if (!thumb.insetBy(-8, -8).contains(p)) return false;
     grabOffset_ = p.x - thumb.midX();
     return true;

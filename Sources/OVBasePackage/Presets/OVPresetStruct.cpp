@@ -1,0 +1,108 @@
+#include "OVBasePackage/Presets/OVPresetStruct.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/UUID.h"
+
+using Foundation::FileManager;
+using Foundation::FileType;
+using Foundation::JSON;
+using Foundation::URL;
+
+namespace {
+
+constexpr const char* presetExtension = "preset";
+
+bool isRegularFile(const URL& url) {
+    const auto attributes = FileManager::defaultManager().attributesOfItem(url.path());
+    return attributes && attributes->type == FileType::regular;
+}
+
+// The preset document in the file, or nothing when the file cannot be read, is not JSON, or is
+// JSON of another kind (not an object with a string "name" or an array "presets").
+std::optional<JSON> presetDocument(const URL& url) {
+    const auto bytes = FileManager::defaultManager().contentsAtPath(url.path());
+    if (!bytes) return std::nullopt;
+    auto document = Foundation::JSONSerialization::jsonObject(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!document || !document->is_object()) return std::nullopt;
+    const auto name = document->find("name");
+    const auto bands = document->find("presets");
+    const bool hasName = name != document->end() && name->is_string();
+    const bool hasBands = bands != document->end() && bands->is_array();
+    if (!hasName && !hasBands) return std::nullopt;
+    return document;
+}
+
+void fill(OVPresetStruct& record, const JSON& document) {
+    const auto name = document.find("name");
+    if (name != document.end() && name->is_string()) record.name = name->get<std::string>();
+    const auto bands = document.find("presets");
+    if (bands == document.end() || !bands->is_array()) return;
+    for (const auto& band : *bands)
+        if (!band.is_object()) return;
+    for (const auto& band : *bands) record.filterSet.emplace_back(band);
+}
+
+} // namespace
+
+URL OVPresetStruct::presetsFolder() {
+    auto& manager = FileManager::defaultManager();
+    const auto documents = manager.urlForDirectory(Foundation::SearchPathDirectory::documentDirectory);
+    const URL folder = documents->appendingPathComponent("presets", true);
+    manager.createDirectory(folder, true);
+    return folder;
+}
+
+bool OVPresetStruct::saveToDisc() {
+    const URL folder = presetsFolder();
+    if (!fileUrl)
+        fileUrl = folder.appendingPathComponent(Foundation::UUID().uuidString()).appendingPathExtension(presetExtension);
+
+    JSON bands = JSON::array();
+    for (const auto& band : filterSet) bands.push_back(band.json());
+    const JSON document{{"name", name}, {"presets", bands}};
+
+    Foundation::Error error;
+    const std::string text =
+        Foundation::JSONSerialization::string(document, Foundation::JSONSerialization::WritingOptions::prettyPrinted);
+    if (FileManager::defaultManager().writeAtomically(fileUrl->path(), text, &error)) return true;
+    Foundation::NSLog("OVPresetStruct.saveToDisc > Could not save the preset: " + error.localizedDescription);
+    return false;
+}
+
+void OVPresetStruct::deleteFromDisc() {
+    if (!fileUrl || !isRegularFile(*fileUrl)) return;
+    Foundation::Error error;
+    if (!FileManager::defaultManager().removeItem(*fileUrl, &error))
+        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " + error.localizedDescription);
+}
+
+OVPresetStruct::Ref loadPreset(const URL& url) {
+    auto record = std::make_shared<OVPresetStruct>();
+    record->fileUrl = url;
+    if (const auto document = presetDocument(url)) fill(*record, *document);
+    return record;
+}
+
+std::vector<OVPresetStruct::Ref> loadAllPresets() {
+    std::vector<OVPresetStruct::Ref> presets;
+    const auto entries = FileManager::defaultManager().contentsOfDirectory(OVPresetStruct::presetsFolder());
+    if (!entries) return presets;
+    for (const auto& entry : *entries) {
+        if (entry.pathExtension() != presetExtension || !isRegularFile(entry)) continue;
+        const auto document = presetDocument(entry);
+        if (!document) {
+            Foundation::NSLog("loadAllPresets > Skipping a file that is not a preset: " + entry.path());
+            continue;
+        }
+        auto record = std::make_shared<OVPresetStruct>();
+        record->fileUrl = entry;
+        fill(*record, *document);
+        presets.push_back(record);
+    }
+    std::string names;
+    for (const auto& preset : presets) names += (names.empty() ? "" : ", ") + ("\"" + preset->name + "\"");
+    Foundation::NSLog("loadAllPresets > " + std::to_string(presets.size()) + " presets: [" + names + "]");
+    return presets;
+}

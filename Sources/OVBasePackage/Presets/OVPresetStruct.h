@@ -1,0 +1,44 @@
+#pragma once
+
+#include "OVBasePackage/Presets/OVPreset.h"
+
+#include "Foundation/URL.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A user preset: named equaliser bands kept in one ".preset" file (pretty-printed JSON with the
+// members "name" and "presets") in the folder "presets" of the Documents folder. Records are
+// shared, not copied: hold them through OVPresetStruct::Ref.
+class OVPresetStruct {
+public:
+    using Ref = std::shared_ptr<OVPresetStruct>;
+
+    std::vector<OVPreset> filterSet;
+    std::string name;
+    std::optional<Foundation::URL> fileUrl; // absent until the first save
+
+    OVPresetStruct() = default;
+    virtual ~OVPresetStruct() = default;
+
+    // Writes the record to its file, choosing "<UUID>.preset" on the first save. The new content
+    // goes to a temporary file that is renamed over the old one, so a failed save leaves the
+    // previous file as it was. Answers whether the file now holds this record.
+    virtual bool saveToDisc();
+    // Removes the record's file if it has one and it is a file (never a folder); `fileUrl` stays,
+    // so a later save writes the same file again.
+    virtual void deleteFromDisc();
+
+    // The folder "presets" of the Documents folder (created when missing; a failure is ignored).
+    static Foundation::URL presetsFolder();
+};
+
+// Reads one preset file. The record always has `fileUrl` set to `url`; whatever cannot be read
+// leaves its field empty.
+OVPresetStruct::Ref loadPreset(const Foundation::URL& url);
+
+// Every preset in the presets folder, in the folder's order. Anything that is not a regular
+// ".preset" file is left out; a file that is not a preset document is left out with a log line.
+std::vector<OVPresetStruct::Ref> loadAllPresets();

@@ -1,0 +1,10 @@
+#include "OVBasePackage/UI/CircleView.h"
+
+using namespace UIKit;
+
+void CircleView::layoutSubviews() {
+    UIView::layoutSubviews();
+    layer().setCornerRadius(bounds().size.width / 2);
+    layer().setBorderColor(UIColor::blackColor());
+    layer().setBorderWidth(1);
+}

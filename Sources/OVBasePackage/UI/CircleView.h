@@ -1,0 +1,11 @@
+#pragma once
+
+#include "UIKit/UIView.h"
+
+// A round view with a thin black border: its corner radius follows half its width.
+class CircleView : public UIKit::UIView {
+public:
+    using UIView::UIView;
+
+    void layoutSubviews() override;
+};

@@ -1,0 +1,12 @@
+#include "OVBasePackage/UI/ExtendedUISlider.h"
+
+#include "UIKit/UITouch.h"
+
+using namespace UIKit;
+
+bool ExtendedUISlider::pointInside(CGPoint point, const UIEvent*) const { return bounds().contains(point); }
+
+bool ExtendedUISlider::beginTracking(const UITouch& touch, const UIEvent* event) {
+    UISlider::beginTracking(touch, event);
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "OVBasePackage/UI/PinnedBaseView.h"
+
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UINib.h"
+
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+using namespace UIKit;
+
+std::string PinnedBaseView::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const auto separator = name.rfind("::");
+    return separator == std::string::npos ? name : name.substr(separator + 2);
+}
+
+std::shared_ptr<UIView> PinnedBaseView::loadViewFromNib() {
+    const std::string name = className();
+    const auto nib = UINib::named(name, xibBundle().resourcePath().string());
+    const auto objects = nib ? nib->instantiate(this) : std::vector<std::shared_ptr<UIView>>{};
+    if (objects.empty() || !objects.front()) {
+        return nullptr; // UINib has logged the missing nib
+    }
+    return objects.front();
+}
+
+void PinnedBaseView::commonInit() {
+    translatesAutoresizingMaskIntoConstraints = false;
+    view_ = loadViewFromNib();
+    if (!view_) return;
+    view_->translatesAutoresizingMaskIntoConstraints = false;
+    view_->setBackgroundColor(UIColor::clearColor());
+    addSubview(view_);
+    const std::map<std::string, UIView*> views{{"view", view_.get()}};
+    addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|[view]|", views));
+    addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:|[view]|", views));
+}

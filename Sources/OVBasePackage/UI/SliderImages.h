@@ -1,0 +1,6 @@
+#pragma once
+
+#include "UIKit/UIImage.h"
+
+// The package's slider thumb picture, "sliderButton_horizontal": a fader cap lying across the track of an upright slider.
+UIKit::UIImage sliderButtonHorizontalImage();

@@ -1,0 +1,186 @@
+#include "OVBasePackage/Presets/OVPresetStruct.h"
+
+#include "Foundation/JSON.h"
+#include "Foundation/Log.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+using Foundation::URL;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OVPresetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
+        folder = OVPresetStruct::presetsFolder().path();
+    }
+    void TearDown() override { Foundation::setLogSink(nullptr); }
+
+    void write(const std::string& name, const std::string& text) const { std::ofstream(folder / name) << text; }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> fileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        return names;
+    }
+    static OVPresetStruct::Ref sixBandPreset(const std::string& name) {
+        auto preset = std::make_shared<OVPresetStruct>();
+        preset->name = name;
+        for (int band = 0; band < 6; ++band) {
+            OVPreset b;
+            b.frequency = 100.0 * (band + 1);
+            b.minFrequency = 20;
+            b.maxFrequency = 20000;
+            b.q = 0.7 + band;
+            b.gain = band - 2.5;
+            b.enabled = band != 3;
+            preset->filterSet.push_back(b);
+        }
+        return preset;
+    }
+
+    TestSupport::ScratchFolder scratch;
+    fs::path folder;
+    std::vector<std::string> log;
+};
+
+TEST_F(OVPresetTest, FirstSaveNamesTheFileAfterANewUpperCaseUUIDAndLaterSavesReuseIt) {
+    fs::remove_all(folder);
+    auto preset = sixBandPreset("Warm vocal");
+    ASSERT_TRUE(preset->saveToDisc());
+    ASSERT_TRUE(preset->fileUrl);
+    const std::string fileName = preset->fileUrl->lastPathComponent();
+    EXPECT_TRUE(std::regex_match(fileName, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.preset")))
+        << fileName;
+    EXPECT_EQ(fs::path(preset->fileUrl->path()).parent_path(), folder);
+
+    const std::string text = read(preset->fileUrl->path());
+    EXPECT_NE(text.find("\n  \"name\": \"Warm vocal\""), std::string::npos) << "pretty-printed, one member a line";
+    const auto document = Foundation::JSON::parse(text);
+    ASSERT_EQ(document["presets"].size(), 6u);
+    for (const char* key : {"frequency", "minFrequency", "maxFrequency", "q", "gain", "enabled"})
+        EXPECT_TRUE(document["presets"][0].contains(key)) << key;
+
+    preset->name = "Renamed";
+    ASSERT_TRUE(preset->saveToDisc());
+    EXPECT_EQ(fileNames(), std::vector<std::string>{fileName});
+    EXPECT_EQ(loadPreset(*preset->fileUrl)->name, "Renamed");
+}
+
+TEST_F(OVPresetTest, ASavedPresetReadsBackWithEveryBandField) {
+    auto preset = sixBandPreset("Round trip");
+    preset->filterSet[2].frequency = 1234.5678;
+    ASSERT_TRUE(preset->saveToDisc());
+    const auto loaded = loadPreset(*preset->fileUrl);
+    EXPECT_EQ(loaded->name, "Round trip");
+    EXPECT_EQ(loaded->filterSet, preset->filterSet);
+    EXPECT_EQ(loaded->fileUrl->path(), preset->fileUrl->path());
+}
+
+TEST_F(OVPresetTest, AFailedSaveLeavesWhatWasThereAndSaysSo) {
+    // Something that cannot be replaced by a file stands where the preset would go.
+    fs::create_directories(folder / "taken.preset" / "inside");
+    OVPresetStruct preset;
+    preset.name = "Blocked";
+    preset.fileUrl = URL::fileURL(folder / "taken.preset");
+    EXPECT_FALSE(preset.saveToDisc());
+    EXPECT_TRUE(fs::is_directory(folder / "taken.preset" / "inside"));
+    EXPECT_EQ(fileNames(), std::vector<std::string>{"taken.preset"}) << "no temporary file left behind";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("OVPresetStruct.saveToDisc > Could not save the preset") == 0;
+    }));
+}
+
+TEST_F(OVPresetTest, BandsDecodeMembersOfTheRightTypeOnly) {
+    const OVPreset band(Foundation::JSON::parse(R"({"frequency": 80, "q": 1.5, "gain": "6", "extra": 1})"));
+    EXPECT_EQ(band.frequency, 80);
+    EXPECT_EQ(band.q, 1.5);
+    EXPECT_EQ(band.gain, 0) << "a string that spells a number is not a number";
+    EXPECT_TRUE(band.enabled) << "a band without \"enabled\" is on";
+    EXPECT_FALSE(OVPreset(Foundation::JSON::parse(R"({"enabled": false})")).enabled);
+}
+
+TEST_F(OVPresetTest, ReadingOneFileAlwaysGivesARecordForThatFile) {
+    struct Case {
+        const char* content;
+        const char* name;
+        size_t bands;
+    } cases[] = {
+        {"42", "", 0},
+        {"not json {", "", 0},
+        {R"({"name": "Strings", "presets": ["band"]})", "Strings", 0},
+        {R"({"name": 7, "presets": [{}, {}, {}, {}, {}, {}, {}, {}]})", "", 8},
+    };
+    for (const auto& c : cases) {
+        write("case.preset", c.content);
+        const URL url = URL::fileURL(folder / "case.preset");
+        const auto record = loadPreset(url);
+        EXPECT_EQ(record->name, c.name) << c.content;
+        EXPECT_EQ(record->filterSet.size(), c.bands) << c.content;
+        EXPECT_EQ(record->fileUrl->path(), url.path()) << c.content;
+    }
+}
+
+TEST_F(OVPresetTest, ListingKeepsRegularPresetFilesAndSkipsEverythingElse) {
+    ASSERT_TRUE(sixBandPreset("One")->saveToDisc());
+    ASSERT_TRUE(sixBandPreset("Two")->saveToDisc());
+    write("notes.txt", R"({"name": "Wrong extension", "presets": []})");
+    write(".hidden", "x");
+    write("number.preset", "42");
+    write("broken.preset", R"({"name": "cut off)");
+    write("foreign.preset", R"({"version": 3})");
+    fs::create_directory(folder / "folder.preset");
+    fs::create_symlink(folder / "notes.txt", folder / "link.preset");
+
+    const auto presets = loadAllPresets();
+    std::vector<std::string> names;
+    for (const auto& preset : presets) names.push_back(preset->name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
+
+    for (const char* skipped : {"number.preset", "broken.preset", "foreign.preset"}) {
+        const bool logged = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find("loadAllPresets > Skipping") == 0 && line.find(skipped) != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << skipped;
+    }
+}
+
+TEST_F(OVPresetTest, ListingAMissingFolderCreatesItAndFindsNothing) {
+    fs::remove_all(folder);
+    EXPECT_TRUE(loadAllPresets().empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(OVPresetTest, DeletingRemovesOnlyTheRecordsOwnFile) {
+    OVPresetStruct neverSaved;
+    neverSaved.deleteFromDisc(); // nothing to remove, nothing happens
+
+    auto preset = sixBandPreset("Doomed");
+    ASSERT_TRUE(preset->saveToDisc());
+    const auto url = *preset->fileUrl;
+    preset->deleteFromDisc();
+    EXPECT_FALSE(fs::exists(url.path()));
+    EXPECT_EQ(preset->fileUrl->path(), url.path());
+    ASSERT_TRUE(preset->saveToDisc());
+    EXPECT_TRUE(fs::exists(url.path())) << "a deleted record saves to the same file again";
+
+    fs::create_directories(folder / "kept.preset" / "inside");
+    OVPresetStruct pointsAtFolder;
+    pointsAtFolder.fileUrl = URL::fileURL(folder / "kept.preset", true);
+    pointsAtFolder.deleteFromDisc();
+    EXPECT_TRUE(fs::is_directory(folder / "kept.preset" / "inside"));
+}
+
+} // namespace
