@@ -65,9 +65,7 @@ public:
     }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
-        if (!open_) return setAVError(error, AVAudioFileErrorWriteFailed, failure_.empty() ? "The file is closed" : failure_);
-        if (buffer.channelCount() != settings_.channelCount)
-            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
+        if (!canAppend(buffer, open_, failure_.empty() ? "The file is closed" : failure_, error)) return false;
         const size_t frameSize = size_t(encoder_->frame_size);
         for (uint32_t c = 0; c < settings_.channelCount; ++c)
             pending_[c].insert(pending_[c].end(), buffer.channelData(c), buffer.channelData(c) + buffer.frameLength());

@@ -33,6 +33,15 @@ protected:
     AudioFileWriterBase(Foundation::URL url, const AudioFileWriteSettings& settings)
         : AVAudioFile(std::move(url)), settings_(settings) {}
 
+    // Whether `buffer` can be appended: the file is open (else `closedReason`) and the channel
+    // counts match.
+    bool canAppend(const AVAudioPCMBuffer& buffer, bool open, const std::string& closedReason, AVError* error) const {
+        if (!open) return setAVError(error, AVAudioFileErrorWriteFailed, closedReason);
+        if (buffer.channelCount() != settings_.channelCount)
+            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
+        return true;
+    }
+
     AudioFileWriteSettings settings_;
     AVAudioFramePosition frames_ = 0;
 };

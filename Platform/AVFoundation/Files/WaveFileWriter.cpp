@@ -80,9 +80,7 @@ public:
     AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
-        if (!file_) return setAVError(error, AVAudioFileErrorWriteFailed, "The file is closed");
-        if (buffer.channelCount() != settings_.channelCount)
-            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
+        if (!canAppend(buffer, file_ != nullptr, "The file is closed", error)) return false;
         const uint32_t channels = settings_.channelCount;
         const AVAudioFrameCount frames = buffer.frameLength();
         const uint64_t bytes = uint64_t(frames) * channels * bytesPerSample_;
