@@ -27,7 +27,7 @@ void speaker(CGContext& c) {
 
 void wave(CGContext& c, CGFloat radius) {
     CGPath arc;
-    arc.addArc({12, 12}, radius, -M_PI / 4, M_PI / 4, false);
+    arc.addArc({12, 12}, radius, -M_PI / 4, M_PI / 4, true);
     c.addPath(arc);
     c.strokePath();
 }
@@ -76,13 +76,13 @@ void draw(char32_t codePoint, CGContext& c) {
     }
     case restart: {
         CGPath arrow;
-        arrow.addArc({12, 12}, 6.5, -M_PI * 0.35, M_PI * 1.35, false);
+        arrow.addArc({12, 12}, 7, -M_PI * 0.3, M_PI * 1.4, true);
         c.addPath(arrow);
         c.strokePath();
         CGPath head;
-        head.moveTo({17.8, 3.8});
-        head.addLineTo({17.6, 8.6});
-        head.addLineTo({12.9, 7.9});
+        head.moveTo({11.2, 2.6});
+        head.addLineTo({9.8, 5});
+        head.addLineTo({12.4, 6.6});
         c.addPath(head);
         c.strokePath();
         break;

@@ -33,9 +33,10 @@ std::shared_ptr<UIButton> effectButton(const std::string& title) {
 } // namespace
 
 void MainViewController::loadView() {
-    auto root = std::make_shared<UIView>(CGRect{{0, 0}, {390, 844}});
+    UIViewController::loadView(); // the controller's own root view, which reports its layouts
+    auto root = viewPointer();
+    root->setFrame({{0, 0}, {390, 844}});
     root->setBackgroundColor(MainScreenStyle::backgroundColor());
-    setView(root);
     const auto add = [&root](auto view) {
         root->addSubview(view);
         return view;

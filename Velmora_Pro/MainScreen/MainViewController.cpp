@@ -107,6 +107,7 @@ void MainViewController::viewDidLoad() {
 
 void MainViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
+    view().layoutIfNeeded(); // the pages need their width before one can be scrolled to
     becomeFirstResponder();
 
     // The stored page comes from an earlier run and may name a page this build no longer has.
