@@ -63,22 +63,6 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
     strip->layer().setBorderColor(UIColor::white(1, 0.1));
     content->addSubview(strip);
 
-    const int thumbnailTags[] = {thumbnail1Tag, thumbnail2Tag, thumbnail3Tag};
-    for (int i = 0; i < 3; ++i) {
-        auto thumbnail = std::make_shared<UIImageView>();
-        thumbnail->tag = thumbnailTags[i];
-        thumbnail->translatesAutoresizingMaskIntoConstraints = false;
-        thumbnail->setContentMode(UIViewContentMode::scaleAspectFit);
-        thumbnail->setUserInteractionEnabled(true);
-        strip->addSubview(thumbnail);
-        NSLayoutConstraint::activate({
-            thumbnail->widthAnchor().constraintEqualToConstant(thumbnailSize),
-            thumbnail->heightAnchor().constraintEqualToConstant(thumbnailSize),
-            thumbnail->centerYAnchor().constraintEqualTo(strip->centerYAnchor()),
-            thumbnail->centerXAnchor().constraintEqualTo(strip->centerXAnchor(), (i - 1) * thumbnailSpacing),
-        });
-    }
-
     // The picture takes the height the title and the strip leave; its width follows its aspect.
     auto imageHeight = picture->heightAnchor().constraintEqualTo(content->heightAnchor(), 1,
                                                                  -(titleTop + titleHeight + pictureTop + stripGap +
@@ -100,6 +84,23 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
         strip->widthAnchor().constraintEqualToConstant(stripWidth),
         strip->heightAnchor().constraintEqualToConstant(stripHeight),
     });
+
+    // The thumbnails come after the strip's own size, which their places depend on.
+    const int thumbnailTags[] = {thumbnail1Tag, thumbnail2Tag, thumbnail3Tag};
+    for (int i = 0; i < 3; ++i) {
+        auto thumbnail = std::make_shared<UIImageView>();
+        thumbnail->tag = thumbnailTags[i];
+        thumbnail->translatesAutoresizingMaskIntoConstraints = false;
+        thumbnail->setContentMode(UIViewContentMode::scaleAspectFit);
+        thumbnail->setUserInteractionEnabled(true);
+        strip->addSubview(thumbnail);
+        NSLayoutConstraint::activate({
+            thumbnail->widthAnchor().constraintEqualToConstant(thumbnailSize),
+            thumbnail->heightAnchor().constraintEqualToConstant(thumbnailSize),
+            thumbnail->centerYAnchor().constraintEqualTo(strip->centerYAnchor()),
+            thumbnail->centerXAnchor().constraintEqualTo(strip->centerXAnchor(), (i - 1) * thumbnailSpacing),
+        });
+    }
     return {content};
 }
 
