@@ -29,10 +29,12 @@ std::shared_ptr<UILabel> makeLabel(int tag, CGFloat fontSize, const std::string&
     return label;
 }
 
+constexpr CGFloat boxWidth = 220, boxHeight = 140, textInset = 10;
+
 // A label across the box (10 pt from each side) that starts `gap` below `above`.
 std::vector<ConstraintRef> placeBelow(UILabel& label, UIView& above, UIView& box, CGFloat gap) {
     return {label.centerXAnchor().constraintEqualTo(box.centerXAnchor()),
-            label.widthAnchor().constraintEqualTo(box.widthAnchor(), 1, -20),
+            label.widthAnchor().constraintEqualTo(box.widthAnchor(), 1, -2 * textInset),
             label.topAnchor().constraintEqualTo(above.bottomAnchor(), gap)};
 }
 
@@ -67,10 +69,13 @@ void build(UIView& host) {
     checkmark->setContentMode(UIViewContentMode::scaleAspectFit);
     checkmark->setBackgroundColor(UIColor::clearColor());
 
+    // Both completion lines wrap inside the box, so they are measured at the width they get there.
     auto completionText = makeLabel(OVOverlayTag::completionText, 15, "");
-    completionText->setNumberOfLines(0);
     auto completionSubText = makeLabel(OVOverlayTag::completionSubText, 13, "");
-    completionSubText->setNumberOfLines(0);
+    for (auto* wrapping : {completionText.get(), completionSubText.get()}) {
+        wrapping->setNumberOfLines(0);
+        wrapping->preferredMaxLayoutWidth = boxWidth - 2 * textInset;
+    }
 
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{spinner, message, percentage, checkmark, completionText,
                                                                  completionSubText}) {
@@ -84,8 +89,8 @@ void build(UIView& host) {
         dim->heightAnchor().constraintEqualTo(host.heightAnchor()),
         dim->centerXAnchor().constraintEqualTo(host.centerXAnchor()),
         dim->centerYAnchor().constraintEqualTo(host.centerYAnchor()),
-        box->widthAnchor().constraintEqualToConstant(220),
-        box->heightAnchor().constraintEqualToConstant(140),
+        box->widthAnchor().constraintEqualToConstant(boxWidth),
+        box->heightAnchor().constraintEqualToConstant(boxHeight),
         box->centerXAnchor().constraintEqualTo(host.centerXAnchor()),
         box->centerYAnchor().constraintEqualTo(host.centerYAnchor(), -30),
         spinner->centerXAnchor().constraintEqualTo(box->centerXAnchor()),
