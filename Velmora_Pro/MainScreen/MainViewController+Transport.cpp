@@ -7,8 +7,9 @@
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/Palette/UIColorPL.h"
 
 #include <cmath>
 
@@ -67,6 +68,8 @@ void MainViewController::playerDidFinish() {
 
 void MainViewController::updateProgress() {
     auto& engine = *audioEngine_;
+    volumeMeter->setLeftVolume(engine.leftAmplitude());
+    volumeMeter->setRightVolume(engine.rightAmplitude());
     if (!engine.player || !engine.isLoaded) return;
     const double duration = engine.duration();
     const double current = engine.currentTime();
@@ -153,7 +156,7 @@ void MainViewController::bypassReleased() { restoreGainSlider(true); }
 void MainViewController::styleBypassActive() {
     bypassButton->setTitleColor(UIColor::whiteColor());
     bypassButton->layer().setBorderWidth(0);
-    bypassButton->setBackgroundColor(MainScreenStyle::bypassActiveColor());
+    bypassButton->setBackgroundColor(UIColorPL::accentColor());
 }
 
 void MainViewController::styleBypassInactive() {
