@@ -140,6 +140,50 @@ void MainViewController::presetChanged(int preset) {
     activateFrontFilter(true);
 }
 
+std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
+    if (activeFilterIndex == NSNotFound || eqIndex < 0 || eqIndex >= int(kEditableBandSlots.size())) return nullptr;
+    auto& band = filterSets[size_t(activeFilterIndex)]->band(kEditableBandSlots[size_t(eqIndex)]);
+    return band ? &band : nullptr;
+}
+
+void MainViewController::customFrequencyChanged(float frequency, int eqIndex) {
+    NSLog("Restarting filter due to f changed");
+    ParallaxViewController::customFrequencyChanged(frequency, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->frequency = double(frequency);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customQChanged(float Q, int eqIndex) {
+    ParallaxViewController::customQChanged(Q, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->q = double(Q);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customGainChanged(float gain, int eqIndex) {
+    ParallaxViewController::customGainChanged(gain, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->gain = double(gain);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
+    ParallaxViewController::customEnabledChanged(enabled, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->enabled = enabled;
+    activateFrontFilter(true);
+}
+
+void MainViewController::customEQReset() {
+    if (activeFilterIndex == NSNotFound) return;
+    static constexpr double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
+    for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
+        if (auto* band = activeBand(i)) {
+            (*band)->gain = 0;
+            (*band)->q = 0.8;
+            (*band)->frequency = frequencies[i];
+            (*band)->enabled = true;
+        }
+    activateFrontFilter(true);
+}
+
 void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
     NSLog("Long Pressed");
     const auto state = sender.state();

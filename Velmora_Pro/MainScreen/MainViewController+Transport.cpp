@@ -24,9 +24,15 @@ constexpr double progressInterval = 0.1;
 std::string percentText(float gain) { return stringWithFormat("%.0f%%", double(gain) * 100); }
 } // namespace
 
+bool MainViewController::isPlaying() const {
+    // A player just started counts as playing before its first samples have been rendered.
+    const auto status = audioEngine_->playerStatus();
+    return status == AudioGraph::PlayerStatus::playing || status == AudioGraph::PlayerStatus::scheduling;
+}
+
 void MainViewController::togglePlayPause() {
     auto& engine = *audioEngine_;
-    if (engine.playerStatus() == AudioGraph::PlayerStatus::playing) {
+    if (isPlaying()) {
         engine.pause();
     } else {
         if (!timer) startProgressTimer();
@@ -45,7 +51,7 @@ void MainViewController::startProgressTimer() {
 
 void MainViewController::updatePlayPauseButton() {
     const double size = playPauseButton->frame().size.height * 0.75;
-    const bool playing = audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing;
+    const bool playing = isPlaying();
     playPauseButton->setImage(
         MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play, size > 0 ? size : 48));
     OVAudioOverseeer::refreshNowPlaying();
@@ -88,7 +94,7 @@ std::string MainViewController::formatTime(float seconds, bool showHours) {
 }
 
 void MainViewController::sliderStartDrag() {
-    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) {
+    if (isPlaying()) {
         shouldResume = true;
         audioEngine_->pause();
     } else {

@@ -102,6 +102,9 @@ void MainViewController::viewDidLoad() {
     for (auto event : {OVAudioOverseeerEvent::playPauseTapped, OVAudioOverseeerEvent::playheadPositionChanged})
         OVAudioOverseeer::shared().subscribeTo(event, "trackboard", [weak](std::optional<double>) {
             if (auto self = weak.lock()) {
+                // Playback started from the desktop's media controls moves the progress too.
+                if (!self->timer && self->isPlaying())
+                    self->startProgressTimer();
                 self->updatePlayPauseButton();
                 self->updateProgress();
             }
@@ -144,7 +147,7 @@ void MainViewController::viewDidAppear(bool animated) {
 
 void MainViewController::handleAudioImport(const URL& url) {
     NSLog("Handle Audio Import for: " + url.absoluteString());
-    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) audioEngine_->stop();
+    if (isPlaying()) audioEngine_->stop();
     showWorkButtons();
     fadeControls(selectedAudioFile_.has_value());
     setSelectedAudioFile(url);

@@ -135,6 +135,11 @@ public:
     int lastSelectedPreset(const std::string& identifier) const;
     void storeSelectedPreset(int preset, const std::string& identifier) const;
     void presetChanged(int preset) override;
+    void customQChanged(float Q, int eqIndex) override;
+    void customFrequencyChanged(float frequency, int eqIndex) override;
+    void customGainChanged(float gain, int eqIndex) override;
+    void customEnabledChanged(bool enabled, int eqIndex) override;
+    void customEQReset() override;
     void longPressed(UIKit::UILongPressGestureRecognizer& sender) override;
     void nextTapped();
     void previousTapped();
@@ -175,6 +180,9 @@ private:
     void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
     void playerDidFinish();
+    bool isPlaying() const;
+    // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
+    std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
     void startProgressTimer();
     void presentCloseAlert(const std::string& title, const std::string& message, std::function<void()> onClose);
 
