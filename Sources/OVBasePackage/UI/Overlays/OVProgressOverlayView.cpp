@@ -2,12 +2,11 @@
 
 #include "OVBasePackage/UI/Overlays/OVCircularProgressView.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayViewNib.h"
+#include "OVBasePackage/UI/Overlays/PercentText.h"
 
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
-
-#include <cstdio>
 
 using namespace UIKit;
 
@@ -83,9 +82,7 @@ void OVProgressOverlayView::updateProgress(float progress, double, const std::op
     if (message) subtitleLabel_->setText(*message);
     bottomLabel_->setText(bottomMessage.value_or(""));
     circularProgress_->setProgress(0, progress);
-    char percent[64];
-    std::snprintf(percent, sizeof percent, "%.0f%%", static_cast<double>(progress) * 100);
-    progressLabel_->setText(percent);
+    progressLabel_->setText(wholePercentText(progress));
     if (isHidden() && alpha() == 0) {
         setHidden(false);
         UIView::animate(fadeDuration, [this] { setAlpha(1); });
