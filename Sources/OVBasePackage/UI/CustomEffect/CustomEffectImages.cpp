@@ -66,55 +66,29 @@ UIImage customEffectHeaderImage() {
         constexpr CGFloat width = 960, height = 180;
         UIGraphicsImageRenderer renderer({width, height}, pictureScale);
         return renderer.image([&](CGContext& c) {
-            c.drawLinearGradient({{UIColor::hex(0x1B2230), 0}, {UIColor::hex(0x15181D), 1}}, {0, 0}, {0, height});
-            // A faint frequency grid: decades across, a few gain lines down.
-            c.setStrokeColor(UIColor::white(1, 0.05));
+            c.drawLinearGradient({{UIColor::hex(0x1C2331), 0}, {CustomEffectStyle::card(), 1}}, {0, 0}, {0, height});
+            // A soft light from the upper left, in the accent colour.
+            c.drawRadialGradient({{CustomEffectStyle::accent().withAlphaComponent(0.16), 0},
+                                  {CustomEffectStyle::accent().withAlphaComponent(0), 1}},
+                                 {width * 0.18, -height * 0.2}, width * 0.45);
+            // The faint grid of an analyser: three decades across, gain lines down.
+            c.setStrokeColor(UIColor::white(1, 0.045));
             c.setLineWidth(1);
             for (int decade = 0; decade < 3; ++decade) {
                 for (int step = 1; step < 10; ++step) {
-                    const CGFloat x = width * (decade + std::log10(static_cast<double>(step))) / 3;
+                    const CGFloat x = std::round(width * (decade + std::log10(static_cast<double>(step))) / 3) + 0.5;
                     UIBezierPath line;
                     line.move({x, 0});
                     line.addLine({x, height});
                     c.addPath(line.cgPath());
                 }
             }
-            for (int row = 1; row < 4; ++row) {
+            for (int row = 1; row < 6; ++row) {
                 UIBezierPath line;
-                line.move({0, height * row / 4});
-                line.addLine({width, height * row / 4});
+                line.move({0, height * row / 6 + 0.5});
+                line.addLine({width, height * row / 6 + 0.5});
                 c.addPath(line.cgPath());
             }
-            c.strokePath();
-            // A gentle mastering curve: a low lift, a dip in the low mids and an airy top.
-            const auto curveY = [&](double x) {
-                const double f = x / width;
-                const double lift = 0.16 * std::exp(-std::pow((f - 0.10) / 0.12, 2));
-                const double dip = -0.10 * std::exp(-std::pow((f - 0.42) / 0.10, 2));
-                const double air = 0.14 / (1 + std::exp(-(f - 0.85) / 0.05));
-                return height * (0.58 - lift - dip - air);
-            };
-            UIBezierPath curve;
-            curve.move({0, curveY(0)});
-            for (CGFloat x = 4; x <= width; x += 4) curve.addLine({x, curveY(x)});
-            UIBezierPath area = curve;
-            area.addLine({width, height});
-            area.addLine({0, height});
-            area.close();
-            c.saveGState();
-            c.clip(area.cgPath());
-            c.drawLinearGradient({{CustomEffectStyle::accent().withAlphaComponent(0.28), 0},
-                                  {CustomEffectStyle::accent().withAlphaComponent(0), 1}},
-                                 {0, height * 0.3}, {0, height});
-            c.restoreGState();
-            c.setStrokeColor(CustomEffectStyle::accent().withAlphaComponent(0.35));
-            c.setLineWidth(6);
-            c.setLineJoin(CGLineJoin::round);
-            c.addPath(curve.cgPath());
-            c.strokePath();
-            c.setStrokeColor(UIColor::hex(0x6FA3FF));
-            c.setLineWidth(2);
-            c.addPath(curve.cgPath());
             c.strokePath();
         });
     }();

@@ -187,23 +187,23 @@ void OVCustomEffectView::stripGainChanged(OVSliderView* strip, float gain) {
 
 void OVCustomEffectView::set(float frequency, float minF, float maxF, float q, float gain, bool enabled, int forSlider) {
     Foundation::NSLog("Setting slider values: " + consoleText(frequency) + ", " + consoleText(gain));
-    if (forSlider < 0 || forSlider >= static_cast<int>(allSliders.size())) return;
-    OVSliderView& strip = *allSliders[static_cast<std::size_t>(forSlider)];
-    strip.gainLevelLabel->setText(Foundation::stringWithFormat("%.1f", gain));
-    strip.minFrequency = minF;
-    strip.maxFrequency = maxF;
-    strip.slider->setValue(gain);
-    strip.frequency = frequency;
-    strip.button->setTitle(Foundation::stringWithFormat("%.0f", frequency));
-    strip.q = q;
-    strip.qLabel->setText(Foundation::stringWithFormat("Q=%.1f", q));
-    strip.isEnabled = enabled;
-    strip.updateOnOffImage();
+    OVSliderView* band = strip(forSlider);
+    if (!band) return;
+    band->gainLevelLabel->setText(Foundation::stringWithFormat("%.1f", gain));
+    band->minFrequency = minF;
+    band->maxFrequency = maxF;
+    band->slider->setValue(gain);
+    band->frequency = frequency;
+    band->button->setTitle(Foundation::stringWithFormat("%.0f", frequency));
+    band->q = q;
+    band->qLabel->setText(Foundation::stringWithFormat("Q=%.1f", q));
+    band->isEnabled = enabled;
+    band->updateOnOffImage();
 }
 
 void OVCustomEffectView::updateFrequency(float frequency, int forSlider) {
-    if (forSlider < 0 || forSlider >= static_cast<int>(allSliders.size())) return;
-    OVSliderView& strip = *allSliders[static_cast<std::size_t>(forSlider)];
+    OVSliderView* band = strip(forSlider);
+    if (!band) return;
     if (forSlider == activatedSlider_) {
         frequencySlider->setValue(frequency);
         frequencyChanged();
@@ -211,11 +211,11 @@ void OVCustomEffectView::updateFrequency(float frequency, int forSlider) {
     }
     // A band that is not in the drawer: its strip and the owner get the same value, limited to the
     // band's range as the drawer's slider would limit it.
-    const float limited = strip.minFrequency <= strip.maxFrequency
-                              ? std::clamp(frequency, strip.minFrequency, strip.maxFrequency)
+    const float limited = band->minFrequency <= band->maxFrequency
+                              ? std::clamp(frequency, band->minFrequency, band->maxFrequency)
                               : frequency;
-    strip.frequency = limited;
-    strip.button->setTitle(Foundation::stringWithFormat("%.0f", limited));
+    band->frequency = limited;
+    band->button->setTitle(Foundation::stringWithFormat("%.0f", limited));
     frequencyChangedHandler(limited, forSlider);
 }
 
@@ -227,32 +227,35 @@ void OVCustomEffectView::updateZoomLabel(bool isZoomed) {
     animateLayout();
 }
 
+OVSliderView* OVCustomEffectView::strip(int band) const {
+    return band >= 0 && band < static_cast<int>(allSliders.size()) ? allSliders[static_cast<std::size_t>(band)] : nullptr;
+}
+
+// A drawer slider that moves while the drawer closes acts on no band, and the owner hears of nothing.
 void OVCustomEffectView::frequencyChanged() {
     const float value = frequencySlider->value();
     frequencyLabel->setText(Foundation::stringWithFormat("%.0f Hz", value));
-    // A drawer that is closing acts on no band, and the owner hears of nothing.
-    if (activatedSlider_ < 0 || activatedSlider_ >= static_cast<int>(allSliders.size())) return;
+    OVSliderView* selected = strip(activatedSlider_);
+    if (!selected) return;
     frequencyChangedHandler(value, activatedSlider_);
-    OVSliderView& strip = *allSliders[static_cast<std::size_t>(activatedSlider_)];
-    strip.frequency = value;
-    strip.button->setTitle(Foundation::stringWithFormat("%.0f", value));
+    selected->frequency = value;
+    selected->button->setTitle(Foundation::stringWithFormat("%.0f", value));
 }
 
 void OVCustomEffectView::qChanged() {
     const float value = qSlider->value();
     qLabel->setText(Foundation::stringWithFormat("%.1f", value));
-    if (activatedSlider_ < 0 || activatedSlider_ >= static_cast<int>(allSliders.size())) return;
+    OVSliderView* selected = strip(activatedSlider_);
+    if (!selected) return;
     qChangedHandler(value, activatedSlider_);
-    OVSliderView& strip = *allSliders[static_cast<std::size_t>(activatedSlider_)];
-    strip.q = value;
-    strip.qLabel->setText(Foundation::stringWithFormat("Q=%.1f", value));
+    selected->q = value;
+    selected->qLabel->setText(Foundation::stringWithFormat("Q=%.1f", value));
 }
 
 void OVCustomEffectView::frequencyLabelTapped() {
     Foundation::NSLog("Frequency label tapped");
-    if (activatedSlider_ < 0 || activatedSlider_ >= static_cast<int>(allSliders.size())) return;
-    const OVSliderView& strip = *allSliders[static_cast<std::size_t>(activatedSlider_)];
-    requestFrequencyInputHandler(strip.frequency, strip.minFrequency, strip.maxFrequency, activatedSlider_);
+    if (const OVSliderView* selected = strip(activatedSlider_))
+        requestFrequencyInputHandler(selected->frequency, selected->minFrequency, selected->maxFrequency, activatedSlider_);
 }
 
 void OVCustomEffectView::resetTapped() {

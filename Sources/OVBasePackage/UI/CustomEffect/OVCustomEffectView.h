@@ -15,18 +15,8 @@
 
 struct OVCustomEffectViewNib;
 
-// The editing surface of the six-band equaliser: six band strips side by side, a drawer with a
-// frequency and a Q slider for the one selected band, and reset, zoom, load and save buttons.
-// The editor shows values but holds no audio state: its owner loads bands with set(...) and learns
-// of every edit through the handlers, each given the band index 0 to 5. Make one with
-// PinnedBaseView::create<OVCustomEffectView>(). Main thread only.
-class OVCustomEffectView : public PinnedBaseView, public UIKit::UIGestureRecognizerDelegate {
-public:
-    OVCustomEffectView();
-
-    const Foundation::Bundle& xibBundle() const override;
-
-    // Outlets, filled by the nib.
+// The editor's outlets, filled by its nib.
+struct OVCustomEffectViewOutlets {
     UIKit::UILabel* titleLabel = nullptr;
     UIKit::UIView* customEQBackground = nullptr;
     UIKit::ConstraintRef imageHeight;
@@ -54,6 +44,18 @@ public:
     UIKit::ConstraintRef zoomedHeightConstraint;
     // Active only while the zoom button is shown.
     UIKit::ConstraintRef zoomLeadingConstraint;
+};
+
+// The editing surface of the six-band equaliser: six band strips side by side, a drawer with a
+// frequency and a Q slider for the one selected band, and reset, zoom, load and save buttons.
+// The editor shows values but holds no audio state: its owner loads bands with set(...) and learns
+// of every edit through the handlers, each given the band index 0 to 5. Make one with
+// PinnedBaseView::create<OVCustomEffectView>(). Main thread only.
+class OVCustomEffectView : public PinnedBaseView, public OVCustomEffectViewOutlets, public UIKit::UIGestureRecognizerDelegate {
+public:
+    OVCustomEffectView();
+
+    const Foundation::Bundle& xibBundle() const override;
 
     // A strip's index here is its band index.
     std::vector<OVSliderView*> allSliders;
@@ -102,6 +104,37 @@ public:
 private:
     friend struct OVCustomEffectViewNib;
 
+// The editor's outlets, filled by its nib.
+struct OVCustomEffectViewOutlets {
+    UIKit::UILabel* titleLabel = nullptr;
+    UIKit::UIView* customEQBackground = nullptr;
+    UIKit::ConstraintRef imageHeight;
+    UIKit::UIImageView* imageView = nullptr;
+    UIKit::UILabel* qLabel = nullptr;
+    UIKit::UILabel* frequencyLabel = nullptr;
+    OVSliderView* slider1 = nullptr;
+    OVSliderView* slider2 = nullptr;
+    OVSliderView* slider3 = nullptr;
+    OVSliderView* slider4 = nullptr;
+    OVSliderView* slider5 = nullptr;
+    OVSliderView* slider6 = nullptr;
+    UIKit::UIButton* resetButton = nullptr;
+    UIKit::UIButton* zoomButton = nullptr;
+    UIKit::UIButton* loadButton = nullptr;
+    UIKit::UIButton* saveButton = nullptr;
+    UIKit::UIView* drawer = nullptr;
+    UIKit::UIView* fqBox = nullptr;
+    OVScrollViewSlider* frequencySlider = nullptr;
+    OVScrollViewSlider* qSlider = nullptr;
+    // Active: the drawer is closed, pushed out of sight.
+    UIKit::ConstraintRef drawerBottomConstraint;
+    // Exactly one is active.
+    UIKit::ConstraintRef defaultHeightConstraint;
+    UIKit::ConstraintRef zoomedHeightConstraint;
+    // Active only while the zoom button is shown.
+    UIKit::ConstraintRef zoomLeadingConstraint;
+};
+
     void openDrawer();
     void closeDrawer();
     void setup();
@@ -109,6 +142,8 @@ private:
     void animateLayout();
     void applyZoomButtonVisibility();
     int indexOf(const OVSliderView* strip) const;
+    // The strip of a band, nothing for an index outside 0 to 5.
+    OVSliderView* strip(int band) const;
     void loadDrawer(const OVSliderView& strip);
 
     // Strip events.

@@ -2,13 +2,12 @@
 
 #include "OVBasePackage/UI/CustomEffect/CustomEffectImages.h"
 #include "OVBasePackage/UI/CustomEffect/CustomEffectStyle.h"
-#include "OVBasePackage/UI/CustomEffect/NibActions.h"
+#include "OVBasePackage/UI/CustomEffect/NibSupport.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
 #include "UIKit/UINib.h"
 #include "UIKit/UITapGestureRecognizer.h"
 
-#include <array>
 
 using namespace UIKit;
 
@@ -24,31 +23,10 @@ constexpr CGFloat imageShare = 0.30, defaultPanelShare = 0.70, zoomedPanelTop = 
 // The nib's top-level view, carrying the objects the owner's outlets point to.
 class EditorContent : public UIView {
 public:
-    UILabel* titleLabel = nullptr;
-    UIView* customEQBackground = nullptr;
-    ConstraintRef imageHeight;
-    UIImageView* imageView = nullptr;
-    UILabel* qLabel = nullptr;
-    UILabel* frequencyLabel = nullptr;
-    std::array<OVSliderView*, 6> strips{};
-    UIButton* resetButton = nullptr;
-    UIButton* zoomButton = nullptr;
-    UIButton* loadButton = nullptr;
-    UIButton* saveButton = nullptr;
-    UIView* drawer = nullptr;
-    UIView* fqBox = nullptr;
-    OVScrollViewSlider* frequencySlider = nullptr;
-    OVScrollViewSlider* qSlider = nullptr;
-    ConstraintRef drawerBottomConstraint, drawerOpenConstraint, defaultHeightConstraint, zoomedHeightConstraint, zoomLeadingConstraint;
+    OVCustomEffectViewOutlets outlets;
+    ConstraintRef drawerOpenConstraint;
     std::shared_ptr<UITapGestureRecognizer> backgroundTap, frequencyLabelTap;
 };
-
-template <typename View>
-View* place(UIView& parent, std::shared_ptr<View> view) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    parent.addSubview(view);
-    return view.get();
-}
 
 ConstraintRef withPriority(ConstraintRef constraint, float priority) {
     constraint->priority = priority;
@@ -123,26 +101,27 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
         layout.push_back(b->heightAnchor().constraintEqualToConstant(buttonHeight));
         return b;
     };
-    content.resetButton = button();
-    content.zoomButton = button();
-    content.loadButton = button();
-    content.saveButton = button();
+    content.outlets.resetButton = button();
+    content.outlets.zoomButton = button();
+    content.outlets.loadButton = button();
+    content.outlets.saveButton = button();
     // A row at the top right: reset, zoom, load, save. Without the zoom button reset moves up to load.
-    layout.push_back(content.saveButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
-    layout.push_back(content.loadButton->trailingAnchor().constraintEqualTo(content.saveButton->leadingAnchor(), -buttonSpacing));
-    layout.push_back(content.zoomButton->trailingAnchor().constraintEqualTo(content.loadButton->leadingAnchor(), -buttonSpacing));
-    content.zoomLeadingConstraint =
-        content.resetButton->trailingAnchor().constraintEqualTo(content.zoomButton->leadingAnchor(), -buttonSpacing);
-    layout.push_back(content.zoomLeadingConstraint);
+    layout.push_back(content.outlets.saveButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
+    layout.push_back(content.outlets.loadButton->trailingAnchor().constraintEqualTo(content.outlets.saveButton->leadingAnchor(), -buttonSpacing));
+    layout.push_back(content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing));
+    content.outlets.zoomLeadingConstraint =
+        content.outlets.resetButton->trailingAnchor().constraintEqualTo(content.outlets.zoomButton->leadingAnchor(), -buttonSpacing);
+    layout.push_back(content.outlets.zoomLeadingConstraint);
     layout.push_back(withPriority(
-        content.resetButton->trailingAnchor().constraintEqualTo(content.loadButton->leadingAnchor(), -buttonSpacing),
+        content.outlets.resetButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing),
         NSLayoutConstraint::defaultLow));
 }
 
 void buildStrips(EditorContent& content, UIView& area, std::vector<ConstraintRef>& layout) {
+    OVCustomEffectViewOutlets& o = content.outlets;
     UIView* previous = nullptr;
-    for (auto& strip : content.strips) {
-        strip = place(area, PinnedBaseView::create<OVSliderView>());
+    for (OVSliderView** outlet : {&o.slider1, &o.slider2, &o.slider3, &o.slider4, &o.slider5, &o.slider6}) {
+        OVSliderView* strip = *outlet = place(area, PinnedBaseView::create<OVSliderView>());
         layout.push_back(strip->topAnchor().constraintEqualTo(area.topAnchor()));
         layout.push_back(strip->bottomAnchor().constraintEqualTo(area.bottomAnchor()));
         if (previous) {
@@ -178,8 +157,8 @@ void buildDrawer(EditorContent& content, UIView& panel, std::vector<ConstraintRe
     layout.push_back(drawer->trailingAnchor().constraintEqualTo(panel.trailingAnchor()));
     layout.push_back(fixed(drawer->heightAnchor(), panel, drawerHeight));
     // Closed: the drawer hangs just below the panel, which clips it. Open: it rests on the panel's bottom.
-    content.drawerBottomConstraint = drawer->topAnchor().constraintEqualTo(panel.bottomAnchor());
-    layout.push_back(content.drawerBottomConstraint);
+    content.outlets.drawerBottomConstraint = drawer->topAnchor().constraintEqualTo(panel.bottomAnchor());
+    layout.push_back(content.outlets.drawerBottomConstraint);
     content.drawerOpenConstraint = drawer->bottomAnchor().constraintEqualTo(panel.bottomAnchor());
 
     const DrawerRow frequency = drawerRow(*drawer, "FREQ", 13, CustomEffectStyle::accent(), layout);
@@ -190,12 +169,12 @@ void buildDrawer(EditorContent& content, UIView& panel, std::vector<ConstraintRe
     content.frequencyLabelTap = std::make_shared<UITapGestureRecognizer>();
     frequency.value->addGestureRecognizer(content.frequencyLabelTap);
 
-    content.drawer = drawer;
-    content.fqBox = frequency.box;
-    content.frequencyLabel = frequency.value;
-    content.frequencySlider = frequency.slider;
-    content.qLabel = q.value;
-    content.qSlider = q.slider;
+    content.outlets.drawer = drawer;
+    content.outlets.fqBox = frequency.box;
+    content.outlets.frequencyLabel = frequency.value;
+    content.outlets.frequencySlider = frequency.slider;
+    content.outlets.qLabel = q.value;
+    content.outlets.qSlider = q.slider;
 }
 
 std::vector<std::shared_ptr<UIView>> build() {
@@ -212,26 +191,26 @@ std::vector<std::shared_ptr<UIView>> build() {
     layout.push_back(image->topAnchor().constraintEqualTo(card->topAnchor()));
     layout.push_back(image->leadingAnchor().constraintEqualTo(card->leadingAnchor()));
     layout.push_back(image->trailingAnchor().constraintEqualTo(card->trailingAnchor()));
-    content->imageHeight = image->heightAnchor().constraintEqualTo(card->heightAnchor(), imageShare, 0);
-    layout.push_back(content->imageHeight);
+    content->outlets.imageHeight = image->heightAnchor().constraintEqualTo(card->heightAnchor(), imageShare, 0);
+    layout.push_back(content->outlets.imageHeight);
 
     buildButtons(*content, *card, layout);
     auto* title = place(*card, label(UIFont::systemFont(20, UIFont::Weight::semibold), CustomEffectStyle::text(),
                                      NSTextAlignment::left));
     layout.push_back(title->leadingAnchor().constraintEqualTo(card->leadingAnchor(), 20));
-    layout.push_back(title->centerYAnchor().constraintEqualTo(content->saveButton->centerYAnchor()));
+    layout.push_back(title->centerYAnchor().constraintEqualTo(content->outlets.saveButton->centerYAnchor()));
     layout.push_back(title->heightAnchor().constraintEqualToConstant(28));
-    layout.push_back(title->trailingAnchor().constraintEqualTo(content->resetButton->leadingAnchor(), -12));
+    layout.push_back(title->trailingAnchor().constraintEqualTo(content->outlets.resetButton->leadingAnchor(), -12));
 
     auto* panel = place(*card, roundedBox(CustomEffectStyle::panel(), CustomEffectStyle::panelBorder(), 12));
     panel->setClipsToBounds(true);
     layout.push_back(panel->leadingAnchor().constraintEqualTo(card->leadingAnchor(), cardInset));
     layout.push_back(panel->trailingAnchor().constraintEqualTo(card->trailingAnchor(), -cardInset));
     layout.push_back(panel->bottomAnchor().constraintEqualTo(card->bottomAnchor(), -cardInset));
-    content->defaultHeightConstraint = panel->heightAnchor().constraintEqualTo(card->heightAnchor(), defaultPanelShare, 0);
-    content->zoomedHeightConstraint =
+    content->outlets.defaultHeightConstraint = panel->heightAnchor().constraintEqualTo(card->heightAnchor(), defaultPanelShare, 0);
+    content->outlets.zoomedHeightConstraint =
         panel->heightAnchor().constraintEqualTo(card->heightAnchor(), 1, -(zoomedPanelTop + cardInset));
-    layout.push_back(content->defaultHeightConstraint);
+    layout.push_back(content->outlets.defaultHeightConstraint);
 
     auto* strips = place(*panel, std::make_shared<UIView>());
     buildStrips(*content, *strips, layout);
@@ -239,12 +218,12 @@ std::vector<std::shared_ptr<UIView>> build() {
     layout.push_back(strips->topAnchor().constraintEqualTo(panel->topAnchor(), 4));
     layout.push_back(strips->leadingAnchor().constraintEqualTo(panel->leadingAnchor(), 4));
     layout.push_back(strips->trailingAnchor().constraintEqualTo(panel->trailingAnchor(), -4));
-    layout.push_back(strips->bottomAnchor().constraintEqualTo(content->drawer->topAnchor()));
+    layout.push_back(strips->bottomAnchor().constraintEqualTo(content->outlets.drawer->topAnchor()));
 
     NSLayoutConstraint::activate(layout);
-    content->customEQBackground = card;
-    content->imageView = image;
-    content->titleLabel = title;
+    content->outlets.customEQBackground = card;
+    content->outlets.imageView = image;
+    content->outlets.titleLabel = title;
     content->backgroundTap = std::make_shared<UITapGestureRecognizer>();
     card->addGestureRecognizer(content->backgroundTap);
     return {content};
@@ -255,30 +234,7 @@ std::vector<std::shared_ptr<UIView>> build() {
 void OVCustomEffectViewNib::connect(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto& editor = dynamic_cast<OVCustomEffectView&>(owner);
     auto& content = dynamic_cast<EditorContent&>(*objects.front());
-    editor.titleLabel = content.titleLabel;
-    editor.customEQBackground = content.customEQBackground;
-    editor.imageHeight = content.imageHeight;
-    editor.imageView = content.imageView;
-    editor.qLabel = content.qLabel;
-    editor.frequencyLabel = content.frequencyLabel;
-    editor.slider1 = content.strips[0];
-    editor.slider2 = content.strips[1];
-    editor.slider3 = content.strips[2];
-    editor.slider4 = content.strips[3];
-    editor.slider5 = content.strips[4];
-    editor.slider6 = content.strips[5];
-    editor.resetButton = content.resetButton;
-    editor.zoomButton = content.zoomButton;
-    editor.loadButton = content.loadButton;
-    editor.saveButton = content.saveButton;
-    editor.drawer = content.drawer;
-    editor.fqBox = content.fqBox;
-    editor.frequencySlider = content.frequencySlider;
-    editor.qSlider = content.qSlider;
-    editor.drawerBottomConstraint = content.drawerBottomConstraint;
-    editor.defaultHeightConstraint = content.defaultHeightConstraint;
-    editor.zoomedHeightConstraint = content.zoomedHeightConstraint;
-    editor.zoomLeadingConstraint = content.zoomLeadingConstraint;
+    static_cast<OVCustomEffectViewOutlets&>(editor) = content.outlets;
     editor.drawerOpenConstraint_ = content.drawerOpenConstraint;
 
     using E = OVCustomEffectView;

@@ -13,10 +13,21 @@
 
 struct OVSliderViewNib;
 
+// The strip's outlets, filled by its nib.
+struct OVSliderViewOutlets {
+    OVVerticalSlider* slider = nullptr;
+    UIKit::UILabel* qLabel = nullptr;
+    UIKit::UIButton* button = nullptr;
+    UIKit::UIImageView* onOffImage = nullptr;
+    UIKit::UILabel* gainLevelLabel = nullptr;
+    std::shared_ptr<UIKit::UITapGestureRecognizer> tapGesture;
+    std::shared_ptr<UIKit::UITapGestureRecognizer> doubleTapGesture;
+};
+
 // One band strip of the six-band editor: a vertical gain slider with its read-out, a frequency
 // button, a Q read-out and an on/off switch. The strip keeps the values it shows and tells its
 // editor of every user action through four handlers; it comes only from the editor's nib.
-class OVSliderView : public PinnedBaseView, public UIKit::UIGestureRecognizerDelegate {
+class OVSliderView : public PinnedBaseView, public OVSliderViewOutlets, public UIKit::UIGestureRecognizerDelegate {
 public:
     // Made only by the editor's nib, through PinnedBaseView::create.
     OVSliderView();
@@ -35,15 +46,6 @@ public:
     float maxFrequency = 0;
     float frequency = 0;
     float q = 0.8f;
-
-    // Outlets, filled by the nib.
-    OVVerticalSlider* slider = nullptr;
-    UIKit::UILabel* qLabel = nullptr;
-    UIKit::UIButton* button = nullptr;
-    UIKit::UIImageView* onOffImage = nullptr;
-    UIKit::UILabel* gainLevelLabel = nullptr;
-    std::shared_ptr<UIKit::UITapGestureRecognizer> tapGesture;
-    std::shared_ptr<UIKit::UITapGestureRecognizer> doubleTapGesture;
 
     // Nib actions. The frequency button's tap and the strip's single tap send buttonTappedAction,
     // the button's second touch of a quick pair sends repeatTappedAction, the strip's double tap
@@ -64,6 +66,17 @@ public:
 
 private:
     friend struct OVSliderViewNib;
+
+// The strip's outlets, filled by its nib.
+struct OVSliderViewOutlets {
+    OVVerticalSlider* slider = nullptr;
+    UIKit::UILabel* qLabel = nullptr;
+    UIKit::UIButton* button = nullptr;
+    UIKit::UIImageView* onOffImage = nullptr;
+    UIKit::UILabel* gainLevelLabel = nullptr;
+    std::shared_ptr<UIKit::UITapGestureRecognizer> tapGesture;
+    std::shared_ptr<UIKit::UITapGestureRecognizer> doubleTapGesture;
+};
     // After the nib is connected: the frequency button's frame.
     void styleButton();
 };

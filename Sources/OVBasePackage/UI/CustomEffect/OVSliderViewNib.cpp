@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/CustomEffect/OVSliderViewNib.h"
 
 #include "OVBasePackage/UI/CustomEffect/CustomEffectStyle.h"
-#include "OVBasePackage/UI/CustomEffect/NibActions.h"
+#include "OVBasePackage/UI/CustomEffect/NibSupport.h"
 #include "OVBasePackage/UI/CustomEffect/OVSliderView.h"
 
 #include "UIKit/UINib.h"
@@ -13,22 +13,9 @@ namespace {
 // The nib's top-level view, carrying the objects the owner's outlets point to.
 class StripContent : public UIView {
 public:
-    OVVerticalSlider* slider = nullptr;
-    UILabel* qLabel = nullptr;
-    UIButton* button = nullptr;
-    UIImageView* onOffImage = nullptr;
-    UILabel* gainLevelLabel = nullptr;
-    std::shared_ptr<UITapGestureRecognizer> tapGesture;
-    std::shared_ptr<UITapGestureRecognizer> doubleTapGesture;
+    OVSliderViewOutlets outlets;
     std::shared_ptr<UITapGestureRecognizer> onOffGesture;
 };
-
-template <typename View>
-View* place(UIView& parent, std::shared_ptr<View> view) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    parent.addSubview(view);
-    return view.get();
-}
 
 std::shared_ptr<UILabel> readout(CGFloat size, const UIColor& color) {
     auto label = std::make_shared<UILabel>();
@@ -75,17 +62,17 @@ std::vector<std::shared_ptr<UIView>> build() {
         "V:|-10-[button(26)]-8-[gain(16)]-2-[slider]-4-[q(14)]-2-[onOff(30)]-6-|",
         {{"gain", gain}, {"slider", slider}, {"button", button}, {"q", q}, {"onOff", onOff}}));
 
-    content->slider = slider;
-    content->gainLevelLabel = gain;
-    content->button = button;
-    content->qLabel = q;
-    content->onOffImage = onOff;
-    content->tapGesture = std::make_shared<UITapGestureRecognizer>();
-    content->doubleTapGesture = std::make_shared<UITapGestureRecognizer>();
-    content->doubleTapGesture->numberOfTapsRequired = 2;
+    content->outlets.slider = slider;
+    content->outlets.gainLevelLabel = gain;
+    content->outlets.button = button;
+    content->outlets.qLabel = q;
+    content->outlets.onOffImage = onOff;
+    content->outlets.tapGesture = std::make_shared<UITapGestureRecognizer>();
+    content->outlets.doubleTapGesture = std::make_shared<UITapGestureRecognizer>();
+    content->outlets.doubleTapGesture->numberOfTapsRequired = 2;
     content->onOffGesture = std::make_shared<UITapGestureRecognizer>();
-    c.addGestureRecognizer(content->tapGesture);
-    c.addGestureRecognizer(content->doubleTapGesture);
+    c.addGestureRecognizer(content->outlets.tapGesture);
+    c.addGestureRecognizer(content->outlets.doubleTapGesture);
     onOff->addGestureRecognizer(content->onOffGesture);
     return {content};
 }
@@ -95,13 +82,7 @@ std::vector<std::shared_ptr<UIView>> build() {
 void OVSliderViewNib::connect(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto& strip = dynamic_cast<OVSliderView&>(owner);
     auto& content = dynamic_cast<StripContent&>(*objects.front());
-    strip.slider = content.slider;
-    strip.qLabel = content.qLabel;
-    strip.button = content.button;
-    strip.onOffImage = content.onOffImage;
-    strip.gainLevelLabel = content.gainLevelLabel;
-    strip.tapGesture = content.tapGesture;
-    strip.doubleTapGesture = content.doubleTapGesture;
+    static_cast<OVSliderViewOutlets&>(strip) = content.outlets;
 
     strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.buttonTappedAction(); }), UIControlEventTouchUpInside);
     strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.repeatTappedAction(); }), UIControlEventTouchDownRepeat);
