@@ -104,37 +104,6 @@ public:
 private:
     friend struct OVCustomEffectViewNib;
 
-// The editor's outlets, filled by its nib.
-struct OVCustomEffectViewOutlets {
-    UIKit::UILabel* titleLabel = nullptr;
-    UIKit::UIView* customEQBackground = nullptr;
-    UIKit::ConstraintRef imageHeight;
-    UIKit::UIImageView* imageView = nullptr;
-    UIKit::UILabel* qLabel = nullptr;
-    UIKit::UILabel* frequencyLabel = nullptr;
-    OVSliderView* slider1 = nullptr;
-    OVSliderView* slider2 = nullptr;
-    OVSliderView* slider3 = nullptr;
-    OVSliderView* slider4 = nullptr;
-    OVSliderView* slider5 = nullptr;
-    OVSliderView* slider6 = nullptr;
-    UIKit::UIButton* resetButton = nullptr;
-    UIKit::UIButton* zoomButton = nullptr;
-    UIKit::UIButton* loadButton = nullptr;
-    UIKit::UIButton* saveButton = nullptr;
-    UIKit::UIView* drawer = nullptr;
-    UIKit::UIView* fqBox = nullptr;
-    OVScrollViewSlider* frequencySlider = nullptr;
-    OVScrollViewSlider* qSlider = nullptr;
-    // Active: the drawer is closed, pushed out of sight.
-    UIKit::ConstraintRef drawerBottomConstraint;
-    // Exactly one is active.
-    UIKit::ConstraintRef defaultHeightConstraint;
-    UIKit::ConstraintRef zoomedHeightConstraint;
-    // Active only while the zoom button is shown.
-    UIKit::ConstraintRef zoomLeadingConstraint;
-};
-
     void openDrawer();
     void closeDrawer();
     void setup();

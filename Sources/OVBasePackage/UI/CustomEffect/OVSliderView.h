@@ -67,16 +67,6 @@ public:
 private:
     friend struct OVSliderViewNib;
 
-// The strip's outlets, filled by its nib.
-struct OVSliderViewOutlets {
-    OVVerticalSlider* slider = nullptr;
-    UIKit::UILabel* qLabel = nullptr;
-    UIKit::UIButton* button = nullptr;
-    UIKit::UIImageView* onOffImage = nullptr;
-    UIKit::UILabel* gainLevelLabel = nullptr;
-    std::shared_ptr<UIKit::UITapGestureRecognizer> tapGesture;
-    std::shared_ptr<UIKit::UITapGestureRecognizer> doubleTapGesture;
-};
-    // After the nib is connected: the frequency button's frame.
+    // After the nib is connected: the frequency button's border.
     void styleButton();
 };
