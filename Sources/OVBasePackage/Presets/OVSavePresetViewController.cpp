@@ -28,9 +28,10 @@ void OVSavePresetViewController::loadView() {
     descriptionLabel->setNumberOfLines(0);
 
     auto field = std::make_shared<UIPaddedTextField>();
-    field->textColor = OVPresetSceneStyle::textColor();
+    // A light field, so the placeholder reads as clearly as the typed name.
+    field->textColor = UIColor::hex(0x16181d);
     field->font = UIFont::systemFont(16);
-    field->setBackgroundColor(OVPresetSceneStyle::rowColor());
+    field->setBackgroundColor(UIColor::hex(0xf2f4f7));
     field->layer().setCornerRadius(8);
     field->layer().setBorderWidth(1);
     field->layer().setBorderColor(OVPresetSceneStyle::accentColor());
