@@ -4,25 +4,25 @@
 
 namespace VelmoraPro::Artwork {
 
-const std::vector<CardPicture>& cardPictures() {
-    static const std::vector<CardPicture> pictures = {
-        {"Dangerous MASTER", drawMasteringConsole},
-        {"greengear", drawVoiceMicrophone},
-        {"blackBox", drawAmplifierStack},
-        {"Avalon_Design_VT_747", drawValveChannel},
-        {"Crane Song", drawReelToReel},
-        {"culturevulturemasteringplus", drawValveSaturator},
-        {"EMI RS", drawConsoleStrips},
-        {"HM2 Nail", drawDrumMachine},
-        {"Manley MNU", drawSynthesiser},
-        {"maselec-mea-2-mastering-eq", drawSteppedEqualiser},
-        {"lofi-eq", drawCassette},
-        {"heavymetal-eq", drawDistortionPedal},
-        {"Prism Sound", drawGraphicEqualiser},
-        {"purpleRain", drawHallReverb},
-        {"phonk-eq", drawTurntable},
-        {"spectra_sonics_v610", drawStudioMonitors},
-        {"TubeTechEQ1AM", drawValveEqualiser},
+const std::vector<Picture>& cardPictures() {
+    static const std::vector<Picture> pictures = {
+        {"Dangerous MASTER", kCardPictureSize, drawMasteringConsole},
+        {"greengear", kCardPictureSize, drawVoiceMicrophone},
+        {"blackBox", kCardPictureSize, drawAmplifierStack},
+        {"Avalon_Design_VT_747", kCardPictureSize, drawValveChannel},
+        {"Crane Song", kCardPictureSize, drawReelToReel},
+        {"culturevulturemasteringplus", kCardPictureSize, drawValveSaturator},
+        {"EMI RS", kCardPictureSize, drawConsoleStrips},
+        {"HM2 Nail", kCardPictureSize, drawDrumMachine},
+        {"Manley MNU", kCardPictureSize, drawSynthesiser},
+        {"maselec-mea-2-mastering-eq", kCardPictureSize, drawSteppedEqualiser},
+        {"lofi-eq", kCardPictureSize, drawCassette},
+        {"heavymetal-eq", kCardPictureSize, drawDistortionPedal},
+        {"Prism Sound", kCardPictureSize, drawGraphicEqualiser},
+        {"purpleRain", kCardPictureSize, drawHallReverb},
+        {"phonk-eq", kCardPictureSize, drawTurntable},
+        {"spectra_sonics_v610", kCardPictureSize, drawStudioMonitors},
+        {"TubeTechEQ1AM", kCardPictureSize, drawValveEqualiser},
     };
     return pictures;
 }

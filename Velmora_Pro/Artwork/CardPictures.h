@@ -1,24 +1,17 @@
 #pragma once
 
-#include "UIKit/CGContext.h"
+#include "Velmora_Pro/Artwork/Picture.h"
 
-#include <string>
 #include <vector>
 
 namespace VelmoraPro::Artwork {
 
 // The pictures of the preset cards: one piece of studio hardware each, on a lit studio desk.
-// Each is drawn in points into a canvas of `kCardPictureSize` and written at 1x and 2x; the desk
-// the hardware stands on starts at `kCardDeskY`.
+// All share the canvas `kCardPictureSize`; the desk the hardware stands on starts at `kCardDeskY`.
 inline constexpr UIKit::CGSize kCardPictureSize{320, 200};
 inline constexpr UIKit::CGFloat kCardDeskY = 152;
 
-struct CardPicture {
-    std::string name; // the resource name the built-in presets ask for
-    void (*draw)(UIKit::CGContext& context);
-};
-
-// Every card picture, in the order of the built-in preset list.
-const std::vector<CardPicture>& cardPictures();
+// Every card picture under the resource name its built-in preset asks for, in the presets' order.
+const std::vector<Picture>& cardPictures();
 
 } // namespace VelmoraPro::Artwork

@@ -176,7 +176,7 @@ void drawDistortionPedal(CGContext& context) {
         drawKnob(context, centre, 8, Knobs::coloured(UIColor::hex(0x1A1A1A)), 0.55 + 0.15 * i);
         drawCaption(context, names[i], centre.x, 56, 4, ink);
     }
-    drawLamp(context, {160, 112}, 2.6, UIColor::hex(0xFF2A1E), true);
+    drawLamp(context, {194, 122}, 2.6, UIColor::hex(0xFF2A1E), true);
     // Footswitch.
     const CGPoint foot{160, 134};
     context.setFillColor(UIColor::hex(0x050505));

@@ -86,7 +86,7 @@ void drawVoiceMicrophone(CGContext& context) {
     context.setLineWidth(2.2);
     context.setStrokeColor(UIColor::hex(0x1A1B1D));
     CGPath cradle;
-    cradle.addArc({x, 70}, 30, 0.2, M_PI - 0.2, false);
+    cradle.addArc({x, 70}, 30, 0.2, M_PI - 0.2, true);
     context.addPath(cradle);
     context.strokePath();
     // Elastic suspension cords.
@@ -135,13 +135,16 @@ void drawAmplifierStack(CGContext& context) {
     drawContactShadow(context, cabinet);
     drawTolex(context, cabinet, 3);
     const CGRect cloth = cabinet.insetBy(8, 7);
-    drawGrille(context, cloth, 2, UIColor::hex(0x4A4744));
-    context.saveGState();
-    context.setAlpha(0.35);
-    drawSpeakerCone(context, {cloth.midX() - 40, cloth.midY()}, 24, UIColor::hex(0x303030));
-    drawSpeakerCone(context, {cloth.midX() + 40, cloth.midY()}, 24, UIColor::hex(0x303030));
-    context.restoreGState();
-    drawGrille(context, cloth, 2, UIColor::hex(0x4A4744, 0.55));
+    drawSpeakerCone(context, {cloth.midX() - 40, cloth.midY()}, 25, UIColor::hex(0x3A3A3A));
+    drawSpeakerCone(context, {cloth.midX() + 40, cloth.midY()}, 25, UIColor::hex(0x3A3A3A));
+    drawGrille(context, cloth, 2, UIColor::hex(0x34302C, 0.72));
+    // Piping round the cloth.
+    CGPath piping;
+    piping.addRoundedRect(cloth, 2);
+    context.setStrokeColor(UIColor::hex(0xD8C88E, 0.8));
+    context.setLineWidth(1);
+    context.addPath(piping);
+    context.strokePath();
     drawCornerGuards(context, cabinet);
     // Amplifier head with its gold control strip.
     const CGRect head{{70, 46}, {180, 38}};

@@ -278,32 +278,34 @@ void drawVUMeter(CGContext& context, const CGRect& window, const UIColor& face, 
     context.drawRadialGradient({{shade(face, 0.35), 0}, {face, 0.55}, {shade(face, -0.45), 1}},
                                {dial.midX(), dial.maxY()}, dial.size.width * 0.75);
     // Scale arc, red at the loud end.
-    const CGPoint pivot{dial.midX(), dial.maxY() + dial.size.height * 0.35};
-    const CGFloat radius = dial.size.height * 1.0;
-    const double from = M_PI * 1.5 - 0.75, to = M_PI * 1.5 + 0.75;
+    const CGPoint pivot{dial.midX(), dial.maxY() + dial.size.height * 0.3};
+    const CGFloat radius = std::min(dial.size.height * 0.95, dial.size.width * 0.62);
+    const double from = M_PI * 1.5 - 0.62, to = M_PI * 1.5 + 0.62;
     const UIColor ink = UIColor::hex(0x1B1712, 0.9);
     CGPath arc;
-    arc.addArc(pivot, radius, from, from + (to - from) * 0.7, false);
+    arc.addArc(pivot, radius, from, from + (to - from) * 0.7, true);
     context.setStrokeColor(ink);
     context.setLineWidth(0.8);
     context.addPath(arc);
     context.strokePath();
     CGPath red;
-    red.addArc(pivot, radius, from + (to - from) * 0.7, to, false);
+    red.addArc(pivot, radius, from + (to - from) * 0.7, to, true);
     context.setStrokeColor(UIColor::hex(0xC8261C));
     context.setLineWidth(2.2);
     context.addPath(red);
     context.strokePath();
+    const CGFloat tickLength = std::max<CGFloat>(2, dial.size.height * 0.09);
     for (int tick = 0; tick <= 10; ++tick) {
         const double a = from + (to - from) * tick / 10.0;
-        strokeLine(context, polar(pivot, radius, a), polar(pivot, radius + (tick % 5 == 0 ? 5 : 3), a), 0.7,
-                   tick >= 7 ? UIColor::hex(0xC8261C) : ink);
+        strokeLine(context, polar(pivot, radius, a), polar(pivot, radius + (tick % 5 == 0 ? tickLength * 1.6 : tickLength), a),
+                   0.7, tick >= 7 ? UIColor::hex(0xC8261C) : ink);
     }
-    drawLegend(context, "VU", CGRect{{dial.minX(), dial.midY() + dial.size.height * 0.08}, {dial.size.width, 10}},
+    drawLegend(context, "VU", CGRect{{dial.minX(), dial.maxY() - dial.size.height * 0.42}, {dial.size.width, 10}},
                std::max<CGFloat>(5, dial.size.height * 0.16), ink, true);
     // Needle.
     const double needle = from + (to - from) * std::clamp(value, 0.0, 1.0);
-    strokeLine(context, polar(pivot, radius * 0.38, needle), polar(pivot, radius + 4, needle), 0.9, UIColor::hex(0x111111));
+    strokeLine(context, polar(pivot, radius * 0.3, needle), polar(pivot, radius + tickLength * 1.4, needle), 0.9,
+               UIColor::hex(0x111111));
     context.restoreGState();
     drawGlassSheen(context, dial, 2);
 }
@@ -341,17 +343,19 @@ void drawLamp(CGContext& context, CGPoint centre, CGFloat radius, const UIColor&
 }
 
 void drawToggle(CGContext& context, CGPoint centre, CGFloat size, bool up) {
-    // Hex nut, then the bat handle.
-    shadeCircle(context, centre, size * 0.42, {{UIColor::hex(0xE6E8EC), 0}, {UIColor::hex(0x5B5F66), 1}},
-                {centre.x - size * 0.15, centre.y - size * 0.2}, size * 0.7);
-    fillCircle(context, centre, size * 0.2, UIColor::hex(0x2A2C30));
-    const CGPoint tip{centre.x, centre.y + (up ? -size : size) * 0.85};
+    // Mounting washer and nut, then the bat handle leaning towards its position.
+    fillCircle(context, {centre.x + 0.6, centre.y + 1}, size * 0.62, UIColor::white(0, 0.45));
+    shadeCircle(context, centre, size * 0.6, {{UIColor::hex(0xF0F2F5), 0}, {UIColor::hex(0x9499A0), 0.6}, {UIColor::hex(0x4A4E55), 1}},
+                {centre.x - size * 0.2, centre.y - size * 0.25}, size * 0.9);
+    fillCircle(context, centre, size * 0.3, UIColor::hex(0x1E2024));
+    const CGPoint tip{centre.x, centre.y + (up ? -size : size) * 1.05};
     context.setLineCap(CGLineCap::round);
-    strokeLine(context, {centre.x + 1, centre.y + 1}, {tip.x + 1.5, tip.y + 1.5}, size * 0.26, UIColor::white(0, 0.45));
-    strokeLine(context, centre, tip, size * 0.24, UIColor::hex(0xB9BDC4));
-    strokeLine(context, centre, tip, size * 0.09, UIColor::white(1, 0.7));
+    strokeLine(context, {centre.x + 1, centre.y + 1.5}, {tip.x + 1.5, tip.y + 2}, size * 0.34, UIColor::white(0, 0.4));
+    strokeLine(context, centre, tip, size * 0.3, UIColor::hex(0x8C9198));
+    strokeLine(context, {centre.x - size * 0.05, centre.y}, {tip.x - size * 0.05, tip.y}, size * 0.1, UIColor::white(1, 0.75));
     context.setLineCap(CGLineCap::butt);
-    fillCircle(context, tip, size * 0.17, UIColor::hex(0xDADDE2));
+    shadeCircle(context, tip, size * 0.24, {{UIColor::hex(0xFFFFFF), 0}, {UIColor::hex(0x8C9198), 1}},
+                {tip.x - size * 0.08, tip.y - size * 0.1}, size * 0.3);
 }
 
 void drawPushButton(CGContext& context, const CGRect& rect, const UIColor& colour, bool lit) {
@@ -530,9 +534,9 @@ void drawReel(CGContext& context, CGPoint centre, CGFloat radius, CGFloat tapeRa
     for (int window = 0; window < 3; ++window) {
         const double a = angle + window * 2 * M_PI / 3;
         CGPath cut;
-        cut.moveTo(polar(centre, radius * 0.32, a - 0.42));
-        cut.addArc(centre, radius * 0.86, a - 0.62, a + 0.62, false);
-        cut.addLineTo(polar(centre, radius * 0.32, a + 0.42));
+        cut.moveTo(polar(centre, radius * 0.34, a - 0.3));
+        cut.addArc(centre, radius * 0.8, a - 0.5, a + 0.5, true);
+        cut.addLineTo(polar(centre, radius * 0.34, a + 0.3));
         cut.closeSubpath();
         flange.addPath(cut);
     }

@@ -2,33 +2,33 @@
 //   velmora-artwork <resources folder>
 
 #include "Velmora_Pro/Artwork/CardPictures.h"
+#include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
+#include "Velmora_Pro/Artwork/OnboardingPictures.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace UIKit;
+using VelmoraPro::Artwork::Picture;
 
-// "<name>.png" at 1x and "<name>@2x.png" at 2x.
-bool writeAtBothScales(const fs::path& folder, const std::string& name, CGSize size,
-                       const std::function<void(CGContext&)>& draw) {
+bool writeAtBothScales(const fs::path& folder, const Picture& picture) {
     for (const int scale : {1, 2}) {
-        const UIImage image = UIGraphicsImageRenderer(size, scale).image(draw);
-        if (!image.writePNG(folder / (name + (scale == 2 ? "@2x.png" : ".png")))) return false;
+        const UIImage image = UIGraphicsImageRenderer(picture.size, scale).image(picture.draw);
+        if (!image.writePNG(folder / (picture.name + (scale == 2 ? "@2x.png" : ".png")))) return false;
     }
     return true;
 }
 
-bool writeAll(const fs::path& folder) {
-    if (!drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png")) return false;
-    for (const auto& picture : VelmoraPro::Artwork::cardPictures()) {
-        if (!writeAtBothScales(folder, picture.name, VelmoraPro::Artwork::kCardPictureSize, picture.draw)) return false;
+bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
+    fs::create_directories(folder);
+    for (const auto& picture : pictures) {
+        if (!writeAtBothScales(folder, picture)) return false;
     }
     return true;
 }
@@ -42,8 +42,12 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path folder = argv[1];
-    fs::create_directories(folder);
-    if (!writeAll(folder)) {
+    using namespace VelmoraPro::Artwork;
+    const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
+                         writeAll(folder, onboardingPictures()) &&
+                         writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
+                         drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
+    if (!written) {
         std::fprintf(stderr, "velmora-artwork: cannot write into %s\n", folder.c_str());
         return 1;
     }
