@@ -63,6 +63,38 @@ void drawCornerGuards(CGContext& context, const CGRect& rect) {
     }
 }
 
+// One ring of a microphone's shock mount seen from slightly above, with its elastic cords: the
+// back half (drawn before the body) or the front half (after it).
+void drawMountRing(CGContext& context, CGPoint centre, bool front) {
+    context.saveGState();
+    context.translateBy(centre.x, centre.y);
+    context.scaleBy(1, 0.22);
+    CGPath ring;
+    ring.addArc({0, 0}, 28, front ? 0 : M_PI, front ? M_PI : 2 * M_PI, true);
+    context.setStrokeColor(UIColor::hex(0x1A1B1D));
+    context.setLineWidth(3);
+    context.addPath(ring);
+    context.strokePath();
+    context.setStrokeColor(UIColor::white(1, 0.18));
+    context.setLineWidth(1);
+    context.addPath(ring);
+    context.strokePath();
+    context.restoreGState();
+    if (!front) return;
+    // Elastic cords from the ring to the body.
+    context.setStrokeColor(UIColor::hex(0xD9C07A, 0.9));
+    context.setLineWidth(0.9);
+    for (const CGFloat side : {-1.0, 1.0}) {
+        CGPath cord;
+        cord.moveTo({centre.x + side * 27, centre.y});
+        cord.addLineTo({centre.x + side * 17, centre.y - 5});
+        cord.moveTo({centre.x + side * 27, centre.y});
+        cord.addLineTo({centre.x + side * 17, centre.y + 5});
+        context.addPath(cord);
+        context.strokePath();
+    }
+}
+
 } // namespace
 
 void drawVoiceMicrophone(CGContext& context) {
@@ -83,22 +115,12 @@ void drawVoiceMicrophone(CGContext& context) {
     // Stand and shock mount.
     const CGFloat x = 160;
     fillRounded(context, CGRect{{x - 2.5, 96}, {5, 24}}, 1, cylinder(UIColor::hex(0x6A6E74)), true);
-    context.setLineWidth(2.2);
-    context.setStrokeColor(UIColor::hex(0x1A1B1D));
-    CGPath cradle;
-    cradle.addArc({x, 70}, 30, 0.2, M_PI - 0.2, true);
-    context.addPath(cradle);
-    context.strokePath();
-    // Elastic suspension cords.
-    context.setLineWidth(0.8);
-    context.setStrokeColor(UIColor::hex(0xD9C07A, 0.9));
+    // Shock mount: two rings joined by a yoke; their back halves pass behind the body.
+    const CGFloat ringYs[] = {68, 98};
+    for (const CGFloat y : ringYs) drawMountRing(context, {x, y}, false);
     for (const CGFloat side : {-1.0, 1.0}) {
-        CGPath cord;
-        cord.moveTo({x + side * 29, 70});
-        cord.addLineTo({x + side * 18, 82});
-        cord.addLineTo({x + side * 29, 92});
-        context.addPath(cord);
-        context.strokePath();
+        fillRounded(context, CGRect{{x + side * 28 - 1.5, ringYs[0]}, {3, ringYs[1] - ringYs[0]}}, 1,
+                    cylinder(UIColor::hex(0x2A2B2E)), true);
     }
     // Body, chrome collar and the mesh capsule head.
     const CGRect body{{x - 17, 62}, {34, 44}};
@@ -125,6 +147,7 @@ void drawVoiceMicrophone(CGContext& context) {
     context.fill(CGRect{{head.minX(), head.midY() - 1}, {head.size.width, 2}});
     context.restoreGState();
     drawGlassSheen(context, head.insetBy(4, 2), 16);
+    for (const CGFloat y : ringYs) drawMountRing(context, {x, y}, true);
     drawContactShadow(context, CGRect{{x - 14, 118}, {28, 2}});
 }
 

@@ -1,4 +1,6 @@
 #include "UIKit/IconFont.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/UIKitTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +70,18 @@ TEST(IconFont, EveryCodePointTheScreensUseHasAShapeOfItsOwn) {
                 << std::hex << std::uint32_t(shapes[a]) << " looks like " << std::uint32_t(shapes[b]);
         }
     }
+}
+
+TEST(IconFont, SheetOfEveryGlyph) {
+    const auto& codePoints = iconFontCodePoints();
+    const CGFloat cell = 64;
+    const UIImage sheet = UIGraphicsImageRenderer(CGSize{cell * codePoints.size(), cell}, 2, true).image([&](CGContext& context) {
+        context.setFillColor(UIColor::hex(0x1B2233));
+        context.fill(CGRect{0, 0, cell * codePoints.size(), cell});
+        for (std::size_t i = 0; i < codePoints.size(); ++i) {
+            context.drawImage(iconFontImage(codePoints[i], 50, UIColor::whiteColor()), CGRect{i * cell + 7, 7, 50, 50});
+        }
+    });
+    std::filesystem::create_directories(screenshotFolder());
+    EXPECT_TRUE(sheet.writePNG(screenshotFolder() / "icon-font.png"));
 }
