@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -44,6 +45,37 @@ void expectBothScales(const fs::path& folder, const Picture& picture) {
     EXPECT_EQ(single.pixelHeight(), std::lround(picture.size.height));
     EXPECT_EQ(twice.size(), picture.size) << "the 2x file holds twice the pixels of the same points";
     EXPECT_EQ(twice.scale(), 2);
+}
+
+// A sheet of `pictures` as the screens load them by name, each fitted into a cell of the cards'
+// size and labelled, on a dark ground.
+bool writeContactSheet(const std::vector<Picture>& pictures, const Foundation::Bundle& bundle, int columns,
+                       const std::string& file) {
+    const CGFloat gap = 12, label = 18;
+    const int rows = int((pictures.size() + columns - 1) / columns);
+    const CGSize cell{kCardPictureSize.width + gap, kCardPictureSize.height + label + gap};
+    const CGSize size{cell.width * columns + gap, cell.height * rows + gap};
+    const UIImage sheet = UIGraphicsImageRenderer(size, 1, true).image([&](CGContext& context) {
+        context.setFillColor(UIColor::hex(0x202020));
+        context.fill(CGRect{{0, 0}, size});
+        TextStyle style;
+        style.font = UIFont::systemFont(12);
+        style.color = UIColor::white(0.85);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const CGPoint origin{gap + (i % columns) * cell.width, gap + (i / columns) * cell.height};
+            const auto& picture = pictures[i];
+            const CGFloat fit = std::min(kCardPictureSize.width / picture.size.width, kCardPictureSize.height / picture.size.height);
+            const CGSize shown{picture.size.width * fit, picture.size.height * fit};
+            context.drawImage(imageNamed(picture.name, bundle),
+                              CGRect{{origin.x + (kCardPictureSize.width - shown.width) / 2,
+                                      origin.y + (kCardPictureSize.height - shown.height) / 2},
+                                     shown});
+            context.drawText(NSAttributedString(picture.name), style,
+                             CGRect{origin.x, origin.y + kCardPictureSize.height + 2, kCardPictureSize.width, label});
+        }
+    });
+    fs::create_directories(screenshotFolder());
+    return sheet.writePNG(screenshotFolder() / file);
 }
 
 } // namespace
@@ -93,28 +125,10 @@ TEST(Artwork, CardPicturesAreOpaqueAndEachDifferent) {
     }
 }
 
-TEST(Artwork, ContactSheetOfTheCardPictures) {
-    const int columns = 4;
-    const CGFloat gap = 12, label = 18;
-    const int rows = int((cardPictures().size() + columns - 1) / columns);
-    const CGSize cell{kCardPictureSize.width + gap, kCardPictureSize.height + label + gap};
-    const UIImage sheet = UIGraphicsImageRenderer(CGSize{cell.width * columns + gap, cell.height * rows + gap}, 1, true)
-                              .image([&](CGContext& context) {
-                                  context.setFillColor(UIColor::hex(0x202020));
-                                  context.fill(CGRect{0, 0, cell.width * columns + gap, cell.height * rows + gap});
-                                  TextStyle style;
-                                  style.font = UIFont::systemFont(12);
-                                  style.color = UIColor::white(0.85);
-                                  for (std::size_t i = 0; i < cardPictures().size(); ++i) {
-                                      const CGPoint origin{gap + (i % columns) * cell.width, gap + (i / columns) * cell.height};
-                                      const auto& picture = cardPictures()[i];
-                                      context.drawImage(imageNamed(picture.name, Foundation::Bundle::main()),
-                                                        CGRect{origin, kCardPictureSize});
-                                      context.drawText(NSAttributedString(picture.name), style,
-                                                       CGRect{origin.x, origin.y + kCardPictureSize.height + 2,
-                                                              kCardPictureSize.width, label});
-                                  }
-                              });
-    fs::create_directories(screenshotFolder());
-    EXPECT_TRUE(sheet.writePNG(screenshotFolder() / "card-pictures.png"));
+TEST(Artwork, ContactSheets) {
+    const auto& main = Foundation::Bundle::main();
+    EXPECT_TRUE(writeContactSheet(cardPictures(), main, 4, "card-pictures.png"));
+    EXPECT_TRUE(writeContactSheet(controlPictures(), main, 3, "control-pictures.png"));
+    EXPECT_TRUE(writeContactSheet(packagePictures(), packageBundle(), 2, "package-pictures.png"));
+    EXPECT_TRUE(writeContactSheet(onboardingPictures(), main, 3, "onboarding-pictures.png"));
 }
