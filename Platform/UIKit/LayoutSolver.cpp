@@ -69,10 +69,6 @@ public:
         return true;
     }
 
-    bool determined(std::size_t unknown) const {
-        return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.pivot == unknown; });
-    }
-
     // Solution once every unknown is a pivot: x[pivot] + constant = 0.
     std::vector<double> solution() const {
         std::vector<double> x(unknowns_, 0);
@@ -149,11 +145,13 @@ void LayoutSolver::layOutSubviews(UIView& view) {
         }
         Eliminator solver(unknowns);
         for (auto& e : equations) solver.add(std::move(e));
-        // What is left open: the intrinsic size, then the current frame.
+        // What is left open: the intrinsic size, then the current frame. A size the constraints
+        // already fix makes its equation redundant, and the solver drops it; a size that is only a
+        // pivot of a chain (a label whose bottom places the next view) still takes its intrinsic value.
         for (std::size_t i = 0; i < managed.size(); ++i) {
             const CGSize intrinsic = managed[i]->intrinsicContentSize();
             const double size = isHorizontal ? intrinsic.width : intrinsic.height;
-            if (size >= 0 && !solver.determined(2 * i + 1)) {
+            if (size >= 0) {
                 Expression e{std::vector<double>(unknowns, 0), -size};
                 e.coefficients[2 * i + 1] = 1;
                 solver.add(e);
