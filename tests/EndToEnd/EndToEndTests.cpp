@@ -56,19 +56,21 @@ TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
     EXPECT_GT(value(stats("remix 1,2i"), "RMS lev dB"), -40) << "stereo, not two copies of one channel";
 }
 
-TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLine) {
+TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByASecondStart) {
 #ifndef VELMORA_HAS_MAIN_SCREEN
     GTEST_SKIP() << "the build has no main screen yet";
 #endif
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "End To End.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 6 sine 220 sine 330 gain -6").status, 0);
+    const auto second = scratch / "Second Song.wav";
+    for (const auto& file : {song, second})
+        ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6").status, 0);
     const auto screenshot = buildFolder() / "screenshots/end-to-end-playing.png";
     fs::remove(screenshot);
 
     const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +
-                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(screenshot) + " " +
-                                shellQuoted(scratch / "run"));
+                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(second) + " " +
+                                shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
     if (run.status == 2) GTEST_SKIP() << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(fs::exists(screenshot));

@@ -97,13 +97,20 @@ TEST_F(AppStartup, LaunchScreenRoutesByWhetherTheOnboardingWasShown) {
     }
 }
 
-TEST_F(AppStartup, LaunchEmptiesTheTemporaryFolderAndClearsTheBadge) {
+TEST_F(AppStartup, LaunchEmptiesTheTemporaryFolderAndTheBadgeIsClearedOnEveryReturn) {
+    auto& application = UIKit::UIApplication::shared();
     const auto leftOver = fs::path(Foundation::NSTemporaryDirectory()) / "render.wav";
     std::ofstream(leftOver) << "old";
-    UIKit::UIApplication::shared().applicationIconBadgeNumber = 3;
+    application.applicationIconBadgeNumber = 3;
     launch(true);
     EXPECT_FALSE(fs::exists(leftOver));
-    EXPECT_EQ(UIKit::UIApplication::shared().applicationIconBadgeNumber, 0);
+    EXPECT_EQ(application.applicationIconBadgeNumber, 0);
+
+    application.becomeActive();
+    application.enterBackground(); // the window minimised …
+    application.applicationIconBadgeNumber = 2;
+    application.becomeActive(); // … and restored
+    EXPECT_EQ(application.applicationIconBadgeNumber, 0);
 }
 
 TEST_F(AppStartup, OpenedFileIsCopiedAndHandedOverNoSoonerThanAFifthOfASecond) {
