@@ -20,6 +20,7 @@
 class ThumbTextSlider;
 class VLAudioEngine;
 class VolumeMeterView;
+class OVCustomEffectView;
 namespace WaveformKit {
 class WaveformAudioFile;
 class WaveformPlotView;
@@ -181,6 +182,12 @@ private:
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
     void playerDidFinish();
     bool isPlaying() const;
+    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
+    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
+    void showCustomEditorButtons();
+    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
+    void loadUserPreset();
+    void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
     std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
     void startProgressTimer();
