@@ -1,6 +1,8 @@
 #include "MainScreenFixture.h"
 
+#include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVPresetStruct.h"
+#include "OVBasePackage/Presets/OVSavePresetViewController.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
@@ -213,4 +215,55 @@ TEST(MainScreenPresetPages, ZoomTogglesAndASwipeEndsIt) {
     f.screen->scrollViewWillBeginDragging(*f.screen->mainScrollView);
     EXPECT_FALSE(f.screen->isZoomed);
     EXPECT_TRUE(f.editor()->zoomHandler());
+}
+
+TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRanges) {
+    PagesFixture f;
+    f.load();
+    auto editor = f.editor();
+    editor->gainChangedHandler(4.5f, 1);
+    editor->frequencyChangedHandler(120, 1);
+    editor->saveHandler();
+    TestSupport::advance(0.5);
+    auto save = std::dynamic_pointer_cast<OVSavePresetViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(save);
+    save->completionHandler(std::string("Warm voice"));
+    TestSupport::advance(0.5);
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_TRUE(f.screen->view().viewWithTag(1003)) << "the completion box";
+    TestSupport::advance(1.5);
+
+    const auto saved = loadAllPresets();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->name, "Warm voice");
+    ASSERT_EQ(saved[0]->filterSet.size(), 6u);
+    EXPECT_EQ(saved[0]->filterSet[1].gain, 4.5);
+    EXPECT_EQ(saved[0]->filterSet[1].frequency, 120);
+    for (const auto& band : saved[0]->filterSet) {
+        EXPECT_EQ(band.minFrequency, 0);
+        EXPECT_EQ(band.maxFrequency, 0);
+    }
+
+    editor->resetHandler();
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    auto load = std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(load);
+    load->completionHandler(saved[0]);
+    TestSupport::advance(0.5);
+    f.engine->waitForFilterActivations();
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).frequency, 120);
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).minFrequencyRange, 20) << "the built-in range stays";
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).maxFrequencyRange, 500);
+
+    // A preset of another size is ignored; the screen is still dismissed.
+    saved[0]->filterSet.pop_back();
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController())->completionHandler(saved[0]);
+    TestSupport::advance(0.5);
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
 }
