@@ -96,6 +96,8 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
     const auto button = [&] {
         auto* b = place(card, std::make_shared<UIButton>());
         b->titleLabel().setFont(UIFont::systemFont(13, UIFont::Weight::semibold));
+        // A longer translated title shrinks to fit, down to the editor's minimum scale.
+        b->titleLabel().adjustsFontSizeToFitWidth = true;
         layout.push_back(b->topAnchor().constraintEqualTo(card.topAnchor(), topRow));
         layout.push_back(b->widthAnchor().constraintEqualToConstant(buttonWidth));
         layout.push_back(b->heightAnchor().constraintEqualToConstant(buttonHeight));
