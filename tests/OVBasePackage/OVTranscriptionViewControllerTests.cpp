@@ -1,6 +1,7 @@
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "ScreenshotFolder.h"
 
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
@@ -36,13 +37,6 @@ namespace {
 const std::string spokenText =
     "Welcome back to the studio. Today we master the new single: first the low end, then the vocal "
     "presence, and finally the loudness for streaming.";
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
