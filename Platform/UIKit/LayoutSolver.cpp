@@ -110,8 +110,20 @@ void LayoutSolver::layOutSubviews(UIView& view) {
         auto it = std::find(managed.begin(), managed.end(), v);
         return it == managed.end() ? -1 : static_cast<int>(it - managed.begin());
     };
-    std::stable_sort(constraints.begin(), constraints.end(),
-                     [](const ConstraintRef& a, const ConstraintRef& b) { return a->priority > b->priority; });
+    // A view inside a managed subview has not been placed in this pass yet, so its frame is only a
+    // guess; of equally strong constraints, those that read such a frame give way to the others
+    // (a nib-backed view sized by its owner keeps that size over its content's stale frame).
+    const auto readsUnplacedView = [&](const ConstraintRef& c) {
+        const auto unplaced = [&](const UIView* item) {
+            if (!item || item == &view || indexOf(item) >= 0) return false;
+            return std::any_of(managed.begin(), managed.end(), [&](UIView* m) { return item->isDescendantOf(m); });
+        };
+        return unplaced(c->firstItem()) || unplaced(c->secondItem());
+    };
+    std::stable_sort(constraints.begin(), constraints.end(), [&](const ConstraintRef& a, const ConstraintRef& b) {
+        if (a->priority != b->priority) return a->priority > b->priority;
+        return !readsUnplacedView(a) && readsUnplacedView(b);
+    });
 
     // Aspect-ratio constraints tie the axes; a second pass of each settles them.
     for (const bool isHorizontal : {true, false, true, false}) {

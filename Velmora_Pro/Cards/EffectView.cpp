@@ -2,6 +2,7 @@
 
 #include "Velmora_Pro/Cards/EffectViewNib.h"
 
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 
@@ -14,7 +15,7 @@ EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) { registerEf
 void EffectView::updatePresetImages() {
     const std::shared_ptr<UIImageView> thumbnails[] = {preset1Image, preset2Image, preset3Image};
     for (int n = 1; n <= 3; ++n) {
-        if (const auto& thumbnail = thumbnails[n - 1]) thumbnail->setImage(UIImage::named(n == preset ? "on" : "off"));
+        if (const auto& thumbnail = thumbnails[n - 1]) thumbnail->setImage(imageNamed(n == preset ? "on" : "off", Foundation::Bundle::main()));
     }
 }
 

@@ -15,8 +15,8 @@ namespace {
 constexpr int segments = VolumeMeterView::segmentCount;
 
 // The nib's content: the left column's segments, then the right column's, each from the lowest
-// level up. The columns share the width with a gap between them; the segments share the height,
-// stacked from the bottom with equal gaps.
+// level up. The columns share the width with a gap between them; the segments are stacked from
+// the bottom with equal gaps.
 class MeterColumns : public UIView {
 public:
     MeterColumns() {
@@ -33,15 +33,14 @@ public:
         const CGFloat columnGap = std::clamp<CGFloat>(std::round(size.width * 0.12), 2, 6);
         const CGFloat columnWidth = std::max<CGFloat>(0, (size.width - columnGap) / 2);
         const CGFloat segmentGap = std::clamp<CGFloat>(std::round(size.height / segments * 0.25), 1, 3);
-        // The lowest segment sits on the bottom edge, the highest under the top edge.
-        const CGFloat pitch = (size.height + segmentGap) / segments;
+        // Every segment as tall as the others, on half points so that edges stay sharp at 2x; the
+        // lowest sits on the bottom edge and what is left over stays above the highest.
+        const CGFloat segmentHeight = std::max<CGFloat>(0, std::floor(((size.height + segmentGap) / segments - segmentGap) * 2) / 2);
+        const CGFloat pitch = segmentHeight + segmentGap;
         for (int column = 0; column < 2; ++column) {
             const CGFloat x = column * (columnWidth + columnGap);
             for (int k = 0; k < segments; ++k) {
-                // Edges on whole points so that every gap looks the same.
-                const CGFloat bottom = std::round(size.height - k * pitch);
-                const CGFloat top = std::round(size.height - (k + 1) * pitch + segmentGap);
-                subviews()[column * segments + k]->setFrame({x, top, columnWidth, std::max<CGFloat>(0, bottom - top)});
+                subviews()[column * segments + k]->setFrame({x, size.height - k * pitch - segmentHeight, columnWidth, segmentHeight});
             }
         }
     }

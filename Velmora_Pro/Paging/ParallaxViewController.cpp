@@ -80,6 +80,13 @@ void ParallaxViewController::updateParallax() {
 
 void ParallaxViewController::scrollViewDidScroll(UIScrollView&) { updateParallax(); }
 
+void ParallaxViewController::viewWillTransition(CGSize size) {
+    UIViewController::viewWillTransition(size);
+    const CGSize current = view().bounds().size;
+    const bool portrait = current.height > current.width;
+    if (current.width > 0 && portrait != (size.height > size.width)) willRotate(rotationDuration);
+}
+
 void ParallaxViewController::willRotate(double duration) {
     const long page = currentPage();
     UIView::animate(duration * 0.5, [this] { mainScrollView->setAlpha(0); });

@@ -34,8 +34,11 @@ public:
     void viewDidLayoutSubviews() override;
     void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
     // The screen is about to turn, over `duration` seconds: the pages fade out and come back on
-    // the same card once the turn is over.
+    // the same card once the turn is over. A window that goes from landscape to portrait or back
+    // turns in `rotationDuration`.
     virtual void willRotate(double duration);
+    static constexpr double rotationDuration = 0.3;
+    void viewWillTransition(UIKit::CGSize size) override;
     bool becomeFirstResponder() override;
     bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer, UIKit::UIGestureRecognizer& other) override;
 

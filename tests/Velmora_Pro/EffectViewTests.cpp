@@ -1,6 +1,7 @@
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -25,12 +26,16 @@ UIImage plainImage(CGSize size, const UIColor& color) {
     });
 }
 
-// A card on a page of a phone-wide window; "on" and "off" are told apart by their pixels.
+// A card filling a phone-wide window. The thumbnails' pictures "on" and "off" are the bundle's,
+// else stand-ins of two colours; they are told apart by their pixels.
 class EffectViewTest : public ::testing::Test {
 protected:
     EffectViewTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 390, 320})) {
-        UIImage::registerNamed("on", on);
-        UIImage::registerNamed("off", off);
+        UIImage::registerNamed("on", plainImage({30, 30}, UIColor::systemGreenColor()));
+        UIImage::registerNamed("off", plainImage({30, 30}, UIColor::darkGrayColor()));
+        onPixels = imageNamed("on", Foundation::Bundle::main()).pngData();
+        offPixels = imageNamed("off", Foundation::Bundle::main()).pngData();
+        EXPECT_NE(onPixels, offPixels);
         auto root = std::make_shared<UIView>();
         window->setRootView(root);
         card = PinnedBaseView::create<EffectView>();
@@ -45,16 +50,16 @@ protected:
         std::vector<int> numbers;
         const std::shared_ptr<UIImageView> thumbnails[] = {card->preset1Image, card->preset2Image, card->preset3Image};
         for (int n = 1; n <= 3; ++n) {
-            EXPECT_TRUE(thumbnails[n - 1]->image() == on || thumbnails[n - 1]->image() == off);
-            if (thumbnails[n - 1]->image() == on) numbers.push_back(n);
+            const auto pixels = thumbnails[n - 1]->image().pngData();
+            EXPECT_TRUE(pixels == onPixels || pixels == offPixels) << n;
+            if (pixels == onPixels) numbers.push_back(n);
         }
         return numbers;
     }
     void tap(const UIView& view) { window->tap(view.convertPointToView(view.bounds().center(), window.get())); }
 
     TestSupport::TestRuntime runtime;
-    UIImage on = plainImage({30, 30}, UIColor::systemGreenColor());
-    UIImage off = plainImage({30, 30}, UIColor::darkGrayColor());
+    std::vector<std::uint8_t> onPixels, offPixels;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<EffectView> card;
     std::vector<int> reported;

@@ -156,6 +156,20 @@ TEST_F(ParallaxTest, RotationFadesThePagesAndBringsBackTheSameCard) {
     EXPECT_DOUBLE_EQ(pages().alpha(), 1);
 }
 
+TEST_F(ParallaxTest, TurningTheWindowToPortraitIsARotation) {
+    pages().setContentOffset({400.0 * 4, 0});
+    window->setFrame({0, 0, 390, 290}); // still landscape
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(pages().alpha(), 1);
+    window->setFrame({0, 0, 300, 500});
+    window->layoutIfNeeded();
+    advance(ParallaxViewController::rotationDuration / 2);
+    EXPECT_DOUBLE_EQ(pages().alpha(), 0);
+    advance(ParallaxViewController::rotationDuration);
+    EXPECT_DOUBLE_EQ(pages().alpha(), 1);
+    EXPECT_DOUBLE_EQ(pages().contentOffset().x, 300.0 * 4);
+}
+
 TEST_F(ParallaxTest, HooksLogWhatChanged) {
     screen->customQChanged(0.8f, 2);
     screen->customFrequencyChanged(500, 0);

@@ -99,7 +99,8 @@ TEST_F(VolumeMeterViewTest, SegmentsStackFromTheBottomInTwoColumns) {
     const auto& left = meter->leftBoxes();
     const auto& right = meter->rightBoxes();
     EXPECT_DOUBLE_EQ(left[0]->frame().maxY(), 200);
-    EXPECT_DOUBLE_EQ(left[19]->frame().minY(), 0);
+    EXPECT_NEAR(left[19]->frame().minY(), 0, 10);
+    EXPECT_GE(left[19]->frame().minY(), 0);
     EXPECT_DOUBLE_EQ(left[0]->frame().minX(), 0);
     EXPECT_DOUBLE_EQ(right[0]->frame().maxX(), 40);
     EXPECT_LT(left[0]->frame().maxX(), right[0]->frame().minX());
