@@ -2,13 +2,13 @@
 
 #include "Velmora_Pro/Cards/EffectView.h"
 
+#include "Foundation/ClassName.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 
 #include <charconv>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 using namespace UIKit;
@@ -24,16 +24,6 @@ std::string describe(float value) {
     std::string out(text, result.ptr);
     if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
-}
-
-std::string className(const UIGestureRecognizer& recognizer) {
-    const char* mangled = typeid(recognizer).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    const auto separator = name.rfind("::");
-    return separator == std::string::npos ? name : name.substr(separator + 2);
 }
 
 } // namespace
@@ -106,7 +96,7 @@ bool ParallaxViewController::becomeFirstResponder() {
 }
 
 bool ParallaxViewController::shouldBeRequiredToFailBy(UIGestureRecognizer&, UIGestureRecognizer& other) {
-    NSLog("Gesture recognizer should be required to fail by " + className(other));
+    NSLog("Gesture recognizer should be required to fail by " + Foundation::NSStringFromClass(typeid(other)));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "Foundation/Log.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
@@ -180,6 +182,10 @@ TEST_F(ParallaxTest, HooksLogWhatChanged) {
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(screen->becomeFirstResponder());
     EXPECT_EQ(log.back(), "Became first responder");
+    UILongPressGestureRecognizer press;
+    UITapGestureRecognizer tap;
+    EXPECT_TRUE(screen->shouldBeRequiredToFailBy(press, tap));
+    EXPECT_EQ(log.back(), "Gesture recognizer should be required to fail by UITapGestureRecognizer");
 }
 
 TEST_F(ParallaxTest, PromptShowsTheFrequencyInHertz) {
