@@ -68,7 +68,7 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
                                                                  -(titleTop + titleHeight + pictureTop + stripGap +
                                                                    stripHeight + stripBottom));
     imageHeight->identifier = imageHeightIdentifier;
-    auto imageAspect = picture->widthAnchor().constraintEqualTo(picture->heightAnchor(), 1.5, 0);
+    auto imageAspect = picture->widthAnchor().constraintEqualTo(picture->heightAnchor(), 1.6, 0);
     imageAspect->identifier = imageAspectIdentifier;
     NSLayoutConstraint::activate({
         title->topAnchor().constraintEqualTo(content->topAnchor(), titleTop),
