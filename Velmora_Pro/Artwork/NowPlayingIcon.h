@@ -1,6 +1,10 @@
 #pragma once
 
+#include "UIKit/CGContext.h"
 #include "UIKit/UIImage.h"
 
-// The picture the desktop's media controls show beside the track: a studio level meter.
+// The application's emblem, a studio level meter on a dark face, filling a square of `side` points.
+void drawMeterEmblem(UIKit::CGContext& context, UIKit::CGFloat side);
+
+// The picture the desktop's media controls show beside the track: the emblem at 512 pixels.
 UIKit::UIImage drawNowPlayingIcon();

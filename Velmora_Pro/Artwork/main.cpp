@@ -1,11 +1,39 @@
 // Draws the application's pictures into its resources folder at build time.
 //   velmora-artwork <resources folder>
 
+#include "Velmora_Pro/Artwork/CardPictures.h"
+#include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
+#include "Velmora_Pro/Artwork/OnboardingPictures.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace UIKit;
+using VelmoraPro::Artwork::Picture;
+
+bool writeAtBothScales(const fs::path& folder, const Picture& picture) {
+    for (const int scale : {1, 2}) {
+        const UIImage image = UIGraphicsImageRenderer(picture.size, scale).image(picture.draw);
+        if (!image.writePNG(folder / (picture.name + (scale == 2 ? "@2x.png" : ".png")))) return false;
+    }
+    return true;
+}
+
+bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
+    fs::create_directories(folder);
+    for (const auto& picture : pictures) {
+        if (!writeAtBothScales(folder, picture)) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,9 +41,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
-    if (!drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png")) {
+    const fs::path folder = argv[1];
+    using namespace VelmoraPro::Artwork;
+    const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
+                         writeAll(folder, onboardingPictures()) &&
+                         writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
+                         drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
+    if (!written) {
         std::fprintf(stderr, "velmora-artwork: cannot write into %s\n", folder.c_str());
         return 1;
     }

@@ -161,3 +161,31 @@ TEST(DelayReverbBaseViewController, OverlayPanelGetsItsFrame) {
     EXPECT_EQ(panel.cornerRadius(), 5);
     EXPECT_TRUE(editor->inactiveOverlayView->clipsToBounds());
 }
+
+TEST_F(AppWindowTest, SmallControlsDrawTogether) {
+    root->setBackgroundColor(UIColor(0.09, 0.16, 0.31));
+    auto curve = std::make_shared<CurveView>(CGRect{0, 0, 400, 300});
+    curve->setBackgroundColor(UIColor(0.09, 0.16, 0.31));
+    root->addSubview(curve);
+    const std::pair<float, bool> settings[] = {{0.25f, false}, {0.6f, false}, {0.85f, false}, {0.4f, true}};
+    const UIColor tints[] = {UIColor(54 / 255.0, 149 / 255.0, 1), UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0),
+                             UIColor(1, 0, 104 / 255.0), UIColor(0, 148 / 255.0, 184 / 255.0)};
+    std::vector<std::shared_ptr<VerticalSlider>> sliders;
+    for (std::size_t i = 0; i < std::size(settings); ++i) {
+        auto slider = std::make_shared<VerticalSlider>(CGRect{70.0 + i * 75, 24, 40, 200});
+        slider->setAscending(settings[i].second);
+        slider->setMinimumTrackTintColor(tints[i]);
+        slider->setMaximumTrackTintColor(UIColor::white(1, 0.25));
+        slider->setValue(settings[i].first);
+        root->addSubview(slider);
+        sliders.push_back(slider);
+    }
+    TestSupport::advance(1);
+    window->layoutIfNeeded();
+    const auto image = renderViewToImage(*window, 1);
+    // The filled part of the first (descending) slider runs up from the bottom of its track.
+    const auto low = image.pixelColor(90, 24 + 190);
+    EXPECT_NEAR(low.red(), 54 / 255.0, 0.05);
+    EXPECT_NEAR(low.blue(), 1.0, 0.05);
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "app-small-controls.png", 2));
+}

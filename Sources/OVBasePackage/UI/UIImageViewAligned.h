@@ -56,7 +56,8 @@ public:
 
     const std::shared_ptr<UIKit::UIImageView>& realImageView() const { return realImageView_; }
 
-    // The picture lives in the inner view.
+    // The picture lives in the inner view; these hide the image view's own accessors, so reach them
+    // through this class.
     const UIKit::UIImage& image() const { return realImageView_->image(); }
     void setImage(const UIKit::UIImage& image) override;
     const UIKit::UIImage& highlightedImage() const { return realImageView_->highlightedImage(); }

@@ -1,10 +1,10 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "OVBasePackage/UI/Overlays/PercentText.h"
 
 #include "Foundation/DispatchQueue.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace UIKit;
@@ -78,9 +78,7 @@ void ov_updateLoadingOverlay(UIViewController& controller, const std::string& me
 void ov_updateLoadingOverlayProgress(UIViewController& controller, double fraction) {
     auto* label = OverlayElements::find(overlayHost(controller)).percentage;
     if (!label) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.0f%%)", fraction * 100);
-    label->setText(text);
+    label->setText("(" + wholePercentText(fraction) + ")");
 }
 
 void ov_hideLoadingOverlay(UIViewController& controller, bool animated) {

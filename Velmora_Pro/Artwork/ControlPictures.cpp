@@ -1,0 +1,167 @@
+#include "Velmora_Pro/Artwork/ControlPictures.h"
+
+#include "Velmora_Pro/Artwork/NowPlayingIcon.h"
+#include "Velmora_Pro/Artwork/StudioKit.h"
+#include "Velmora_Pro/Settings/Config.h"
+#include "UIKit/CGPath.h"
+
+#include <cmath>
+
+namespace VelmoraPro::Artwork {
+
+using namespace UIKit;
+
+namespace {
+
+// The application's button and border colour.
+const UIColor kAccent = UIColor::hex(0x327BF6);
+
+void drawOn(CGContext& context) {
+    const CGPoint centre{12, 12};
+    context.drawRadialGradient({{kAccent.withAlphaComponent(0.6), 0}, {kAccent.withAlphaComponent(0), 1}}, centre, 12);
+    CGPath dot;
+    dot.addEllipse(CGRect{{5, 5}, {14, 14}});
+    context.saveGState();
+    context.clip(dot);
+    context.drawRadialGradient({{UIColor::hex(0xBFD8FF), 0}, {kAccent, 0.55}, {shade(kAccent, -0.35), 1}}, {10, 9}, 10);
+    context.restoreGState();
+    context.setFillColor(UIColor::white(1, 0.75));
+    context.fillEllipse(CGRect{{8, 7.5}, {4, 3}});
+}
+
+void drawOff(CGContext& context) {
+    CGPath dot;
+    dot.addEllipse(CGRect{{5.5, 5.5}, {13, 13}});
+    context.setFillColor(UIColor::white(1, 0.08));
+    context.addPath(dot);
+    context.fillPath();
+    context.setStrokeColor(UIColor::white(0.75, 0.7));
+    context.setLineWidth(1.5);
+    context.addPath(dot);
+    context.strokePath();
+}
+
+void drawHeadphones(CGContext& context) {
+    const UIColor white = UIColor::white(1, 0.95);
+    // Headband.
+    CGPath band;
+    band.addArc({60, 62}, 40, M_PI * 1.02, M_PI * 1.98, true);
+    context.setStrokeColor(white);
+    context.setLineWidth(7);
+    context.setLineCap(CGLineCap::round);
+    context.addPath(band);
+    context.strokePath();
+    context.setLineCap(CGLineCap::butt);
+    // Ear cups with cushions; the accent shows on the inner rings.
+    for (const CGFloat side : {-1.0, 1.0}) {
+        const CGFloat x = 60 + side * 38;
+        CGPath cup;
+        cup.addRoundedRect(CGRect{{x - 11, 58}, {22, 40}}, 10);
+        context.setFillColor(white);
+        context.addPath(cup);
+        context.fillPath();
+        CGPath cushion;
+        cushion.addRoundedRect(CGRect{{x - (side < 0 ? -7 : 13), 63}, {6, 30}}, 3);
+        context.setFillColor(kAccent);
+        context.addPath(cushion);
+        context.fillPath();
+    }
+    // Sound waves between the cups.
+    context.setStrokeColor(white.withAlphaComponent(0.7));
+    context.setLineWidth(3);
+    context.setLineCap(CGLineCap::round);
+    for (int wave = 0; wave < 3; ++wave) {
+        const CGFloat height = 8 + wave % 2 * 10 + (wave == 1 ? 4 : 0);
+        CGPath line;
+        line.moveTo({50 + wave * 10.0, 78 - height / 2});
+        line.addLineTo({50 + wave * 10.0, 78 + height / 2});
+        context.addPath(line);
+        context.strokePath();
+    }
+    context.setLineCap(CGLineCap::butt);
+}
+
+void drawSliderThumb(CGContext& context) {
+    const CGPoint centre{15, 15};
+    context.setFillColor(UIColor::white(0, 0.35));
+    context.fillEllipse(CGRect{{3, 4.5}, {24, 24}});
+    CGPath cap;
+    cap.addEllipse(CGRect{{3, 3}, {24, 24}});
+    context.saveGState();
+    context.clip(cap);
+    context.drawLinearGradient({{UIColor::hex(0xFDFDFE), 0}, {UIColor::hex(0xD5D9E0), 0.55}, {UIColor::hex(0xA9B0BA), 1}},
+                               {0, 3}, {0, 27});
+    context.restoreGState();
+    context.setStrokeColor(UIColor::white(0, 0.25));
+    context.setLineWidth(0.8);
+    context.addPath(cap);
+    context.strokePath();
+    // Accent ring and three grip lines across the direction of travel.
+    CGPath ring;
+    ring.addEllipse(CGRect{{centre.x - 7, centre.y - 7}, {14, 14}});
+    context.setStrokeColor(kAccent);
+    context.setLineWidth(2);
+    context.addPath(ring);
+    context.strokePath();
+    for (const CGFloat dx : {-2.5, 0.0, 2.5}) {
+        context.setFillColor(UIColor::hex(0x5A616C, 0.8));
+        context.fill(CGRect{{centre.x + dx - 0.5, centre.y - 3.5}, {1, 7}});
+    }
+}
+
+void drawCheckmark(CGContext& context) {
+    CGPath tick;
+    tick.moveTo({12, 26});
+    tick.addLineTo({21, 35});
+    tick.addLineTo({38, 15});
+    context.setStrokeColor(UIColor::whiteColor());
+    context.setLineWidth(5);
+    context.setLineCap(CGLineCap::round);
+    context.setLineJoin(CGLineJoin::round);
+    context.addPath(tick);
+    context.strokePath();
+}
+
+void drawShareIconSmall(CGContext& context) { drawMeterEmblem(context, 120); }
+
+void drawShareBanner(CGContext& context) {
+    const CGSize size{600, 315};
+    drawBackdrop(context, size, UIColor::hex(0x327BF6), 250);
+    context.saveGState();
+    context.translateBy(56, 62);
+    drawMeterEmblem(context, 190);
+    context.restoreGState();
+    TextStyle title;
+    title.font = UIFont::systemFont(46, UIFont::Weight::bold);
+    title.color = UIColor::whiteColor();
+    context.drawText(NSAttributedString(Config::appName()), title, CGRect{{280, 100}, {300, 60}});
+    TextStyle line;
+    line.font = UIFont::systemFont(22, UIFont::Weight::medium);
+    line.color = UIColor::hex(0xBFD8FF);
+    line.numberOfLines = 2;
+    context.drawText(NSAttributedString("Master your sound in one swipe"), line, CGRect{{282, 162}, {290, 60}});
+}
+
+} // namespace
+
+const std::vector<Picture>& controlPictures() {
+    static const std::vector<Picture> pictures = {
+        {"on", {24, 24}, drawOn},
+        {"off", {24, 24}, drawOff},
+        {"headphones", {120, 120}, drawHeadphones},
+        {"sliderButton_horizontal", {30, 30}, drawSliderThumb},
+        {"vl-tell-a-friend-icon-small", {120, 120}, drawShareIconSmall},
+        {"fr-tell-a-friend-icon-large", {600, 315}, drawShareBanner},
+    };
+    return pictures;
+}
+
+const std::vector<Picture>& packagePictures() {
+    static const std::vector<Picture> pictures = {
+        {"sliderButton_horizontal", {30, 30}, drawSliderThumb},
+        {"OVCheckmarkWhite", {50, 50}, drawCheckmark},
+    };
+    return pictures;
+}
+
+} // namespace VelmoraPro::Artwork

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "UIKit/CGContext.h"
+
+#include <string>
+
+namespace VelmoraPro::Artwork {
+
+// One picture of the application's resources: drawn in points into a canvas of `size`, written
+// as "<name>.png" at 1x and "<name>@2x.png" at 2x.
+struct Picture {
+    std::string name;
+    UIKit::CGSize size;
+    void (*draw)(UIKit::CGContext& context);
+};
+
+} // namespace VelmoraPro::Artwork
