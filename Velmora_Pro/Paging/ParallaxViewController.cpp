@@ -1,10 +1,12 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "Velmora_Pro/Cards/EffectView.h"
+#include "Velmora_Pro/Paging/FrequencyPrompt.h"
 
 #include "Foundation/ClassName.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 
 #include <charconv>
@@ -121,6 +123,12 @@ void ParallaxViewController::customEnabledChanged(bool enabled, int eqIndex) {
 void ParallaxViewController::presetChanged(int) {}
 
 void ParallaxViewController::customEQReset() {}
+
+void ParallaxViewController::showFrequencyInput(float frequency, float min, float max, int sliderIndex,
+                                                const std::shared_ptr<OVCustomEffectView>& v) {
+    presentFrequencyPrompt(shared_from_this(), frequency, min, max,
+                           [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+}
 
 void ParallaxViewController::updateContentViews() {
     for (const auto& page : mainScrollView->subviews()) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
-
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
@@ -11,6 +9,7 @@
 namespace UIKit {
 class UILongPressGestureRecognizer;
 }
+class OVCustomEffectView;
 
 // The base of a screen that pages horizontally through one card per preset, with a background
 // that follows the pages at a slower rate. The current page is always read from the paging scroll
@@ -52,13 +51,10 @@ public:
     virtual void customEQReset();
 
     // Asks for a typed frequency of band `sliderIndex` between `min` and `max` Hz and hands an
-    // accepted value to the editor `v` (an OVCustomEffectView); a value out of range is refused with the range, and the
+    // accepted value to the editor `v`; a value out of range is refused with the range, and the
     // prompt comes back as it was first opened.
-    template <typename Editor>
-    void showFrequencyInput(float frequency, float min, float max, int sliderIndex, const std::shared_ptr<Editor>& v) {
-        presentFrequencyPrompt(shared_from_this(), frequency, min, max,
-                               [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
-    }
+    void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
+                            const std::shared_ptr<OVCustomEffectView>& v);
     // Refits every preset card's picture to its image.
     void updateContentViews();
 

@@ -1,4 +1,7 @@
+#include "Velmora_Pro/Paging/FrequencyPrompt.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
+
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/UIAlertController.h"
@@ -43,11 +46,6 @@ public:
     }
 };
 
-// An editor that records the frequencies handed to it.
-struct RecordingEditor {
-    std::vector<std::pair<float, int>> updates;
-    void updateFrequency(float frequency, int band) { updates.emplace_back(frequency, band); }
-};
 
 class ParallaxTest : public ::testing::Test {
 protected:
@@ -78,7 +76,15 @@ protected:
     std::vector<std::string> log;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<PagedScreen> screen;
-    std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
+    // The six-band editor, band 3 spanning 500 to 5000 Hz; `updates` records what it reports.
+    std::shared_ptr<OVCustomEffectView> makeEditor() {
+        auto v = PinnedBaseView::create<OVCustomEffectView>();
+        for (int band = 0; band < 6; ++band) v->set(1000, band == 3 ? 500 : 20, band == 3 ? 5000 : 20000, 0.8f, 0, true, band);
+        v->frequencyChangedHandler = [this](float frequency, int band) { updates.emplace_back(frequency, band); };
+        return v;
+    }
+    std::vector<std::pair<float, int>> updates;
+    std::shared_ptr<OVCustomEffectView> editor = makeEditor();
 };
 
 TEST_F(ParallaxTest, LoadingTurnsOnPagingWithoutIndicators) {
@@ -210,7 +216,7 @@ TEST_F(ParallaxTest, PromptShowsTheFrequencyInHertz) {
     prompt->choose(prompt->actions()[1]);
     advance(1);
     EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
 TEST_F(ParallaxTest, FrequenciesAtTheBoundsReachTheEditor) {
@@ -220,7 +226,7 @@ TEST_F(ParallaxTest, FrequenciesAtTheBoundsReachTheEditor) {
         apply(text);
     }
     const std::vector<std::pair<float, int>> expected{{500, 3}, {5000, 3}, {1234.5f, 3}};
-    EXPECT_EQ(editor->updates, expected);
+    EXPECT_EQ(updates, expected);
     EXPECT_FALSE(screen->presentedViewController());
 }
 
@@ -244,15 +250,17 @@ TEST_F(ParallaxTest, RefusedFrequencyTellsTheRangeAndCloseReopensThePromptAsFirs
         again->choose(again->actions()[1]);
         advance(1);
     }
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
-TEST_F(ParallaxTest, EmptyTextCountsAsZero) {
+TEST_F(ParallaxTest, EmptyTextCountsAsZeroWhichARangeFromZeroAccepts) {
     screen->showFrequencyInput(50, 0, 1000, 0, editor);
     advance(1);
     apply("");
-    const std::vector<std::pair<float, int>> expected{{0, 0}};
-    EXPECT_EQ(editor->updates, expected);
+    EXPECT_FALSE(screen->presentedViewController());
+    // The editor keeps the band within its strip's own range (from 20 Hz).
+    const std::vector<std::pair<float, int>> expected{{20, 0}};
+    EXPECT_EQ(updates, expected);
 }
 
 TEST_F(ParallaxTest, PromptOfAScreenThatIsGoneDoesNothing) {
@@ -264,7 +272,7 @@ TEST_F(ParallaxTest, PromptOfAScreenThatIsGoneDoesNothing) {
     UIViewController::setRootViewController(*window, std::make_shared<UIViewController>());
     screen.reset();
     prompt->actions().front()->run();
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
 TEST(TypedFrequency, WholeTextMustBeANumber) {
