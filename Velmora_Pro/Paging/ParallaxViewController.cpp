@@ -48,11 +48,15 @@ void ParallaxViewController::viewWillLayoutSubviews() {
 
 void ParallaxViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    // Read after the pass, the offset over the new width would name another page once the width
-    // changed by much (page 3 at 400 points is page 2 at 600).
-    const long page = pageBeforeLayout_;
     updateParallax();
-    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * static_cast<CGFloat>(page), 0}, false);
+    // Only a new page width moves the pages: a pass at the same width leaves a drag, a
+    // deceleration or an animated scroll under way alone. The page is the one read before the
+    // pass; read after it, the offset over the new width names another page once the width
+    // changed by much (page 3 at 400 points is page 2 at 600).
+    const CGFloat width = mainScrollView->bounds().size.width;
+    if (width == laidOutWidth_) return;
+    laidOutWidth_ = width;
+    mainScrollView->setContentOffset({width * static_cast<CGFloat>(pageBeforeLayout_), 0}, false);
 }
 
 long ParallaxViewController::currentPage() const {

@@ -27,8 +27,8 @@ public:
     std::shared_ptr<UIKit::UIScrollView> bgScrollView;
 
     void viewDidLoad() override;
-    // A subclass that overrides these runs the base's too: the page in view before a layout pass
-    // is brought back after it.
+    // A subclass that overrides these runs the base's too: when a layout pass changes the pages'
+    // width, the page in view before it is brought back after it.
     void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
     void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
@@ -64,6 +64,8 @@ public:
 private:
     void updateParallax();
 
-    // The page read before the layout pass under way, while the pages still have their old width.
+    // The page read before the layout pass under way, while the pages still have their old width,
+    // and the page width the last pass left.
     long pageBeforeLayout_ = 0;
+    UIKit::CGFloat laidOutWidth_ = -1;
 };

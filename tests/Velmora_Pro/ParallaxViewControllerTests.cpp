@@ -44,6 +44,8 @@ public:
         bgScrollView->setContentSize({size.width * 2, size.height});
         ParallaxViewController::viewDidLayoutSubviews();
     }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { ++settled; }
+    int settled = 0;
 };
 
 
@@ -113,11 +115,20 @@ TEST_F(ParallaxTest, DraggingPagesToTheNextCard) {
     for (int i = 1; i <= 10; ++i) {
         advance(0.02);
         window->sendTouch(UITouchPhase::moved, {300.0 - 25 * i, 150});
+        // A layout pass while the finger is down leaves the pages under it.
+        screen->view().setNeedsLayout();
+        window->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(pages().contentOffset().x, 25.0 * (i - 1)) << i; // the first move only starts the drag
     }
     window->sendTouch(UITouchPhase::ended, {50, 150});
-    advance(2);
+    // Nor does one while the pages settle.
+    advance(0.05);
+    screen->view().setNeedsLayout();
     window->layoutIfNeeded();
+    EXPECT_GT(pages().contentOffset().x, 225);
+    advance(2);
     EXPECT_DOUBLE_EQ(pages().contentOffset().x, 400);
+    EXPECT_EQ(screen->settled, 1);
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_DOUBLE_EQ(backgroundOffset(), 80 + 240 / 4.0);
 }
