@@ -69,10 +69,6 @@ public:
         return true;
     }
 
-    bool determined(std::size_t unknown) const {
-        return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.pivot == unknown; });
-    }
-
     // Solution once every unknown is a pivot: x[pivot] + constant = 0.
     std::vector<double> solution() const {
         std::vector<double> x(unknowns_, 0);
@@ -114,8 +110,20 @@ void LayoutSolver::layOutSubviews(UIView& view) {
         auto it = std::find(managed.begin(), managed.end(), v);
         return it == managed.end() ? -1 : static_cast<int>(it - managed.begin());
     };
-    std::stable_sort(constraints.begin(), constraints.end(),
-                     [](const ConstraintRef& a, const ConstraintRef& b) { return a->priority > b->priority; });
+    // A view inside a managed subview has not been placed in this pass yet, so its frame is only a
+    // guess; of equally strong constraints, those that read such a frame give way to the others
+    // (a nib-backed view sized by its owner keeps that size over its content's stale frame).
+    const auto readsUnplacedView = [&](const ConstraintRef& c) {
+        const auto unplaced = [&](const UIView* item) {
+            if (!item || item == &view || indexOf(item) >= 0) return false;
+            return std::any_of(managed.begin(), managed.end(), [&](UIView* m) { return item->isDescendantOf(m); });
+        };
+        return unplaced(c->firstItem()) || unplaced(c->secondItem());
+    };
+    std::stable_sort(constraints.begin(), constraints.end(), [&](const ConstraintRef& a, const ConstraintRef& b) {
+        if (a->priority != b->priority) return a->priority > b->priority;
+        return !readsUnplacedView(a) && readsUnplacedView(b);
+    });
 
     // Aspect-ratio constraints tie the axes; a second pass of each settles them.
     for (const bool isHorizontal : {true, false, true, false}) {
@@ -149,11 +157,13 @@ void LayoutSolver::layOutSubviews(UIView& view) {
         }
         Eliminator solver(unknowns);
         for (auto& e : equations) solver.add(std::move(e));
-        // What is left open: the intrinsic size, then the current frame.
+        // What is left open: the intrinsic size, then the current frame. A size the constraints
+        // already fix makes its equation redundant, and the solver drops it; a size that is only a
+        // pivot of a chain (a label whose bottom places the next view) still takes its intrinsic value.
         for (std::size_t i = 0; i < managed.size(); ++i) {
             const CGSize intrinsic = managed[i]->intrinsicContentSize();
             const double size = isHorizontal ? intrinsic.width : intrinsic.height;
-            if (size >= 0 && !solver.determined(2 * i + 1)) {
+            if (size >= 0) {
                 Expression e{std::vector<double>(unknowns, 0), -size};
                 e.coefficients[2 * i + 1] = 1;
                 solver.add(e);

@@ -10,7 +10,20 @@ namespace UIKit {
 
 UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> activityItems)
     : UIAlertController("", "", UIAlertControllerStyle::actionSheet), items_(std::move(activityItems)) {
-    for (const char* activity : {openActivity, showActivity, copyLocationActivity, mailActivity}) {
+    addActivities({openActivity, showActivity, copyLocationActivity, mailActivity});
+}
+
+UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts)
+    : UIAlertController("", "", UIAlertControllerStyle::actionSheet), items_(std::move(activityItems)), texts_(std::move(texts)) {}
+
+std::shared_ptr<UIActivityViewController> UIActivityViewController::makeForTexts(std::vector<std::string> texts) {
+    auto sheet = std::shared_ptr<UIActivityViewController>(new UIActivityViewController({}, std::move(texts)));
+    sheet->addActivities({copyActivity, mailActivity});
+    return sheet;
+}
+
+void UIActivityViewController::addActivities(std::initializer_list<const char*> activities) {
+    for (const char* activity : activities) {
         addAction(UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
             const bool done = perform(activity);
             if (completionWithItemsHandler) completionWithItemsHandler(activity, done);
@@ -22,6 +35,16 @@ UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> 
 }
 
 bool UIActivityViewController::perform(const std::string& activityType) {
+    if (!texts_.empty()) {
+        std::string text;
+        for (const auto& t : texts_) text += (text.empty() ? "" : "\n") + t;
+        if (activityType == copyActivity) {
+            DesktopClipboard::setText(text);
+            return true;
+        }
+        if (activityType == mailActivity) return ExternalProgram::start({"xdg-email", "--body", text});
+        return false;
+    }
     std::vector<std::string> paths;
     for (const auto& url : items_)
         if (url.isFileURL() && std::filesystem::exists(url.path())) paths.push_back(url.path());

@@ -10,8 +10,8 @@
 namespace UIKit {
 
 // The share sheet for files, offering what this desktop can do with them: open with the default
-// application, show in the file manager, copy the location, send by mail. Shown as an action sheet
-// (anchored through its popover controller on a tablet).
+// application, show in the file manager, copy the location, send by mail; or for texts: copy them,
+// send them by mail. Shown as an action sheet (anchored through its popover controller on a tablet).
 class UIActivityViewController : public UIAlertController {
 public:
     // The activity types, which are also the buttons' titles.
@@ -19,11 +19,14 @@ public:
     static constexpr const char* showActivity = "Show in File Manager";
     static constexpr const char* copyLocationActivity = "Copy Location";
     static constexpr const char* mailActivity = "Send by Mail";
+    static constexpr const char* copyActivity = "Copy";
 
     explicit UIActivityViewController(std::vector<Foundation::URL> activityItems);
     static std::shared_ptr<UIActivityViewController> make(std::vector<Foundation::URL> items) {
         return std::make_shared<UIActivityViewController>(std::move(items));
     }
+    // A sheet for texts (each may be empty).
+    static std::shared_ptr<UIActivityViewController> makeForTexts(std::vector<std::string> texts);
 
     // Runs once the sheet is gone: the chosen activity ("" when cancelled) and whether it was done.
     std::function<void(const std::string& activityType, bool completed)> completionWithItemsHandler;
@@ -31,7 +34,10 @@ public:
     bool perform(const std::string& activityType);
 
 private:
+    UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts);
+    void addActivities(std::initializer_list<const char*> activities);
     std::vector<Foundation::URL> items_;
+    std::vector<std::string> texts_;
 };
 
 } // namespace UIKit

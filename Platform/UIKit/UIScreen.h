@@ -13,6 +13,8 @@ public:
     void setScale(CGFloat scale) { scale_ = scale; }
     CGRect bounds() const;
     void setBounds(const CGRect& bounds) { bounds_ = bounds; }
+    // The display's size in pixels, upright: the shorter side is the width, the longer the height.
+    CGRect nativeBounds() const;
 
 private:
     UIScreen() = default;

@@ -69,7 +69,8 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateViewController(const 
         return nullptr;
     }
     auto controller = found->second();
-    if (controller) {
+    // A scene that refers to another storyboard's scene keeps that storyboard for its segues.
+    if (controller && !controller->storyboard_) {
         controller->storyboard_ = shared_from_this();
         controller->storyboardIdentifier_ = identifier;
     }

@@ -1,5 +1,7 @@
 #include "UIKit/UITextField.h"
 
+#include <algorithm>
+
 namespace UIKit {
 
 UITextField::UITextField() = default;
@@ -12,7 +14,47 @@ void UITextField::setText(const std::string& text) {
 
 CGRect UITextField::textRectForBounds(const CGRect& b) const {
     const CGFloat inset = borderStyle == UITextBorderStyle::none ? 0 : 7;
-    return b.insetBy(inset, 0);
+    CGRect area = b.insetBy(inset, 0);
+    if (showsRightView()) area.size.width = std::max<CGFloat>(0, rightViewRectForBounds(b).minX() - area.minX());
+    return area;
+}
+
+void UITextField::setRightView(std::shared_ptr<UIView> view) {
+    if (rightView_) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_) addSubview(rightView_);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void UITextField::setRightViewMode(UITextFieldViewMode mode) {
+    rightViewMode_ = mode;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+bool UITextField::showsRightView() const {
+    if (!rightView_) return false;
+    switch (rightViewMode_) {
+    case UITextFieldViewMode::never: return false;
+    case UITextFieldViewMode::whileEditing: return isEditing();
+    case UITextFieldViewMode::unlessEditing: return !isEditing();
+    case UITextFieldViewMode::always: return true;
+    }
+    return false;
+}
+
+CGRect UITextField::rightViewRectForBounds(const CGRect& b) const {
+    if (!rightView_) return {b.maxX(), b.midY(), 0, 0};
+    const CGSize size = rightView_->bounds().size;
+    return {b.maxX() - size.width, b.midY() - size.height / 2, size.width, size.height};
+}
+
+void UITextField::layoutSubviews() {
+    UIControl::layoutSubviews();
+    if (!rightView_) return;
+    rightView_->setHidden(!showsRightView());
+    rightView_->setFrame(rightViewRectForBounds(bounds()));
 }
 
 void UITextField::replace(std::size_t location, std::size_t length, const std::string& replacement) {
@@ -23,8 +65,12 @@ void UITextField::replace(std::size_t location, std::size_t length, const std::s
 }
 
 void UITextField::insertText(const std::string& text) {
-    if (text.empty()) return;
-    replace(text_.size(), 0, text);
+    std::string typed = text;
+    if (keyboardType == UIKeyboardType::numberPad) {
+        std::erase_if(typed, [](char c) { return c < '0' || c > '9'; });
+    }
+    if (typed.empty()) return;
+    replace(text_.size(), 0, typed);
 }
 
 void UITextField::deleteBackward() {

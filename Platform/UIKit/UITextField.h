@@ -25,6 +25,10 @@ public:
 };
 
 enum class UITextBorderStyle { none, line, bezel, roundedRect };
+// When an overlay view beside the text shows.
+enum class UITextFieldViewMode { never, whileEditing, unlessEditing, always };
+// What may be typed: the number pad takes the digits 0 to 9 only.
+enum class UIKeyboardType { defaultType, numberPad };
 
 // One line of editable text. A tap makes it first responder; typed keys edit the text at its end.
 class UITextField : public UIControl {
@@ -40,7 +44,16 @@ public:
     NSTextAlignment textAlignment = NSTextAlignment::natural;
     UITextBorderStyle borderStyle = UITextBorderStyle::none;
     UITextFieldDelegate* delegate = nullptr;
+    UIKeyboardType keyboardType = UIKeyboardType::defaultType;
     bool isEditing() const { return isFirstResponder(); }
+
+    // A view at the right end of the field, vertically centred at its own size; the text keeps
+    // clear of it while it shows.
+    const std::shared_ptr<UIView>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<UIView> view);
+    UITextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(UITextFieldViewMode mode);
+    CGRect rightViewRectForBounds(const CGRect& bounds) const;
 
     // Areas for the text, the placeholder and the text while editing; subclasses pad them.
     virtual CGRect textRectForBounds(const CGRect& bounds) const;
@@ -57,11 +70,17 @@ public:
     bool pressesBegan(const UIKeyPress& press) override;
     void endTracking(const UITouch* touch, const UIEvent* event) override;
     CGSize intrinsicContentSize() const override;
+    void layoutSubviews() override;
     void draw(const CGRect& rect) override;
 
 private:
     void replace(std::size_t location, std::size_t length, const std::string& replacement);
+    bool showsRightView() const;
+    void didResignFirstResponder() override { setNeedsLayout(); }
+    void didBecomeFirstResponder() override { setNeedsLayout(); }
     std::string text_;
+    std::shared_ptr<UIView> rightView_;
+    UITextFieldViewMode rightViewMode_ = UITextFieldViewMode::never;
 };
 
 } // namespace UIKit

@@ -72,6 +72,12 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
         Foundation::NSLog("Attempt to present a view controller that is already presented or a child");
         return;
     }
+    // A child does not present itself: the controller at the top of its parent chain presents (and
+    // later dismisses) in its place, unless the presentation stays over the current context.
+    if (parent_ && controller->modalPresentationStyle != UIModalPresentationStyle::overCurrentContext) {
+        presentationContext().present(std::move(controller), animated, std::move(completion));
+        return;
+    }
     UIViewController* context = &presentationContext();
     if (controller->modalPresentationStyle == UIModalPresentationStyle::overCurrentContext) {
         for (UIViewController* c = this; c; c = c->parent_)

@@ -165,12 +165,12 @@ TEST_F(OVPresetTest, ListingAMissingFolderCreatesItAndFindsNothing) {
 
 TEST_F(OVPresetTest, DeletingRemovesOnlyTheRecordsOwnFile) {
     OVPresetStruct neverSaved;
-    neverSaved.deleteFromDisc(); // nothing to remove, nothing happens
+    EXPECT_TRUE(neverSaved.deleteFromDisc()) << "nothing to remove, nothing happens";
 
     auto preset = sixBandPreset("Doomed");
     ASSERT_TRUE(preset->saveToDisc());
     const auto url = *preset->fileUrl;
-    preset->deleteFromDisc();
+    EXPECT_TRUE(preset->deleteFromDisc());
     EXPECT_FALSE(fs::exists(url.path()));
     EXPECT_EQ(preset->fileUrl->path(), url.path());
     ASSERT_TRUE(preset->saveToDisc());
@@ -179,7 +179,7 @@ TEST_F(OVPresetTest, DeletingRemovesOnlyTheRecordsOwnFile) {
     fs::create_directories(folder / "kept.preset" / "inside");
     OVPresetStruct pointsAtFolder;
     pointsAtFolder.fileUrl = URL::fileURL(folder / "kept.preset", true);
-    pointsAtFolder.deleteFromDisc();
+    EXPECT_FALSE(pointsAtFolder.deleteFromDisc());
     EXPECT_TRUE(fs::is_directory(folder / "kept.preset" / "inside"));
 }
 

@@ -1,11 +1,16 @@
+#include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
+#include "OVBasePackage/UI/Overlays/OverlayElements.h"
 
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Services/HTTPClient.h"
 #include "Services/LoopbackServer.h"
 #include "Services/MainQueuePump.h"
+#include "UIKit/DesktopClipboard.h"
+#include "UIKit/FileDialogs.h"
 #include "UIKit/RenderToPNG.h"
+#include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
@@ -30,6 +35,13 @@ namespace {
 const std::string spokenText =
     "Welcome back to the studio. Today we master the new single: first the low end, then the vocal "
     "presence, and finally the loudness for streaming.";
+
+std::filesystem::path screenshotFolder() {
+    const char* build = std::getenv("VELMORA_BUILD_DIR");
+    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,6 +87,11 @@ protected:
     }
 
     bool resultShown() const { return !screen->resultContainer->isHidden(); }
+    // The completion overlay's text, "" when none is shown.
+    std::string completionText() const {
+        const auto overlay = OverlayElements::find(screen->view());
+        return overlay.box && overlay.completionText ? overlay.completionText->text() : "";
+    }
     bool startShown() const { return !screen->introStartContainer->isHidden(); }
 
     TestSupport::TestRuntime runtime;
@@ -121,10 +138,7 @@ TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
     EXPECT_EQ(upload.query, "app_id=velmora_pro&profile_id=P1&language=de");
     EXPECT_EQ(upload.header("Authorization"), "Bearer key-1");
 
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(renderToPNG(*window, folder / "transcription-finished.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-finished.png", 2));
 }
 
 TEST_F(TranscriptionScreenTest, TheDeviceLanguageChoosesTheDefault) {
@@ -180,23 +194,126 @@ TEST_F(TranscriptionScreenTest, WithoutAFileNothingIsSent) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
-TEST_F(TranscriptionScreenTest, CopyAndSaveUseTheShownText) {
+TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
     screen->transcriptionText->setText("first take");
     screen->copyTapped();
     EXPECT_EQ(UIPasteboard::general().string(), "first take");
-    EXPECT_EQ(screen->noticeLabel->text(), "Transcription was Copied!");
-    EXPECT_FALSE(screen->noticeLabel->isHidden());
-    advance(1);
-    EXPECT_TRUE(screen->noticeLabel->isHidden());
+    EXPECT_EQ(completionText(), "Transcription was Copied!");
+    advance(2);
+    EXPECT_EQ(completionText(), "") << "the overlay has gone";
 
+    screen->shareTapped();
+    auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->actions().front()->title(), UIActivityViewController::copyActivity) << "a text, not a file, is shared";
+    sheet->choose(sheet->actions().back()); // Cancel
+    advance(1);
+    EXPECT_EQ(completionText(), "") << "a cancelled share shows nothing";
+
+    screen->transcriptionText->setText("second take");
+    screen->shareTapped();
+    sheet = std::dynamic_pointer_cast<UIActivityViewController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    sheet->choose(sheet->actions().front());
+    advance(0.5);
+    EXPECT_EQ(DesktopClipboard::text(), "second take");
+    EXPECT_EQ(completionText(), "Transcription was Shared!");
+}
+
+TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
+    const auto exports = scratch / "Exports";
+    std::filesystem::create_directories(exports);
+    std::vector<FileDialogRequest> requests;
+    FileDialogAnswer answer = {exports};
+    FileDialogs::setResponder([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return answer;
+    });
     const auto file = OVTranscriptionViewController::savedFileURL();
     EXPECT_EQ(file.lastPathComponent(), "transcription.txt");
+
+    screen->transcriptionText->setText("first take");
     screen->saveTapped();
     EXPECT_EQ(readFile(file.path()), "first take");
-    EXPECT_EQ(screen->noticeLabel->text(), "Your File is Saved!");
+    advance(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::chooseSaveFolder);
+    EXPECT_EQ(readFile((exports / "transcription.txt").string()), "first take");
+    EXPECT_EQ(completionText(), "Your File is Saved!");
+    advance(2);
+
+    // Saving again replaces the file; a cancelled picker shows nothing.
     screen->transcriptionText->setText("second, longer take");
+    answer = {};
     screen->saveTapped();
+    advance(1);
     EXPECT_EQ(readFile(file.path()), "second, longer take");
+    EXPECT_EQ(completionText(), "");
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // A picker that comes back with no location at all is reported.
+    UIDocumentPickerViewController picker(std::vector{file}, true);
+    screen->didPickDocuments(picker, {});
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title, "Document Picker Selection Failed");
+    EXPECT_EQ(alert()->message(), "No URLS were returned from the document picker");
+    ASSERT_EQ(alert()->actions().size(), 1u);
+    EXPECT_EQ(alert()->actions()[0]->style(), UIAlertActionStyle::cancel);
+    FileDialogs::setResponder(nullptr);
+}
+
+TEST_F(TranscriptionScreenTest, TheLanguagePickerChoosesTheLanguageSent) {
+    const auto& picker = *screen->languagePicker;
+    EXPECT_TRUE(picker.isHidden());
+    EXPECT_TRUE(screen->languageToolbar->isHidden());
+    EXPECT_TRUE(screen->languageBlocker->isHidden());
+    ASSERT_EQ(picker.numberOfRows(0), 20);
+    EXPECT_EQ(screen->languages[static_cast<size_t>(picker.selectedRow(0))].label, "German");
+
+    screen->languageButton->sendActions(UIControlEventTouchUpInside);
+    EXPECT_FALSE(picker.isHidden());
+    EXPECT_FALSE(screen->languageToolbar->isHidden());
+    EXPECT_FALSE(screen->languageBlocker->isHidden());
+    window->layoutIfNeeded();
+    const std::string hindi = screen->languages[9].label;
+    EXPECT_EQ(hindi, "Hindi");
+    window->tap(picker.convertPointToView(picker.rectForRow(9, 0).center(), window.get()));
+    advance(1);
+    EXPECT_EQ(screen->languageButton->currentTitle(), "Hindi");
+    EXPECT_EQ(screen->doneButton->currentTitle(), "Done");
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-language.png", 2));
+    const auto& done = *screen->doneButton;
+    window->tap(done.convertPointToView(done.bounds().center(), window.get()));
+    EXPECT_TRUE(picker.isHidden());
+    EXPECT_TRUE(screen->languageBlocker->isHidden());
+
+    server.script("/transcribe/generate", {{200, R"({"status":409})"}});
+    screen->transcribeTapped();
+    pumpUntil([&] { return alert() != nullptr; });
+    EXPECT_EQ(server.requests().front().query, "app_id=velmora_pro&profile_id=P1&language=hi");
+}
+
+TEST_F(TranscriptionScreenTest, OtherScreensPresentItFromThePackageStoryboard) {
+    auto host = std::make_shared<UIViewController>();
+    auto otherWindow = std::make_shared<UIWindow>(CGRect{0, 0, 420, 640});
+    UIViewController::setRootViewController(*otherWindow, host);
+    presentTranscription(*host, "velmora_pro", "key-2", audio, UIColor::redColor());
+    advance(1);
+    auto shown = std::dynamic_pointer_cast<OVTranscriptionViewController>(host->presentedViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->storyboardIdentifier(), "TranscriptionVC");
+    EXPECT_EQ(shown->modalPresentationStyle, UIModalPresentationStyle::overCurrentContext);
+    EXPECT_EQ(shown->modalTransitionStyle, UIModalTransitionStyle::crossDissolve);
+    EXPECT_EQ(shown->appId, "velmora_pro");
+    EXPECT_EQ(shown->ovBackendKey, "key-2");
+    ASSERT_TRUE(shown->transcriptionURL);
+    EXPECT_EQ(shown->transcriptionURL->path(), audio.path());
+    EXPECT_EQ(shown->saveButton->backgroundColor().red(), 1);
+    EXPECT_EQ(shown->buttonTextColor.red(), 1) << "a colour not given stays as it was";
+    EXPECT_TRUE(shown->profileId.empty());
+    shown->closeTapped();
+    advance(1);
+    EXPECT_FALSE(host->presentedViewController());
 }
 
 TEST_F(TranscriptionScreenTest, ClosingMidJobSendsNoFurtherRequest) {

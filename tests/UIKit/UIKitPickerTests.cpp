@@ -119,4 +119,15 @@ TEST_F(PickerTest, ShareSheetCopiesTheFileLocationToTheDesktopClipboard) {
     EXPECT_FALSE(UIActivityViewController({Foundation::URL::fileURL((scratch / "gone.wav").string())}).perform("Copy Location"));
 }
 
+TEST_F(PickerTest, ShareSheetForTextOffersCopyAndMailAndCopiesTheText) {
+    auto sheet = UIActivityViewController::makeForTexts({"first line\nsecond line"});
+    present(sheet);
+    std::vector<std::string> titles;
+    for (auto& b : sheet->actionButtons()) titles.push_back(b->currentTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Copy", "Send by Mail", "Cancel"}));
+    EXPECT_TRUE(sheet->perform(UIActivityViewController::copyActivity));
+    EXPECT_EQ(DesktopClipboard::text(), "first line\nsecond line");
+    EXPECT_FALSE(sheet->perform(UIActivityViewController::openActivity)) << "a text is not a file";
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace UIKit {
 
 UIScreen& UIScreen::main() {
@@ -29,6 +32,20 @@ CGRect UIScreen::bounds() const {
         return {0, 0, static_cast<CGFloat>(g.width()), static_cast<CGFloat>(g.height())};
     }
     return {0, 0, 1024, 768};
+}
+
+CGRect UIScreen::nativeBounds() const {
+    CGFloat width = 0, height = 0;
+    if (bounds_.isEmpty() && QGuiApplication::instance() && QGuiApplication::primaryScreen()) {
+        const QScreen& screen = *QGuiApplication::primaryScreen();
+        width = std::round(screen.geometry().width() * screen.devicePixelRatio());
+        height = std::round(screen.geometry().height() * screen.devicePixelRatio());
+    } else {
+        const CGRect points = bounds();
+        width = points.size.width * scale();
+        height = points.size.height * scale();
+    }
+    return {0, 0, std::min(width, height), std::max(width, height)};
 }
 
 } // namespace UIKit

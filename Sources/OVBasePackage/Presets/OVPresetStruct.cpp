@@ -71,11 +71,18 @@ bool OVPresetStruct::saveToDisc() {
     return false;
 }
 
-void OVPresetStruct::deleteFromDisc() {
-    if (!fileUrl || !isRegularFile(*fileUrl)) return;
+bool OVPresetStruct::deleteFromDisc() {
+    if (!fileUrl) return true;
+    const auto attributes = FileManager::defaultManager().attributesOfItem(fileUrl->path());
+    if (!attributes) return true;
+    if (attributes->type != FileType::regular) {
+        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Not a preset file, left in place: " + fileUrl->path());
+        return false;
+    }
     Foundation::Error error;
-    if (!FileManager::defaultManager().removeItem(*fileUrl, &error))
-        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " + error.localizedDescription);
+    if (FileManager::defaultManager().removeItem(*fileUrl, &error)) return true;
+    Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " + error.localizedDescription);
+    return false;
 }
 
 OVPresetStruct::Ref loadPreset(const URL& url) {

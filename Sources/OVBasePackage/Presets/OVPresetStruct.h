@@ -28,8 +28,10 @@ public:
     // previous file as it was. Answers whether the file now holds this record.
     virtual bool saveToDisc();
     // Removes the record's file if it has one and it is a file (never a folder); `fileUrl` stays,
-    // so a later save writes the same file again.
-    virtual void deleteFromDisc();
+    // so a later save writes the same file again. Answers whether no file of the record remains
+    // (true for a record that was never saved; false when the file could not be removed or a
+    // folder stands in its place).
+    virtual bool deleteFromDisc();
 
     // The folder "presets" of the Documents folder (created when missing; a failure is ignored).
     static Foundation::URL presetsFolder();

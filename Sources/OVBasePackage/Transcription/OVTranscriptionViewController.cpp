@@ -1,9 +1,11 @@
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 
-#include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
@@ -25,7 +27,12 @@ const UIColor panel = UIColor::hex(0x22252c);
 const UIColor primaryText = UIColor::hex(0xeceef2);
 const UIColor secondaryText = UIColor::hex(0x9aa0ab);
 const UIColor accent(50 / 255.0, 123 / 255.0, 246 / 255.0);
-constexpr double noticeDuration = 1;
+constexpr double completionDuration = 1;
+
+// `key` from the package's string table; `fallback` (else the key) when the table has no entry.
+std::string localized(const std::string& key, const std::string& fallback = "") {
+    return sharedPackageBundle().localizedString(key, fallback);
+}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -127,10 +134,7 @@ void OVTranscriptionViewController::loadView() {
     shareButton->addAction([this](auto&&...) { shareTapped(); }, UIControlEventTouchUpInside);
     copyButton = makeButton("");
     copyButton->addAction([this](auto&&...) { copyTapped(); }, UIControlEventTouchUpInside);
-    noticeLabel = makeLabel(13, UIFont::Weight::medium, accent);
-    noticeLabel->setTextAlignment(NSTextAlignment::center);
-    noticeLabel->setHidden(true);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{transcriptionScroll, saveButton, shareButton, copyButton, noticeLabel}) {
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{transcriptionScroll, saveButton, shareButton, copyButton}) {
         resultContainer->addSubview(view);
     }
 
@@ -154,19 +158,37 @@ void OVTranscriptionViewController::loadView() {
     }
     progressView->setHidden(true);
 
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{titleLabel, closeButton, introStartContainer, resultContainer, progressView}) {
+    // The language picker opens over everything; the backdrop takes every touch beside it.
+    languageBlocker = std::make_shared<UIView>();
+    languageBlocker->setBackgroundColor(UIColor::white(0, 0.55));
+    languageToolbar = std::make_shared<UIView>();
+    languageToolbar->setBackgroundColor(UIColor::hex(0x2a2e36));
+    doneButton = makeButton("");
+    doneButton->setTitleColor(accent);
+    doneButton->addAction([this](auto&&...) { closeLanguageTapped(); }, UIControlEventTouchUpInside);
+    languageToolbar->addSubview(doneButton);
+    languagePicker = std::make_shared<UIPickerView>();
+    languagePicker->setBackgroundColor(panel);
+    languagePicker->textColor = primaryText;
+    languagePicker->selectionColor = UIColor::white(1, 0.08);
+    languagePicker->dataSource = this;
+    languagePicker->delegate = this;
+
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{titleLabel, closeButton, introStartContainer, resultContainer,
+                                                                 progressView, languageBlocker, languageToolbar, languagePicker}) {
         root->addSubview(view);
     }
 }
 
 void OVTranscriptionViewController::viewDidLoad() {
-    languagePromptLabel->setText("Select Spoken Language:");
-    transcribeButton->setTitle("Transcribe Now!");
-    titleLabel->setText("Transcription Service");
-    saveButton->setTitle("Save");
-    copyButton->setTitle("Copy");
-    shareButton->setTitle("Share");
-    closeButton->setTitle("Close");
+    languagePromptLabel->setText(localized("Select Spoken Language:"));
+    transcribeButton->setTitle(localized("Transcribe Now!"));
+    titleLabel->setText(localized("Transcription Service"));
+    doneButton->setTitle(localized("Done"));
+    saveButton->setTitle(localized("save", "Save"));
+    copyButton->setTitle(localized("copy", "Copy"));
+    shareButton->setTitle(localized("share", "Share"));
+    closeButton->setTitle(localized("Close"));
 
     languages = Language::all();
     const auto identifier = localeIdentifier();
@@ -181,6 +203,12 @@ void OVTranscriptionViewController::viewDidLoad() {
     }
     languageButton->layer().setBorderColor(UIColor::secondaryLabelColor());
     refreshLanguageButton();
+    languagePicker->reloadAllComponents();
+    int row = 0;
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (selectedLanguage && languages[i].identifier == selectedLanguage->identifier) row = static_cast<int>(i);
+    languagePicker->selectRow(row, 0, false);
+    showLanguagePicker(false);
 }
 
 void OVTranscriptionViewController::viewDidLayoutSubviews() {
@@ -214,44 +242,53 @@ void OVTranscriptionViewController::viewDidLayoutSubviews() {
     saveButton->setFrame({0, buttonsTop, buttonWidth, buttonHeight});
     shareButton->setFrame({buttonWidth + gap, buttonsTop, buttonWidth, buttonHeight});
     copyButton->setFrame({2 * (buttonWidth + gap), buttonsTop, buttonWidth, buttonHeight});
-    noticeLabel->setFrame({0, buttonsTop - 28, width, 20});
-    transcriptionScroll->setFrame({0, 0, width, buttonsTop - 36});
+    transcriptionScroll->setFrame({0, 0, width, buttonsTop - 16});
     const CGFloat textWidth = width - 24;
     const CGSize textSize = transcriptionText->sizeThatFits({textWidth, 1e6});
     transcriptionText->setFrame({12, 12, textWidth, textSize.height});
     transcriptionScroll->setContentSize({width, textSize.height + 24});
+
+    const CGFloat pickerHeight = std::min<CGFloat>(216, size.height / 2);
+    const CGFloat toolbarHeight = 44;
+    languageBlocker->setFrame(view().bounds());
+    languagePicker->setFrame({0, size.height - pickerHeight, size.width, pickerHeight});
+    languageToolbar->setFrame({0, size.height - pickerHeight - toolbarHeight, size.width, toolbarHeight});
+    doneButton->setFrame({size.width - 90, 0, 80, toolbarHeight});
 }
 
 void OVTranscriptionViewController::refreshLanguageButton() {
     languageButton->setTitle(selectedLanguage ? selectedLanguage->label : " - ");
 }
 
-void OVTranscriptionViewController::languageTapped() {
-    auto sheet = UIAlertController::make("Select Spoken Language:", "", UIAlertControllerStyle::actionSheet);
-    for (const auto& language : languages) {
-        sheet->addAction(UIAlertAction::make(language.label, UIAlertActionStyle::defaultStyle,
-                                             [this, language](UIAlertAction&) { selectLanguage(language); }));
-    }
-    sheet->addAction(UIAlertAction::make("Done", UIAlertActionStyle::cancel));
-    sheet->popoverPresentationController().sourceView = languageButton;
-    sheet->popoverPresentationController().sourceRect = languageButton->bounds();
-    present(sheet, true);
+void OVTranscriptionViewController::languageTapped() { showLanguagePicker(true); }
+
+void OVTranscriptionViewController::closeLanguageTapped() { showLanguagePicker(false); }
+
+void OVTranscriptionViewController::showLanguagePicker(bool shown) {
+    for (const auto& part : {languageBlocker, languageToolbar, std::static_pointer_cast<UIView>(languagePicker)})
+        part->setHidden(!shown);
 }
 
-void OVTranscriptionViewController::selectLanguage(const Language& language) {
-    selectedLanguage = language;
+int OVTranscriptionViewController::numberOfRows(UIPickerView&, int) { return static_cast<int>(languages.size()); }
+
+std::string OVTranscriptionViewController::titleForRow(UIPickerView&, int row, int) {
+    return languages.at(static_cast<size_t>(row)).label;
+}
+
+void OVTranscriptionViewController::didSelectRow(UIPickerView&, int row, int) {
+    selectedLanguage = languages.at(static_cast<size_t>(row));
     refreshLanguageButton();
 }
 
 void OVTranscriptionViewController::transcribeTapped() {
     Foundation::NSLog("Starting transcription");
     if (!transcriptionURL) {
-        showAlert("No Audio File", "Couldn't find your audio file. Please try again.");
+        ov_createAlertView(*this, localized("No Audio File"), localized("Couldn't find your audio file. Please try again."));
         return;
     }
     if (generator_) generator_->cancel();
     updateProgress(progressStart);
-    showProgress("Preparing Transcription", "Transcription is fast. A few seconds up to a minute.");
+    showProgress(localized("Preparing Transcription"), localized("Transcription is fast. A few seconds up to a minute."));
 
     generator_ = std::make_shared<OVTranscriptionGenerator>();
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
@@ -272,7 +309,7 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     if (!success || !text) {
         introStartContainer->setHidden(false);
         resultContainer->setHidden(true);
-        showAlert("Transcription Failed", message.value_or("Please try again."));
+        ov_createAlertView(*this, localized("Transcription Failed"), message ? *message : localized("Please try again."));
         return;
     }
     introStartContainer->setHidden(true);
@@ -280,8 +317,8 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     transcriptionText->setText(*text);
     view().setNeedsLayout();
     if (text->empty()) {
-        showAlert("Transcription Empty",
-                  "Your transcription succeeded, but we couldn't find any spoken text in your audio file.");
+        ov_createAlertView(*this, localized("Transcription Empty"),
+                           localized("Your transcription succeeded, but we couldn't find any spoken text in your audio file."));
     }
 }
 
@@ -313,50 +350,51 @@ bool OVTranscriptionViewController::writeTextFile() {
     const auto url = savedFileURL();
     files.removeItem(url);
     if (!files.writeAtomically(url.path(), transcriptionText->text())) {
-        showAlert("Failed to Save", "Failed to store your transcription. Please try again.");
+        ov_createAlertView(*this, localized("Failed to Save"), localized("Failed to store your transcription. Please try again."));
         return false;
     }
     return true;
 }
 
 void OVTranscriptionViewController::saveTapped() {
-    if (writeTextFile()) showNotice("Your File is Saved!");
+    if (!writeTextFile()) return;
+    auto picker = std::make_shared<UIDocumentPickerViewController>(std::vector{savedFileURL()}, true);
+    picker->allowsMultipleSelection = false;
+    picker->delegate = this;
+    present(picker, true);
+}
+
+void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) {
+    if (urls.empty()) {
+        auto alert = UIAlertController::make(localized("Document Picker Selection Failed"),
+                                             localized("No URLS were returned from the document picker"),
+                                             UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::make(localized("Close"), UIAlertActionStyle::cancel));
+        present(alert, true);
+        return;
+    }
+    ov_showCompletionOverlay(*this, localized("Your File is Saved!"), "", completionDuration);
 }
 
 void OVTranscriptionViewController::shareTapped() {
-    if (!writeTextFile()) return;
-    auto sheet = UIActivityViewController::make({savedFileURL()});
+    auto sheet = UIActivityViewController::makeForTexts({transcriptionText->text()});
     sheet->popoverPresentationController().sourceView = viewPointer();
     sheet->popoverPresentationController().sourceRect = {view().bounds().center(), {0, 0}};
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [this, weakSelf](const std::string&, bool completed) {
-        if (completed && weakSelf.lock()) showNotice("Transcription was Shared!");
+        if (completed && weakSelf.lock())
+            ov_showCompletionOverlay(*this, localized("Transcription was Shared!"), "", completionDuration);
     };
     present(sheet, true);
 }
 
 void OVTranscriptionViewController::copyTapped() {
     UIPasteboard::general().setString(transcriptionText->text());
-    showNotice("Transcription was Copied!");
-}
-
-void OVTranscriptionViewController::showNotice(const std::string& text) {
-    noticeLabel->setText(text);
-    noticeLabel->setHidden(false);
-    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    Foundation::DispatchQueue::main().asyncAfter(noticeDuration, [this, weakSelf, text] {
-        if (weakSelf.lock() && noticeLabel->text() == text) noticeLabel->setHidden(true);
-    });
+    ov_showCompletionOverlay(*this, localized("Transcription was Copied!"), "", completionDuration);
 }
 
 void OVTranscriptionViewController::closeTapped() {
     if (generator_) generator_->cancel();
     generator_.reset();
     dismiss(true);
-}
-
-void OVTranscriptionViewController::showAlert(const std::string& title, const std::string& message) {
-    auto alert = UIAlertController::make(title, message, UIAlertControllerStyle::alert);
-    alert->addAction(UIAlertAction::make("OK", UIAlertActionStyle::cancel));
-    present(alert, true);
 }

@@ -3,6 +3,8 @@
 #include "Foundation/URL.h"
 #include "OVBasePackage/Transcription/Language.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIDocumentPickerViewController.h"
+#include "UIKit/UIPickerView.h"
 #include "UIKit/UIViewController.h"
 
 #include <memory>
@@ -20,9 +22,13 @@ class OVTranscriptionGenerator;
 // Turns an exported audio or video file into text through the backend's transcription service, then
 // lets the user save, share or copy the text. Three areas share one place: the start area (language
 // and the transcribe button), the progress overlay and the result area (the text and its actions).
+// The language picker, with its toolbar and a backdrop that blocks the screen, opens over them all.
 //
 // Closing the screen cancels a running job for good: no request is sent after that.
-class OVTranscriptionViewController : public UIKit::UIViewController {
+class OVTranscriptionViewController : public UIKit::UIViewController,
+                                      public UIKit::UIPickerViewDataSource,
+                                      public UIKit::UIPickerViewDelegate,
+                                      public UIKit::UIDocumentPickerDelegate {
 public:
     // The progress ring runs from here to `progressEnd` while the service works.
     static constexpr double progressStart = 0.1;
@@ -55,10 +61,13 @@ public:
     std::shared_ptr<UIKit::UIView> resultContainer;
     std::shared_ptr<UIKit::UIScrollView> transcriptionScroll;
     std::shared_ptr<UIKit::UILabel> transcriptionText;
-    std::shared_ptr<UIKit::UILabel> noticeLabel;
     std::shared_ptr<UIKit::UIButton> saveButton;
     std::shared_ptr<UIKit::UIButton> shareButton;
     std::shared_ptr<UIKit::UIButton> copyButton;
+    std::shared_ptr<UIKit::UIView> languageBlocker;
+    std::shared_ptr<UIKit::UIView> languageToolbar;
+    std::shared_ptr<UIKit::UIButton> doneButton;
+    std::shared_ptr<UIKit::UIPickerView> languagePicker;
 
     OVTranscriptionViewController();
     ~OVTranscriptionViewController() override;
@@ -68,12 +77,21 @@ public:
     void viewDidLayoutSubviews() override;
 
     void languageTapped();
-    void selectLanguage(const Language& language);
+    void closeLanguageTapped();
     void transcribeTapped();
     void saveTapped();
     void shareTapped();
     void copyTapped();
     void closeTapped();
+
+    // The language picker: one wheel of `languages`.
+    int numberOfComponents(UIKit::UIPickerView&) override { return 1; }
+    int numberOfRows(UIKit::UIPickerView&, int component) override;
+    std::string titleForRow(UIKit::UIPickerView&, int row, int component) override;
+    void didSelectRow(UIKit::UIPickerView&, int row, int component) override;
+
+    // The export-copy picker that `saveTapped` presents.
+    void didPickDocuments(UIKit::UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) override;
 
     // Where the ring stands now (0 … 1).
     double progress() const { return progress_; }
@@ -87,8 +105,7 @@ private:
     void finish(bool success, const std::optional<std::string>& text, const std::optional<std::string>& message);
     // Writes the text to `savedFileURL()`; alerts and returns false when it could not.
     bool writeTextFile();
-    void showNotice(const std::string& text);
-    void showAlert(const std::string& title, const std::string& message);
+    void showLanguagePicker(bool shown);
     void refreshLanguageButton();
 
     std::shared_ptr<OVTranscriptionGenerator> generator_;

@@ -1,0 +1,62 @@
+#include "WaveformKit/WaveformPlotView.h"
+
+#include <algorithm>
+
+namespace WaveformKit {
+
+using namespace UIKit;
+
+WaveformPlotView::WaveformPlotView() : waveformLayer_(std::make_shared<CAShapeLayer>()) {
+    waveformLayer_->setFillColor(color_);
+    waveformLayer_->setStrokeColor(UIColor::clearColor());
+    layer().addSublayer(waveformLayer_);
+}
+
+void WaveformPlotView::updateBuffer(const float* points, uint32_t length) {
+    points_.assign(points, points + length);
+    rebuildPath();
+}
+
+void WaveformPlotView::setColor(const UIColor& color) {
+    color_ = color;
+    waveformLayer_->setFillColor(color);
+}
+
+void WaveformPlotView::setShouldCenterYAxis(bool centered) {
+    centerYAxis_ = centered;
+    rebuildPath();
+}
+
+void WaveformPlotView::setGain(double gain) {
+    gain_ = gain;
+    rebuildPath();
+}
+
+void WaveformPlotView::layoutSubviews() {
+    UIView::layoutSubviews();
+    rebuildPath();
+}
+
+void WaveformPlotView::rebuildPath() {
+    const CGRect area = bounds();
+    waveformLayer_->setFrame(area);
+    CGPath path;
+    const std::size_t n = points_.size();
+    if (n > 0 && area.size.width > 0 && area.size.height > 0) {
+        const CGFloat width = area.size.width;
+        const CGFloat axis = centerYAxis_ ? area.size.height / 2 : area.size.height;
+        const CGFloat reach = axis * gain_;
+        const auto x = [&](std::size_t i) { return n == 1 ? width / 2 : width * CGFloat(i) / CGFloat(n - 1); };
+        const auto height = [&](std::size_t i) { return reach * std::clamp<CGFloat>(points_[i], 0, 1); };
+        path.moveTo({0, axis});
+        for (std::size_t i = 0; i < n; ++i) path.addLineTo({x(i), axis - height(i)});
+        path.addLineTo({width, axis});
+        if (centerYAxis_)
+            for (std::size_t i = n; i-- > 0;) path.addLineTo({x(i), axis + height(i)});
+        path.closeSubpath();
+    }
+    waveformLayer_->setPath(path);
+    setNeedsDisplay();
+}
+
+} // namespace WaveformKit

@@ -1,0 +1,8 @@
+#include "OVBasePackage/Advertiser/OVAdvertiser.h"
+
+#include "Foundation/Log.h"
+
+void OVAdvertiser::advertise(OVAdvertiserApp, UIKit::UIViewController&) {
+    // No promotion is shown in this build.
+    Foundation::NSLog("OVAdvertiser > No promotion to show");
+}

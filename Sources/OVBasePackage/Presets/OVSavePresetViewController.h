@@ -1,0 +1,41 @@
+#pragma once
+
+#include "UIKit/UIViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace UIKit {
+class UIButton;
+class UILabel;
+class UITextField;
+} // namespace UIKit
+
+// Asks for the name under which the presenter saves the current equaliser bands. "Save" hands the
+// text as typed (the empty string when there is none) to `completionHandler`; cancelling calls
+// `cancelHandler`. The screen neither checks the name nor dismisses itself.
+class OVSavePresetViewController : public UIKit::UIViewController {
+public:
+    std::function<void(std::optional<std::string>)> completionHandler = [](std::optional<std::string>) {};
+    std::function<void()> cancelHandler = [] {};
+
+    std::shared_ptr<UIKit::UITextField> nameTextField;
+    std::shared_ptr<UIKit::UIButton> cancelButton;
+    std::shared_ptr<UIKit::UIButton> saveButton;
+    std::shared_ptr<UIKit::UILabel> titleLabel;
+    std::shared_ptr<UIKit::UILabel> descriptionLabel;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    void saveTapped();
+    void cancelTapped();
+    void cancelGesture();
+
+private:
+    std::shared_ptr<UIKit::UIView> backdrop_;
+    std::shared_ptr<UIKit::UIView> card_;
+};

@@ -1,0 +1,19 @@
+#include "OVBasePackage/Presets/OVUIStoryboard.h"
+
+#include "OVBasePackage/Presets/OVLoadPresetViewController.h"
+#include "OVBasePackage/Presets/OVSavePresetViewController.h"
+#include "UIKit/BundleResources.h"
+#include "UIKit/UIStoryboard.h"
+
+namespace OVUIStoryboard {
+
+std::string bundlePath() { return UIKit::sharedPackageBundle().resourcePath().string(); }
+
+void registerScenes() {
+    UIKit::UIStoryboard::registerScene(bundlePath(), name, loadPresetScene,
+                                       [] { return std::make_shared<OVLoadPresetViewController>(); });
+    UIKit::UIStoryboard::registerScene(bundlePath(), name, savePresetScene,
+                                       [] { return std::make_shared<OVSavePresetViewController>(); });
+}
+
+} // namespace OVUIStoryboard

@@ -1,0 +1,14 @@
+#include "OVBasePackage/UI/CircleButton.h"
+
+using namespace UIKit;
+
+CircleButton::CircleButton(const CGRect& frame) { setFrame(frame); }
+
+void CircleButton::layoutSubviews() {
+    UIButton::layoutSubviews();
+    layer().setCornerRadius(bounds().size.width / 2);
+}
+
+std::shared_ptr<BlinkingControl> CircleButton::blinkingOwner() {
+    return std::static_pointer_cast<CircleButton>(pointer());
+}

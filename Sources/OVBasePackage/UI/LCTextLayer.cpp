@@ -1,0 +1,11 @@
+#include "OVBasePackage/UI/LCTextLayer.h"
+
+#include "UIKit/CGContext.h"
+
+void LCTextLayer::drawInContext(UIKit::CGContext& context) {
+    const UIKit::CGFloat fontSize = font.pointSize();
+    context.saveGState();
+    context.translateBy(0, (bounds().size.height - fontSize) * 0.5 - fontSize / 10);
+    CATextLayer::drawInContext(context);
+    context.restoreGState();
+}

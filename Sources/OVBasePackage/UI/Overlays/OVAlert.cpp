@@ -1,0 +1,16 @@
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
+
+#include "UIKit/BundleResources.h"
+#include "UIKit/UIAlertController.h"
+
+using namespace UIKit;
+
+void ov_createAlertView(UIViewController& controller, const std::string& title, const std::optional<std::string>& message) {
+    auto alert = UIAlertController::make(title, message.value_or(""), UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::make(sharedPackageBundle().localizedString("Close"), UIAlertActionStyle::defaultStyle));
+    controller.present(alert, true);
+}
+
+void ov_createAlertView(UIViewController& controller, const std::optional<std::string>& message) {
+    ov_createAlertView(controller, sharedPackageBundle().localizedString("Failure"), message);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "UIKit/UIImage.h"
+
+// The package's "OVCheckmarkWhite": a white tick in a white ring, 50 × 50 pt. The package bundle's
+// picture of that name when it has one, else drawn here.
+UIKit::UIImage ovCheckmarkWhiteImage();

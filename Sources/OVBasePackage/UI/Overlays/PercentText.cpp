@@ -1,0 +1,9 @@
+#include "OVBasePackage/UI/Overlays/PercentText.h"
+
+#include <cstdio>
+
+std::string wholePercentText(double fraction) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f%%", fraction * 100);
+    return text;
+}

@@ -1,0 +1,137 @@
+#include "Velmora_Pro/App/AppDelegate.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/Config/OVFileUtilities.h"
+#include "Share/AudioShare.h"
+#include "UIKit/UIStoryboard.h"
+#include "UIKit/UIWindow.h"
+#include "Velmora_Pro/App/LaunchViewController.h"
+#include "Velmora_Pro/App/MainStoryboard.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/Settings/Config.h"
+
+using Foundation::NSLog;
+using UIKit::UIViewController;
+
+namespace {
+
+// What a controller presents, or what one of its children presents for it (a container whose
+// embedded page controller performed the segue).
+std::shared_ptr<UIViewController> presentedBy(const UIViewController& controller) {
+    if (auto presented = controller.presentedViewController()) return presented;
+    for (const auto& child : controller.children())
+        if (auto presented = child->presentedViewController()) return presented;
+    return nullptr;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate() : audioEngine(std::make_shared<VLAudioEngine>()) {}
+
+AppDelegate::~AppDelegate() = default;
+
+std::shared_ptr<AppDelegate> AppDelegate::instance() {
+    return std::dynamic_pointer_cast<AppDelegate>(UIKit::UIApplication::shared().delegate);
+}
+
+bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application, const UIKit::UIApplicationLaunchOptions&) {
+    OVConfig::install(std::make_shared<Config>());
+    std::weak_ptr<VLAudioEngine> engine = audioEngine;
+    OVAudioOverseeer::setEngineSource([engine] { return std::shared_ptr<OVAudioEngine>(engine.lock()); });
+
+    OVFileUtilities::clearTempFolder();
+    application.applicationIconBadgeNumber = 0;
+    loadCloudServices();
+    becomeNotificationDelegate();
+    loadMainWindow();
+    return true;
+}
+
+void AppDelegate::applicationWillEnterForeground(UIKit::UIApplication& application) {
+    application.applicationIconBadgeNumber = 0;
+    audioEngine->reactivateEngine();
+}
+
+void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) {
+    application.applicationIconBadgeNumber = 0;
+}
+
+bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {
+    NSLog("Incoming url: " + url.absoluteString() + " isFileURL: " + (url.isFileURL() ? "true" : "false"));
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    const bool claimed = AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
+        NSLog("Incoming audioshare url: " + path);
+        if (auto self = weakSelf.lock()) self->handleImportedUrl(Foundation::URL::fileURL(path), 0);
+    });
+    if (claimed) return true;
+    if (!url.isFileURL()) return false;
+    const auto copy = OVFileUtilities::copyToImportCache(url);
+    if (!copy) return false;
+    NSLog("Incoming url sandboxed: " + copy->absoluteString());
+    handleImportedUrl(*copy, 0);
+    return true;
+}
+
+void AppDelegate::handleImportedUrl(const Foundation::URL& url, int attemptCount) {
+    if (attemptCount > lastHandOverAttempt) {
+        pendingImport_ = url;
+        return;
+    }
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    Foundation::DispatchQueue::main().asyncAfter(handOverRetryInterval, [weakSelf, url, attemptCount] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        auto mainScreen = self->findMainScreen();
+        if (!mainScreen) {
+            self->handleImportedUrl(url, attemptCount + 1);
+            return;
+        }
+        if (mainScreen->presentedViewController()) mainScreen->dismiss(false);
+        MainStoryboard::mainScreen().setImportedFileToProcess(*mainScreen, url);
+    });
+}
+
+std::optional<Foundation::URL> AppDelegate::takePendingImport() {
+    auto pending = std::move(pendingImport_);
+    pendingImport_.reset();
+    return pending;
+}
+
+void AppDelegate::loadCloudServices() {
+    const auto path = Foundation::Bundle::main().pathForResource(cloudServicesConfigurationName, "plist");
+    if (!path) return;
+    const auto options = Foundation::JSONSerialization::readFile(*path);
+    if (!options || !options->is_object()) return;
+    NSLog("Cloud services configured from " + *path);
+}
+
+void AppDelegate::becomeNotificationDelegate() {
+    NSLog("AppDelegate > delegate of the user notification centre and of the push messaging client");
+}
+
+void AppDelegate::loadMainWindow() {
+    auto storyboard = UIKit::UIStoryboard::named(MainStoryboard::name);
+    auto launchScreen = storyboard ? storyboard->instantiateInitialViewController() : nullptr;
+    if (!launchScreen) return;
+    window = std::make_shared<UIKit::UIWindow>();
+    window->setTitle(Config::appName());
+    UIViewController::setRootViewController(*window, launchScreen);
+}
+
+std::shared_ptr<UIViewController> AppDelegate::findMainScreen() const {
+    const auto& scene = MainStoryboard::mainScreen();
+    if (!window || !scene.isMainScreen) return nullptr;
+    const auto isMain = [&](const std::shared_ptr<UIViewController>& c) { return c && scene.isMainScreen(*c); };
+    auto root = UIViewController::rootViewController(*window);
+    if (!root) return nullptr;
+    if (!dynamic_cast<LaunchViewController*>(root.get())) return isMain(root) ? root : nullptr;
+    auto presented = root->presentedViewController();
+    if (!presented) return nullptr;
+    if (isMain(presented)) return presented;
+    // The onboarding container: the main screen is what it presents.
+    auto onTop = presentedBy(*presented);
+    return isMain(onTop) ? onTop : nullptr;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Foundation/URL.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIResponder.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class VLAudioEngine;
+namespace UIKit {
+class UIViewController;
+}
+
+// The application delegate: owns the one mastering engine of the process, prepares the process at
+// launch, revives the engine on returning to the foreground and takes the files and hand-off URLs
+// the application is asked to open, handing each to the main screen.
+class AppDelegate : public UIKit::UIResponder,
+                    public UIKit::UIApplicationDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The running application's delegate, or nothing before the application has one.
+    static std::shared_ptr<AppDelegate> instance();
+
+    // Created with the delegate, never replaced.
+    const std::shared_ptr<VLAudioEngine> audioEngine;
+
+    bool didFinishLaunching(UIKit::UIApplication& application, const UIKit::UIApplicationLaunchOptions& options) override;
+    void applicationWillEnterForeground(UIKit::UIApplication& application) override;
+    void applicationDidBecomeActive(UIKit::UIApplication& application) override;
+    // A file or hand-off URL opened in the application; answers whether it was taken.
+    bool openURL(UIKit::UIApplication& application, const Foundation::URL& url) override;
+
+    // Hands a private copy of a file to the main screen: tries 0.2 s from now, and again every
+    // 0.2 s while the main screen cannot be found, attempts 0 to 7. A file that finds no main
+    // screen in time stays pending.
+    void handleImportedUrl(const Foundation::URL& url, int attemptCount);
+    // The file left by a hand-over that gave up, taken once (the next main screen built gets it).
+    std::optional<Foundation::URL> takePendingImport();
+
+    void loadCloudServices();
+    // The name (type "plist") of the cloud services' configuration resource in the main bundle.
+    static constexpr const char* cloudServicesConfigurationName = "CloudServices-Info";
+
+    static constexpr int lastHandOverAttempt = 7;
+    static constexpr double handOverRetryInterval = 0.2;
+
+private:
+    // Builds the window from the main storyboard, the launch screen as its root.
+    void loadMainWindow();
+    void becomeNotificationDelegate();
+    std::shared_ptr<UIKit::UIViewController> findMainScreen() const;
+
+    std::optional<Foundation::URL> pendingImport_;
+};

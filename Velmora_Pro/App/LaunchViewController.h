@@ -1,0 +1,11 @@
+#pragma once
+
+#include "UIKit/UIViewController.h"
+
+// The first screen of the main storyboard and the window's root for the life of the process. Each
+// time it appears it moves on: to the main screen once the onboarding has been shown, else to the
+// onboarding.
+class LaunchViewController : public UIKit::UIViewController {
+public:
+    void viewDidAppear(bool animated) override;
+};

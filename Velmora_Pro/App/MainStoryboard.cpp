@@ -1,0 +1,37 @@
+#include "Velmora_Pro/App/MainStoryboard.h"
+
+#include "Velmora_Pro/App/AppDelegate.h"
+#include "Velmora_Pro/App/LaunchViewController.h"
+
+namespace MainStoryboard {
+
+namespace {
+
+MainScreenScene& registered() {
+    static MainScreenScene scene;
+    return scene;
+}
+
+} // namespace
+
+void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onboarding) {
+    using UIKit::UIStoryboard;
+    registered() = std::move(mainScreen);
+    UIStoryboard::registerScene("", name, launchScene, [] { return std::make_shared<LaunchViewController>(); }, true);
+    UIStoryboard::registerScene("", name, mainScene, [] {
+        const auto& scene = registered();
+        auto screen = scene.make ? scene.make() : nullptr;
+        if (screen) {
+            if (auto delegate = AppDelegate::instance())
+                if (auto pending = delegate->takePendingImport()) scene.setImportedFileToProcess(*screen, *pending);
+        }
+        return screen;
+    });
+    UIStoryboard::registerScene("", name, introScene, std::move(onboarding));
+    UIStoryboard::registerSegue("", name, launchScene, toMainStoryboard, mainScene, UIKit::UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerSegue("", name, launchScene, toIntro, introScene, UIKit::UIStoryboardSegueKind::presentModally);
+}
+
+const MainScreenScene& mainScreen() { return registered(); }
+
+} // namespace MainStoryboard

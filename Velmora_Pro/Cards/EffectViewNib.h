@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the nib "EffectView" of the main bundle: the preset card's picture, title and
+// intensity strip, connected to the card that loads it.
+void registerEffectViewNib();

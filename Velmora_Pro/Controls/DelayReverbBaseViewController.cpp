@@ -1,0 +1,12 @@
+#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
+
+using namespace UIKit;
+
+void DelayReverbBaseViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    if (!inactiveOverlayView) return;
+    inactiveOverlayView->layer().setBorderWidth(1);
+    inactiveOverlayView->layer().setBorderColor(UIColor::systemGrayColor());
+    inactiveOverlayView->layer().setCornerRadius(5);
+    inactiveOverlayView->setClipsToBounds(true);
+}

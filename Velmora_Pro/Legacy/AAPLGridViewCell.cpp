@@ -1,0 +1,15 @@
+#include "Velmora_Pro/Legacy/AAPLGridViewCell.h"
+
+using namespace UIKit;
+
+void AAPLGridViewCell::setThumbnailImage(const UIImage& image) {
+    thumbnailImage_ = image;
+    if (auto view = imageView.lock()) view->setImage(image);
+}
+
+void AAPLGridViewCell::prepareForReuse() {
+    UICollectionViewCell::prepareForReuse();
+    if (auto view = imageView.lock()) view->setImage({});
+    if (dateLabel) dateLabel->setText({});
+    if (durationLabel) durationLabel->setText({});
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Foundation/Date.h"
+#include "Foundation/URL.h"
+#include "UIKit/Geometry.h"
+#include "UIKit/UIImageView.h"
+
+#include <memory>
+#include <optional>
+
+namespace Photos {
+class PHAsset;
+}
+
+// A video of the photo library, as a grid of videos lists it. Storage only.
+struct VideoAsset {
+    std::shared_ptr<Photos::PHAsset> localAsset;
+    std::shared_ptr<UIKit::UIImageView> imgView;
+    double duration = 0;
+    double filesize = 0;
+    std::optional<Foundation::Date> datetime;
+    UIKit::CGSize size;
+    std::optional<Foundation::URL> url;
+};

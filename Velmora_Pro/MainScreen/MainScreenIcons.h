@@ -1,0 +1,20 @@
+#pragma once
+
+#include "UIKit/UIImage.h"
+
+#include <cstdint>
+
+// The main screen's white glyph icons, by their icon-font code point, square at `size` points.
+namespace MainScreenIcons {
+
+inline constexpr char32_t volumeLow = 0xF4CF;
+inline constexpr char32_t volumeHigh = 0xF4CE;
+inline constexpr char32_t menu = 0xF20E;
+inline constexpr char32_t share = 0xF4CA;
+inline constexpr char32_t restart = 0xF41F;
+inline constexpr char32_t pause = 0xF210;
+inline constexpr char32_t play = 0xF215;
+
+UIKit::UIImage image(char32_t codePoint, double size);
+
+} // namespace MainScreenIcons

@@ -1,0 +1,318 @@
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+
+#include "AVFoundation/AVAudioPlayer.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/CAAnimation.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/MainScreen/AnalysisResolution.h"
+#include "Velmora_Pro/MainScreen/AutomaticGain.h"
+#include "Velmora_Pro/MainScreen/WaveformNormalisation.h"
+#include "Velmora_Pro/MainScreen/WorkFolder.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "WaveformKit/WaveformAudioFile.h"
+#include "WaveformKit/WaveformPlotView.h"
+
+using Foundation::NSLog;
+using Foundation::stringWithFormat;
+using Foundation::URL;
+using namespace UIKit;
+using namespace VelmoraPro;
+
+namespace {
+constexpr double fadeDuration = 0.3;
+constexpr double playerDelay = 1.0;
+constexpr const char* unsupportedFormatMessage =
+    "The Audio File could not be processed. Most likely the format is not supported.";
+constexpr const char* playerNotStartedMessage =
+    "Somehow the audio player could not be started. Please try to reload your audio file.";
+} // namespace
+
+void MainViewController::setSelectedAudioFile(std::optional<URL> url) {
+    selectedAudioFile_ = std::move(url);
+    fileChanged();
+}
+
+void MainViewController::fileChanged() {
+    // Whatever load was running belongs to the file before: nothing of it may reach this one.
+    ++loadGeneration_;
+    if (analysisFile) {
+        analysisFile->cancel();
+        analysisFile.reset();
+    }
+
+    if (!selectedAudioFile_) {
+        importTutorialView->setHidden(false);
+        optimalLeftGain = optimalRightGain = 1.0f;
+        maxLeftGain = maxRightGain = automaticGainMaximum;
+        stopPlayback();
+        setToolbarActive(false);
+        return;
+    }
+
+    const URL url = *selectedAudioFile_;
+    NSLog("New Audio File Set: " + url.absoluteString());
+    shouldCancelLoading = false;
+
+    importTutorialView->setHidden(true);
+    toolbar->setUserInteractionEnabled(true);
+    view().setNeedsLayout();
+    UIView::animate(fadeDuration, [this] {
+        waveFormBar->setAlpha(1);
+        toolbar->setAlpha(1);
+        playPauseButton->setAlpha(1);
+        playPauseButton->setUserInteractionEnabled(true);
+        view().layoutIfNeeded();
+    });
+    showCustomEditorButtons(true);
+    songLabel->setText(url.lastPathComponent());
+
+    if (copyToWorkFolder(url)) {
+        processAudioFile();
+        return;
+    }
+    selectedAudioFile_.reset(); // the controls stay as they are until the alert is closed
+    const auto weak = weakSelf();
+    Foundation::DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock()) self->showLoadingFailedAlert();
+    });
+}
+
+std::optional<URL> MainViewController::lastWorkFile() { return WorkFolder::lastFile(); }
+
+std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url) { return WorkFolder::copyIn(url); }
+
+void MainViewController::clearWorkFolder() { WorkFolder::clear(); }
+
+void MainViewController::processAudioFile() {
+    if (!selectedAudioFile_) return;
+    const URL url = *selectedAudioFile_;
+    NSLog("Process Audio");
+    leftWaveFormData.clear();
+    rightWaveFormData.clear();
+    const auto weak = weakSelf();
+    const auto generation = loadGeneration_;
+    Foundation::DispatchQueue::main().async([weak, generation] {
+        auto self = weak.lock();
+        if (self && self->loadGeneration_ == generation) self->showLoadingOverlay("Analyzing Audio");
+    });
+
+    // The system's own player decides whether the file is audio at all, by its content.
+    AVFoundation::AVError error;
+    const bool valid = AVFoundation::AVAudioPlayer::contentsOf(url, &error) != nullptr;
+    if (valid)
+        NSLog("Audio file is valid");
+    else
+        NSLog("Audio file is not valid: " + error.message);
+    NSLog("URL to Process: " + url.absoluteString());
+    if (valid) analysisFile = WaveformKit::WaveformAudioFile::open(url);
+
+    if (!analysisFile || !valid || shouldCancelLoading) {
+        clearWorkFolder();
+        setSelectedAudioFile(std::nullopt);
+        Foundation::DispatchQueue::main().async([weak] {
+            if (auto self = weak.lock()) self->showProcessingFailedAlert();
+        });
+        return;
+    }
+
+    NSLog("File Opened");
+    const uint32_t channels = analysisFile->clientFormat().channelCount;
+    const int64_t frames = analysisFile->totalFrames();
+    const int64_t factor = analysisFramesPerPoint(frames);
+    if (frames >= analysisLongFileFrames) NSLog(stringWithFormat("Updating factor: %lld", (long long)factor));
+    NSLog(stringWithFormat("Total Frames: %lld Max %lld Factor: %lld", (long long)frames,
+                           (long long)analysisPointBudget, (long long)factor));
+    analysisFile->getWaveformData(uint32_t(analysisPointCount(frames)),
+                                  [weak, generation, channels](const WaveformKit::WaveformData& data) {
+                                      auto self = weak.lock();
+                                      if (self && self->loadGeneration_ == generation) self->runAutomaticGain(data, channels);
+                                  });
+}
+
+void MainViewController::runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels) {
+    NSLog(stringWithFormat("Frames Fetched %u", data.pointCount));
+    if (shouldCancelLoading) return;
+    NSLog(stringWithFormat("Optimal gain level = %f dB -> %f", -2.4, double(automaticGainTargetLevel)));
+    const auto cancelled = [this] { return shouldCancelLoading; };
+
+    if (channels >= 1 && data.channelCount() >= 1) {
+        const auto left = measureBlockMeans(data.buffers[0].data(), data.pointCount, cancelled);
+        if (left.cancelled) return;
+        NSLog(stringWithFormat("Max left gain: %f", double(left.largest)));
+        NSLog(stringWithFormat("RMS left gain: %f", left.rms));
+        optimalLeftGain = automaticGain(left.largest);
+        maxLeftGain = automaticGainMaximum;
+    }
+    if (channels != 1 && data.channelCount() >= 2) {
+        const auto right = measureBlockMeans(data.buffers[1].data(), data.pointCount, cancelled);
+        if (right.cancelled) return;
+        optimalRightGain = automaticGain(right.largest);
+        maxRightGain = automaticGainMaximum;
+    } else {
+        // One channel plays on both sides: both get its gain, not what the file before left behind.
+        optimalRightGain = optimalLeftGain;
+        maxRightGain = maxLeftGain;
+    }
+    NSLog(stringWithFormat("Optimal gains found: %f, %f", double(optimalLeftGain), double(optimalRightGain)));
+    if (shouldCancelLoading || !analysisFile) return;
+
+    const auto weak = weakSelf();
+    const auto generation = loadGeneration_;
+    analysisFile->getWaveformData(displayWaveformPoints, [weak, generation, channels](const WaveformKit::WaveformData& data) {
+        auto self = weak.lock();
+        if (self && self->loadGeneration_ == generation) self->runDisplayWaveform(data, channels);
+    });
+}
+
+void MainViewController::runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels) {
+    if (shouldCancelLoading) return;
+    const auto cancelled = [this] { return shouldCancelLoading; };
+    if (data.channelCount() >= 1) {
+        auto left = normaliseWaveform(data.buffers[0].data(), data.pointCount, automaticGainTargetLevel, cancelled);
+        if (left.cancelled) return;
+        leftWaveFormData = std::move(left.points);
+    }
+    if (channels > 1 && data.channelCount() >= 2) {
+        auto right = normaliseWaveform(data.buffers[1].data(), data.pointCount, automaticGainTargetLevel, cancelled);
+        if (right.cancelled) return;
+        rightWaveFormData = std::move(right.points);
+    }
+    const auto weak = weakSelf();
+    const auto generation = loadGeneration_;
+    Foundation::DispatchQueue::main().async([weak, generation] {
+        auto self = weak.lock();
+        if (self && self->loadGeneration_ == generation) self->audioProcessingCompleted(true);
+    });
+}
+
+void MainViewController::audioProcessingCompleted(bool success) {
+    NSLog(std::string("Audio Processing Completed: ") + (success ? "true" : "false"));
+    analysisFile.reset();
+    if (!success) {
+        if (shouldCancelLoading) return;
+        if (selectedAudioFile_) setSelectedAudioFile(std::nullopt);
+        const auto weak = weakSelf();
+        UIView::animate(
+            fadeDuration,
+            [this] {
+                setCardsActive(false);
+                setToolbarActive(false);
+            },
+            [weak](bool) {
+                if (auto self = weak.lock()) self->hideLoadingOverlay(true);
+            });
+        return;
+    }
+    if (shouldCancelLoading) return;
+    progressSlider->setValue(0);
+    plot->waveformLayer().setOpacity(0);
+    const auto weak = weakSelf();
+    setupPlayer([weak] {
+        if (auto self = weak.lock()) self->playerSetupFinished();
+    });
+}
+
+void MainViewController::setupPlayer(std::function<void()> completion) {
+    if (shouldCancelLoading) return;
+    stopPlayback();
+    if (shouldCancelLoading) return;
+    const auto weak = weakSelf();
+    const auto generation = loadGeneration_;
+    Foundation::DispatchQueue::main().asyncAfter(playerDelay, [weak, generation, completion = std::move(completion)] {
+        auto self = weak.lock();
+        if (self && self->loadGeneration_ == generation) self->constructPlayer(completion);
+    });
+}
+
+void MainViewController::constructPlayer(std::function<void()> completion) {
+    const auto weak = weakSelf();
+    const auto clearSelection = [weak] {
+        if (auto self = weak.lock()) self->setSelectedAudioFile(std::nullopt);
+    };
+    if (!selectedAudioFile_) {
+        presentCloseAlert("Could not create Audio Player",
+                          "Somehow the audio file could not be found. Please try to reload your audio file.",
+                          clearSelection);
+        return;
+    }
+    auto& engine = *audioEngine_;
+    engine.construct();
+    const bool ok = engine.activatePlayer(*selectedAudioFile_);
+    if (ok && engine.player && engine.isLoaded) {
+        OVAudioOverseeer::refreshNowPlaying();
+        if (shouldCancelLoading) return;
+        engine.updateCurrentTime(0);
+        engine.stop();
+        engine.player->setCompletionHandler([weak] {
+            if (auto self = weak.lock()) self->playerDidFinish();
+        });
+        updatePlayPauseButton();
+        if (completion) completion();
+        return;
+    }
+    presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player", playerNotStartedMessage,
+                      clearSelection);
+    updatePlayPauseButton();
+    if (completion) completion();
+}
+
+void MainViewController::playerSetupFinished() {
+    NSLog("Finished setting up audio player");
+    applyOptimalGains();
+    activateFrontFilter(true);
+    const auto weak = weakSelf();
+    UIView::animate(
+        fadeDuration,
+        [this] {
+            setCardsActive(true);
+            setToolbarActive(true);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->showWaveform();
+            self->hideLoadingOverlay(true);
+        });
+}
+
+void MainViewController::applyOptimalGains() {
+    NSLog(stringWithFormat("Left gain: %f, Right Gain: %f", double(optimalLeftGain), double(optimalRightGain)));
+    NSLog(stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maxLeftGain), double(maxRightGain)));
+    auto& preGain = audioEngine_->preGainBooster;
+    if (!preGain) return;
+    preGain->setLeftGain(optimalLeftGain);
+    preGain->setRightGain(optimalRightGain);
+    gainSlider->setValue(0.5f);
+    gainSlider->thumbTextLabel().setText(stringWithFormat("%.0f%%", 100.0));
+}
+
+void MainViewController::showWaveform() {
+    plot->updateBuffer(leftWaveFormData.data(), uint32_t(leftWaveFormData.size()));
+    auto& layer = plot->waveformLayer();
+    layer.setOpacity(1);
+    CABasicAnimation grow("transform.scale");
+    grow.fromValue = 0.0;
+    grow.toValue = 1.0;
+    grow.duration = 0.6;
+    grow.isRemovedOnCompletion = false;
+    layer.addAnimation(grow, "scale");
+    updateProgress();
+}
+
+void MainViewController::showLoadingFailedAlert() {
+    hideLoadingOverlay(true);
+    const auto weak = weakSelf();
+    presentCloseAlert("Loading File Failed", unsupportedFormatMessage, [weak] {
+        if (auto self = weak.lock()) self->audioProcessingCompleted(false);
+    });
+}
+
+void MainViewController::showProcessingFailedAlert() {
+    hideLoadingOverlay(true);
+    const auto weak = weakSelf();
+    presentCloseAlert("Processing failed", unsupportedFormatMessage, [weak] {
+        if (auto self = weak.lock()) self->audioProcessingCompleted(false);
+    });
+}

@@ -1,0 +1,175 @@
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/MainScreen/PresetPageView.h"
+
+#include <cmath>
+
+using Foundation::NSLog;
+using Foundation::stringWithFormat;
+using namespace UIKit;
+using namespace VelmoraPro;
+
+namespace {
+constexpr double cardPressDuration = 0.25;
+constexpr double editorPressDuration = 0.4;
+constexpr double compareFadeDuration = 0.2;
+
+long presentBandCount(const Filter& filter) {
+    long count = 0;
+    for (auto slot : kBandSlots) count += filter.band(slot).has_value();
+    return count;
+}
+} // namespace
+
+std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
+    std::vector<std::shared_ptr<UIView>> views;
+    for (const auto& filter : filterSets) {
+        auto page = std::make_shared<PresetPageView>(*filter);
+        page->setPreset(lastSelectedPreset(filter->identifier));
+        views.push_back(page);
+    }
+    return views;
+}
+
+void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIView>>& views) {
+    auto& scroll = *mainScrollView;
+    while (!scroll.subviews().empty()) scroll.subviews().back()->removeFromSuperview();
+    std::vector<ConstraintRef> constraints;
+    UIView* left = nullptr;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        auto& view = views[i];
+        NSLog("Setting handlers");
+        const auto weak = weakSelf();
+        auto press = std::make_shared<UILongPressGestureRecognizer>([weak](UIGestureRecognizer& sender) {
+            if (auto self = weak.lock()) self->longPressed(sender);
+        });
+        press->minimumPressDuration = cardPressDuration;
+        if (auto page = std::dynamic_pointer_cast<PresetPageView>(view)) {
+            // The pages hold the screen strongly, as the screen holds them: both live for the process.
+            page->presetChangeHandler = [self = strongSelf()](int preset) { self->presetChanged(preset); };
+            if (page->isCustom()) {
+                press->minimumPressDuration = editorPressDuration;
+                page->addGestureRecognizer(press);
+            } else {
+                NSLog("Adding long press gesture handler");
+                page->imageView()->setUserInteractionEnabled(true);
+                page->imageView()->addGestureRecognizer(press);
+            }
+        } else {
+            view->addGestureRecognizer(press);
+        }
+        view->translatesAutoresizingMaskIntoConstraints = false;
+        scroll.addSubview(view);
+        NSLayoutConstraint::activate({view->widthAnchor().constraintEqualTo(scroll.widthAnchor()),
+                                      view->heightAnchor().constraintEqualTo(scroll.heightAnchor())});
+        constraints.push_back(left ? view->leadingAnchor().constraintEqualTo(left->trailingAnchor())
+                                   : view->leadingAnchor().constraintEqualTo(scroll.leadingAnchor()));
+        if (i + 1 == views.size()) constraints.push_back(view->trailingAnchor().constraintEqualTo(scroll.trailingAnchor()));
+        constraints.push_back(view->topAnchor().constraintEqualTo(scroll.topAnchor()));
+        left = view.get();
+    }
+    NSLayoutConstraint::activate(constraints);
+    scroll.setContentSize({scroll.bounds().size.width * CGFloat(views.size()), scroll.bounds().size.height});
+}
+
+void MainViewController::showCustomEditorButtons(bool shown) {
+    for (const auto& view : mainScrollView->subviews())
+        if (auto page = std::dynamic_pointer_cast<PresetPageView>(view); page && page->isCustom()) page->setButtonsShown(shown);
+}
+
+void MainViewController::activateFrontFilter(bool forced) {
+    const CGFloat width = mainScrollView->bounds().size.width;
+    if (width <= 0) return;
+    const long page = long(std::floor(mainScrollView->contentOffset().x / width));
+    if (page >= 0 && page < long(filterSets.size())) activateFilter(page, forced);
+}
+
+void MainViewController::activateFilter(long index, bool forced) {
+    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedFilterIndex, index);
+    if (index != activeFilterIndex || forced) {
+        activeFilterIndex = index;
+        const auto& filter = filterSets[size_t(index)];
+        const auto& pages = mainScrollView->subviews();
+        if (size_t(index) < pages.size()) {
+            auto page = std::dynamic_pointer_cast<PresetPageView>(pages[size_t(index)]);
+            if (page && !page->isCustom()) {
+                currentPreset = lastSelectedPreset(filter->identifier);
+                NSLog(stringWithFormat("New preset: %d", currentPreset));
+                const int preset = currentPreset;
+                Foundation::DispatchQueue::main().async([page, preset] { page->setPreset(preset); });
+            }
+        }
+        NSLog(stringWithFormat("Activating filter %ld: %s (%ld eqs)", index, filter->title.c_str(), presentBandCount(*filter)));
+        // The engine applies activations one at a time in order, skipping any a newer one has
+        // overtaken, each on a copy of the preset as it is now.
+        audioEngine_->scheduleFilterActivation(*filter, currentPreset);
+    }
+    nextButton->setHidden(true);
+    previousButton->setHidden(true);
+}
+
+int MainViewController::lastSelectedPreset(const std::string& identifier) const {
+    const auto key = MainScreenSettings::lastSelectedPresetPrefix + identifier;
+    auto& defaults = Foundation::UserDefaults::standard();
+    if (!defaults.objectForKey(key)) return 2;
+    return int(defaults.integerForKey(key).value_or(2));
+}
+
+void MainViewController::storeSelectedPreset(int preset, const std::string& identifier) const {
+    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedPresetPrefix + identifier, preset);
+}
+
+void MainViewController::presetChanged(int preset) {
+    NSLog(stringWithFormat("New preset: %d", preset));
+    if (activeFilterIndex != NSNotFound) {
+        const auto& identifier = filterSets[size_t(activeFilterIndex)]->identifier;
+        NSLog(stringWithFormat("Preset for %s changed to %d", identifier.c_str(), preset));
+        storeSelectedPreset(preset, identifier);
+    }
+    currentPreset = preset;
+    NSLog(stringWithFormat("New preset: %d", preset));
+    activateFrontFilter(true);
+}
+
+void MainViewController::longPressed(UIGestureRecognizer& sender) {
+    NSLog("Long Pressed");
+    const auto state = sender.state();
+    if (state == UIGestureRecognizerState::began) {
+        audioEngine_->activateFilter(Filter(), 1);
+        activeFilterIndex = NSNotFound;
+        UIView::animate(compareFadeDuration, [this] {
+            mainScrollView->setAlpha(0.5);
+            mainScrollView->setUserInteractionEnabled(false);
+        });
+    } else if (state == UIGestureRecognizerState::ended || state == UIGestureRecognizerState::cancelled) {
+        activateFrontFilter(false);
+        UIView::animate(compareFadeDuration, [this] {
+            mainScrollView->setAlpha(1);
+            mainScrollView->setUserInteractionEnabled(true);
+        });
+    }
+}
+
+void MainViewController::scrollViewDidEndDecelerating(UIScrollView&) { activateFrontFilter(false); }
+
+void MainViewController::scrollViewWillBeginDragging(UIScrollView&) { isZoomed = false; }
+
+void MainViewController::nextTapped() {
+    if (activeFilterIndex == NSNotFound || activeFilterIndex + 1 >= long(filterSets.size())) return;
+    const long next = activeFilterIndex + 1;
+    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(next), 0}, true);
+    activateFilter(next, false);
+}
+
+void MainViewController::previousTapped() {
+    if (activeFilterIndex == NSNotFound || activeFilterIndex < 1) return;
+    const long previous = activeFilterIndex - 1;
+    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(previous), 0}, true);
+    activateFilter(previous, false);
+}

@@ -1,0 +1,164 @@
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/MainScreen/GainScale.h"
+#include "Velmora_Pro/MainScreen/MainScreenIcons.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+
+#include <cmath>
+
+using Foundation::NSLog;
+using Foundation::stringWithFormat;
+using namespace UIKit;
+using namespace VelmoraPro;
+
+namespace {
+constexpr double progressInterval = 0.1;
+
+std::string percentText(float gain) { return stringWithFormat("%.0f%%", double(gain) * 100); }
+} // namespace
+
+void MainViewController::togglePlayPause() {
+    auto& engine = *audioEngine_;
+    if (engine.playerStatus() == AudioGraph::PlayerStatus::playing) {
+        engine.pause();
+    } else {
+        if (!timer) startProgressTimer();
+        engine.play();
+    }
+    OVAudioOverseeer::refreshNowPlaying();
+    updatePlayPauseButton();
+}
+
+void MainViewController::startProgressTimer() {
+    const auto weak = weakSelf();
+    timer = Foundation::Timer::scheduledTimer(progressInterval, true, [weak](Foundation::Timer&) {
+        if (auto self = weak.lock()) self->updateProgress();
+    });
+}
+
+void MainViewController::updatePlayPauseButton() {
+    const double size = playPauseButton->frame().size.height * 0.75;
+    const bool playing = audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing;
+    playPauseButton->setImage(
+        MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play, size > 0 ? size : 48));
+    OVAudioOverseeer::refreshNowPlaying();
+}
+
+void MainViewController::stopPlayback() {
+    audioEngine_->stop();
+    updatePlayPauseButton();
+    OVAudioOverseeer::refreshNowPlaying();
+}
+
+void MainViewController::playerDidFinish() {
+    auto& engine = *audioEngine_;
+    // This handler stands in for the engine's own end-of-file handling, so it posts its event too.
+    engine.updateCurrentTime(0);
+    engine.notifySubscribers(OVAudioEngineEvent::playbackCompleted);
+    updatePlayPauseButton();
+    OVAudioOverseeer::refreshNowPlaying();
+}
+
+void MainViewController::updateProgress() {
+    auto& engine = *audioEngine_;
+    if (!engine.player || !engine.isLoaded) return;
+    const double duration = engine.duration();
+    const double current = engine.currentTime();
+    if (!progressSlider->isTouchInside() && duration > 0) progressSlider->setValue(float(current) / float(duration));
+    const bool hours = duration >= 3600;
+    progressLabel->setText(formatTime(float(current), hours));
+    durationLabel->setText(formatTime(float(duration), hours));
+}
+
+std::string MainViewController::formatTime(float seconds, bool showHours) {
+    const float h = std::floor(seconds / 3600);
+    const float m = std::floor((seconds - 3600 * h) / 60);
+    const float s = std::floor(seconds - 3600 * h - 60 * m);
+    return showHours ? stringWithFormat("%02.0f:%02.0f:%02.0f", double(h), double(m), double(s))
+                     : stringWithFormat("%02.0f:%02.0f", double(m), double(s));
+}
+
+void MainViewController::sliderStartDrag() {
+    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) {
+        shouldResume = true;
+        audioEngine_->pause();
+    } else {
+        shouldResume = false;
+    }
+}
+
+void MainViewController::sliderValueChanged() {
+    auto& engine = *audioEngine_;
+    if (engine.isLoaded) engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
+    OVAudioOverseeer::refreshNowPlaying();
+}
+
+void MainViewController::sliderStopDrag() {
+    if (shouldResume) audioEngine_->play();
+    updatePlayPauseButton();
+}
+
+void MainViewController::gainSliderChanged() {
+    const float v = gainSlider->value();
+    const float left = GainScale::gain(v, maxLeftGain), right = GainScale::gain(v, maxRightGain);
+    gainSlider->thumbTextLabel().setText(percentText(left));
+    if (gainSlider->isEnabled()) {
+        tmpLeftGainStorage = left;
+        tmpRightGainStorage = right;
+    }
+    auto& booster = audioEngine_->booster;
+    if (!booster) return;
+    booster->setLeftGain(left);
+    booster->setRightGain(right);
+    Foundation::UserDefaults::standard().setDouble(MainScreenSettings::lastSelectedGain, double(v));
+}
+
+void MainViewController::restoreGainSlider(bool reactivate) {
+    gainSlider->setEnabled(true);
+    gainSlider->thumbTextLabel().setText(percentText(tmpLeftGainStorage));
+    gainSlider->setValue(GainScale::sliderValue(tmpLeftGainStorage, maxLeftGain));
+    gainSliderChanged();
+    activeFilterIndex = NSNotFound;
+    if (reactivate) {
+        activateFrontFilter(true);
+        audioEngine_->restoreEffects();
+    }
+    styleBypassInactive();
+}
+
+void MainViewController::bypassPressed() {
+    gainSlider->setEnabled(false);
+    const float v = gainSlider->value();
+    tmpLeftGainStorage = GainScale::gain(v, maxLeftGain);
+    tmpRightGainStorage = GainScale::gain(v, maxRightGain);
+    gainSlider->thumbTextLabel().setText(percentText(1));
+    gainSlider->setValue(0.5f);
+    gainSliderChanged();
+    gainSlider->thumbTextLabel().setText("");
+    gainSlider->setValue(0);
+    activeFilterIndex = NSNotFound;
+    NSLog("Bypass all");
+    audioEngine_->bypassAll();
+    styleBypassActive();
+}
+
+void MainViewController::bypassReleased() { restoreGainSlider(true); }
+
+void MainViewController::styleBypassActive() {
+    bypassButton->setTitleColor(UIColor::whiteColor());
+    bypassButton->layer().setBorderWidth(0);
+    bypassButton->setBackgroundColor(MainScreenStyle::bypassActiveColor());
+}
+
+void MainViewController::styleBypassInactive() {
+    bypassButton->setTitleColor(UIColor::darkGrayColor());
+    bypassButton->layer().setBorderWidth(1);
+    bypassButton->layer().setBorderColor(UIColor::darkGrayColor());
+    bypassButton->setBackgroundColor(UIColor::whiteColor());
+}

@@ -1,0 +1,315 @@
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "Foundation/UserDefaults.h"
+#include "OVBasePackage/Advertiser/OVAdvertiser.h"
+#include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Import/OVImport.h"
+#include "OVBasePackage/Menu/OVMenu.h"
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIStoryboard.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportMenu.h"
+#include "Velmora_Pro/MainScreen/MainScreenIcons.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "Velmora_Pro/Settings/Config.h"
+#include "WaveformKit/WaveformAudioFile.h"
+
+#include <cmath>
+
+using Foundation::NSLog;
+using Foundation::URL;
+using namespace UIKit;
+
+namespace {
+constexpr double controlFadeDuration = 0.3;
+constexpr int escapeKeyCode = 41;
+} // namespace
+
+MainViewController::MainViewController(std::shared_ptr<VLAudioEngine> audioEngine)
+    : audioEngine_(std::move(audioEngine)) {}
+
+MainViewController::~MainViewController() {
+    if (analysisFile) analysisFile->cancel();
+    if (timer) timer->invalidate();
+}
+
+std::weak_ptr<MainViewController> MainViewController::weakSelf() {
+    return std::static_pointer_cast<MainViewController>(shared_from_this());
+}
+
+std::shared_ptr<MainViewController> MainViewController::strongSelf() {
+    return std::static_pointer_cast<MainViewController>(shared_from_this());
+}
+
+void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
+    importedFileToProcess_ = std::move(url);
+    if (importedFileToProcess_ && didRunInitialAppear) handleAudioImport(*importedFileToProcess_);
+}
+
+void MainViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    for (auto* button : {presetReverbButton.get(), customReverbButton.get(), customDelayButton.get()}) {
+        button->titleLabel().setNumberOfLines(0);
+        button->titleLabel().setTextAlignment(NSTextAlignment::center);
+    }
+    songLabel->setText("");
+    tutorialButton->layer().setBorderColor(UIColor::whiteColor());
+    tutorialHeadphoneImage->setImage(UIImage::named("headphones"));
+    minVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeLow, 40));
+    maxVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeHigh, 40));
+
+    mainScrollView->setAlpha(0.5);
+    toolbar->setAlpha(0);
+    toolbarHeightConstraint->setConstant(190);
+
+    menuButton->setImage(MainScreenIcons::image(MainScreenIcons::menu, 50));
+    exportButton->setImage(MainScreenIcons::image(MainScreenIcons::share, 50));
+    restartButton->setImage(MainScreenIcons::image(MainScreenIcons::restart, 50));
+    restartButton->setTransform(CGAffineTransform::rotation(M_PI));
+
+    restoreGainSlider(false);
+    updatePlayPauseButton();
+
+    auto& defaults = Foundation::UserDefaults::standard();
+    const auto shown = defaults.objectForKey(MainScreenSettings::didShowTutorial);
+    tutorialView->setHidden(shown && std::holds_alternative<bool>(*shown) && std::get<bool>(*shown));
+    defaults.setBool(MainScreenSettings::didShowTutorial, true);
+    defaults.synchronize();
+
+    filterSets = VelmoraPro::FilterConstructor::buildFilters();
+    setContentViews(makeFilterViews());
+
+    updatePlayPauseButton();
+    checkAudiobusState();
+    setupDropInteraction();
+    updateEffectIndicators();
+
+    const auto weak = weakSelf();
+    for (auto event : {OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackCompleted,
+                       OVAudioEngineEvent::reverbDelayChanged})
+        audioEngine_->subscribeTo(event, "main", [weak] {
+            if (auto self = weak.lock()) self->updatePlayPauseButton();
+        });
+    for (auto event : {OVAudioOverseeerEvent::playPauseTapped, OVAudioOverseeerEvent::playheadPositionChanged})
+        OVAudioOverseeer::shared().subscribeTo(event, "trackboard", [weak](std::optional<double>) {
+            if (auto self = weak.lock()) {
+                self->updatePlayPauseButton();
+                self->updateProgress();
+            }
+        });
+}
+
+void MainViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    view().layoutIfNeeded(); // the pages need their width before one can be scrolled to
+    becomeFirstResponder();
+
+    // The stored page comes from an earlier run and may name a page this build no longer has.
+    const long stored = long(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex).value_or(0));
+    const long page = filterSets.empty() ? 0 : std::clamp<long>(stored, 0, long(filterSets.size()) - 1);
+    NSLog(Foundation::stringWithFormat("Scrolling to %ld (%s)", page,
+                                       filterSets.empty() ? "" : filterSets[size_t(page)]->title.c_str()));
+    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
+    activateFrontFilter(false);
+
+    OVAdvertiser::advertise(OVAdvertiserApp::velmora, *this);
+    if (OVConfig::fragmentsFixed() > 0) NSLog("Requesting notification authorisation");
+
+    if (!didRunInitialAppear) {
+        if (!importedFileToProcess_) {
+            if (auto last = lastWorkFile()) {
+                NSLog("Current file: " + last->absoluteString());
+                setSelectedAudioFile(*last);
+            }
+        } else {
+            handleAudioImport(*importedFileToProcess_);
+        }
+    }
+    didRunInitialAppear = true;
+    if (!selectedAudioFile_) NSLog("Start blink");
+}
+
+void MainViewController::handleAudioImport(const URL& url) {
+    NSLog("Handle Audio Import for: " + url.absoluteString());
+    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) audioEngine_->stop();
+    showWorkButtons();
+    fadeControls(selectedAudioFile_.has_value());
+    setSelectedAudioFile(url);
+}
+
+void MainViewController::showWorkButtons() {
+    exportButton->setHidden(false);
+    restartButton->setHidden(false);
+}
+
+void MainViewController::setCardsActive(bool active) {
+    mainScrollView->setAlpha(active ? 1 : 0.5);
+    mainScrollView->setUserInteractionEnabled(active);
+}
+
+void MainViewController::setToolbarActive(bool active) {
+    toolbar->setAlpha(active ? 1 : 0);
+    toolbar->setUserInteractionEnabled(active);
+}
+
+void MainViewController::fadeControls(bool fileSelected) {
+    UIView::animate(controlFadeDuration, [this, fileSelected] {
+        exportButton->setAlpha(1);
+        restartButton->setAlpha(1);
+        setCardsActive(fileSelected);
+        setToolbarActive(fileSelected);
+    });
+}
+
+void MainViewController::importTapped() {
+    audioEngine_->pause();
+    const auto weak = weakSelf();
+    UIView::animate(
+        controlFadeDuration,
+        [this] {
+            restartButton->setAlpha(0);
+            exportButton->setAlpha(0);
+            setCardsActive(false);
+            setToolbarActive(false);
+        },
+        [weak](bool) {
+            if (auto self = weak.lock()) {
+                self->importTutorialView->setHidden(true);
+                self->restartButton->setHidden(true);
+                self->exportButton->setHidden(true);
+            }
+        });
+    presentImportAudio(*this, false, {OVImportApp::tavik, OVImportApp::tavikmultitrack},
+                       [weak](std::optional<URL> url, std::optional<std::string>) {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           self->dismiss(true, [weak, url] {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               self->showWorkButtons();
+                               self->fadeControls(self->selectedAudioFile_.has_value());
+                               if (url) self->setSelectedAudioFile(*url);
+                           });
+                       });
+}
+
+void MainViewController::menuTapped() {
+    OVMenuConfiguration configuration;
+    configuration.appName = Config::appName();
+    configuration.appIdFree = OVConfig::freeAppIdString();
+    configuration.appIdPro = OVConfig::proAppIdString();
+    configuration.tutorialHandle = MainScreenSettings::tutorialLink;
+    configuration.tipsAndTricksHandle = MainScreenSettings::tipsAndTricksLink;
+    configuration.twitterHandle = MainScreenSettings::twitterLink;
+    configuration.facebookHandle = MainScreenSettings::facebookLink;
+    configuration.instagramHandle = MainScreenSettings::instagramLink;
+    configuration.tiktokHandle = MainScreenSettings::tiktokLink;
+    configuration.youtubeHandle = MainScreenSettings::youtubeLink;
+    configuration.blueSkyHandle = MainScreenSettings::blueSkyLink;
+    presentMenu(*this, configuration, [](bool) {});
+}
+
+void MainViewController::exportTapped() {
+    if (!selectedAudioFile_) {
+        auto alert = UIAlertController::make(Foundation::NSLocalizedString("No file selected"),
+                                             Foundation::NSLocalizedString("Please select an audio file to work with first."),
+                                             UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel));
+        present(alert, true);
+        return;
+    }
+    showExportMenu(*this);
+}
+
+void MainViewController::presetReverbTapped() { performSegue("toPresetReverb", strongSelf()); }
+void MainViewController::customReverbTapped() { performSegue("toCustomReverb", strongSelf()); }
+void MainViewController::customDelayTapped() { performSegue("toCustomDelay", strongSelf()); }
+
+void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
+    const auto& identifier = segue.identifier();
+    if (identifier == "toVideoExport" || identifier == "toReelExport")
+        NSLog("Exporting as video");
+    else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay")
+        NSLog("Opening " + identifier.substr(2));
+}
+
+void MainViewController::updateEffectIndicators() {
+    const auto indicator = [](bool on) { return UIImage::named(on ? "on" : "off"); };
+    presetReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::preset));
+    customReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::custom));
+    customDelayImage->setImage(indicator(audioEngine_->delayMode == DelayMode::custom));
+}
+
+void MainViewController::tutorialDoneTapped() {
+    const auto weak = weakSelf();
+    UIView::animate(controlFadeDuration, [this] { tutorialView->setAlpha(0); }, [weak](bool) {
+        if (auto self = weak.lock()) self->tutorialView->setHidden(true);
+    });
+}
+
+void MainViewController::checkAudiobusState() {
+    audioBusWarningView->setHidden(true);
+    if (!selectedAudioFile_) {
+        setSelectedAudioFile(std::nullopt);
+        setCardsActive(false);
+    }
+}
+
+bool MainViewController::pressesBegan(const UIKeyPress& press) {
+    if (press.characters == " ") {
+        togglePlayPause();
+        return true;
+    }
+    const std::uint32_t modifiers = UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
+    if ((press.modifierFlags & modifiers) == UIKeyModifierAlternate && press.input == UIKeyInput::escape) {
+        shouldCancelLoading = true;
+        showWorkButtons();
+        fadeControls(selectedAudioFile_.has_value());
+        NSLog("Reset requested");
+        const auto restoring = selectedAudioFile_;
+        const auto weak = weakSelf();
+        Foundation::DispatchQueue::main().async([weak, restoring] {
+            if (auto self = weak.lock()) self->showResetDialog(restoring);
+        });
+        return true;
+    }
+    return UIViewController::pressesBegan(press);
+}
+
+void MainViewController::showResetDialog(std::optional<URL> restoring) {
+    hideLoadingOverlay(false);
+    auto alert = UIAlertController::make(
+        Foundation::NSLocalizedString("Reset Velmora"),
+        Foundation::NSLocalizedString("Do you want to remove the current active audio file and start fresh?"),
+        UIAlertControllerStyle::alert);
+    const auto weak = weakSelf();
+    alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Cancel"), UIAlertActionStyle::cancel,
+                                         [weak, restoring](UIAlertAction&) {
+                                             if (auto self = weak.lock()) self->setSelectedAudioFile(restoring);
+                                         }));
+    alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Reset"), UIAlertActionStyle::destructive,
+                                         [weak](UIAlertAction&) {
+                                             auto self = weak.lock();
+                                             if (!self) return;
+                                             self->clearWorkFolder();
+                                             self->setSelectedAudioFile(std::nullopt);
+                                         }));
+    present(alert, true);
+}
+
+void MainViewController::presentCloseAlert(const std::string& title, const std::string& message,
+                                           std::function<void()> onClose) {
+    auto alert = UIAlertController::make(Foundation::NSLocalizedString(title), Foundation::NSLocalizedString(message),
+                                         UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel,
+                                         [onClose = std::move(onClose)](UIAlertAction&) {
+                                             if (onClose) onClose();
+                                         }));
+    present(alert, true);
+}

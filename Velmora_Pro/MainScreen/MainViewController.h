@@ -1,0 +1,197 @@
+#pragma once
+
+#include "Foundation/Timer.h"
+#include "Foundation/URL.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIDropInteraction.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UISlider.h"
+#include "UIKit/UIViewController.h"
+#include "Velmora_Pro/PresetModel/Filter.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ThumbTextSlider;
+class VLAudioEngine;
+namespace WaveformKit {
+class WaveformAudioFile;
+class WaveformPlotView;
+struct WaveformData;
+} // namespace WaveformKit
+namespace UIKit {
+class UIGestureRecognizer;
+}
+
+// The work screen: a paging row of preset pages (the six-band custom equaliser first, then one
+// card per built-in preset), the waveform of the loaded file, and the transport toolbar with the
+// gain slider, meter and bypass button; buttons for the side menu, import, export and the three
+// effect editors.
+//
+// Files reach it through importedFileToProcess; every assignment of selectedAudioFile loads the
+// file: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
+// a second later, the engine's player. Everything runs on the main thread.
+class MainViewController : public UIKit::UIViewController,
+                           public UIKit::UIScrollViewDelegate,
+                           public UIKit::UIDropInteractionDelegate {
+public:
+    static constexpr long NSNotFound = std::numeric_limits<long>::max();
+
+    explicit MainViewController(std::shared_ptr<VLAudioEngine> audioEngine);
+    ~MainViewController() override;
+
+    // The door for files other parts of the application hand over (always a private copy). Setting
+    // it loads the file at once when the screen has appeared before, else on its first appearance.
+    void setImportedFileToProcess(std::optional<Foundation::URL> url);
+    const std::optional<Foundation::URL>& importedFileToProcess() const { return importedFileToProcess_; }
+    // Makes `url` the screen's file.
+    void handleAudioImport(const Foundation::URL& url);
+
+    // The file the screen works on; every assignment runs the file-change step (a load or the
+    // no-file state), also when the same value is assigned again.
+    const std::optional<Foundation::URL>& selectedAudioFile() const { return selectedAudioFile_; }
+    void setSelectedAudioFile(std::optional<Foundation::URL> url);
+
+    VLAudioEngine& audioEngine() const { return *audioEngine_; }
+
+    // State.
+    long activeFilterIndex = NSNotFound;
+    bool shouldCancelLoading = false;
+    bool shouldResume = false;
+    bool didRunInitialAppear = false;
+    std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
+    float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;
+    float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;
+    float maxLeftGain = 5.0f, maxRightGain = 5.0f;
+    std::vector<float> rightWaveFormData, leftWaveFormData;
+    // The 0.1 s progress and meter timer; the export flow invalidates and clears it.
+    std::shared_ptr<Foundation::Timer> timer;
+    std::vector<std::shared_ptr<VelmoraPro::Filter>> filterSets;
+    bool isZoomed = false;
+    int currentPreset = 2;
+
+    // Views, built by loadView().
+    std::shared_ptr<UIKit::UIScrollView> mainScrollView, bgScrollView;
+    std::shared_ptr<UIKit::UIButton> nextButton, previousButton;
+    std::shared_ptr<UIKit::UILabel> progressLabel, durationLabel;
+    std::shared_ptr<UIKit::UISlider> progressSlider;
+    std::shared_ptr<WaveformKit::WaveformPlotView> plot;
+    std::shared_ptr<UIKit::UIImageView> minVolumeImage, maxVolumeImage;
+    std::shared_ptr<ThumbTextSlider> gainSlider;
+    std::shared_ptr<UIKit::UIButton> bypassButton, playPauseButton;
+    std::shared_ptr<UIKit::UILabel> songLabel;
+    std::shared_ptr<UIKit::UIButton> exportButton, restartButton, menuButton;
+    std::shared_ptr<UIKit::UIView> toolbar;
+    std::shared_ptr<UIKit::UIView> volumeMeter;
+    std::shared_ptr<UIKit::UIView> importTutorialView, tutorialView;
+    std::shared_ptr<UIKit::UIButton> tutorialButton;
+    std::shared_ptr<UIKit::UIImageView> tutorialHeadphoneImage;
+    std::shared_ptr<UIKit::UIView> audioBusWarningView;
+    UIKit::ConstraintRef toolbarHeightConstraint;
+    std::shared_ptr<UIKit::UIView> waveFormBar;
+    std::shared_ptr<UIKit::UIImageView> presetReverbImage, customReverbImage, customDelayImage;
+    std::shared_ptr<UIKit::UIButton> presetReverbButton, customReverbButton, customDelayButton;
+
+    // Life cycle.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
+    bool pressesBegan(const UIKit::UIKeyPress& press) override;
+    bool canBecomeFirstResponder() const override { return true; }
+
+    // Screen actions.
+    void menuTapped();
+    void importTapped();
+    void exportTapped();
+    void tutorialDoneTapped();
+    void presetReverbTapped();
+    void customReverbTapped();
+    void customDelayTapped();
+    void updateEffectIndicators();
+    void checkAudiobusState();
+    void showResetDialog(std::optional<Foundation::URL> restoring);
+
+    // Loading.
+    std::optional<Foundation::URL> lastWorkFile();
+    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url);
+    void clearWorkFolder();
+    void processAudioFile();
+    void audioProcessingCompleted(bool success);
+    void setupPlayer(std::function<void()> completion);
+    void constructPlayer(std::function<void()> completion);
+    void playerSetupFinished();
+    void applyOptimalGains();
+    void showWaveform();
+    void showLoadingFailedAlert();
+    void showProcessingFailedAlert();
+
+    // Preset pages.
+    std::vector<std::shared_ptr<UIKit::UIView>> makeFilterViews();
+    void setContentViews(const std::vector<std::shared_ptr<UIKit::UIView>>& views);
+    void activateFrontFilter(bool forced);
+    void activateFilter(long index, bool forced);
+    int lastSelectedPreset(const std::string& identifier) const;
+    void storeSelectedPreset(int preset, const std::string& identifier) const;
+    void presetChanged(int preset);
+    void longPressed(UIKit::UIGestureRecognizer& sender);
+    void nextTapped();
+    void previousTapped();
+    void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
+
+    // Transport.
+    void togglePlayPause();
+    void updateProgress();
+    void updatePlayPauseButton();
+    void stopPlayback();
+    void sliderValueChanged();
+    void sliderStartDrag();
+    void sliderStopDrag();
+    void gainSliderChanged();
+    void bypassPressed();
+    void bypassReleased();
+    void restoreGainSlider(bool reactivate);
+    void styleBypassActive();
+    void styleBypassInactive();
+    static std::string formatTime(float seconds, bool showHours);
+
+    // Drops of files from the desktop.
+    void setupDropInteraction();
+    bool canHandle(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
+    UIKit::UIDropOperation sessionDidUpdate(UIKit::UIDropInteraction& interaction,
+                                            const UIKit::UIDropSession& session) override;
+    void performDrop(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
+
+private:
+    std::weak_ptr<MainViewController> weakSelf();
+    std::shared_ptr<MainViewController> strongSelf();
+    void fileChanged();
+    void fadeControls(bool fileSelected);
+    void setCardsActive(bool active);
+    void setToolbarActive(bool active);
+    void showWorkButtons();
+    void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
+    void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
+    void playerDidFinish();
+    void startProgressTimer();
+    void showCustomEditorButtons(bool shown);
+    void showLoadingOverlay(const std::string& text);
+    void hideLoadingOverlay(bool animated);
+    void presentCloseAlert(const std::string& title, const std::string& message, std::function<void()> onClose);
+
+    std::shared_ptr<VLAudioEngine> audioEngine_;
+    std::optional<Foundation::URL> importedFileToProcess_;
+    std::optional<Foundation::URL> selectedAudioFile_;
+    // Counts loads, so a step of an older load that is still queued knows to do nothing.
+    uint64_t loadGeneration_ = 0;
+    std::shared_ptr<UIKit::UIView> loadingOverlay_;
+    std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
+};

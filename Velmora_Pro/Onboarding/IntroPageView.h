@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+
+#include <memory>
+#include <string>
+
+// The content of an onboarding page: a picture, a headline and a short text, centred in a column
+// that widens on larger windows, optionally followed by the last page's two buttons. A missing
+// picture gives its room to the text.
+class IntroPageView : public UIKit::UIView {
+public:
+    struct Content {
+        std::string imageName;
+        std::string title;
+        std::string text;
+    };
+    explicit IntroPageView(const Content& content);
+
+    UIKit::UIImageView& pictureView() const { return *picture_; }
+    UIKit::UILabel& titleLabel() const { return *title_; }
+    UIKit::UILabel& textLabel() const { return *text_; }
+
+    // Adds a button under the text: filled in the accent colour, or outlined.
+    std::shared_ptr<UIKit::UIButton> addButton(const std::string& title, bool filled);
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<UIKit::UIImageView> picture_;
+    std::shared_ptr<UIKit::UILabel> title_;
+    std::shared_ptr<UIKit::UILabel> text_;
+    std::vector<std::shared_ptr<UIKit::UIButton>> buttons_;
+};

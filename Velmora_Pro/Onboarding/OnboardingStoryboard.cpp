@@ -1,0 +1,104 @@
+#include "Velmora_Pro/Onboarding/OnboardingStoryboard.h"
+
+#include "Velmora_Pro/Onboarding/IntroPageView.h"
+#include "Velmora_Pro/Onboarding/IntroPageViewController.h"
+#include "Velmora_Pro/Onboarding/IntroStartViewController.h"
+#include "Velmora_Pro/Onboarding/IntroViewController.h"
+
+#include "UIKit/UINib.h"
+#include "UIKit/UIStoryboard.h"
+
+#include <string>
+
+using namespace UIKit;
+
+namespace OnboardingStoryboard {
+
+namespace {
+
+const IntroPageView::Content stepContents[stepPages.size()] = {
+    {"onboarding-step1", "Welcome to Velmora Pro",
+     "Master your recordings in seconds: open a song or a spoken-word take, pick a sound and export a "
+     "polished, clear and loud master."},
+    {"onboarding-step2", "Open Any Recording",
+     "Open a file from your music folder or drop it onto the main screen. The level is set for you "
+     "automatically."},
+    {"onboarding-step3", "Pick a Mastering Preset",
+     "Swipe through seventeen studio presets, from warm tube to crisp broadcast, and choose how strongly "
+     "each one works."},
+    {"onboarding-step4", "Shape Your Own Sound",
+     "The custom equaliser gives you six bands to draw your own curve. Save it as a preset and use it "
+     "again."},
+    {"onboarding-step5", "Add Space and Depth",
+     "Three reverbs and a delay place your recording in a room. Their settings are remembered for next "
+     "time."},
+    {"onboarding-step6", "Compare at a Touch",
+     "Hold the bypass button to hear the original, let go to hear the master. The meters show every peak."},
+    {"onboarding-step7", "Export and Share",
+     "Export WAV, MP3 or M4A, or make a short video from a picture and your master, ready to share."},
+};
+
+const IntroPageView::Content startContent = {
+    "onboarding-start", "Ready When You Are",
+    "Start with a recording from your media library or with an audio file on disk."};
+
+std::vector<std::shared_ptr<UIView>> pageView(const IntroPageView::Content& content) {
+    return {std::make_shared<IntroPageView>(content)};
+}
+
+std::vector<std::shared_ptr<UIView>> startPageView() {
+    auto view = std::make_shared<IntroPageView>(startContent);
+    view->addButton("Open an Audio File", true);
+    view->addButton("Choose from Media Library", false);
+    return {view};
+}
+
+// Wires the last page's buttons to its controller.
+void connectStartPage(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
+    auto* start = dynamic_cast<IntroStartViewController*>(&owner);
+    if (!start || objects.empty()) return;
+    std::shared_ptr<UIButton> disk, photos;
+    for (const auto& subview : objects.front()->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<UIButton>(subview)) (disk ? photos : disk) = button;
+    }
+    if (!disk || !photos) return;
+    start->startPhotosButton = photos;
+    std::weak_ptr<UIViewController> weakStart = start->weak_from_this();
+    photos->addAction(
+        [weakStart](UIControl& sender, const UIEvent*) {
+            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock())) page->buttonPhotosTapped(sender);
+        },
+        UIControlEventTouchUpInside);
+    disk->addAction(
+        [weakStart](UIControl& sender, const UIEvent*) {
+            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock())) page->buttonDiskTapped(sender);
+        },
+        UIControlEventTouchUpInside);
+}
+
+} // namespace
+
+void registerStoryboard(std::function<std::shared_ptr<UIViewController>()> mainScreen) {
+    UIStoryboard::registerScene("", name, container, [] { return std::make_shared<IntroViewController>(); }, true);
+    UIStoryboard::registerScene("", name, pages, [] { return std::make_shared<IntroPageViewController>(); });
+    for (std::size_t i = 0; i < stepPages.size(); ++i) {
+        const std::string identifier = stepPages[i];
+        const auto content = stepContents[i];
+        UINib::registerNib(identifier, "", [content] { return pageView(content); });
+        UIStoryboard::registerScene("", name, identifier, [identifier, first = i == 0]() -> std::shared_ptr<UIViewController> {
+            if (first) return std::make_shared<IntroWelcomeViewController>(identifier);
+            return std::make_shared<IntroStepViewController>(identifier);
+        });
+    }
+    UINib::registerNib(startPage, "", startPageView, connectStartPage);
+    UIStoryboard::registerScene("", name, startPage, [] { return std::make_shared<IntroStartViewController>(startPage); });
+    UIStoryboard::registerScene("", name, mainScreenReference, [mainScreen = std::move(mainScreen)] {
+        auto screen = mainScreen ? mainScreen() : nullptr;
+        if (screen) screen->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
+        return screen;
+    });
+    UIStoryboard::registerSegue("", name, container, embed, pages, UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerSegue("", name, pages, toMainStoryboard, mainScreenReference, UIStoryboardSegueKind::presentModally);
+}
+
+} // namespace OnboardingStoryboard

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "UIKit/UIViewController.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The storyboard "onboardingIntro" of the main bundle: the onboarding container (initial), its
+// embedded page controller, the seven information pages and the last page, with the segues
+// "embed" and "toMainStoryboard".
+namespace OnboardingStoryboard {
+
+inline constexpr const char* name = "onboardingIntro";
+inline constexpr const char* container = "introViewController";
+inline constexpr const char* pages = "introPageViewController";
+inline constexpr const char* startPage = "introStart";
+// The first information page's identifier is this edition's own.
+inline constexpr std::array<const char*, 7> stepPages = {"introStep1Pro", "introStep2", "introStep3", "introStep4",
+                                                         "introStep5",    "introStep6", "introStep7"};
+inline constexpr const char* embed = "embed";
+inline constexpr const char* toMainStoryboard = "toMainStoryboard";
+// The scene "toMainStoryboard" leads to: a reference to the main screen of the main storyboard.
+inline constexpr const char* mainScreenReference = "mainStoryboard";
+
+// Registers the scenes, their nibs and the segues. `mainScreen` makes the screen the onboarding
+// ends on (the main storyboard's main screen), presented full screen.
+void registerStoryboard(std::function<std::shared_ptr<UIKit::UIViewController>()> mainScreen);
+
+} // namespace OnboardingStoryboard

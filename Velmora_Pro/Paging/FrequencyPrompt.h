@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace UIKit {
+class UIViewController;
+}
+
+// The value of a typed frequency: the whole text must be a number (no leading blank); an empty or
+// unreadable text, and one that is not a number at all ("nan"), counts as 0.
+float typedFrequency(const std::string& text);
+
+// Presents on `presenter` the alert that asks for a frequency between `min` and `max` Hz, its
+// field showing `frequency`. "Apply" hands a value in range to `accept`; a value out of range is
+// refused with an alert naming the range, whose "Close" brings the prompt back as it was first
+// opened. Taps after `presenter` has gone do nothing.
+void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency, float min,
+                            float max, std::function<void(float)> accept);

@@ -1,0 +1,139 @@
+#include "Velmora_Pro/Paging/ParallaxViewController.h"
+
+#include "Velmora_Pro/Cards/EffectView.h"
+
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
+
+using namespace UIKit;
+using Foundation::NSLog;
+
+namespace {
+
+// A number as the log lines show it: the shortest text that reads back the same, with ".0" on
+// whole numbers (500.0, 0.8).
+std::string describe(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    std::string out(text, result.ptr);
+    if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string className(const UIGestureRecognizer& recognizer) {
+    const char* mangled = typeid(recognizer).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const auto separator = name.rfind("::");
+    return separator == std::string::npos ? name : name.substr(separator + 2);
+}
+
+} // namespace
+
+void ParallaxViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    auto placeholder = std::make_shared<UIView>(CGRect{0, 0, 3000, 300});
+    mainScrollView->addSubview(placeholder);
+    mainScrollView->setContentSize(placeholder->frame().size);
+    mainScrollView->isPagingEnabled = true;
+    mainScrollView->showsHorizontalScrollIndicator = false;
+    mainScrollView->showsVerticalScrollIndicator = false;
+    if (!mainScrollView->delegate) mainScrollView->delegate = this;
+}
+
+void ParallaxViewController::viewWillLayoutSubviews() {
+    UIViewController::viewWillLayoutSubviews();
+    pageBeforeLayout_ = currentPage();
+}
+
+void ParallaxViewController::viewDidLayoutSubviews() {
+    UIViewController::viewDidLayoutSubviews();
+    // Read after the pass, the offset over the new width would name another page once the width
+    // changed by much (page 3 at 400 points is page 2 at 600).
+    const long page = pageBeforeLayout_;
+    updateParallax();
+    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * static_cast<CGFloat>(page), 0}, false);
+}
+
+long ParallaxViewController::currentPage() const {
+    const CGFloat width = mainScrollView->bounds().size.width;
+    if (!(width > 0)) return 0;
+    return std::lround(mainScrollView->contentOffset().x / width);
+}
+
+void ParallaxViewController::updateParallax() {
+    const CGFloat margin = 0.2 * view().bounds().size.width;
+    const CGFloat pagingTravel = mainScrollView->contentSize().width - mainScrollView->frame().size.width;
+    const CGFloat backgroundTravel = bgScrollView->contentSize().width - bgScrollView->frame().size.width - 2 * margin;
+    // With nothing to page through, the background rests at the margin.
+    const CGFloat progress = pagingTravel > 0 ? mainScrollView->contentOffset().x / pagingTravel : 0;
+    bgScrollView->setContentOffset({margin + progress * backgroundTravel, 0});
+}
+
+void ParallaxViewController::scrollViewDidScroll(UIScrollView&) { updateParallax(); }
+
+void ParallaxViewController::viewWillTransition(CGSize size) {
+    UIViewController::viewWillTransition(size);
+    const CGSize current = view().bounds().size;
+    const bool portrait = current.height > current.width;
+    if (current.width > 0 && portrait != (size.height > size.width)) willRotate(rotationDuration);
+}
+
+void ParallaxViewController::willRotate(double duration) {
+    const long page = currentPage();
+    UIView::animate(duration * 0.5, [this] { mainScrollView->setAlpha(0); });
+    auto self = std::static_pointer_cast<ParallaxViewController>(shared_from_this());
+    Foundation::DispatchQueue::main().asyncAfter(duration, [self, page, duration] {
+        self->mainScrollView->setContentOffset(
+            {self->mainScrollView->bounds().size.width * static_cast<CGFloat>(page), 0}, false);
+        UIView::animate(duration * 0.5, [&self] { self->mainScrollView->setAlpha(1); });
+    });
+}
+
+bool ParallaxViewController::becomeFirstResponder() {
+    NSLog("Became first responder");
+    // A screen that takes keys really becomes first responder; the answer is yes either way.
+    if (canBecomeFirstResponder()) UIViewController::becomeFirstResponder();
+    return true;
+}
+
+bool ParallaxViewController::shouldBeRequiredToFailBy(UIGestureRecognizer&, UIGestureRecognizer& other) {
+    NSLog("Gesture recognizer should be required to fail by " + className(other));
+    return true;
+}
+
+void ParallaxViewController::longPressed(UILongPressGestureRecognizer&) { NSLog("Long Pressed on Image"); }
+
+void ParallaxViewController::customQChanged(float Q, int eqIndex) {
+    NSLog("New Q: " + describe(Q) + " for " + std::to_string(eqIndex));
+}
+
+void ParallaxViewController::customFrequencyChanged(float frequency, int eqIndex) {
+    NSLog("New frequency: " + describe(frequency) + " for " + std::to_string(eqIndex));
+}
+
+void ParallaxViewController::customGainChanged(float gain, int eqIndex) {
+    NSLog("New gain: " + describe(gain) + " for " + std::to_string(eqIndex));
+}
+
+void ParallaxViewController::customEnabledChanged(bool enabled, int eqIndex) {
+    NSLog(std::string("New enabled: ") + (enabled ? "true" : "false") + " for " + std::to_string(eqIndex));
+}
+
+void ParallaxViewController::presetChanged(int) {}
+
+void ParallaxViewController::customEQReset() {}
+
+void ParallaxViewController::updateContentViews() {
+    for (const auto& page : mainScrollView->subviews()) {
+        if (auto* card = dynamic_cast<EffectView*>(page.get())) card->updateImageAspect();
+    }
+}

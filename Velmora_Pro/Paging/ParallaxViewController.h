@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Velmora_Pro/Paging/FrequencyPrompt.h"
+
+#include "UIKit/UIGestureRecognizer.h"
+#include "UIKit/UIScrollView.h"
+#include "UIKit/UIViewController.h"
+
+#include <memory>
+
+namespace UIKit {
+class UILongPressGestureRecognizer;
+}
+
+// The base of a screen that pages horizontally through one card per preset, with a background
+// that follows the pages at a slower rate. The current page is always read from the paging scroll
+// view's offset; a layout pass (a new window size) keeps the same card in view. The hooks through which the
+// cards and the equaliser editor report to the screen only log here; the screen overrides them.
+class ParallaxViewController : public UIKit::UIViewController,
+                               public UIKit::UIScrollViewDelegate,
+                               public UIKit::UIGestureRecognizerDelegate {
+public:
+    using UIKit::UIViewController::UIViewController;
+
+    // Outlets, both required: the paging scroll view (one page per card, each as wide as the
+    // scroll view) and the background behind it, moved only by the parallax rule.
+    std::shared_ptr<UIKit::UIScrollView> mainScrollView;
+    std::shared_ptr<UIKit::UIScrollView> bgScrollView;
+
+    void viewDidLoad() override;
+    // A subclass that overrides these runs the base's too: the page in view before a layout pass
+    // is brought back after it.
+    void viewWillLayoutSubviews() override;
+    void viewDidLayoutSubviews() override;
+    void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
+    // The screen is about to turn, over `duration` seconds: the pages fade out and come back on
+    // the same card once the turn is over. A window that goes from landscape to portrait or back
+    // turns in `rotationDuration`.
+    virtual void willRotate(double duration);
+    static constexpr double rotationDuration = 0.3;
+    void viewWillTransition(UIKit::CGSize size) override;
+    bool becomeFirstResponder() override;
+    bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer, UIKit::UIGestureRecognizer& other) override;
+
+    // Hooks.
+    virtual void longPressed(UIKit::UILongPressGestureRecognizer& sender);
+    virtual void customQChanged(float Q, int eqIndex);
+    virtual void customFrequencyChanged(float frequency, int eqIndex);
+    virtual void customGainChanged(float gain, int eqIndex);
+    virtual void customEnabledChanged(bool enabled, int eqIndex);
+    virtual void presetChanged(int preset);
+    virtual void customEQReset();
+
+    // Asks for a typed frequency of band `sliderIndex` between `min` and `max` Hz and hands an
+    // accepted value to the editor `v` (an OVCustomEffectView); a value out of range is refused with the range, and the
+    // prompt comes back as it was first opened.
+    template <typename Editor>
+    void showFrequencyInput(float frequency, float min, float max, int sliderIndex, const std::shared_ptr<Editor>& v) {
+        presentFrequencyPrompt(shared_from_this(), frequency, min, max,
+                               [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+    }
+    // Refits every preset card's picture to its image.
+    void updateContentViews();
+
+    // The page in view: the offset over the page width, rounded; 0 while the pages have no width.
+    long currentPage() const;
+
+private:
+    void updateParallax();
+
+    // The page read before the layout pass under way, while the pages still have their old width.
+    long pageBeforeLayout_ = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "UIKit/UIColor.h"
+
+// The application's named colours, all opaque.
+struct UIColorPL {
+    UIColorPL() = delete;
+
+    // 54, 149, 255
+    static UIKit::UIColor filterButtonColor();
+    // 255, 0, 104: the bypass button.
+    static UIKit::UIColor accentColor();
+    // 0, 148, 184: the application's dark text colour, used wherever a screen asks for dark text.
+    static UIKit::UIColor darkTextColor();
+    // 50, 123, 246: the application's button and border colour.
+    static UIKit::UIColor navigationBackgroundColor();
+    // 50, 123, 246
+    static UIKit::UIColor congratsColor();
+};

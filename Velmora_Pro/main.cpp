@@ -1,0 +1,11 @@
+// The application: velmora-pro [FILE|URL ...]
+// Files and URLs given on the command line (or forwarded by a later start) are opened in it.
+
+#include "UIKit/UIApplication.h"
+#include "Velmora_Pro/App/AppDelegate.h"
+#include "Velmora_Pro/App/ApplicationScenes.h"
+
+int main(int argc, char** argv) {
+    registerApplicationScenes();
+    return UIKit::UIApplicationMain(argc, argv, std::make_shared<AppDelegate>());
+}

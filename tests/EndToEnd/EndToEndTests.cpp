@@ -1,0 +1,80 @@
+#include "support/ExternalTools.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using TestSupport::runCommand;
+using TestSupport::shellQuoted;
+
+namespace {
+
+fs::path buildFolder() {
+    const char* build = std::getenv("VELMORA_BUILD_DIR");
+    return build ? fs::path(build) : fs::path(VELMORA_APP).parent_path().parent_path();
+}
+
+TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto prefix = scratch / "prefix";
+    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(buildFolder()) + " --prefix " + shellQuoted(prefix)).status, 0);
+
+    for (const char* file : {"bin/velmora-pro", "share/velmora-pro/Info.json", "share/velmora-pro/velmora-demo.wav",
+                             "share/velmora-pro/vl-pro-nowplaying-icon.png", "share/applications/velmora-pro.desktop",
+                             "share/icons/hicolor/scalable/apps/velmora-pro.svg", "lib/lv2/velmora-pro.lv2/manifest.ttl",
+                             "lib/lv2/velmora-pro.lv2/velmora-pro.so"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    EXPECT_TRUE((fs::status(prefix / "bin/velmora-pro").permissions() & fs::perms::owner_exec) != fs::perms::none);
+
+    EXPECT_EQ(runCommand("desktop-file-validate " + shellQuoted(prefix / "share/applications/velmora-pro.desktop")).status, 0);
+    const auto plugins = runCommand("LV2_PATH=" + shellQuoted(prefix / "lib/lv2") + " lv2ls");
+    EXPECT_NE(plugins.output.find("velmora"), std::string::npos) << "the installed bundle is found by hosts";
+    EXPECT_EQ(TestSupport::ffprobeValue(prefix / "share/velmora-pro/velmora-demo.wav", "stream=sample_rate,channels"), "44100");
+}
+
+TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
+    const auto demo = buildFolder() / "share/velmora-pro/velmora-demo.wav";
+    EXPECT_EQ(TestSupport::ffprobeValue(demo, "stream=channels"), "2");
+    const double seconds = std::atof(TestSupport::ffprobeValue(demo, "format=duration").c_str());
+    EXPECT_GT(seconds, 5);
+    EXPECT_LT(seconds, 20);
+    // sox's statistics: peaks near -1 dBFS, a real level, no DC, and two channels that differ.
+    const auto stats = [&](const std::string& effects) {
+        return runCommand("sox " + shellQuoted(demo) + " -n " + effects + " stats 2>&1").output;
+    };
+    const auto value = [](const std::string& output, const std::string& name) {
+        const auto at = output.find(name);
+        return at == std::string::npos ? -1000.0 : std::strtod(output.c_str() + at + name.size(), nullptr);
+    };
+    const auto both = stats("");
+    EXPECT_NEAR(value(both, "Pk lev dB"), -1, 0.1);
+    EXPECT_GT(value(both, "RMS lev dB"), -20);
+    EXPECT_LT(std::abs(value(both, "DC offset")), 0.002);
+    EXPECT_GT(value(stats("remix 1,2i"), "RMS lev dB"), -40) << "stereo, not two copies of one channel";
+}
+
+TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByASecondStart) {
+#ifndef VELMORA_HAS_MAIN_SCREEN
+    GTEST_SKIP() << "the build has no main screen yet";
+#endif
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "End To End.wav";
+    const auto second = scratch / "Second Song.wav";
+    for (const auto& file : {song, second})
+        ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6").status, 0);
+    const auto screenshot = buildFolder() / "screenshots/end-to-end-playing.png";
+    fs::remove(screenshot);
+
+    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +
+                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(second) + " " +
+                                shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2) GTEST_SKIP() << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fs::exists(screenshot));
+    EXPECT_GT(fs::file_size(screenshot), 10000u) << "a drawn window, not an empty screen";
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "Foundation/AppFolders.h"
+#include "Foundation/Log.h"
+#include "Share/AudioShare.h"
+#include "UIKit/UIPasteboard.h"
+#include "support/ExternalTools.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using Foundation::Data;
+namespace fs = std::filesystem;
+
+Data readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A short WAVE file written by sox, so the content check meets a real header.
+Data waveBytes(const fs::path& folder) {
+    const auto file = folder / "tone.wav";
+    EXPECT_EQ(TestSupport::runCommand("sox -n -r 8000 -c 1 " + TestSupport::shellQuoted(file) + " synth 0.05 sine 440").status, 0);
+    return readFile(file);
+}
+
+class AudioShareTest : public ::testing::Test {
+protected:
+    // Puts `pieces` on the general pasteboard, one audio item each.
+    void putAudio(const std::vector<Data>& pieces) {
+        std::vector<UIKit::UIPasteboard::Item> items;
+        for (const auto& piece : pieces) items.push_back({{"public.audio", piece}});
+        ASSERT_TRUE(UIKit::UIPasteboard::general().setItems(items));
+    }
+    // Offers the URL; records the paths the block received.
+    bool offer(const std::string& text) {
+        const auto url = Foundation::URL::fromString(text);
+        EXPECT_TRUE(url) << text;
+        return AudioShare::sharedInstance().checkPendingImport(*url, [this](const std::string& path) { received.push_back(path); });
+    }
+    fs::path temporary(const std::string& name) const { return fs::path(Foundation::NSTemporaryDirectory()) / name; }
+
+    TestSupport::TestRuntime runtime;
+    TestSupport::ScratchFolder scratch;
+    std::vector<std::string> received;
+};
+
+struct Claim {
+    const char* url;
+    const char* writtenName; // nullptr: the URL is declined
+};
+
+class AudioShareClaims : public AudioShareTest, public ::testing::WithParamInterface<Claim> {};
+
+TEST_P(AudioShareClaims, ClaimsOnlyHandOffsAndWritesTheJoinedItems) {
+    const auto wave = waveBytes(scratch.path());
+    const Data head(wave.begin(), wave.begin() + 100), tail(wave.begin() + 100, wave.end());
+    putAudio({head, {}, tail});
+
+    const auto& claim = GetParam();
+    const bool claimed = offer(claim.url);
+    if (!claim.writtenName) {
+        EXPECT_FALSE(claimed);
+        EXPECT_TRUE(received.empty());
+        return;
+    }
+    ASSERT_TRUE(claimed);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], temporary(claim.writtenName).string());
+    EXPECT_EQ(readFile(received[0]), wave) << "the items joined in order, the empty one adding nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, AudioShareClaims, ::testing::Values(
+    Claim{"velmora://addFromPaste?My%20Song.wav", "My%20Song.wav"},          // name kept encoded
+    Claim{"tvremix://addFromPasteXYZ?take.wav", "take.wav"},                // host is a prefix test
+    Claim{"velmora-pro.audioshare://addFromPaste?back.wav", "back.wav"},    // our own callback scheme
+    Claim{"velmora://addFromPaste?a?b.wav", "a.wav"},                       // cut at the second "?", type found
+    Claim{"glintora://addFromPaste", "addFromPaste.wav"},                   // no query: the host is the name
+    Claim{"velmora://import?a.wav", nullptr},
+    Claim{"sibling://addFromPaste?a.wav", nullptr},
+    Claim{"velmora://addFromPaste?../escape.wav", nullptr},
+    Claim{"velmora://addFromPaste?sub/x.wav", nullptr},
+    Claim{"velmora://addFromPaste?..", nullptr},
+    Claim{"velmora://addFromPaste?", nullptr},
+    Claim{"file:///music/addFromPaste.wav", nullptr}));
+
+TEST_F(AudioShareTest, EmptyPasteboardIsDeclinedWithoutAFile) {
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setString("not audio"));
+    std::vector<std::string> lines;
+    Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(offer("velmora://addFromPaste?Song.wav"));
+    Foundation::setLogSink(nullptr);
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(fs::exists(temporary("Song.wav")));
+    EXPECT_EQ(lines, std::vector<std::string>{"Pending import URL: velmora://addFromPaste?Song.wav (addFromPaste)"});
+}
+
+TEST_F(AudioShareTest, ReplacesAnOlderFileOfTheSameName) {
+    std::ofstream(temporary("Song.wav")) << std::string(10000, 'x');
+    putAudio({Foundation::dataFromString("new")});
+    ASSERT_TRUE(offer("velmora://addFromPaste?Song.wav"));
+    EXPECT_EQ(readFile(temporary("Song.wav")), Foundation::dataFromString("new"));
+}
+
+TEST_F(AudioShareTest, NameWithoutExtensionTakesTheContentsType) {
+    // Files made by ffmpeg; each is handed over without an extension.
+    const std::vector<std::pair<std::string, std::string>> formats{
+        {"wav", "-f wav"}, {"aiff", "-f aiff"}, {"caf", "-f caf"}, {"mp3", "-c:a libmp3lame -f mp3"},
+        {"mp2", "-c:a mp2 -f mp2"}, {"m4a", "-c:a aac -f ipod"}, {"mp4", "-c:a aac -f mp4"},
+        {"3gp", "-c:a aac -f 3gp"}, {"adts", "-c:a aac -f adts"}, {"ac3", "-c:a ac3 -f ac3"}, {"nxt", "-f au"}};
+    for (const auto& [extension, options] : formats) {
+        const auto file = scratch / ("source." + extension);
+        ASSERT_EQ(TestSupport::runCommand("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.2 -ar 44100 " +
+                                          options + " " + TestSupport::shellQuoted(file)).status, 0) << extension;
+        putAudio({readFile(file)});
+        received.clear();
+        ASSERT_TRUE(offer("velmora://addFromPaste?handed-" + extension)) << extension;
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], temporary("handed-" + extension + "." + extension).string());
+    }
+
+    putAudio({Foundation::dataFromString("MThd\0\0\0\6")});
+    received.clear();
+    ASSERT_TRUE(offer("velmora://addFromPaste?tune"));
+    EXPECT_EQ(received, std::vector<std::string>{temporary("tune.mid").string()});
+
+    putAudio({Foundation::dataFromString("not any audio file at all")});
+    received.clear();
+    ASSERT_TRUE(offer("velmora://addFromPaste?mystery"));
+    EXPECT_EQ(received, std::vector<std::string>{temporary("mystery").string()}) << "kept without extension, still passed on";
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "Foundation/AppFolders.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/Config/OVConfig.h"
+#include "UIKit/UIPasteboard.h"
+#include "UIKit/UIWindow.h"
+#include "Velmora_Pro/App/AppDelegate.h"
+#include "Velmora_Pro/App/LaunchViewController.h"
+#include "Velmora_Pro/App/MainStoryboard.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using Foundation::URL;
+using UIKit::UIViewController;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stands in for the main screen: keeps what it is handed, and what its first appearance found.
+class StandInMainScreen : public UIViewController {
+public:
+    std::vector<URL> handedOver;
+    std::optional<URL> takenAtFirstAppearance;
+    bool appeared = false;
+    void viewDidAppear(bool) override {
+        if (!appeared && !handedOver.empty()) takenAtFirstAppearance = handedOver.back();
+        appeared = true;
+    }
+};
+
+// Stands in for the onboarding container; `finish()` presents the main screen as the onboarding does.
+class StandInOnboarding : public UIViewController {
+public:
+    void finish() { present(UIKit::UIStoryboard::named(MainStoryboard::name)->instantiateViewController(MainStoryboard::mainScene), true); }
+};
+
+class AppStartup : public ::testing::Test {
+protected:
+    AppStartup() {
+        UIKit::UIStoryboard::reset();
+        MainStoryboard::registerScenes(
+            {[] { return std::make_shared<StandInMainScreen>(); },
+             [](const UIViewController& c) { return dynamic_cast<const StandInMainScreen*>(&c) != nullptr; },
+             [](UIViewController& c, const URL& url) { static_cast<StandInMainScreen&>(c).handedOver.push_back(url); }},
+            [] { return std::make_shared<StandInOnboarding>(); });
+        UIKit::UIApplication::shared().delegate = delegate;
+        Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
+    }
+    ~AppStartup() override {
+        Foundation::setLogSink(nullptr);
+        UIKit::UIApplication::shared().delegate = nullptr;
+        UIKit::UIStoryboard::reset();
+    }
+
+    void launch(bool onboardingShown) {
+        OVConfig::setDidShowIntro(onboardingShown);
+        ASSERT_TRUE(delegate->didFinishLaunching(UIKit::UIApplication::shared(), {}));
+        ASSERT_TRUE(delegate->window);
+        TestSupport::advance(UIViewController::transitionDuration);
+    }
+    std::shared_ptr<UIViewController> launchScreen() const { return UIViewController::rootViewController(*delegate->window); }
+    std::shared_ptr<StandInMainScreen> mainScreen() const {
+        auto presented = launchScreen()->presentedViewController();
+        if (auto main = std::dynamic_pointer_cast<StandInMainScreen>(presented)) return main;
+        return presented ? std::dynamic_pointer_cast<StandInMainScreen>(presented->presentedViewController()) : nullptr;
+    }
+    std::shared_ptr<StandInOnboarding> onboarding() const {
+        return std::dynamic_pointer_cast<StandInOnboarding>(launchScreen()->presentedViewController());
+    }
+    URL song(const std::string& name = "Song.wav") const {
+        const auto path = scratch / name;
+        std::ofstream(path) << "RIFF....WAVE";
+        return URL::fileURL(path.string());
+    }
+    bool open(const URL& url) { return delegate->openURL(UIKit::UIApplication::shared(), url); }
+    static URL importCache(const std::string& name) {
+        return URL::fileURL((Foundation::libraryFolder() / "Caches/ImportCache" / name).string());
+    }
+
+    TestSupport::TestRuntime runtime;
+    TestSupport::ScratchFolder scratch;
+    std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
+    std::vector<std::string> log;
+};
+
+TEST_F(AppStartup, LaunchScreenRoutesByWhetherTheOnboardingWasShown) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        UIKit::UIApplication::shared().delegate = delegate = std::make_shared<AppDelegate>();
+        launch(shown);
+        ASSERT_TRUE(std::dynamic_pointer_cast<LaunchViewController>(launchScreen()));
+        EXPECT_EQ(onboarding() != nullptr, !shown);
+        EXPECT_EQ(mainScreen() != nullptr, shown);
+    }
+}
+
+TEST_F(AppStartup, LaunchEmptiesTheTemporaryFolderAndTheBadgeIsClearedOnEveryReturn) {
+    auto& application = UIKit::UIApplication::shared();
+    const auto leftOver = fs::path(Foundation::NSTemporaryDirectory()) / "render.wav";
+    std::ofstream(leftOver) << "old";
+    application.applicationIconBadgeNumber = 3;
+    launch(true);
+    EXPECT_FALSE(fs::exists(leftOver));
+    EXPECT_EQ(application.applicationIconBadgeNumber, 0);
+
+    application.becomeActive();
+    application.enterBackground(); // the window minimised …
+    application.applicationIconBadgeNumber = 2;
+    application.becomeActive(); // … and restored
+    EXPECT_EQ(application.applicationIconBadgeNumber, 0);
+}
+
+TEST_F(AppStartup, OpenedFileIsCopiedAndHandedOverNoSoonerThanAFifthOfASecond) {
+    launch(true);
+    const auto original = song();
+    ASSERT_TRUE(open(original));
+    const auto copy = importCache("Song.wav");
+    EXPECT_TRUE(fs::exists(copy.path()));
+    EXPECT_NE(std::find(log.begin(), log.end(), "Incoming url sandboxed: " + copy.absoluteString()), log.end());
+
+    TestSupport::advance(0.19);
+    EXPECT_TRUE(mainScreen()->handedOver.empty());
+    TestSupport::advance(0.01);
+    EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{copy}) << "the private copy, not the original";
+}
+
+TEST_F(AppStartup, HandOverDismissesWhatTheMainScreenPresents) {
+    launch(true);
+    auto editor = std::make_shared<UIViewController>();
+    mainScreen()->present(editor, false);
+    ASSERT_TRUE(open(song()));
+    TestSupport::advance(0.2);
+    EXPECT_EQ(mainScreen()->presentedViewController(), nullptr);
+    EXPECT_EQ(mainScreen()->handedOver.size(), 1u);
+}
+
+TEST_F(AppStartup, ColdStartFileWaitsForTheMainScreenToAppear) {
+    // Opened before the window's first segue has finished: the main screen is taken on a retry.
+    OVConfig::setDidShowIntro(true);
+    ASSERT_TRUE(delegate->didFinishLaunching(UIKit::UIApplication::shared(), {}));
+    ASSERT_TRUE(open(song()));
+    TestSupport::advance(1.6);
+    ASSERT_TRUE(mainScreen());
+    EXPECT_EQ(mainScreen()->handedOver.size(), 1u);
+    EXPECT_EQ(mainScreen()->takenAtFirstAppearance, importCache("Song.wav"));
+}
+
+TEST_F(AppStartup, FileOpenedDuringTheOnboardingStaysPendingForTheMainScreen) {
+    launch(false);
+    ASSERT_TRUE(open(song()));
+    TestSupport::advance(1.6); // attempts 0 to 7 all find the onboarding alone
+    EXPECT_FALSE(mainScreen());
+
+    onboarding()->finish();
+    TestSupport::advance(UIViewController::transitionDuration);
+    ASSERT_TRUE(mainScreen());
+    EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{importCache("Song.wav")});
+    EXPECT_EQ(mainScreen()->takenAtFirstAppearance, importCache("Song.wav")) << "loaded by its first appearance";
+    EXPECT_FALSE(delegate->takePendingImport()) << "taken once";
+}
+
+TEST_F(AppStartup, FileOpenedDuringTheOnboardingIsHandedOverWhenTheMainScreenComesInTime) {
+    launch(false);
+    ASSERT_TRUE(open(song()));
+    TestSupport::advance(0.9);
+    onboarding()->finish();
+    TestSupport::advance(0.7);
+    ASSERT_TRUE(mainScreen());
+    EXPECT_EQ(mainScreen()->handedOver.size(), 1u);
+    EXPECT_FALSE(delegate->takePendingImport());
+}
+
+TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
+    launch(true);
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setItems({{{"public.audio", Foundation::dataFromString("RIFF")}},
+                                                         {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
+    ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
+    TestSupport::advance(0.2);
+    const auto written = URL::fileURL(Foundation::NSTemporaryDirectory() + "Shared.wav");
+    EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{written});
+}
+
+TEST_F(AppStartup, UnclaimedUrlsAreAnsweredFalseAndHandNothingOver) {
+    launch(true);
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setString("no audio here"));
+    for (const auto* text : {"velmora://addFromPaste?Shared.wav", "https://example.org/song.wav",
+                             "file:///nonexistent/folder/song.wav"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(open(*URL::fromString(text)));
+    }
+    TestSupport::advance(2);
+    EXPECT_TRUE(mainScreen()->handedOver.empty());
+    EXPECT_FALSE(delegate->takePendingImport());
+}
+
+} // namespace

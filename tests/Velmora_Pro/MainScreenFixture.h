@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Foundation/FileManager.h"
+#include "Foundation/UserDefaults.h"
+#include "OVBasePackage/EngineTestRig.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIWindow.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+#include "Velmora_Pro/MainScreen/WorkFolder.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The main screen in a phone-sized window on the manual clock and device, with a scratch home.
+struct MainScreenFixture {
+    EngineTestRig rig;
+    std::shared_ptr<VLAudioEngine> engine;
+    std::shared_ptr<UIKit::UIWindow> window;
+    std::shared_ptr<MainViewController> screen;
+
+    explicit MainScreenFixture(UIKit::CGSize size = {390, 844}) {
+        Foundation::UserDefaults::resetStandardUserDefaults();
+        engine = std::make_shared<VLAudioEngine>();
+        window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
+        screen = std::make_shared<MainViewController>(engine);
+    }
+    ~MainScreenFixture() {
+        if (screen->timer) screen->timer->invalidate();
+        UIKit::UIViewController::setRootViewController(*window, nullptr);
+        TestSupport::runUntilIdle();
+        Foundation::UserDefaults::resetStandardUserDefaults();
+    }
+
+    // Shows the screen: its view loads and it appears for the first time.
+    void show() {
+        UIKit::UIViewController::setRootViewController(*window, screen);
+        window->layoutIfNeeded();
+        TestSupport::runUntilIdle();
+    }
+
+    // Runs a load to its end: the analysis, the second before the player, the fades.
+    void finishLoading() {
+        TestSupport::runUntilIdle();
+        TestSupport::advance(1.0);
+        TestSupport::advance(1.0);
+    }
+
+    // A float WAV of `channels` whose channel c holds sample(c, frame).
+    Foundation::URL writeFile(const std::string& name, uint32_t channels, uint32_t frames,
+                              const std::function<float(uint32_t, uint32_t)>& sample) {
+        using namespace AVFoundation;
+        const auto path = rig.folder / name;
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
+                                 {AVNumberOfChannelsKey, int64_t(channels)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+                                 {AVLinearPCMIsFloatKey, true}};
+        auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
+        AVAudioPCMBuffer buffer(AVAudioFormat::standard(44100, channels), frames);
+        for (uint32_t c = 0; c < channels; ++c)
+            for (uint32_t n = 0; n < frames; ++n) buffer.channelData(c)[n] = sample(c, n);
+        buffer.setFrameLength(frames);
+        file->write(buffer);
+        file->close();
+        return Foundation::URL::fileURL(path.string());
+    }
+
+    // A square wave per channel at the given amplitudes: every waveform point is the amplitude.
+    Foundation::URL writeSquares(const std::string& name, std::vector<float> amplitudes, uint32_t frames = 44100) {
+        return writeFile(name, uint32_t(amplitudes.size()), frames, [amplitudes](uint32_t c, uint32_t n) {
+            return (n / 50) % 2 ? amplitudes[c] : -amplitudes[c];
+        });
+    }
+
+    std::shared_ptr<UIKit::UIAlertController> alert() const {
+        return std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController());
+    }
+
+    std::vector<std::string> workFolderNames() const {
+        std::vector<std::string> names;
+        const auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(*VelmoraPro::WorkFolder::location());
+        for (const auto& entry : *entries) names.push_back(entry.lastPathComponent());
+        return names;
+    }
+
+    size_t logCount(const std::string& text) const {
+        return size_t(std::count_if(rig.log.begin(), rig.log.end(),
+                                    [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+};

@@ -1,0 +1,192 @@
+#include "MainScreenFixture.h"
+
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UIDropInteraction.h"
+#include "WaveformKit/WaveformPlotView.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace UIKit;
+
+namespace {
+
+void choose(UIAlertController& alert, const std::string& title) {
+    for (const auto& action : alert.actions())
+        if (action->title() == title) return alert.choose(action);
+    FAIL() << "no action " << title;
+}
+
+} // namespace
+
+TEST(MainScreenLoading, StereoFileGetsItsAutomaticGainWaveformAndPlayer) {
+    MainScreenFixture f;
+    f.show();
+    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+    const auto url = f.writeSquares("song.wav", {0.25f, 0.5f});
+    f.screen->setImportedFileToProcess(url);
+    f.finishLoading();
+
+    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+    EXPECT_NEAR(f.screen->optimalRightGain, 0.7585776 / 0.5, 1e-4);
+    EXPECT_EQ(f.screen->maxLeftGain, 5.0f);
+    ASSERT_TRUE(f.engine->preGainBooster);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.screen->optimalRightGain);
+    EXPECT_FLOAT_EQ(f.screen->gainSlider->value(), 0.5f);
+    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "100%");
+
+    // 44100 frames make 1024 display points, every one at the target level after normalisation.
+    ASSERT_EQ(f.screen->leftWaveFormData.size(), 1024u);
+    EXPECT_FLOAT_EQ(f.screen->leftWaveFormData.front(), 0.7585776f);
+    EXPECT_EQ(f.screen->plot->points().size(), 1024u);
+    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_EQ(f.screen->songLabel->text(), "song.wav");
+    EXPECT_TRUE(f.screen->importTutorialView->isHidden());
+    EXPECT_TRUE(f.screen->toolbar->isUserInteractionEnabled());
+    EXPECT_EQ(f.screen->toolbar->alpha(), 1);
+    EXPECT_FALSE(f.screen->analysisFile);
+    EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"song.wav"});
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
+}
+
+TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
+    MainScreenFixture f;
+    f.show();
+    f.screen->setImportedFileToProcess(f.writeSquares("stereo.wav", {0.25f, 0.5f}));
+    f.finishLoading();
+    ASSERT_NEAR(f.screen->optimalRightGain, 1.5172, 1e-3);
+
+    f.screen->setImportedFileToProcess(f.writeSquares("mono.wav", {0.1f}));
+    f.finishLoading();
+    EXPECT_NEAR(f.screen->optimalLeftGain, 7.585776, 1e-4);
+    EXPECT_EQ(f.screen->optimalRightGain, f.screen->optimalLeftGain) << "not the stereo file's right gain";
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.screen->optimalLeftGain);
+
+    f.screen->setImportedFileToProcess(f.writeSquares("silence.wav", {0.0f, 0.0f}));
+    f.finishLoading();
+    EXPECT_EQ(f.screen->optimalLeftGain, 1.0f);
+    EXPECT_EQ(f.screen->optimalRightGain, 1.0f);
+    EXPECT_EQ(f.engine->preGainBooster->leftGain(), 1.0f);
+    EXPECT_TRUE(f.screen->leftWaveFormData.empty());
+}
+
+TEST(MainScreenLoading, NewerLoadCancelsTheOlderOne) {
+    MainScreenFixture f;
+    f.show();
+    // The first file's reading has run, its reports are queued when the second file arrives.
+    f.screen->setImportedFileToProcess(f.writeSquares("first.wav", {0.5f, 0.5f}));
+    f.screen->setImportedFileToProcess(f.writeSquares("second.wav", {0.25f}, 22050));
+    f.finishLoading();
+    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+    EXPECT_NEAR(f.screen->optimalRightGain, 3.0343, 1e-4);
+    EXPECT_EQ(f.screen->leftWaveFormData.size(), 1024u) << "no points of the first file";
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    EXPECT_EQ(f.engine->player->duration(), 0.5);
+}
+
+TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
+    MainScreenFixture f;
+    f.show();
+    const auto path = f.rig.folder / "notes.wav";
+    std::ofstream(path) << "these are words, not sound";
+    f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
+    TestSupport::runUntilIdle();
+    TestSupport::advance(0.5);
+
+    auto alert = f.alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Processing failed");
+    EXPECT_EQ(alert->message(), "The Audio File could not be processed. Most likely the format is not supported.");
+    EXPECT_TRUE(f.workFolderNames().empty());
+    EXPECT_FALSE(f.screen->selectedAudioFile());
+    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+    choose(*alert, "Close");
+    TestSupport::advance(1.0);
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
+    EXPECT_FALSE(f.screen->toolbar->isUserInteractionEnabled());
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 0u);
+}
+
+TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {
+    MainScreenFixture f;
+    f.show();
+    f.screen->setImportedFileToProcess(f.writeSquares("recording", {0.25f, 0.25f}));
+    f.finishLoading();
+    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"recording"});
+    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+}
+
+TEST(MainScreenLoading, ResetDuringTheAnalysisStopsItAndCancelReloads) {
+    MainScreenFixture f;
+    f.show();
+    f.screen->setImportedFileToProcess(f.writeSquares("take.wav", {0.25f, 0.25f}));
+    EXPECT_TRUE(f.screen->pressesBegan({UIKeyInput::escape, "", UIKeyModifierAlternate}));
+    f.finishLoading();
+    EXPECT_EQ(f.logCount("Optimal gains found"), 0u);
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 0u);
+    auto alert = f.alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Reset Velmora");
+
+    choose(*alert, "Cancel");
+    f.finishLoading();
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+
+    // Reset for real: the work copy goes and the import hint comes back.
+    EXPECT_TRUE(f.screen->pressesBegan({UIKeyInput::escape, "", UIKeyModifierAlternate}));
+    TestSupport::runUntilIdle();
+    TestSupport::advance(0.5);
+    choose(*f.alert(), "Reset");
+    TestSupport::advance(0.5);
+    EXPECT_TRUE(f.workFolderNames().empty());
+    EXPECT_FALSE(f.screen->selectedAudioFile());
+    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+}
+
+TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
+    // What an earlier run left behind: its work copy.
+    MainScreenFixture second;
+    const auto source = second.writeSquares("kept.wav", {0.25f, 0.25f});
+    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(source));
+    second.rig.log.clear();
+    second.show();
+    second.finishLoading();
+    ASSERT_TRUE(second.screen->selectedAudioFile());
+    EXPECT_EQ(second.screen->selectedAudioFile()->deletingLastPathComponent().lastPathComponent(), "workfolder");
+    EXPECT_EQ(second.logCount("Starting copy"), 0u);
+    EXPECT_EQ(second.logCount("Current file: "), 1u);
+    EXPECT_TRUE(second.engine->isLoaded);
+}
+
+TEST(MainScreenLoading, StoredPageOutOfRangeIsClampedOnAppearance) {
+    MainScreenFixture f;
+    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedFilterIndex, 99);
+    f.show();
+    EXPECT_EQ(f.screen->activeFilterIndex, long(f.screen->filterSets.size()) - 1);
+    EXPECT_EQ(f.screen->mainScrollView->contentOffset().x,
+              f.screen->mainScrollView->bounds().size.width * CGFloat(f.screen->filterSets.size() - 1));
+}
+
+TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
+    MainScreenFixture f;
+    f.show();
+    const auto text = f.rig.folder / "notes.txt";
+    std::ofstream(text) << "not audio";
+    EXPECT_FALSE(UIDropInteraction::deliverDrop(*f.window, {200, 400}, {Foundation::URL::fileURL(text.string()).absoluteString()}));
+    TestSupport::runUntilIdle();
+    EXPECT_FALSE(f.screen->selectedAudioFile());
+    EXPECT_FALSE(f.alert());
+
+    const auto song = f.writeSquares("dropped.wav", {0.25f, 0.25f});
+    EXPECT_TRUE(UIDropInteraction::deliverDrop(*f.window, {200, 400}, {song.absoluteString()}));
+    f.finishLoading();
+    ASSERT_TRUE(f.screen->importedFileToProcess());
+    EXPECT_NE(*f.screen->importedFileToProcess(), song) << "the screen works on a private copy";
+    EXPECT_EQ(f.screen->importedFileToProcess()->lastPathComponent(), "dropped.wav");
+    EXPECT_TRUE(f.engine->isLoaded);
+}

@@ -1,0 +1,139 @@
+#include "AVFoundation/AVAudioFile.h"
+#include "Foundation/DispatchQueue.h"
+#include "WaveformKit/WaveformAudioFile.h"
+#include "WaveformKit/WaveformPlotView.h"
+#include "WaveformKit/WaveformReduction.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace AVFoundation;
+using WaveformKit::WaveformAudioFile;
+using WaveformKit::WaveformData;
+
+namespace {
+
+// A float WAV whose channel c holds generator(c, frame).
+template <typename Generator>
+Foundation::URL writeFile(const std::filesystem::path& path, uint32_t channels, uint32_t frames, Generator generator) {
+    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
+                             {AVNumberOfChannelsKey, int64_t(channels)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+                             {AVLinearPCMIsFloatKey, true}};
+    const auto url = Foundation::URL::fileURL(path.string());
+    auto file = AVAudioFile::forWriting(url, settings);
+    AVAudioPCMBuffer buffer(AVAudioFormat::standard(44100, channels), frames);
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t n = 0; n < frames; ++n) buffer.channelData(c)[n] = generator(c, n);
+    buffer.setFrameLength(frames);
+    EXPECT_TRUE(file->write(buffer));
+    EXPECT_TRUE(file->close());
+    return url;
+}
+
+struct KitFixture {
+    TestSupport::TestRuntime runtime{true};
+    TestSupport::ScratchFolder folder;
+};
+
+} // namespace
+
+TEST(WaveformReduction, PointsSplitTheFileEvenly) {
+    // Every frame belongs to exactly one point, and the points differ in size by one frame at most.
+    for (auto [points, frames] : {std::pair{4u, int64_t(10)}, {1024u, int64_t(1000003)}, {7u, int64_t(7)}}) {
+        EXPECT_EQ(WaveformKit::framesBefore(0, points, frames), 0);
+        EXPECT_EQ(WaveformKit::framesBefore(points, points, frames), frames);
+        for (uint32_t i = 0; i < points; ++i) {
+            const auto size = WaveformKit::framesBefore(i + 1, points, frames) - WaveformKit::framesBefore(i, points, frames);
+            EXPECT_GE(size, frames / points);
+            EXPECT_LE(size, frames / points + 1);
+        }
+    }
+}
+
+TEST(WaveformAudioFile, PointsAreTheLargestMagnitudeOfTheirFramesPerChannel) {
+    KitFixture f;
+    // 8 points of 10 000 frames each (over two read chunks); left holds one spike of −0.9 in point 5,
+    // right a ramp, and a NaN and an infinity that must not become points.
+    const uint32_t frames = 80000;
+    const auto url = writeFile(f.folder / "spikes.wav", 2, frames, [](uint32_t c, uint32_t n) -> float {
+        if (c == 0) return n == 54321 ? -0.9f : 0.1f;
+        if (n == 100) return std::numeric_limits<float>::quiet_NaN();
+        if (n == 200) return std::numeric_limits<float>::infinity();
+        return float(n) / frames;
+    });
+    auto file = WaveformAudioFile::open(url);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->clientFormat().channelCount, 2u);
+    EXPECT_EQ(file->totalFrames(), frames);
+
+    std::optional<WaveformData> got;
+    file->getWaveformData(8, [&](const WaveformData& data) { got = data; });
+    EXPECT_FALSE(got) << "the report comes through the main queue, not from inside the call";
+    TestSupport::runUntilIdle();
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->channelCount(), 2u);
+    EXPECT_EQ(got->pointCount, 8u);
+    for (uint32_t i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(got->buffers[0][i], i == 5 ? 0.9f : 0.1f) << i;
+        EXPECT_FLOAT_EQ(got->buffers[1][i], float((i + 1) * 10000 - 1) / frames) << i;
+    }
+}
+
+TEST(WaveformAudioFile, ShortFileGivesOnePointPerFrameAndMonoOneBuffer) {
+    KitFixture f;
+    const auto url = writeFile(f.folder / "tiny.wav", 1, 5, [](uint32_t, uint32_t n) { return -float(n) / 10; });
+    auto file = WaveformAudioFile::open(url);
+    ASSERT_TRUE(file);
+    std::optional<WaveformData> got;
+    file->getWaveformData(1024, [&](const WaveformData& data) { got = data; });
+    TestSupport::runUntilIdle();
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->channelCount(), 1u);
+    EXPECT_EQ(got->pointCount, 5u);
+    EXPECT_EQ(got->buffers[0], (std::vector<float>{0, 0.1f, 0.2f, 0.3f, 0.4f}));
+}
+
+TEST(WaveformAudioFile, CancelledFileReportsNothingAndUnreadableFileDoesNotOpen) {
+    KitFixture f;
+    const auto url = writeFile(f.folder / "a.wav", 2, 1000, [](uint32_t, uint32_t) { return 0.5f; });
+    auto file = WaveformAudioFile::open(url);
+    bool reported = false;
+    file->getWaveformData(10, [&](const WaveformData&) { reported = true; });
+    file->cancel(); // the read has run (inline), its report is still queued
+    TestSupport::runUntilIdle();
+    EXPECT_FALSE(reported);
+
+    std::filesystem::path text = f.folder / "notes.wav";
+    std::FILE* out = std::fopen(text.c_str(), "w");
+    std::fputs("not audio at all", out);
+    std::fclose(out);
+    AVError error;
+    EXPECT_FALSE(WaveformAudioFile::open(Foundation::URL::fileURL(text.string()), &error));
+    EXPECT_NE(error.code, 0);
+}
+
+TEST(WaveformPlotView, DrawsTheBufferMirroredAboutTheCentreOrFromTheBottom) {
+    TestSupport::TestRuntime runtime;
+    WaveformKit::WaveformPlotView plot;
+    plot.setFrame({{0, 0}, {100, 40}});
+    const float points[] = {0, 1, 0.5f};
+    plot.updateBuffer(points, 3);
+    plot.layoutIfNeeded();
+    auto box = plot.waveformLayer().path().boundingBox();
+    EXPECT_DOUBLE_EQ(box.origin.y, 0);
+    EXPECT_DOUBLE_EQ(box.size.height, 40) << "a full-scale point reaches both edges";
+    EXPECT_DOUBLE_EQ(box.size.width, 100);
+
+    plot.setShouldCenterYAxis(false);
+    box = plot.waveformLayer().path().boundingBox();
+    EXPECT_DOUBLE_EQ(box.origin.y, 0);
+    EXPECT_DOUBLE_EQ(box.origin.y + box.size.height, 40) << "rises from the bottom edge";
+
+    plot.updateBuffer(nullptr, 0);
+    EXPECT_TRUE(plot.waveformLayer().path().isEmpty());
+}
