@@ -202,13 +202,18 @@ void MainViewController::importTapped() {
                        [weak](std::optional<URL> url, std::optional<std::string>) {
                            auto self = weak.lock();
                            if (!self) return;
-                           self->dismiss(true, [weak, url] {
+                           const auto finish = [weak, url] {
                                auto self = weak.lock();
                                if (!self) return;
                                self->showWorkButtons();
                                self->fadeControls(self->selectedAudioFile_.has_value());
                                if (url) self->setSelectedAudioFile(*url);
-                           });
+                           };
+                           // A picker that has already taken itself away leaves nothing to dismiss.
+                           if (self->presentedViewController())
+                               self->dismiss(true, finish);
+                           else
+                               finish();
                        });
 }
 

@@ -87,6 +87,13 @@ TEST(MainScreenScreenshots, PlayingWithMetersAndACustomPresetLoaded) {
 
 TEST(MainScreenScreenshots, PhoneTabletAndCustomEqualiser) {
     {
+        MainScreenFixture empty({390, 844});
+        empty.show();
+        empty.screen->tutorialDoneTapped();
+        TestSupport::advance(0.5);
+        save("main-screen-no-file.png", empty);
+    }
+    {
         MainScreenFixture phone({390, 844});
         shoot("main-screen-phone.png", phone);
     }
