@@ -18,7 +18,7 @@ constexpr const char* imageHeightIdentifier = "imageHeight";
 constexpr const char* imageAspectIdentifier = "imageAspect";
 
 // Fixed heights around the picture: the title above it, the intensity strip below it.
-constexpr CGFloat titleTop = 10, titleHeight = 26, pictureTop = 8;
+constexpr CGFloat titleTop = 10, titleHeight = 26, pictureTop = 8, pictureCornerRadius = 14;
 constexpr CGFloat stripGap = 12, stripHeight = 40, stripWidth = 168, stripBottom = 12;
 constexpr CGFloat thumbnailSize = 30, thumbnailSpacing = 52;
 
@@ -52,6 +52,10 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
     picture->tag = pictureTag;
     picture->translatesAutoresizingMaskIntoConstraints = false;
     picture->setContentMode(UIViewContentMode::scaleAspectFit);
+    picture->setClipsToBounds(true);
+    picture->layer().setCornerRadius(pictureCornerRadius);
+    picture->layer().setBorderWidth(1);
+    picture->layer().setBorderColor(UIColor::white(1, 0.12));
     content->addSubview(picture);
 
     auto strip = std::make_shared<UIView>();
@@ -68,7 +72,7 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
                                                                  -(titleTop + titleHeight + pictureTop + stripGap +
                                                                    stripHeight + stripBottom));
     imageHeight->identifier = imageHeightIdentifier;
-    auto imageAspect = picture->widthAnchor().constraintEqualTo(picture->heightAnchor(), 1.5, 0);
+    auto imageAspect = picture->widthAnchor().constraintEqualTo(picture->heightAnchor(), 1.6, 0);
     imageAspect->identifier = imageAspectIdentifier;
     NSLayoutConstraint::activate({
         title->topAnchor().constraintEqualTo(content->topAnchor(), titleTop),

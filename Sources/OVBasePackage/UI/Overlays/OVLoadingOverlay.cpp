@@ -5,6 +5,7 @@
 
 #include "Foundation/DispatchQueue.h"
 
+#include <initializer_list>
 #include <memory>
 
 using namespace UIKit;
@@ -12,6 +13,12 @@ using namespace UIKit;
 namespace {
 
 using WeakHost = std::weak_ptr<UIView>;
+
+void setHidden(bool hidden, std::initializer_list<UIView*> views) {
+    for (UIView* view : views) {
+        if (view) view->setHidden(hidden);
+    }
+}
 
 // Runs `step` on the host's overlay if the host is still there and no later show or hide has come.
 template <typename Step>
@@ -36,13 +43,8 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
         e.spinner->stopAnimating();
         e.spinner->setHidden(true);
     }
-    for (UIView* hidden : {static_cast<UIView*>(e.percentage), static_cast<UIView*>(e.message)}) {
-        if (hidden) hidden->setHidden(true);
-    }
-    for (UIView* shown : {static_cast<UIView*>(e.completionText), static_cast<UIView*>(e.completionSubText),
-                          static_cast<UIView*>(e.checkmark)}) {
-        if (shown) shown->setHidden(false);
-    }
+    setHidden(true, {e.percentage, e.message});
+    setHidden(false, {e.completionText, e.completionSubText, e.checkmark});
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
     Foundation::DispatchQueue::main().asyncAfter(hideDelay, ifStillCurrent(host.pointer(), request, [request](UIView& h) {
         if (h.viewWithTag(OVOverlayTag::box)) fadeOutAndRemove(h, request);
@@ -60,10 +62,7 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
         e.message->setHidden(false);
     }
     if (e.percentage) e.percentage->setHidden(!showProgress);
-    for (UIView* hidden : {static_cast<UIView*>(e.completionText), static_cast<UIView*>(e.completionSubText),
-                           static_cast<UIView*>(e.checkmark)}) {
-        if (hidden) hidden->setHidden(true);
-    }
+    setHidden(true, {e.completionText, e.completionSubText, e.checkmark});
     if (e.spinner) {
         e.spinner->setHidden(false);
         e.spinner->startAnimating();
