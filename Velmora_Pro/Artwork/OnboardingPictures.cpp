@@ -1,10 +1,10 @@
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -34,9 +34,11 @@ void drawWaveform(CGContext& context, const CGRect& rect, int bars, const UIColo
     for (int bar = 0; bar < bars; ++bar) {
         const double t = double(bar) / bars;
         const double envelope = 0.25 + 0.75 * std::sin(t * M_PI);
-        const double height = rect.size.height * envelope * (0.45 + 0.55 * std::fabs(std::sin(bar * 2.3) * std::cos(bar * 0.7)));
+        const double height = rect.size.height * envelope *
+                              (0.45 + 0.55 * std::fabs(std::sin(bar * 2.3) * std::cos(bar * 0.7)));
         CGPath line;
-        line.addRoundedRect(CGRect{{rect.minX() + bar * step, rect.midY() - height / 2}, {step * 0.55, height}}, step * 0.27);
+        line.addRoundedRect(
+            CGRect{{rect.minX() + bar * step, rect.midY() - height / 2}, {step * 0.55, height}}, step * 0.27);
         context.setFillColor(colour);
         context.addPath(line);
         context.fillPath();
@@ -75,7 +77,8 @@ void drawFingertip(CGContext& context, CGPoint point, bool ripple) {
     if (ripple) {
         for (int ring = 1; ring <= 2; ++ring) {
             CGPath circle;
-            circle.addEllipse(CGRect{{point.x - 12.0 * ring - 6, point.y - 12.0 * ring - 6}, {24.0 * ring + 12, 24.0 * ring + 12}});
+            circle.addEllipse(CGRect{{point.x - 12.0 * ring - 6, point.y - 12.0 * ring - 6},
+                                     {24.0 * ring + 12, 24.0 * ring + 12}});
             strokePath(context, circle, 1.5, UIColor::white(1, 0.5 / ring));
         }
     }
@@ -87,8 +90,9 @@ void drawFingertip(CGContext& context, CGPoint point, bool ripple) {
 
 void drawBackground(CGContext& context) {
     const CGSize size = onboardingBackgroundSize();
-    context.drawLinearGradient({{UIColor::hex(0x0E1526), 0}, {UIColor::hex(0x09101E), 0.6}, {UIColor::hex(0x04070E), 1}}, {0, 0},
-                               {0, size.height});
+    context.drawLinearGradient(
+        {{UIColor::hex(0x0E1526), 0}, {UIColor::hex(0x09101E), 0.6}, {UIColor::hex(0x04070E), 1}}, {0, 0},
+        {0, size.height});
     context.drawRadialGradient({{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}},
                                {size.width * 0.2, size.height * 0.18}, size.width * 0.9);
     context.drawRadialGradient({{UIColor::hex(0x8E5BFF, 0.28), 0}, {UIColor::hex(0x8E5BFF, 0), 1}},
@@ -105,7 +109,8 @@ void drawBackground(CGContext& context) {
         }
         strokePath(context, line, 1.2, UIColor::white(1, 0.05 + curve * 0.015));
     }
-    drawWaveform(context, CGRect{{24, size.height * 0.82}, {size.width - 48, 60}}, 60, UIColor::white(1, 0.06));
+    drawWaveform(context, CGRect{{24, size.height * 0.82}, {size.width - 48, 60}}, 60,
+                 UIColor::white(1, 0.06));
 }
 
 void drawWelcome(CGContext& context) {
@@ -129,7 +134,8 @@ void drawOpenFile(CGContext& context) {
     context.setFillColor(UIColor::white(1, 0.95));
     context.addPath(sheet);
     context.fillPath();
-    drawWaveform(context, CGRect{{page.minX() + 12, page.midY() - 10}, {page.size.width - 24, 50}}, 14, kAccent);
+    drawWaveform(context, CGRect{{page.minX() + 12, page.midY() - 10}, {page.size.width - 24, 50}}, 14,
+                 kAccent);
     CGPath arrow;
     arrow.moveTo({152, 96});
     arrow.addLineTo({196, 96});
@@ -182,7 +188,8 @@ void drawCustomEqualiser(CGContext& context) {
     context.fillPath();
     for (int line = 1; line < 4; ++line) {
         context.setFillColor(UIColor::white(1, 0.07));
-        context.fill(CGRect{{graph.minX(), graph.minY() + line * graph.size.height / 4}, {graph.size.width, 1}});
+        context.fill(
+            CGRect{{graph.minX(), graph.minY() + line * graph.size.height / 4}, {graph.size.width, 1}});
     }
     const double gains[6] = {0.5, 0.62, 0.4, 0.55, 0.72, 0.6};
     CGPath curve;
@@ -203,14 +210,12 @@ void drawCustomEqualiser(CGContext& context) {
     }
     area.addLineTo({graph.maxX(), graph.maxY()});
     area.closeSubpath();
-    context.saveGState();
-    context.clip(area);
-    context.drawLinearGradient({{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}}, {0, graph.minY()},
-                               {0, graph.maxY()});
-    context.restoreGState();
+    fillGradient(context, area, {{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}},
+                 {0, graph.minY()}, {0, graph.maxY()});
     strokePath(context, curve, 2.5, kAccent);
     for (int band = 0; band < 6; ++band) {
-        const CGPoint handle{graph.minX() + band * graph.size.width / 5, graph.maxY() - gains[band] * graph.size.height};
+        const CGPoint handle{graph.minX() + band * graph.size.width / 5,
+                             graph.maxY() - gains[band] * graph.size.height};
         const CGPoint inside{std::clamp(handle.x, graph.minX() + 10, graph.maxX() - 10), handle.y};
         context.setFillColor(UIColor::whiteColor());
         context.fillEllipse(CGRect{{inside.x - 7, inside.y - 7}, {14, 14}});
@@ -271,7 +276,9 @@ void drawStart(CGContext& context) {
 
 } // namespace
 
-CGSize onboardingBackgroundSize() { return {390, 844}; }
+CGSize onboardingBackgroundSize() {
+    return {390, 844};
+}
 
 const std::vector<Picture>& onboardingPictures() {
     static const std::vector<Picture> pictures = {
