@@ -34,7 +34,8 @@ struct WaveformData;
 //
 // Files reach it through importedFileToProcess; every assignment of selectedAudioFile loads the
 // file: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
-// a second later, the engine's player. Everything runs on the main thread.
+// a second later, the engine's player. Everything here runs on the main thread; the waveform is
+// read on the file's own queue and presets are applied on the engine's activation queue.
 class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
     static constexpr long NSNotFound = std::numeric_limits<long>::max();
