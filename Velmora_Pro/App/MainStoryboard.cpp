@@ -2,6 +2,7 @@
 
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
+#include "Velmora_Pro/App/UnbuiltScreenViewController.h"
 
 namespace MainStoryboard {
 
@@ -30,6 +31,11 @@ void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onb
     UIStoryboard::registerScene("", name, introScene, std::move(onboarding));
     UIStoryboard::registerSegue("", name, launchScene, toMainStoryboard, mainScene, UIKit::UIStoryboardSegueKind::presentModally);
     UIStoryboard::registerSegue("", name, launchScene, toIntro, introScene, UIKit::UIStoryboardSegueKind::presentModally);
+    for (const auto& [segue, scene] : mainScreenSegues) {
+        const std::string sceneName = scene;
+        UIStoryboard::registerScene("", name, scene, [sceneName] { return std::make_shared<UnbuiltScreenViewController>(sceneName); });
+        UIStoryboard::registerSegue("", name, mainScene, segue, scene, UIKit::UIStoryboardSegueKind::presentModally);
+    }
 }
 
 const MainScreenScene& mainScreen() { return registered(); }

@@ -15,6 +15,17 @@ inline constexpr const char* mainScene = "MainViewController";
 inline constexpr const char* introScene = "IntroViewController";
 inline constexpr const char* toMainStoryboard = "toMainStoryboard";
 inline constexpr const char* toIntro = "toIntro";
+// Segues of the main screen to the effect editors and the reel and video export; until those
+// screens exist their scenes are stand-ins that log and close again.
+struct SegueToScene {
+    const char* segue;
+    const char* scene;
+};
+inline constexpr SegueToScene mainScreenSegues[] = {
+    {"toCustomReverb", "CustomReverbViewController"}, {"toPresetReverb", "PresetReverbViewController"},
+    {"toCustomDelay", "CustomDelayViewController"},   {"toReelExport", "ReelExportViewController"},
+    {"toVideoExport", "ReelExportViewController"},
+};
 
 // What the start-up code needs of the main screen: how to build one, how to tell it among other
 // controllers, and its one door for files (`importedFileToProcess`).
@@ -24,7 +35,7 @@ struct MainScreenScene {
     std::function<void(UIKit::UIViewController&, const Foundation::URL&)> setImportedFileToProcess;
 };
 
-// Registers the three scenes and the two segues. Every main screen built from the storyboard is
+// Registers the three scenes, the two segues of the launch screen and those of the main screen. Every main screen built from the storyboard is
 // first handed the file that is pending from a hand-over that gave up (AppDelegate).
 void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onboarding);
 

@@ -1,0 +1,82 @@
+#include "MainScreenFixture.h"
+
+#include "UIKit/BundleResources.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UIStoryboard.h"
+#include "Velmora_Pro/App/MainStoryboard.h"
+#include "Velmora_Pro/App/UnbuiltScreenViewController.h"
+
+#include <gtest/gtest.h>
+
+using namespace UIKit;
+
+namespace {
+
+// The main screen as the main storyboard builds it, so that its segues resolve.
+struct StoryboardMainScreen : MainScreenFixture {
+    StoryboardMainScreen() {
+        UIStoryboard::reset();
+        auto engineForScene = engine;
+        MainStoryboard::registerScenes(
+            {[engineForScene] { return std::make_shared<MainViewController>(engineForScene); },
+             [](const UIViewController& c) { return dynamic_cast<const MainViewController*>(&c) != nullptr; },
+             [](UIViewController& c, const Foundation::URL& url) { static_cast<MainViewController&>(c).setImportedFileToProcess(url); }},
+            [] { return std::shared_ptr<UIViewController>(); });
+        screen = std::dynamic_pointer_cast<MainViewController>(
+            UIStoryboard::named(MainStoryboard::name)->instantiateViewController(MainStoryboard::mainScene));
+    }
+    ~StoryboardMainScreen() { UIStoryboard::reset(); }
+
+    static bool showsOn(const UIImageView& indicator) {
+        return indicator.image().pngData() == imageNamed("on", Foundation::Bundle::main()).pngData();
+    }
+};
+
+} // namespace
+
+TEST(MainScreenSegues, EffectEditorStandInsCloseAndRefreshTheIndicators) {
+    StoryboardMainScreen f;
+    ASSERT_TRUE(f.screen);
+    f.show();
+    const struct {
+        void (MainViewController::*tap)();
+        const char* scene;
+        ReverbMode reverb;
+        DelayMode delay;
+    } cases[] = {
+        {&MainViewController::customReverbTapped, "CustomReverbViewController", ReverbMode::custom, DelayMode::none},
+        {&MainViewController::presetReverbTapped, "PresetReverbViewController", ReverbMode::preset, DelayMode::none},
+        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::none, DelayMode::custom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        // The editor would change the engine; its close refreshes the three indicators.
+        f.engine->reverbMode = c.reverb;
+        f.engine->delayMode = c.delay;
+        (f.screen.get()->*c.tap)();
+        auto editor = std::dynamic_pointer_cast<UnbuiltScreenViewController>(f.screen->presentedViewController());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->sceneName(), c.scene);
+        TestSupport::advance(UIViewController::transitionDuration);
+        TestSupport::advance(UIViewController::transitionDuration);
+        EXPECT_FALSE(f.screen->presentedViewController()) << "the stand-in closes itself";
+        EXPECT_EQ(f.logCount(std::string("The screen ") + c.scene + " is not available yet"), 1u);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customReverbImage), c.reverb == ReverbMode::custom);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->presetReverbImage), c.reverb == ReverbMode::preset);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customDelayImage), c.delay == DelayMode::custom);
+    }
+}
+
+TEST(MainScreenSegues, ReelAndVideoExportAreRegisteredAndOnlyLog) {
+    StoryboardMainScreen f;
+    f.show();
+    for (const char* segue : {"toReelExport", "toVideoExport"}) {
+        SCOPED_TRACE(segue);
+        EXPECT_TRUE(f.screen->performSegue(segue, {}));
+        TestSupport::advance(UIViewController::transitionDuration);
+        TestSupport::advance(UIViewController::transitionDuration);
+        EXPECT_FALSE(f.screen->presentedViewController());
+    }
+    EXPECT_EQ(f.logCount("Exporting as video"), 2u);
+    EXPECT_EQ(f.logCount("The screen ReelExportViewController is not available yet"), 2u);
+}
