@@ -12,23 +12,16 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
 
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace UIKit;
 
 namespace {
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // The studio backdrop behind the pages: a deep blue-grey wash, lighter at the top, with a soft
 // glow that drifts by as the background scrolls.
@@ -111,7 +104,7 @@ TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
     window->layoutIfNeeded();
     ASSERT_EQ(screen->cards.size(), 3u);
 
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "preset-card.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "preset-card.png", 2));
 
     // The three pages side by side, as the row pages through them, and a moment between two pages.
     const CGFloat width = window->bounds().size.width, height = window->bounds().size.height;
@@ -126,9 +119,9 @@ TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
         c.fill({0, 0, 3 * width + 2 * gap, height});
         for (int page = 0; page < 3; ++page) c.drawImage(pages[page], {page * (width + gap), 0, width, height});
     });
-    EXPECT_TRUE(row.writePNG(screenshotFolder() / "preset-card-row.png"));
+    EXPECT_TRUE(row.writePNG(TestSupport::screenshotFolder() / "preset-card-row.png"));
     screen->mainScrollView->setContentOffset({width * 0.55, 0});
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "preset-card-row-scrolling.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "preset-card-row-scrolling.png", 2));
 }
 
 TEST_F(CardsScreenshotTest, MeterAtSeveralLevels) {
@@ -157,7 +150,7 @@ TEST_F(CardsScreenshotTest, MeterAtSeveralLevels) {
         root->addSubview(caption);
     }
     window->layoutIfNeeded();
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "stereo-meter-levels.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "stereo-meter-levels.png", 2));
 }
 
 } // namespace
