@@ -1,7 +1,6 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
-#include "Velmora_Pro/Paging/ParallaxViewController.h"
 #include "Velmora_Pro/PresetModel/FilterConstructor.h"
 
 #include "Foundation/Log.h"
@@ -12,6 +11,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
 
+#include "PagedScreen.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
@@ -41,16 +41,11 @@ public:
 };
 
 // Three preset cards on the pages of a paged screen, filled as the main screen fills them.
-class CardRow : public ParallaxViewController {
+class CardRow : public PagedScreen {
 public:
+    CardRow() : PagedScreen(3, 1.8) {}
     void loadView() override {
-        UIViewController::loadView();
-        bgScrollView = std::make_shared<UIScrollView>();
-        mainScrollView = std::make_shared<UIScrollView>();
-        view().addSubview(bgScrollView);
-        view().addSubview(mainScrollView);
-        bgScrollView->pinEdges(view());
-        mainScrollView->pinEdges(view());
+        PagedScreen::loadView();
         backdrop = std::make_shared<Backdrop>();
         bgScrollView->addSubview(backdrop);
     }
@@ -79,10 +74,8 @@ public:
     }
     void viewDidLayoutSubviews() override {
         const CGSize size = mainScrollView->bounds().size;
-        mainScrollView->setContentSize({size.width * 3, size.height});
-        bgScrollView->setContentSize({size.width * 1.8, size.height});
-        backdrop->setFrame({0, 0, size.width * 1.8, size.height});
-        ParallaxViewController::viewDidLayoutSubviews();
+        backdrop->setFrame({0, 0, size.width * backgroundWidths, size.height});
+        PagedScreen::viewDidLayoutSubviews();
     }
 
     std::shared_ptr<Backdrop> backdrop;
