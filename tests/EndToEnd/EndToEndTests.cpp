@@ -1,5 +1,6 @@
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
+#include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByA
     const auto second = scratch / "Second Song.wav";
     for (const auto& file : {song, second})
         ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6").status, 0);
-    const auto screenshot = buildFolder() / "screenshots/end-to-end-playing.png";
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-playing.png";
     fs::remove(screenshot);
 
     const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +

@@ -7,6 +7,7 @@
 
 #include "Foundation/Log.h"
 
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -463,9 +464,7 @@ TEST_F(OVCustomEffectViewTest, HandlersOfAGoneEditorDoNothing) {
 }
 
 TEST_F(OVCustomEffectViewTest, Screenshots) {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
+    const auto folder = TestSupport::screenshotFolder();
     const float gains[6] = {2.5f, -1.0f, -3.0f, 1.5f, 3.5f, 4.0f};
     for (int i = 0; i < 6; ++i)
         editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, gains[i], i != 1, i);

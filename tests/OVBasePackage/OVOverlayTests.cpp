@@ -9,6 +9,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ protected:
         EXPECT_EQ(label(OVOverlayTag::completionSubText).isHidden(), loading);
     }
     static std::filesystem::path screenshot(const std::string& name) {
-        const char* build = std::getenv("VELMORA_BUILD_DIR");
-        const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-        std::filesystem::create_directories(folder);
-        return folder / name;
+        return TestSupport::screenshotFolder() / name;
     }
     // A dark mastering screen behind the overlay, so the screenshots show it in place.
     void furnishDarkScreen() {

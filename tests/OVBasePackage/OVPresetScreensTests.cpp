@@ -11,13 +11,11 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 #include "support/ScratchFolder.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
-
-#include "ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -129,7 +127,7 @@ TEST_F(PresetScreensTest, TheLoadScreenListsThePresetsAndHandsTheChosenOneBack) 
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"Bass", "Podcast Air", "Warm Vocal"}));
 
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "load-preset.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "load-preset.png", 2));
 
     // A tap on a row hands that preset back with its bands; the row does not stay selected.
     const auto rowOfBass = std::find_if(screen->options.begin(), screen->options.end(),
@@ -282,7 +280,7 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     EXPECT_EQ(screen->saveButton->currentTitle(), "Save");
     EXPECT_EQ(screen->cancelButton->currentTitle(), "Cancel");
     EXPECT_TRUE(screen->nameTextField->isFirstResponder());
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "save-preset.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "save-preset.png", 2));
 
     tapCentre(*screen->saveButton);
     ASSERT_EQ(names.size(), 1u);

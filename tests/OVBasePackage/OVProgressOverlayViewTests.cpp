@@ -6,6 +6,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
 #include "UIKit/UIWindow.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -154,9 +155,7 @@ TEST_F(OVProgressOverlayViewTest, CloseButtonShowsOnRequestAndCallsTheHandler) {
     window->tap(close.convertPointToView(close.bounds().center(), window.get()));
     EXPECT_EQ(closes, 1);
 
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
+    const auto folder = TestSupport::screenshotFolder();
     card->setStyle(OVProgressOverlayStyle::darkBlue);
     card->updateProgress(0.6f, 0, "Exporting", "Writing the mastered file", std::string("About 20 seconds left"));
     EXPECT_TRUE(renderToPNG(*window, folder / "progress-card.png", 2));

@@ -9,6 +9,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIWindow.h"
 
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -245,9 +246,7 @@ TEST_F(OVSliderTest, Gallery) {
     panel->addSubview(centredText);
 
     TestSupport::advance(0.5);
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
+    const auto folder = TestSupport::screenshotFolder();
     ASSERT_TRUE(renderToPNG(*panel, folder / "ov-sliders.png", 2));
 }
 

@@ -11,12 +11,12 @@
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -360,9 +360,7 @@ TEST_F(OVSmallViewsTest, Screenshot) {
     curve->fillColor = UIColor::hex(0x061933);
     root->addSubview(curve);
 
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
+    const auto folder = TestSupport::screenshotFolder();
     EXPECT_TRUE(renderToPNG(*window, folder / "small-views.png", 2));
 }
 

@@ -2,8 +2,6 @@
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
-#include "ScreenshotFolder.h"
-
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Services/HTTPClient.h"
@@ -20,6 +18,7 @@
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
 #include "support/ScratchFolder.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +122,7 @@ TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
     EXPECT_TRUE(showsText(*screen->progressView, "Preparing Transcription"));
     EXPECT_TRUE(showsText(*screen->progressView, "10%"));
     advance(OVProgressOverlayView::fadeDuration);
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-working.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "transcription-working.png", 2));
 
     // The first status reply says "processing"; the next poll, five seconds on, finds the text.
     pumpUntil([&] { return statusRequests() == 1; });
@@ -145,7 +144,7 @@ TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
     EXPECT_EQ(upload.query, "app_id=velmora_pro&profile_id=P1&language=de");
     EXPECT_EQ(upload.header("Authorization"), "Bearer key-1");
 
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-finished.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "transcription-finished.png", 2));
 }
 
 TEST_F(TranscriptionScreenTest, TheDeviceLanguageChoosesTheDefault) {
@@ -295,7 +294,7 @@ TEST_F(TranscriptionScreenTest, TheLanguagePickerChoosesTheLanguageSent) {
     advance(1);
     EXPECT_EQ(screen->languageButton->currentTitle(), "Hindi");
     EXPECT_EQ(screen->doneButton->currentTitle(), "Done");
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-language.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "transcription-language.png", 2));
     const auto& done = *screen->doneButton;
     window->tap(done.convertPointToView(done.bounds().center(), window.get()));
     EXPECT_TRUE(picker.isHidden());

@@ -1,4 +1,5 @@
 #include "UIKitTesting.h"
+#include "support/ScreenshotFolder.h"
 
 #include "UIKit/CAShapeLayer.h"
 #include "UIKit/RenderToPNG.h"
@@ -219,7 +220,7 @@ TEST_F(Gallery, EveryKindOfViewRendersAtBothScales) {
         // Antialiased: a rounded corner has pixels between the two colours.
         const UIColor edge = at(282.5, 314);
         EXPECT_GT(edge.red() + edge.green() + edge.blue(), 0.3);
-        const auto path = screenshotFolder() / ("uikit-gallery@" + std::to_string(static_cast<int>(scale)) + "x.png");
+        const auto path = TestSupport::screenshotFolder() / ("uikit-gallery@" + std::to_string(static_cast<int>(scale)) + "x.png");
         EXPECT_TRUE(renderToPNG(*screen, path, scale));
         EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
     }

@@ -1,6 +1,7 @@
 #include "UIKit/IconFont.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIKitTesting.h"
+#include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,5 @@ TEST(IconFont, SheetOfEveryGlyph) {
                                       CGRect{i * cell + 7, 7, 50, 50});
                 }
             });
-    std::filesystem::create_directories(screenshotFolder());
-    EXPECT_TRUE(sheet.writePNG(screenshotFolder() / "icon-font.png"));
+    EXPECT_TRUE(sheet.writePNG(TestSupport::screenshotFolder() / "icon-font.png"));
 }

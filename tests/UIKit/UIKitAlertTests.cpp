@@ -1,4 +1,5 @@
 #include "UIKitTesting.h"
+#include "support/ScreenshotFolder.h"
 
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIAlertController.h"
@@ -86,8 +87,7 @@ TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {
     screen->present(alert, true);
     TestSupport::advance(1);
 
-    const auto path = screenshotFolder() / "alert-over-screen.png";
-    std::filesystem::create_directories(path.parent_path());
+    const auto path = TestSupport::screenshotFolder() / "alert-over-screen.png";
     ASSERT_TRUE(renderToPNG(*window, path, 2));
     const auto image = renderViewToImage(*window, 1);
     const CGRect panel = alert->panel().frame();

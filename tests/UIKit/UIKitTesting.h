@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 // A test on the manual clock with a window of 400 × 300 points that is never shown.
@@ -32,13 +30,6 @@ protected:
     std::shared_ptr<UIKit::UIWindow> window;
     std::shared_ptr<UIKit::UIView> root;
 };
-
-// Where screenshots go: $VELMORA_SCREENSHOT_DIR, else <build>/screenshots.
-inline std::filesystem::path screenshotFolder() {
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) return dir;
-    if (const char* build = std::getenv("VELMORA_BUILD_DIR")) return std::filesystem::path(build) / "screenshots";
-    return VELMORA_SCREENSHOT_FOLDER;
-}
 
 inline bool near(const UIKit::UIColor& c, double r, double g, double b, double tolerance = 0.03) {
     return std::fabs(c.red() - r) <= tolerance && std::fabs(c.green() - g) <= tolerance && std::fabs(c.blue() - b) <= tolerance;

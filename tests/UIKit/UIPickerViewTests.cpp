@@ -1,4 +1,5 @@
 #include "UIKitTesting.h"
+#include "support/ScreenshotFolder.h"
 
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIImage.h"
@@ -117,7 +118,7 @@ TEST_F(PickerViewTest, TheSelectedRowIsDrawnInTheBandAndFarRowsFade) {
     const double far = darkest(picker->rectForRow(3, 0));
     EXPECT_GT(near, darkest(band));
     EXPECT_GT(far, near);
-    EXPECT_TRUE(renderToPNG(*picker, screenshotFolder() / "picker-view.png", 2));
+    EXPECT_TRUE(renderToPNG(*picker, TestSupport::screenshotFolder() / "picker-view.png", 2));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIKitTesting.h"
+#include "support/ScreenshotFolder.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
@@ -79,8 +80,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const Foundation::B
                 CGRect{origin.x, origin.y + kCardPictureSize.height + 2, kCardPictureSize.width, label});
         }
     });
-    fs::create_directories(screenshotFolder());
-    return sheet.writePNG(screenshotFolder() / file);
+    return sheet.writePNG(TestSupport::screenshotFolder() / file);
 }
 
 } // namespace

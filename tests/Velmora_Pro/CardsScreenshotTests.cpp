@@ -1,7 +1,6 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
-#include "Velmora_Pro/Paging/ParallaxViewController.h"
 #include "Velmora_Pro/PresetModel/FilterConstructor.h"
 
 #include "Foundation/Log.h"
@@ -12,23 +11,17 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
 
+#include "PagedScreen.h"
+#include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace UIKit;
 
 namespace {
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // The studio backdrop behind the pages: a deep blue-grey wash, lighter at the top, with a soft
 // glow that drifts by as the background scrolls.
@@ -48,16 +41,11 @@ public:
 };
 
 // Three preset cards on the pages of a paged screen, filled as the main screen fills them.
-class CardRow : public ParallaxViewController {
+class CardRow : public PagedScreen {
 public:
+    CardRow() : PagedScreen(3, 1.8) {}
     void loadView() override {
-        UIViewController::loadView();
-        bgScrollView = std::make_shared<UIScrollView>();
-        mainScrollView = std::make_shared<UIScrollView>();
-        view().addSubview(bgScrollView);
-        view().addSubview(mainScrollView);
-        bgScrollView->pinEdges(view());
-        mainScrollView->pinEdges(view());
+        PagedScreen::loadView();
         backdrop = std::make_shared<Backdrop>();
         bgScrollView->addSubview(backdrop);
     }
@@ -86,10 +74,8 @@ public:
     }
     void viewDidLayoutSubviews() override {
         const CGSize size = mainScrollView->bounds().size;
-        mainScrollView->setContentSize({size.width * 3, size.height});
-        bgScrollView->setContentSize({size.width * 1.8, size.height});
-        backdrop->setFrame({0, 0, size.width * 1.8, size.height});
-        ParallaxViewController::viewDidLayoutSubviews();
+        backdrop->setFrame({0, 0, size.width * backgroundWidths, size.height});
+        PagedScreen::viewDidLayoutSubviews();
     }
 
     std::shared_ptr<Backdrop> backdrop;
@@ -111,7 +97,7 @@ TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
     window->layoutIfNeeded();
     ASSERT_EQ(screen->cards.size(), 3u);
 
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "preset-card.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "preset-card.png", 2));
 
     // The three pages side by side, as the row pages through them, and a moment between two pages.
     const CGFloat width = window->bounds().size.width, height = window->bounds().size.height;
@@ -126,9 +112,9 @@ TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
         c.fill({0, 0, 3 * width + 2 * gap, height});
         for (int page = 0; page < 3; ++page) c.drawImage(pages[page], {page * (width + gap), 0, width, height});
     });
-    EXPECT_TRUE(row.writePNG(screenshotFolder() / "preset-card-row.png"));
+    EXPECT_TRUE(row.writePNG(TestSupport::screenshotFolder() / "preset-card-row.png"));
     screen->mainScrollView->setContentOffset({width * 0.55, 0});
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "preset-card-row-scrolling.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "preset-card-row-scrolling.png", 2));
 }
 
 TEST_F(CardsScreenshotTest, MeterAtSeveralLevels) {
@@ -157,7 +143,7 @@ TEST_F(CardsScreenshotTest, MeterAtSeveralLevels) {
         root->addSubview(caption);
     }
     window->layoutIfNeeded();
-    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "stereo-meter-levels.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "stereo-meter-levels.png", 2));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "Velmora_Pro/Paging/FrequencyPrompt.h"
-#include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
@@ -11,6 +10,7 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
+#include "PagedScreen.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +23,10 @@ using TestSupport::advance;
 
 namespace {
 
-// A paged screen like the main screen: the background and the pages fill the view, every page is
-// as wide as the paging scroll view, and the background is twice as wide as the view.
-class PagedScreen : public ParallaxViewController {
+// Five pages over a background twice as wide as the view, counting the times the paging settles.
+class CountingPagedScreen : public PagedScreen {
 public:
-    static constexpr int pageCount = 5;
-
-    void loadView() override {
-        UIViewController::loadView();
-        bgScrollView = std::make_shared<UIScrollView>();
-        mainScrollView = std::make_shared<UIScrollView>();
-        view().addSubview(bgScrollView);
-        view().addSubview(mainScrollView);
-        bgScrollView->pinEdges(view());
-        mainScrollView->pinEdges(view());
-    }
-    void viewDidLayoutSubviews() override {
-        const CGSize size = mainScrollView->bounds().size;
-        mainScrollView->setContentSize({size.width * pageCount, size.height});
-        bgScrollView->setContentSize({size.width * 2, size.height});
-        ParallaxViewController::viewDidLayoutSubviews();
-    }
+    CountingPagedScreen() : PagedScreen(5, 2) {}
     void scrollViewDidEndDecelerating(UIScrollView&) override { ++settled; }
     int settled = 0;
 };
@@ -51,7 +34,7 @@ public:
 
 class ParallaxTest : public ::testing::Test {
 protected:
-    ParallaxTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), screen(std::make_shared<PagedScreen>()) {
+    ParallaxTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), screen(std::make_shared<CountingPagedScreen>()) {
         Foundation::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         UIViewController::setRootViewController(*window, screen);
         window->layoutIfNeeded();
@@ -77,7 +60,7 @@ protected:
     TestSupport::TestRuntime runtime;
     std::vector<std::string> log;
     std::shared_ptr<UIWindow> window;
-    std::shared_ptr<PagedScreen> screen;
+    std::shared_ptr<CountingPagedScreen> screen;
     // The six-band editor, band 3 spanning 500 to 5000 Hz; `updates` records what it reports.
     std::shared_ptr<OVCustomEffectView> makeEditor() {
         auto v = PinnedBaseView::create<OVCustomEffectView>();

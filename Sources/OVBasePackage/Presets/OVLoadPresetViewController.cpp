@@ -6,25 +6,18 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 
 #include <algorithm>
+#include <tuple>
 
 using namespace UIKit;
 using OVPresetSceneStyle::localized;
 
 void OVLoadPresetViewController::loadView() {
     UIViewController::loadView();
-    auto& root = view();
-    root.setBackgroundColor(UIColor::clearColor());
+    std::tie(backdrop_, card_) = OVPresetSceneStyle::installBackdropAndCard(view(), [this] { cancelGesture(); });
 
-    backdrop_ = OVPresetSceneStyle::makeBackdrop();
-    backdrop_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { cancelGesture(); }));
-    root.addSubview(backdrop_);
-
-    card_ = OVPresetSceneStyle::makeCard();
-    root.addSubview(card_);
     headerLabel = OVPresetSceneStyle::makeLabel(20, UIFont::Weight::bold, OVPresetSceneStyle::textColor());
     headerLabel->setTextAlignment(NSTextAlignment::center);
     headerLabel->setText(localized("Load Preset"));

@@ -4,6 +4,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITapGestureRecognizer.h"
 
 #include <algorithm>
 
@@ -17,20 +18,24 @@ UIColor textColor() { return UIColor::hex(0xeceef2); }
 UIColor secondaryTextColor() { return UIColor::hex(0x9aa0ab); }
 UIColor accentColor() { return UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0); }
 
-std::shared_ptr<UIView> makeBackdrop() {
+std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> installBackdropAndCard(UIView& root,
+                                                                                 std::function<void()> backdropTapped) {
+    root.setBackgroundColor(UIColor::clearColor());
+
     auto backdrop = std::make_shared<UIView>();
     backdrop->setBackgroundColor(UIColor::white(0, 0.55));
-    return backdrop;
-}
+    backdrop->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+        [tapped = std::move(backdropTapped)](UIGestureRecognizer&) { tapped(); }));
+    root.addSubview(backdrop);
 
-std::shared_ptr<UIView> makeCard() {
     auto card = std::make_shared<UIView>();
     card->setBackgroundColor(cardColor());
     card->layer().setCornerRadius(14);
     card->layer().setBorderWidth(1);
     card->layer().setBorderColor(UIColor::hex(0x2f343d));
     card->setClipsToBounds(true);
-    return card;
+    root.addSubview(card);
+    return {backdrop, card};
 }
 
 std::shared_ptr<UILabel> makeLabel(CGFloat size, double weight, const UIColor& color) {

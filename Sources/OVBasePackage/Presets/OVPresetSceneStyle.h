@@ -3,8 +3,10 @@
 #include "UIKit/Geometry.h"
 #include "UIKit/UIColor.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace UIKit {
 class UIButton;
@@ -23,8 +25,10 @@ UIKit::UIColor secondaryTextColor();
 // The application's button and border colour.
 UIKit::UIColor accentColor();
 
-std::shared_ptr<UIKit::UIView> makeBackdrop();
-std::shared_ptr<UIKit::UIView> makeCard();
+// Clears `root` and lays the dimmed backdrop over it, the card above; a tap on the backdrop calls
+// `backdropTapped`. Returns the backdrop and the card.
+std::pair<std::shared_ptr<UIKit::UIView>, std::shared_ptr<UIKit::UIView>> installBackdropAndCard(
+    UIKit::UIView& root, std::function<void()> backdropTapped);
 std::shared_ptr<UIKit::UILabel> makeLabel(UIKit::CGFloat size, double weight, const UIKit::UIColor& color);
 // A filled button in the accent colour, or an outlined one for the secondary choice.
 std::shared_ptr<UIKit::UIButton> makeButton(bool filled);

@@ -5,21 +5,15 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
+
+#include <tuple>
 
 using namespace UIKit;
 using OVPresetSceneStyle::localized;
 
 void OVSavePresetViewController::loadView() {
     UIViewController::loadView();
-    auto& root = view();
-    root.setBackgroundColor(UIColor::clearColor());
-
-    backdrop_ = OVPresetSceneStyle::makeBackdrop();
-    backdrop_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { cancelGesture(); }));
-    root.addSubview(backdrop_);
-    card_ = OVPresetSceneStyle::makeCard();
-    root.addSubview(card_);
+    std::tie(backdrop_, card_) = OVPresetSceneStyle::installBackdropAndCard(view(), [this] { cancelGesture(); });
 
     titleLabel = OVPresetSceneStyle::makeLabel(20, UIFont::Weight::bold, OVPresetSceneStyle::textColor());
     titleLabel->setTextAlignment(NSTextAlignment::center);
