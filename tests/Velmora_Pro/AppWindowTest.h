@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ScreenshotFolder.h"
+
 #include "UIKit/UIWindow.h"
 #include "support/TestRuntime.h"
 
@@ -28,12 +30,7 @@ protected:
         window->sendTouch(UIKit::UITouchPhase::ended, to);
     }
 
-    static std::filesystem::path screenshotFolder() {
-        const char* build = std::getenv("VELMORA_BUILD_DIR");
-        auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::filesystem::path screenshotFolder() { return TestSupport::screenshotFolder(); }
 
     TestSupport::TestRuntime runtime;
     std::shared_ptr<UIKit::UIWindow> window;

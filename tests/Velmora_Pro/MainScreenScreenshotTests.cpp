@@ -1,3 +1,4 @@
+#include "support/ScreenshotFolder.h"
 #include "MainScreenFixture.h"
 
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
@@ -10,14 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-// <build>/screenshots, where CTest runs the suite.
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    auto folder = std::filesystem::path(build ? build : "build") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // A few seconds of a decaying, swelling tone so the waveform has a shape worth looking at.
 Foundation::URL writeSong(MainScreenFixture& f) {
@@ -40,7 +33,7 @@ void loadOnPage(MainScreenFixture& f, int page) {
 
 void save(const char* name, MainScreenFixture& f) {
     f.window->layoutIfNeeded();
-    const auto path = screenshotFolder() / name;
+    const auto path = TestSupport::screenshotFolder() / name;
     ASSERT_TRUE(UIKit::renderToPNG(*f.window, path));
     EXPECT_TRUE(std::filesystem::file_size(path) > 0);
 }
