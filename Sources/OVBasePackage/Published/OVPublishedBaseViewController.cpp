@@ -87,9 +87,9 @@ void OVPublishedBaseViewController::buttonAction(OVPublishedButtonConfig config)
         ov_showLoadingOverlay(*this, localized("Exporting"), false);
         auto self = shared_from_this();
         const std::string line = sendingLogLabel(config) + " " + url->absoluteString();
-        DispatchQueue::global(QualityOfService::background).async([self, line] {
+        DispatchQueue::global(QualityOfService::background).async([self, line]() mutable {
             Foundation::NSLog(line);
-            DispatchQueue::main().async([self] { ov_hideLoadingOverlay(*self, false); });
+            DispatchQueue::main().async([self = std::move(self)] { ov_hideLoadingOverlay(*self, false); });
         });
         break;
     }
@@ -126,10 +126,11 @@ void OVPublishedBaseViewController::sendVideo(VideoHandOff& handOff, OVPublished
     ov_showLoadingOverlay(*this, localized("Exporting"), false);
     auto self = shared_from_this();
     DispatchQueue::global(QualityOfService::background).async(
-        [self, &handOff, line = sendingLogLabel(row) + " " + url->absoluteString(), file = *url, name = exportName] {
+        [self, &handOff, line = sendingLogLabel(row) + " " + url->absoluteString(), file = *url, name = exportName]() mutable {
             Foundation::NSLog(line);
             handOff.addVideoFromURL(file, name, self);
-            DispatchQueue::main().async([self] { ov_hideLoadingOverlay(*self, false); });
+            // The screen is let go on the main thread only.
+            DispatchQueue::main().async([self = std::move(self)] { ov_hideLoadingOverlay(*self, false); });
         });
 }
 
@@ -193,10 +194,10 @@ void OVPublishedBaseViewController::saveInPhotos() {
     // The user's own Videos folder needs no permission on this desktop.
     Foundation::NSLog("Authorized Access");
     auto self = std::static_pointer_cast<OVPublishedBaseViewController>(shared_from_this());
-    DispatchQueue::global(QualityOfService::background).async([self, file = *url] {
+    DispatchQueue::global(QualityOfService::background).async([self, file = *url]() mutable {
         Foundation::Error error;
         const bool saved = OVMediaFolderSaving::saveCopy(file, &error).has_value();
-        DispatchQueue::main().async([self, saved, error] {
+        DispatchQueue::main().async([self = std::move(self), saved, error] {
             if (saved) {
                 self->isSaved = true;
                 ov_showCompletionOverlay(*self, localized("Saved in Photos!"), "", completionDelay);

@@ -53,7 +53,10 @@ void OVPublishedPlayer::pause() {
     engine_->pause();
 }
 
-bool OVPublishedPlayer::isPlaying() const { return node_->status() == PlayerStatus::playing; }
+bool OVPublishedPlayer::isPlaying() const {
+    const auto status = node_->status();
+    return status == PlayerStatus::playing || status == PlayerStatus::scheduling;
+}
 
 double OVPublishedPlayer::duration() const { return node_->duration(); }
 
