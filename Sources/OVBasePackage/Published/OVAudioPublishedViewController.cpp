@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAudioSession.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/UI/OVScreenPalette.h"
 #include "UIKit/IconFont.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
@@ -16,20 +17,10 @@ using namespace UIKit;
 
 namespace {
 
-const UIColor background = UIColor::hex(0x16181d);
-const UIColor panel = UIColor::hex(0x22252c);
-const UIColor primaryText = UIColor::hex(0xeceef2);
-const UIColor secondaryText = UIColor::hex(0x9aa0ab);
+using namespace OVScreenPalette;
 constexpr char32_t pauseGlyph = 0xF210;
 constexpr char32_t playGlyph = 0xF215;
 constexpr double hourFormAbove = 3600;
-
-std::shared_ptr<UILabel> makeLabel(CGFloat size, double weight, const UIColor& color) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFont(size, weight));
-    label->setTextColor(color);
-    return label;
-}
 
 } // namespace
 
@@ -60,7 +51,7 @@ void OVAudioPublishedViewController::loadView() {
     titleLabel->minimumScaleFactor = 0.7;
     closeButton = std::make_shared<UIButton>();
     closeButton->titleLabel().setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
-    closeButton->setTitleColor(UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0));
+    closeButton->setTitleColor(accent);
 
     audioView = std::make_shared<UIView>();
     audioView->setBackgroundColor(panel);
