@@ -57,8 +57,12 @@ void playTriangle(CGContext& context, CGFloat scale) {
     fill(context, triangle({left, 0.5 - h / 2}, {left + w, 0.5}, {left, 0.5 + h / 2}));
 }
 
-void pause(CGContext& context) { pauseBars(context, 1); }
-void play(CGContext& context) { playTriangle(context, 1); }
+void pause(CGContext& context) {
+    pauseBars(context, 1);
+}
+void play(CGContext& context) {
+    playTriangle(context, 1);
+}
 
 void otherApps(CGContext& context) {
     for (int tile = 0; tile < 4; ++tile) {
@@ -186,14 +190,15 @@ struct Entry {
 };
 
 constexpr Entry kGlyphs[] = {
-    {0xF20E, menu},        {0xF210, pause},       {0xF215, play},       {0xF35C, otherApps},
-    {0xF41F, restart},     {0xF46C, musicLibrary}, {0xF478, pauseInRing}, {0xF488, playInRing},
-    {0xF4AB, rewind},      {0xF4CA, exportGlyph},  {0xF4CE, volumeHigh},  {0xF4CF, volumeLow},
+    {0xF20E, menu},    {0xF210, pause},        {0xF215, play},        {0xF35C, otherApps},
+    {0xF41F, restart}, {0xF46C, musicLibrary}, {0xF478, pauseInRing}, {0xF488, playInRing},
+    {0xF4AB, rewind},  {0xF4CA, exportGlyph},  {0xF4CE, volumeHigh},  {0xF4CF, volumeLow},
 };
 
 Glyph glyphFor(char32_t codePoint) {
     for (const auto& entry : kGlyphs) {
-        if (entry.codePoint == codePoint) return entry.draw;
+        if (entry.codePoint == codePoint)
+            return entry.draw;
     }
     return missingGlyph;
 }
@@ -213,7 +218,8 @@ UIImage iconFontImage(char32_t codePoint, CGFloat size, const UIColor& color) {
 const std::vector<char32_t>& iconFontCodePoints() {
     static const std::vector<char32_t> codePoints = [] {
         std::vector<char32_t> list;
-        for (const auto& entry : kGlyphs) list.push_back(entry.codePoint);
+        for (const auto& entry : kGlyphs)
+            list.push_back(entry.codePoint);
         return list;
     }();
     return codePoints;

@@ -24,7 +24,7 @@ void UIPickerView::setup() {
     addGestureRecognizer(std::make_shared<UIPanGestureRecognizer>(
         [this](UIGestureRecognizer& g) { handlePan(static_cast<UIPanGestureRecognizer&>(g)); }));
     addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer& g) { handleTap(g.locationInView(this)); }));
-    displayLink_ = std::make_unique<CADisplayLink>([this](double) { step(); });
+    displayLink_ = std::make_unique<CADisplayLink>([this](double timestamp) { step(timestamp); });
 }
 
 void UIPickerView::reloadAllComponents() {
@@ -133,20 +133,21 @@ void UIPickerView::settle(int component, int row, bool animated, bool byUser) {
         if (byUser && changed && delegate) delegate->didSelectRow(*this, row, component);
         return;
     }
-    settling_.push_back({component, row, positions_[i], 0, byUser && changed});
+    settling_.push_back({component, row, positions_[i], -1, byUser && changed});
     if (!displayLink_->isRunning()) displayLink_->start();
 }
 
-void UIPickerView::step() {
+void UIPickerView::step(double timestamp) {
     std::vector<Settling> finished;
     for (auto& s : settling_) {
-        s.elapsed += CADisplayLink::frameDuration;
-        const double t = std::min(1.0, s.elapsed / settleDuration);
+        // Timed from the frame before the first one it is drawn in.
+        if (s.start < 0) s.start = timestamp - CADisplayLink::frameDuration;
+        const double t = std::min(1.0, (timestamp - s.start) / settleDuration);
         const double eased = CAMediaTimingFunction::easeOut().evaluate(t);
         positions_[static_cast<size_t>(s.component)] = s.from + (s.row - s.from) * eased;
         if (t >= 1) finished.push_back(s);
     }
-    std::erase_if(settling_, [](const Settling& s) { return s.elapsed >= settleDuration; });
+    std::erase_if(settling_, [timestamp](const Settling& s) { return timestamp - s.start >= settleDuration; });
     if (settling_.empty()) displayLink_->invalidate();
     setNeedsDisplay();
     for (const auto& s : finished)

@@ -71,7 +71,7 @@ private:
     int componentAt(CGPoint point) const;
     CGRect componentFrame(int component) const;
     void settle(int component, int row, bool animated, bool byUser);
-    void step();
+    void step(double timestamp);
 
     std::vector<int> rows_;
     std::vector<int> selected_;
@@ -80,7 +80,7 @@ private:
         int component;
         int row;
         double from;
-        double elapsed;
+        double start; // timestamp the turn is timed from; negative until its first frame
         bool byUser;
     };
     std::vector<Settling> settling_;

@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -19,7 +19,8 @@ void drawConsoleStrips(CGContext& context) {
     drawContactShadow(context, CGRect{{40, 150}, {240, 2}});
     drawFaceplate(context, bridge, UIColor::hex(0x6E7A76), UIColor::hex(0x3E4844), 3);
     for (int meter = 0; meter < 3; ++meter) {
-        drawVUMeter(context, CGRect{{56.0 + meter * 72, 19}, {62, 31}}, UIColor::hex(0xFFE7B0), 0.45 + 0.1 * meter);
+        drawVUMeter(context, CGRect{{56.0 + meter * 72, 19}, {62, 31}}, UIColor::hex(0xFFE7B0),
+                    0.45 + 0.1 * meter);
     }
     // Six channel modules side by side.
     const UIColor ink = UIColor::hex(0xF4F1E8, 0.85);
@@ -29,12 +30,14 @@ void drawConsoleStrips(CGContext& context) {
         drawFaceplate(context, strip, UIColor::hex(0x8C9994), UIColor::hex(0x56625D), 2);
         for (int row = 0; row < 4; ++row) {
             const CGPoint centre{strip.midX(), 66.0 + row * 15};
-            const KnobLook look = row == 0 ? Knobs::coloured(UIColor::hex(0xB8341E))
-                                           : Knobs::coloured(UIColor::hex(0x3A2A22));
+            const KnobLook look =
+                row == 0 ? Knobs::coloured(UIColor::hex(0xB8341E)) : Knobs::coloured(UIColor::hex(0x3A2A22));
             drawKnob(context, centre, 4.8, look, 0.3 + 0.1 * ((channel + row) % 5));
-            if (channel == 0) drawCaption(context, rows[row], centre.x, centre.y + 5, 2.8, ink);
+            if (channel == 0)
+                drawCaption(context, rows[row], centre.x, centre.y + 5, 2.8, ink);
         }
-        drawPushButton(context, CGRect{{strip.midX() - 6, 120}, {12, 5}}, UIColor::hex(0xF7C948), channel % 3 == 1);
+        drawPushButton(context, CGRect{{strip.midX() - 6, 120}, {12, 5}}, UIColor::hex(0xF7C948),
+                       channel % 3 == 1);
         drawFader(context, {strip.midX(), 129}, 18, 0.4 + 0.1 * (channel % 4), UIColor::hex(0xE8E2D0));
         drawScrew(context, {strip.minX() + 4, strip.minY() + 4}, 1.5);
         drawScrew(context, {strip.maxX() - 4, strip.maxY() - 4}, 1.5);
@@ -48,7 +51,8 @@ void drawGraphicEqualiser(CGContext& context) {
     const UIColor ink = UIColor::hex(0xE8EAEE, 0.8);
     // Fifteen bands whose caps run through the colours of a spectrum.
     const int bands = 15;
-    static const char* frequencies[] = {"25", "", "63", "", "160", "", "400", "", "1K", "", "2.5K", "", "6.3K", "", "16K"};
+    static const char* frequencies[] = {"25", "", "63",   "", "160",  "", "400", "",
+                                        "1K", "", "2.5K", "", "6.3K", "", "16K"};
     for (int band = 0; band < bands; ++band) {
         const double t = double(band) / (bands - 1);
         const double curve = 0.5 + 0.32 * std::sin(t * M_PI * 1.6 + 0.4) * (1 - 0.4 * t);

@@ -1,9 +1,9 @@
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
 #include "Velmora_Pro/Settings/Config.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -18,12 +18,14 @@ const UIColor kAccent = UIColor::hex(0x327BF6);
 
 void drawOn(CGContext& context) {
     const CGPoint centre{12, 12};
-    context.drawRadialGradient({{kAccent.withAlphaComponent(0.6), 0}, {kAccent.withAlphaComponent(0), 1}}, centre, 12);
+    context.drawRadialGradient({{kAccent.withAlphaComponent(0.6), 0}, {kAccent.withAlphaComponent(0), 1}},
+                               centre, 12);
     CGPath dot;
     dot.addEllipse(CGRect{{5, 5}, {14, 14}});
     context.saveGState();
     context.clip(dot);
-    context.drawRadialGradient({{UIColor::hex(0xBFD8FF), 0}, {kAccent, 0.55}, {shade(kAccent, -0.35), 1}}, {10, 9}, 10);
+    context.drawRadialGradient({{UIColor::hex(0xBFD8FF), 0}, {kAccent, 0.55}, {shade(kAccent, -0.35), 1}},
+                               {10, 9}, 10);
     context.restoreGState();
     context.setFillColor(UIColor::white(1, 0.75));
     context.fillEllipse(CGRect{{8, 7.5}, {4, 3}});
@@ -87,11 +89,9 @@ void drawSliderThumb(CGContext& context) {
     context.fillEllipse(CGRect{{3, 4.5}, {24, 24}});
     CGPath cap;
     cap.addEllipse(CGRect{{3, 3}, {24, 24}});
-    context.saveGState();
-    context.clip(cap);
-    context.drawLinearGradient({{UIColor::hex(0xFDFDFE), 0}, {UIColor::hex(0xD5D9E0), 0.55}, {UIColor::hex(0xA9B0BA), 1}},
-                               {0, 3}, {0, 27});
-    context.restoreGState();
+    fillGradient(context, cap,
+                 {{UIColor::hex(0xFDFDFE), 0}, {UIColor::hex(0xD5D9E0), 0.55}, {UIColor::hex(0xA9B0BA), 1}},
+                 {0, 3}, {0, 27});
     context.setStrokeColor(UIColor::white(0, 0.25));
     context.setLineWidth(0.8);
     context.addPath(cap);
@@ -122,7 +122,9 @@ void drawCheckmark(CGContext& context) {
     context.strokePath();
 }
 
-void drawShareIconSmall(CGContext& context) { drawMeterEmblem(context, 120); }
+void drawShareIconSmall(CGContext& context) {
+    drawMeterEmblem(context, 120);
+}
 
 void drawShareBanner(CGContext& context) {
     const CGSize size{600, 315};
@@ -139,7 +141,8 @@ void drawShareBanner(CGContext& context) {
     line.font = UIFont::systemFont(22, UIFont::Weight::medium);
     line.color = UIColor::hex(0xBFD8FF);
     line.numberOfLines = 2;
-    context.drawText(NSAttributedString("Master your sound in one swipe"), line, CGRect{{282, 162}, {290, 60}});
+    context.drawText(NSAttributedString("Master your sound in one swipe"), line,
+                     CGRect{{282, 162}, {290, 60}});
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -13,13 +13,6 @@ namespace VelmoraPro::Artwork {
 using namespace UIKit;
 
 namespace {
-
-void fillShape(CGContext& context, const CGPath& shape, const std::vector<CGGradientStop>& stops, CGPoint from, CGPoint to) {
-    context.saveGState();
-    context.clip(shape);
-    context.drawLinearGradient(stops, from, to);
-    context.restoreGState();
-}
 
 // A rubber pad, lit from inside when `glow` is not clear.
 void drawPad(CGContext& context, const CGRect& rect, const UIColor& glow) {
@@ -33,8 +26,8 @@ void drawPad(CGContext& context, const CGRect& rect, const UIColor& glow) {
         context.restoreGState();
     }
     const UIColor body = lit ? glow : UIColor::hex(0x5A5C60);
-    fillShape(context, pad, {{shade(body, 0.35), 0}, {body, 0.4}, {shade(body, -0.35), 1}}, {0, rect.minY()},
-              {0, rect.maxY()});
+    fillGradient(context, pad, {{shade(body, 0.35), 0}, {body, 0.4}, {shade(body, -0.35), 1}},
+                 {0, rect.minY()}, {0, rect.maxY()});
     context.setStrokeColor(UIColor::white(0, 0.6));
     context.setLineWidth(0.8);
     context.addPath(pad);
@@ -55,26 +48,30 @@ void drawDrumMachine(CGContext& context) {
     drawInset(context, screen, 2, UIColor::hex(0x9FD86A));
     context.saveGState();
     context.clip(screen.insetBy(2, 2));
-    context.drawRadialGradient({{UIColor::hex(0xC8F08A), 0}, {UIColor::hex(0x7BB84A), 1}}, {screen.midX(), screen.midY()},
-                               screen.size.width * 0.6);
+    context.drawRadialGradient({{UIColor::hex(0xC8F08A), 0}, {UIColor::hex(0x7BB84A), 1}},
+                               {screen.midX(), screen.midY()}, screen.size.width * 0.6);
     context.restoreGState();
     drawLegend(context, "SEQ 01  92 BPM", CGRect{{screen.minX() + 4, screen.minY() + 4}, {80, 8}}, 5.4,
                UIColor::hex(0x1C3010), true);
     for (int step = 0; step < 16; ++step) {
         context.setFillColor(UIColor::hex(0x1C3010, step % 4 == 0 ? 0.9 : 0.45));
-        context.fill(CGRect{{screen.minX() + 6 + step * 4.8, screen.maxY() - 10}, {3.2, step % 4 == 0 ? 6.0 : 3.5}});
+        context.fill(
+            CGRect{{screen.minX() + 6 + step * 4.8, screen.maxY() - 10}, {3.2, step % 4 == 0 ? 6.0 : 3.5}});
     }
     drawKnob(context, {70, 112}, 13, Knobs::black(), 0.55);
     drawCaption(context, "DATA", 70, 128, 4.2, ink);
     for (int i = 0; i < 4; ++i) {
-        drawPushButton(context, CGRect{{96.0 + (i % 2) * 20, 100.0 + (i / 2) * 16}, {15, 9}}, UIColor::hex(0xFF5A1E), i == 0);
+        drawPushButton(context, CGRect{{96.0 + (i % 2) * 20, 100.0 + (i / 2) * 16}, {15, 9}},
+                       UIColor::hex(0xFF5A1E), i == 0);
     }
     drawCaption(context, "REC  PLAY", 113, 134, 4, ink);
     // Four by four pads, a few of them lit.
-    const bool lit[16] = {true, false, false, true, false, true, false, false, false, false, true, false, true, false, false, false};
+    const bool lit[16] = {true,  false, false, true,  false, true,  false, false,
+                          false, false, true,  false, true,  false, false, false};
     for (int i = 0; i < 16; ++i) {
         const CGRect pad{{150.0 + (i % 4) * 32, 56.0 + (i / 4) * 22}, {28, 19}};
-        drawPad(context, pad, lit[i] ? UIColor::hex(i % 3 == 0 ? 0xFF5A1E : 0xFFB020) : UIColor::clearColor());
+        drawPad(context, pad,
+                lit[i] ? UIColor::hex(i % 3 == 0 ? 0xFF5A1E : 0xFFB020) : UIColor::clearColor());
     }
 }
 
@@ -86,8 +83,10 @@ void drawSynthesiser(CGContext& context) {
     for (const CGFloat x : {26.0, 282.0}) {
         CGPath cheek;
         cheek.addRoundedRect(CGRect{{x, 44}, {12, 108}}, 3);
-        fillShape(context, cheek, {{UIColor::hex(0x8A5230), 0}, {UIColor::hex(0xC07A48), 0.4}, {UIColor::hex(0x5A3018), 1}},
-                  {x, 0}, {x + 12, 0});
+        fillGradient(
+            context, cheek,
+            {{UIColor::hex(0x8A5230), 0}, {UIColor::hex(0xC07A48), 0.4}, {UIColor::hex(0x5A3018), 1}}, {x, 0},
+            {x + 12, 0});
         // Wood grain.
         for (int line = 0; line < 5; ++line) {
             context.setFillColor(UIColor::hex(0x3A1E0C, 0.25));
@@ -106,7 +105,8 @@ void drawSynthesiser(CGContext& context) {
         for (int knob = 0; knob < 6; ++knob) {
             const CGPoint centre{left + 10 + (knob % 3) * 17, 72.0 + (knob / 3) * 18};
             drawKnobScale(context, centre, 5.5, 9, ink.withAlphaComponent(0.5));
-            drawKnob(context, centre, 5.5, Knobs::coloured(UIColor::hex(caps[section])), 0.2 + 0.13 * ((knob * 3 + section) % 6));
+            drawKnob(context, centre, 5.5, Knobs::coloured(UIColor::hex(caps[section])),
+                     0.2 + 0.13 * ((knob * 3 + section) % 6));
         }
         if (section < 3) {
             context.setFillColor(UIColor::white(1, 0.12));
@@ -120,8 +120,10 @@ void drawSynthesiser(CGContext& context) {
         CGPath slot;
         const CGRect rect{{44.0 + wheel * 12, 112}, {8, 34}};
         slot.addRoundedRect(rect, 2);
-        fillShape(context, slot, {{UIColor::hex(0x050505), 0}, {UIColor::hex(0x4A4C50), 0.5}, {UIColor::hex(0x050505), 1}},
-                  {0, rect.minY()}, {0, rect.maxY()});
+        fillGradient(
+            context, slot,
+            {{UIColor::hex(0x050505), 0}, {UIColor::hex(0x4A4C50), 0.5}, {UIColor::hex(0x050505), 1}},
+            {0, rect.minY()}, {0, rect.maxY()});
     }
     drawKeyboard(context, CGRect{{72, 110}, {206, 40}}, 22);
 }
@@ -146,8 +148,8 @@ void drawDistortionPedal(CGContext& context) {
     drawContactShadow(context, body);
     CGPath enclosure;
     enclosure.addRoundedRect(body, 8);
-    fillShape(context, enclosure, {{UIColor::hex(0x2A2C30), 0}, {UIColor::hex(0x0E0E10), 1}}, {body.minX(), body.minY()},
-              {body.maxX(), body.maxY()});
+    fillGradient(context, enclosure, {{UIColor::hex(0x2A2C30), 0}, {UIColor::hex(0x0E0E10), 1}},
+                 {body.minX(), body.minY()}, {body.maxX(), body.maxY()});
     drawBrushing(context, body.insetBy(3, 3), 0.05);
     // A jagged bolt across the face, in hot steel colours.
     CGPath bolt;
@@ -159,8 +161,9 @@ void drawDistortionPedal(CGContext& context) {
     bolt.addLineTo({164, 92});
     bolt.addLineTo({184, 64});
     bolt.closeSubpath();
-    fillShape(context, bolt, {{UIColor::hex(0xFFE2A0), 0}, {UIColor::hex(0xFF5A1E), 0.5}, {UIColor::hex(0xB01010), 1}},
-              {0, 64}, {0, 134});
+    fillGradient(context, bolt,
+                 {{UIColor::hex(0xFFE2A0), 0}, {UIColor::hex(0xFF5A1E), 0.5}, {UIColor::hex(0xB01010), 1}},
+                 {0, 64}, {0, 134});
     context.setStrokeColor(UIColor::white(0, 0.6));
     context.setLineWidth(0.8);
     context.addPath(bolt);
@@ -194,10 +197,12 @@ void drawTurntable(CGContext& context) {
     plinth.addLineTo({292, 140});
     plinth.closeSubpath();
     drawContactShadow(context, CGRect{{28, 140}, {264, 12}});
-    fillShape(context, plinth, {{UIColor::hex(0x2C2D32), 0}, {UIColor::hex(0x18191C), 1}}, {0, 64}, {0, 140});
+    fillGradient(context, plinth, {{UIColor::hex(0x2C2D32), 0}, {UIColor::hex(0x18191C), 1}}, {0, 64},
+                 {0, 140});
     CGPath front;
     front.addRect(CGRect{{28, 140}, {264, 12}});
-    fillShape(context, front, {{UIColor::hex(0x101012), 0}, {UIColor::hex(0x050505), 1}}, {0, 140}, {0, 152});
+    fillGradient(context, front, {{UIColor::hex(0x101012), 0}, {UIColor::hex(0x050505), 1}}, {0, 140},
+                 {0, 152});
     context.setFillColor(UIColor::hex(0xC2185B, 0.8));
     context.fill(CGRect{{28, 140}, {264, 1}});
     // Platter and record.

@@ -17,7 +17,8 @@ void drawMeterEmblem(CGContext& context, CGFloat points) {
     face.addRoundedRect(CGRect{{16, 16}, {side - 32, side - 32}}, 96);
     context.saveGState();
     context.clip(face);
-    context.drawLinearGradient({{UIColor::hex(0x1B2233), 0}, {UIColor::hex(0x0B0E16), 1}}, {0, 16}, {0, side - 16});
+    context.drawLinearGradient({{UIColor::hex(0x1B2233), 0}, {UIColor::hex(0x0B0E16), 1}}, {0, 16},
+                               {0, side - 16});
     context.drawRadialGradient({{UIColor::hex(0x327BF6, 0.35), 0}, {UIColor::hex(0x327BF6, 0), 1}},
                                {side / 2, side * 0.62}, side * 0.55);
     context.restoreGState();
@@ -43,7 +44,8 @@ void drawMeterEmblem(CGContext& context, CGFloat points) {
     const CGFloat needleAngle = M_PI * (1.15 + 0.7 * 0.68);
     CGPath needle;
     needle.moveTo(pivot);
-    needle.addLineTo({pivot.x + (radius - 10) * std::cos(needleAngle), pivot.y + (radius - 10) * std::sin(needleAngle)});
+    needle.addLineTo(
+        {pivot.x + (radius - 10) * std::cos(needleAngle), pivot.y + (radius - 10) * std::sin(needleAngle)});
     context.setStrokeColor(UIColor::hex(0xFFB547));
     context.setLineWidth(12);
     context.addPath(needle);
@@ -57,5 +59,7 @@ void drawMeterEmblem(CGContext& context, CGFloat points) {
 
 UIImage drawNowPlayingIcon() {
     const CGFloat side = 512;
-    return UIGraphicsImageRenderer(CGSize{side, side}, 1).image([&](CGContext& context) { drawMeterEmblem(context, side); });
+    return UIGraphicsImageRenderer(CGSize{side, side}, 1).image([&](CGContext& context) {
+        drawMeterEmblem(context, side);
+    });
 }

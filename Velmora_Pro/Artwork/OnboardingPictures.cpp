@@ -1,10 +1,11 @@
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
+#include "UIKit/CGPath.h"
+#include "UIKit/IconFont.h"
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -34,9 +35,11 @@ void drawWaveform(CGContext& context, const CGRect& rect, int bars, const UIColo
     for (int bar = 0; bar < bars; ++bar) {
         const double t = double(bar) / bars;
         const double envelope = 0.25 + 0.75 * std::sin(t * M_PI);
-        const double height = rect.size.height * envelope * (0.45 + 0.55 * std::fabs(std::sin(bar * 2.3) * std::cos(bar * 0.7)));
+        const double height = rect.size.height * envelope *
+                              (0.45 + 0.55 * std::fabs(std::sin(bar * 2.3) * std::cos(bar * 0.7)));
         CGPath line;
-        line.addRoundedRect(CGRect{{rect.minX() + bar * step, rect.midY() - height / 2}, {step * 0.55, height}}, step * 0.27);
+        line.addRoundedRect(
+            CGRect{{rect.minX() + bar * step, rect.midY() - height / 2}, {step * 0.55, height}}, step * 0.27);
         context.setFillColor(colour);
         context.addPath(line);
         context.fillPath();
@@ -75,7 +78,8 @@ void drawFingertip(CGContext& context, CGPoint point, bool ripple) {
     if (ripple) {
         for (int ring = 1; ring <= 2; ++ring) {
             CGPath circle;
-            circle.addEllipse(CGRect{{point.x - 12.0 * ring - 6, point.y - 12.0 * ring - 6}, {24.0 * ring + 12, 24.0 * ring + 12}});
+            circle.addEllipse(CGRect{{point.x - 12.0 * ring - 6, point.y - 12.0 * ring - 6},
+                                     {24.0 * ring + 12, 24.0 * ring + 12}});
             strokePath(context, circle, 1.5, UIColor::white(1, 0.5 / ring));
         }
     }
@@ -87,8 +91,9 @@ void drawFingertip(CGContext& context, CGPoint point, bool ripple) {
 
 void drawBackground(CGContext& context) {
     const CGSize size = onboardingBackgroundSize();
-    context.drawLinearGradient({{UIColor::hex(0x0E1526), 0}, {UIColor::hex(0x09101E), 0.6}, {UIColor::hex(0x04070E), 1}}, {0, 0},
-                               {0, size.height});
+    context.drawLinearGradient(
+        {{UIColor::hex(0x0E1526), 0}, {UIColor::hex(0x09101E), 0.6}, {UIColor::hex(0x04070E), 1}}, {0, 0},
+        {0, size.height});
     context.drawRadialGradient({{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}},
                                {size.width * 0.2, size.height * 0.18}, size.width * 0.9);
     context.drawRadialGradient({{UIColor::hex(0x8E5BFF, 0.28), 0}, {UIColor::hex(0x8E5BFF, 0), 1}},
@@ -105,7 +110,8 @@ void drawBackground(CGContext& context) {
         }
         strokePath(context, line, 1.2, UIColor::white(1, 0.05 + curve * 0.015));
     }
-    drawWaveform(context, CGRect{{24, size.height * 0.82}, {size.width - 48, 60}}, 60, UIColor::white(1, 0.06));
+    drawWaveform(context, CGRect{{24, size.height * 0.82}, {size.width - 48, 60}}, 60,
+                 UIColor::white(1, 0.06));
 }
 
 void drawWelcome(CGContext& context) {
@@ -116,20 +122,28 @@ void drawWelcome(CGContext& context) {
     drawWaveform(context, CGRect{{30, 140}, {240, 60}}, 40, kAccent.withAlphaComponent(0.9));
 }
 
-void drawOpenFile(CGContext& context) {
-    // A document with a waveform, moving into the application.
-    const CGRect page{{46, 36}, {92, 120}};
+// A document with a waveform on it, filling `page`.
+void drawDocument(CGContext& context, const CGRect& page) {
+    const CGFloat fold = page.size.width * 0.26;
     CGPath sheet;
     sheet.moveTo({page.minX(), page.minY()});
-    sheet.addLineTo({page.maxX() - 24, page.minY()});
-    sheet.addLineTo({page.maxX(), page.minY() + 24});
+    sheet.addLineTo({page.maxX() - fold, page.minY()});
+    sheet.addLineTo({page.maxX(), page.minY() + fold});
     sheet.addLineTo({page.maxX(), page.maxY()});
     sheet.addLineTo({page.minX(), page.maxY()});
     sheet.closeSubpath();
     context.setFillColor(UIColor::white(1, 0.95));
     context.addPath(sheet);
     context.fillPath();
-    drawWaveform(context, CGRect{{page.minX() + 12, page.midY() - 10}, {page.size.width - 24, 50}}, 14, kAccent);
+    drawWaveform(context,
+                 CGRect{{page.minX() + page.size.width * 0.13, page.midY() - page.size.height * 0.08},
+                        {page.size.width * 0.74, page.size.height * 0.42}},
+                 14, kAccent);
+}
+
+void drawOpenFile(CGContext& context) {
+    // A recording moving into the application.
+    drawDocument(context, CGRect{{46, 36}, {92, 120}});
     CGPath arrow;
     arrow.moveTo({152, 96});
     arrow.addLineTo({196, 96});
@@ -159,18 +173,22 @@ void drawSwipePresets(CGContext& context) {
     strokePath(context, swipe, 3, UIColor::white(1, 0.85));
 }
 
-void drawIntensity(CGContext& context) {
-    drawMiniCard(context, {60, 10}, 180, drawValveEqualiser, 3);
-    drawFingertip(context, {166, 150}, true);
-}
-
-void drawHoldToCompare(CGContext& context) {
-    context.saveGState();
-    context.setAlpha(0.55);
-    drawMiniCard(context, {60, 10}, 180, drawSynthesiser, 2);
-    context.restoreGState();
-    drawFingertip(context, {150, 66}, true);
-    drawLegend(context, "HOLD", CGRect{{100, 182}, {100, 20}}, 14, UIColor::white(1, 0.9), true);
+void drawCompare(CGContext& context) {
+    // The bypass button held down, and the stereo meters beside it.
+    const CGPoint button{112, 112};
+    context.drawRadialGradient({{kAccent.withAlphaComponent(0.5), 0}, {kAccent.withAlphaComponent(0), 1}},
+                               button, 90);
+    CGPath ring;
+    ring.addEllipse(CGRect{{button.x - 46, button.y - 46}, {92, 92}});
+    context.setFillColor(UIColor::hex(0x151922));
+    context.addPath(ring);
+    context.fillPath();
+    strokePath(context, ring, 4, kAccent);
+    drawLegend(context, "BYPASS", CGRect{{button.x - 40, button.y - 30}, {80, 16}}, 11,
+               UIColor::white(1, 0.9), true);
+    drawFingertip(context, {button.x + 4, button.y + 14}, true);
+    drawLadderMeter(context, CGRect{{214, 34}, {14, 150}}, 20, 0.78, true);
+    drawLadderMeter(context, CGRect{{236, 34}, {14, 150}}, 20, 0.66, true);
 }
 
 void drawCustomEqualiser(CGContext& context) {
@@ -182,7 +200,8 @@ void drawCustomEqualiser(CGContext& context) {
     context.fillPath();
     for (int line = 1; line < 4; ++line) {
         context.setFillColor(UIColor::white(1, 0.07));
-        context.fill(CGRect{{graph.minX(), graph.minY() + line * graph.size.height / 4}, {graph.size.width, 1}});
+        context.fill(
+            CGRect{{graph.minX(), graph.minY() + line * graph.size.height / 4}, {graph.size.width, 1}});
     }
     const double gains[6] = {0.5, 0.62, 0.4, 0.55, 0.72, 0.6};
     CGPath curve;
@@ -203,14 +222,12 @@ void drawCustomEqualiser(CGContext& context) {
     }
     area.addLineTo({graph.maxX(), graph.maxY()});
     area.closeSubpath();
-    context.saveGState();
-    context.clip(area);
-    context.drawLinearGradient({{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}}, {0, graph.minY()},
-                               {0, graph.maxY()});
-    context.restoreGState();
+    fillGradient(context, area, {{kAccent.withAlphaComponent(0.45), 0}, {kAccent.withAlphaComponent(0), 1}},
+                 {0, graph.minY()}, {0, graph.maxY()});
     strokePath(context, curve, 2.5, kAccent);
     for (int band = 0; band < 6; ++band) {
-        const CGPoint handle{graph.minX() + band * graph.size.width / 5, graph.maxY() - gains[band] * graph.size.height};
+        const CGPoint handle{graph.minX() + band * graph.size.width / 5,
+                             graph.maxY() - gains[band] * graph.size.height};
         const CGPoint inside{std::clamp(handle.x, graph.minX() + 10, graph.maxX() - 10), handle.y};
         context.setFillColor(UIColor::whiteColor());
         context.fillEllipse(CGRect{{inside.x - 7, inside.y - 7}, {14, 14}});
@@ -240,7 +257,7 @@ void drawEffects(CGContext& context) {
     }
 }
 
-void drawStart(CGContext& context) {
+void drawExport(CGContext& context) {
     // The finished master leaving the application: a tray and an arrow, with the file beside it.
     CGPath tray;
     tray.moveTo({92, 92});
@@ -269,21 +286,38 @@ void drawStart(CGContext& context) {
     strokePath(context, tick, 7, UIColor::whiteColor());
 }
 
+void drawStart(CGContext& context) {
+    // The two ways in: the media library and an audio file on disk.
+    for (const CGFloat x : {40.0, 170.0}) {
+        CGPath tile;
+        tile.addRoundedRect(CGRect{{x, 40}, {90, 120}}, 14);
+        context.setFillColor(UIColor::hex(0x151922));
+        context.addPath(tile);
+        context.fillPath();
+        strokePath(context, tile, 2, UIColor::white(1, 0.18));
+    }
+    context.drawImage(iconFontImage(0xF46C, 64, kAccent), CGRect{{53, 68}, {64, 64}});
+    drawDocument(context, CGRect{{191, 60}, {48, 64}});
+    drawLegend(context, "or", CGRect{{130, 92}, {40, 16}}, 12, UIColor::white(1, 0.6), true);
+}
+
 } // namespace
 
-CGSize onboardingBackgroundSize() { return {390, 844}; }
+CGSize onboardingBackgroundSize() {
+    return {390, 844};
+}
 
 const std::vector<Picture>& onboardingPictures() {
     static const std::vector<Picture> pictures = {
         {"onboarding-background", onboardingBackgroundSize(), drawBackground},
-        {"intro-step-1", kPage, drawWelcome},
-        {"intro-step-2", kPage, drawOpenFile},
-        {"intro-step-3", kPage, drawSwipePresets},
-        {"intro-step-4", kPage, drawIntensity},
-        {"intro-step-5", kPage, drawHoldToCompare},
-        {"intro-step-6", kPage, drawCustomEqualiser},
-        {"intro-step-7", kPage, drawEffects},
-        {"intro-start", kPage, drawStart},
+        {"onboarding-step1", kPage, drawWelcome},
+        {"onboarding-step2", kPage, drawOpenFile},
+        {"onboarding-step3", kPage, drawSwipePresets},
+        {"onboarding-step4", kPage, drawCustomEqualiser},
+        {"onboarding-step5", kPage, drawEffects},
+        {"onboarding-step6", kPage, drawCompare},
+        {"onboarding-step7", kPage, drawExport},
+        {"onboarding-start", kPage, drawStart},
     };
     return pictures;
 }

@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -120,7 +120,8 @@ void drawSteppedEqualiser(CGContext& context) {
             const CGPoint centre{60.0 + band * 40, y};
             drawKnobScale(context, centre, 9.5, 21, ink);
             drawKnob(context, centre, 9.5, Knobs::black(), 0.35 + 0.1 * ((band + channel) % 4));
-            if (channel == 0) drawCaption(context, bands[band], centre.x, 91, 3.8, ink);
+            if (channel == 0)
+                drawCaption(context, bands[band], centre.x, 91, 3.8, ink);
         }
         drawPushButton(context, CGRect{{254, y - 10}, {22, 8}}, UIColor::hex(0xFF8A1E), channel == 0);
         drawPushButton(context, CGRect{{254, y + 2}, {22, 8}}, UIColor::hex(0xFF8A1E), false);
@@ -146,7 +147,8 @@ void drawHallReverb(CGContext& context) {
     for (int bar = 0; bar < 34; ++bar) {
         const double decay = std::exp(-bar / 11.0) * (0.65 + 0.35 * std::fabs(std::sin(bar * 1.7)));
         const CGFloat height = 30 * decay;
-        context.setFillColor(UIColor::interpolate(UIColor::hex(0xD6B8FF), UIColor::hex(0x7A3CFF), bar / 34.0));
+        context.setFillColor(
+            UIColor::interpolate(UIColor::hex(0xD6B8FF), UIColor::hex(0x7A3CFF), bar / 34.0));
         context.fill(CGRect{{display.minX() + 5 + bar * 3.1, display.maxY() - 4 - height}, {2, height}});
     }
     context.restoreGState();

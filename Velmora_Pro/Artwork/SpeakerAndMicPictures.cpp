@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 namespace VelmoraPro::Artwork {
 
@@ -12,24 +12,19 @@ using namespace UIKit;
 
 namespace {
 
-void fillRounded(CGContext& context, const CGRect& rect, CGFloat corner, const std::vector<CGGradientStop>& stops,
-                 bool horizontal) {
+void fillRounded(CGContext& context, const CGRect& rect, CGFloat corner,
+                 const std::vector<CGGradientStop>& stops, bool horizontal) {
     CGPath shape;
     shape.addRoundedRect(rect, corner);
-    context.saveGState();
-    context.clip(shape);
-    if (horizontal) {
-        context.drawLinearGradient(stops, {rect.minX(), 0}, {rect.maxX(), 0});
-    } else {
-        context.drawLinearGradient(stops, {0, rect.minY()}, {0, rect.maxY()});
-    }
-    context.restoreGState();
+    fillGradient(context, shape, stops, {rect.minX(), rect.minY()},
+                 horizontal ? CGPoint{rect.maxX(), rect.minY()} : CGPoint{rect.minX(), rect.maxY()});
 }
 
 // Chrome-like horizontal shading for round bodies lit from the left.
 std::vector<CGGradientStop> cylinder(const UIColor& colour) {
-    return {{shade(colour, -0.55), 0}, {shade(colour, 0.15), 0.22}, {shade(colour, 0.6), 0.32},
-            {colour, 0.55}, {shade(colour, -0.45), 0.9}, {shade(colour, -0.2), 1}};
+    return {{shade(colour, -0.55), 0},   {shade(colour, 0.15), 0.22},
+            {shade(colour, 0.6), 0.32},  {colour, 0.55},
+            {shade(colour, -0.45), 0.9}, {shade(colour, -0.2), 1}};
 }
 
 // Leatherette covering: dark, with a fine pebbled grain.
@@ -80,7 +75,8 @@ void drawMountRing(CGContext& context, CGPoint centre, bool front) {
     context.addPath(ring);
     context.strokePath();
     context.restoreGState();
-    if (!front) return;
+    if (!front)
+        return;
     // Elastic cords from the ring to the body.
     context.setStrokeColor(UIColor::hex(0xD9C07A, 0.9));
     context.setLineWidth(0.9);
@@ -117,7 +113,8 @@ void drawVoiceMicrophone(CGContext& context) {
     fillRounded(context, CGRect{{x - 2.5, 96}, {5, 24}}, 1, cylinder(UIColor::hex(0x6A6E74)), true);
     // Shock mount: two rings joined by a yoke; their back halves pass behind the body.
     const CGFloat ringYs[] = {68, 98};
-    for (const CGFloat y : ringYs) drawMountRing(context, {x, y}, false);
+    for (const CGFloat y : ringYs)
+        drawMountRing(context, {x, y}, false);
     for (const CGFloat side : {-1.0, 1.0}) {
         fillRounded(context, CGRect{{x + side * 28 - 1.5, ringYs[0]}, {3, ringYs[1] - ringYs[0]}}, 1,
                     cylinder(UIColor::hex(0x2A2B2E)), true);
@@ -147,7 +144,8 @@ void drawVoiceMicrophone(CGContext& context) {
     context.fill(CGRect{{head.minX(), head.midY() - 1}, {head.size.width, 2}});
     context.restoreGState();
     drawGlassSheen(context, head.insetBy(4, 2), 16);
-    for (const CGFloat y : ringYs) drawMountRing(context, {x, y}, true);
+    for (const CGFloat y : ringYs)
+        drawMountRing(context, {x, y}, true);
     drawContactShadow(context, CGRect{{x - 14, 118}, {28, 2}});
 }
 
@@ -195,7 +193,8 @@ void drawStudioMonitors(CGContext& context) {
         const CGRect cabinet{{left, 34}, {92, 118}};
         drawContactShadow(context, cabinet);
         fillRounded(context, cabinet, 7,
-                    {{UIColor::hex(0x3A3C42), 0}, {UIColor::hex(0x1C1D21), 0.5}, {UIColor::hex(0x0D0D0F), 1}}, false);
+                    {{UIColor::hex(0x3A3C42), 0}, {UIColor::hex(0x1C1D21), 0.5}, {UIColor::hex(0x0D0D0F), 1}},
+                    false);
         // Satin front baffle with a soft light from the upper left.
         CGPath baffle;
         baffle.addRoundedRect(cabinet.insetBy(4, 4), 5);
@@ -207,8 +206,9 @@ void drawStudioMonitors(CGContext& context) {
         const CGFloat x = cabinet.midX();
         // Tweeter in a shallow waveguide, then the woofer.
         context.saveGState();
-        context.drawRadialGradient({{UIColor::hex(0x050505), 0}, {UIColor::hex(0x2A2C30), 0.85}, {UIColor::hex(0x2A2C30, 0), 1}},
-                                   {x, 56}, 17);
+        context.drawRadialGradient(
+            {{UIColor::hex(0x050505), 0}, {UIColor::hex(0x2A2C30), 0.85}, {UIColor::hex(0x2A2C30, 0), 1}},
+            {x, 56}, 17);
         context.restoreGState();
         drawSpeakerCone(context, {x, 56}, 10, UIColor::hex(0xC8CCD2));
         drawSpeakerCone(context, {x, 103}, 32, UIColor::hex(0xF0A030));

@@ -56,12 +56,22 @@ UIColor shade(const UIColor& colour, double amount) {
     return mixed.withAlphaComponent(colour.alpha());
 }
 
+void fillGradient(CGContext& context, const CGPath& shape, const std::vector<CGGradientStop>& stops,
+                  CGPoint from, CGPoint to) {
+    context.saveGState();
+    context.clip(shape);
+    context.drawLinearGradient(stops, from, to);
+    context.restoreGState();
+}
+
 void drawBackdrop(CGContext& context, CGSize size, const UIColor& glow, CGFloat deskY) {
     const CGRect all{{0, 0}, size};
     context.saveGState();
     context.clip(all);
-    context.drawLinearGradient({{UIColor::hex(0x161A24), 0}, {UIColor::hex(0x0A0C12), 1}}, {0, 0}, {0, deskY});
-    context.drawRadialGradient({{glow.withAlphaComponent(0.55), 0}, {glow.withAlphaComponent(0.18), 0.45},
+    context.drawLinearGradient({{UIColor::hex(0x161A24), 0}, {UIColor::hex(0x0A0C12), 1}}, {0, 0},
+                               {0, deskY});
+    context.drawRadialGradient({{glow.withAlphaComponent(0.55), 0},
+                                {glow.withAlphaComponent(0.18), 0.45},
                                 {glow.withAlphaComponent(0), 1}},
                                {size.width / 2, deskY * 0.55}, size.width * 0.62);
     // Acoustic panels on the wall: faint vertical slats.
@@ -72,8 +82,9 @@ void drawBackdrop(CGContext& context, CGSize size, const UIColor& glow, CGFloat 
     // The desk: a lit front edge, then dark wood falling away.
     const CGRect desk{{0, deskY}, {size.width, size.height - deskY}};
     context.clip(desk);
-    context.drawLinearGradient({{UIColor::hex(0x2A2420), 0}, {UIColor::hex(0x15110E), 0.35}, {UIColor::hex(0x070605), 1}},
-                               {0, deskY}, {0, size.height});
+    context.drawLinearGradient(
+        {{UIColor::hex(0x2A2420), 0}, {UIColor::hex(0x15110E), 0.35}, {UIColor::hex(0x070605), 1}},
+        {0, deskY}, {0, size.height});
     context.drawRadialGradient({{glow.withAlphaComponent(0.22), 0}, {glow.withAlphaComponent(0), 1}},
                                {size.width / 2, deskY}, size.width * 0.5);
     context.restoreGState();
@@ -90,12 +101,14 @@ void drawContactShadow(CGContext& context, const CGRect& footprint) {
     const CGFloat radius = footprint.size.width * 0.62;
     oval.addEllipse(circle({0, 0}, radius));
     context.clip(oval);
-    context.drawRadialGradient({{UIColor::white(0, 0.75), 0}, {UIColor::white(0, 0.35), 0.6}, {UIColor::white(0, 0), 1}},
-                               {0, 0}, radius);
+    context.drawRadialGradient(
+        {{UIColor::white(0, 0.75), 0}, {UIColor::white(0, 0.35), 0.6}, {UIColor::white(0, 0), 1}}, {0, 0},
+        radius);
     context.restoreGState();
 }
 
-void drawFaceplate(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom, CGFloat corner) {
+void drawFaceplate(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom,
+                   CGFloat corner) {
     CGPath plate;
     plate.addRoundedRect(face, corner);
     context.saveGState();
@@ -103,23 +116,26 @@ void drawFaceplate(CGContext& context, const CGRect& face, const UIColor& top, c
     context.drawLinearGradient({{shade(top, 0.12), 0}, {top, 0.08}, {bottom, 0.9}, {shade(bottom, -0.25), 1}},
                                {0, face.minY()}, {0, face.maxY()});
     // Light sweeping across the face from the upper left.
-    context.drawLinearGradient({{UIColor::white(1, 0.10), 0}, {UIColor::white(1, 0), 0.55}, {UIColor::white(0, 0.10), 1}},
-                               {face.minX(), face.minY()}, {face.maxX(), face.maxY()});
+    context.drawLinearGradient(
+        {{UIColor::white(1, 0.10), 0}, {UIColor::white(1, 0), 0.55}, {UIColor::white(0, 0.10), 1}},
+        {face.minX(), face.minY()}, {face.maxX(), face.maxY()});
     context.restoreGState();
-    strokeLine(context, {face.minX() + corner, face.minY() + 0.6}, {face.maxX() - corner, face.minY() + 0.6}, 1.2,
-               UIColor::white(1, 0.35));
-    strokeLine(context, {face.minX() + corner, face.maxY() - 0.6}, {face.maxX() - corner, face.maxY() - 0.6}, 1.2,
-               UIColor::white(0, 0.5));
+    strokeLine(context, {face.minX() + corner, face.minY() + 0.6}, {face.maxX() - corner, face.minY() + 0.6},
+               1.2, UIColor::white(1, 0.35));
+    strokeLine(context, {face.minX() + corner, face.maxY() - 0.6}, {face.maxX() - corner, face.maxY() - 0.6},
+               1.2, UIColor::white(0, 0.5));
     context.setStrokeColor(UIColor::white(0, 0.6));
     context.setLineWidth(0.8);
     context.addPath(plate);
     context.strokePath();
 }
 
-void drawRackUnit(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom, bool ears) {
+void drawRackUnit(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom,
+                  bool ears) {
     drawContactShadow(context, face.insetBy(ears ? -14 : 0, 0));
     drawChassisTop(context, face, 7, shade(bottom, -0.1));
-    if (ears) drawRackEars(context, face, shade(top, -0.05));
+    if (ears)
+        drawRackEars(context, face, shade(top, -0.05));
     drawFaceplate(context, face, top, bottom);
 }
 
@@ -133,8 +149,8 @@ void drawChassisTop(CGContext& context, const CGRect& face, CGFloat depth, const
     lid.closeSubpath();
     context.saveGState();
     context.clip(lid);
-    context.drawLinearGradient({{shade(colour, -0.55), 0}, {shade(colour, -0.2), 1}}, {0, face.minY() - depth},
-                               {0, face.minY()});
+    context.drawLinearGradient({{shade(colour, -0.55), 0}, {shade(colour, -0.2), 1}},
+                               {0, face.minY() - depth}, {0, face.minY()});
     // Ventilation slots in the lid.
     for (CGFloat x = face.minX() + face.size.width * 0.3; x < face.maxX() - face.size.width * 0.3; x += 5) {
         context.setFillColor(UIColor::white(0, 0.35));
@@ -175,19 +191,30 @@ void drawBrushing(CGContext& context, const CGRect& rect, double strength) {
 }
 
 void drawScrew(CGContext& context, CGPoint centre, CGFloat radius) {
-    shadeCircle(context, centre, radius, {{UIColor::hex(0xF2F2F2), 0}, {UIColor::hex(0x8A8E94), 0.6}, {UIColor::hex(0x3A3D42), 1}},
+    shadeCircle(context, centre, radius,
+                {{UIColor::hex(0xF2F2F2), 0}, {UIColor::hex(0x8A8E94), 0.6}, {UIColor::hex(0x3A3D42), 1}},
                 {centre.x - radius * 0.4, centre.y - radius * 0.5}, radius * 1.6);
     const double angle = std::fmod(centre.x * 0.37 + centre.y * 0.11, M_PI);
-    strokeLine(context, polar(centre, radius * 0.7, angle), polar(centre, radius * 0.7, angle + M_PI), radius * 0.35,
-               UIColor::white(0, 0.6));
+    strokeLine(context, polar(centre, radius * 0.7, angle), polar(centre, radius * 0.7, angle + M_PI),
+               radius * 0.35, UIColor::white(0, 0.6));
 }
 
 namespace Knobs {
-KnobLook aluminium() { return {UIColor::hex(0xC9CDD3), UIColor::hex(0x202226), false, false, true}; }
-KnobLook black() { return {UIColor::hex(0x26282C), UIColor::hex(0xF2F2F2), true, false, false}; }
-KnobLook cream() { return {UIColor::hex(0xE8DFC8), UIColor::hex(0x2A2219), true, false, true}; }
-KnobLook chickenHead(const UIColor& colour) { return {colour, UIColor::hex(0xF5F1E6), false, true, false}; }
-KnobLook coloured(const UIColor& colour) { return {colour, UIColor::hex(0xFFFFFF), false, false, false}; }
+KnobLook aluminium() {
+    return {UIColor::hex(0xC9CDD3), UIColor::hex(0x202226), false, false, true};
+}
+KnobLook black() {
+    return {UIColor::hex(0x26282C), UIColor::hex(0xF2F2F2), true, false, false};
+}
+KnobLook cream() {
+    return {UIColor::hex(0xE8DFC8), UIColor::hex(0x2A2219), true, false, true};
+}
+KnobLook chickenHead(const UIColor& colour) {
+    return {colour, UIColor::hex(0xF5F1E6), false, true, false};
+}
+KnobLook coloured(const UIColor& colour) {
+    return {colour, UIColor::hex(0xFFFFFF), false, false, false};
+}
 } // namespace Knobs
 
 void drawKnob(CGContext& context, CGPoint centre, CGFloat radius, const KnobLook& look, double value) {
@@ -195,7 +222,8 @@ void drawKnob(CGContext& context, CGPoint centre, CGFloat radius, const KnobLook
     // Drop shadow below and to the right.
     context.saveGState();
     context.setAlpha(0.55);
-    fillCircle(context, {centre.x + radius * 0.12, centre.y + radius * 0.22}, radius * 1.05, UIColor::white(0, 0.8));
+    fillCircle(context, {centre.x + radius * 0.12, centre.y + radius * 0.22}, radius * 1.05,
+               UIColor::white(0, 0.8));
     context.restoreGState();
 
     if (look.chickenHead) {
@@ -215,8 +243,8 @@ void drawKnob(CGContext& context, CGPoint centre, CGFloat radius, const KnobLook
         context.drawRadialGradient({{shade(look.cap, 0.35), 0}, {look.cap, 0.5}, {shade(look.cap, -0.5), 1}},
                                    {centre.x - radius * 0.3, centre.y - radius * 0.5}, radius * 1.6);
         context.restoreGState();
-        strokeLine(context, polar(centre, radius * 0.2, angle), polar(centre, radius * 1.02, angle), radius * 0.12,
-                   look.pointer);
+        strokeLine(context, polar(centre, radius * 0.2, angle), polar(centre, radius * 1.02, angle),
+                   radius * 0.12, look.pointer);
         return;
     }
 
@@ -224,8 +252,8 @@ void drawKnob(CGContext& context, CGPoint centre, CGFloat radius, const KnobLook
         shadeCircle(context, centre, radius, {{shade(look.cap, 0.25), 0}, {shade(look.cap, -0.35), 1}},
                     {centre.x - radius * 0.5, centre.y - radius * 0.6}, radius * 2);
         // Skirt line pointing at the value.
-        strokeLine(context, polar(centre, radius * 0.78, angle), polar(centre, radius * 0.98, angle), radius * 0.1,
-                   look.pointer.withAlphaComponent(0.85));
+        strokeLine(context, polar(centre, radius * 0.78, angle), polar(centre, radius * 0.98, angle),
+                   radius * 0.1, look.pointer.withAlphaComponent(0.85));
     }
     const CGFloat capRadius = look.skirt ? radius * 0.72 : radius;
     if (look.fluted) {
@@ -254,8 +282,9 @@ void drawKnob(CGContext& context, CGPoint centre, CGFloat radius, const KnobLook
         }
     }
     context.setLineCap(CGLineCap::round);
-    strokeLine(context, polar(faceCentre, faceRadius * 0.25, angle), polar(faceCentre, faceRadius * 0.92, angle),
-               std::max<CGFloat>(1, radius * 0.12), look.pointer);
+    strokeLine(context, polar(faceCentre, faceRadius * 0.25, angle),
+               polar(faceCentre, faceRadius * 0.92, angle), std::max<CGFloat>(1, radius * 0.12),
+               look.pointer);
     context.setLineCap(CGLineCap::butt);
 }
 
@@ -263,8 +292,8 @@ void drawKnobScale(CGContext& context, CGPoint centre, CGFloat radius, int count
     for (int tick = 0; tick < count; ++tick) {
         const double angle = kSweepStart + kSweep * tick / std::max(1, count - 1);
         const bool major = tick == 0 || tick == count - 1 || tick == count / 2;
-        strokeLine(context, polar(centre, radius * 1.22, angle), polar(centre, radius * (major ? 1.48 : 1.38), angle),
-                   major ? 0.9 : 0.6, colour);
+        strokeLine(context, polar(centre, radius * 1.22, angle),
+                   polar(centre, radius * (major ? 1.48 : 1.38), angle), major ? 0.9 : 0.6, colour);
     }
 }
 
@@ -297,15 +326,17 @@ void drawVUMeter(CGContext& context, const CGRect& window, const UIColor& face, 
     const CGFloat tickLength = std::max<CGFloat>(2, dial.size.height * 0.09);
     for (int tick = 0; tick <= 10; ++tick) {
         const double a = from + (to - from) * tick / 10.0;
-        strokeLine(context, polar(pivot, radius, a), polar(pivot, radius + (tick % 5 == 0 ? tickLength * 1.6 : tickLength), a),
-                   0.7, tick >= 7 ? UIColor::hex(0xC8261C) : ink);
+        strokeLine(context, polar(pivot, radius, a),
+                   polar(pivot, radius + (tick % 5 == 0 ? tickLength * 1.6 : tickLength), a), 0.7,
+                   tick >= 7 ? UIColor::hex(0xC8261C) : ink);
     }
-    drawLegend(context, "VU", CGRect{{dial.minX(), dial.maxY() - dial.size.height * 0.42}, {dial.size.width, 10}},
+    drawLegend(context, "VU",
+               CGRect{{dial.minX(), dial.maxY() - dial.size.height * 0.42}, {dial.size.width, 10}},
                std::max<CGFloat>(5, dial.size.height * 0.16), ink, true);
     // Needle.
     const double needle = from + (to - from) * std::clamp(value, 0.0, 1.0);
-    strokeLine(context, polar(pivot, radius * 0.3, needle), polar(pivot, radius + tickLength * 1.4, needle), 0.9,
-               UIColor::hex(0x111111));
+    strokeLine(context, polar(pivot, radius * 0.3, needle), polar(pivot, radius + tickLength * 1.4, needle),
+               0.9, UIColor::hex(0x111111));
     context.restoreGState();
     drawGlassSheen(context, dial, 2);
 }
@@ -317,12 +348,14 @@ void drawLadderMeter(CGContext& context, const CGRect& rect, int segments, doubl
     const CGFloat step = length / segments;
     for (int i = 0; i < segments; ++i) {
         const double position = double(i) / segments;
-        const UIColor colour = position > 0.85 ? UIColor::hex(0xFF3B30)
+        const UIColor colour = position > 0.85   ? UIColor::hex(0xFF3B30)
                                : position > 0.65 ? UIColor::hex(0xFFB020)
                                                  : UIColor::hex(0x34D36A);
         const bool lit = position < level;
-        CGRect cell = vertical ? CGRect{{inner.minX(), inner.maxY() - (i + 1) * step + 0.5}, {inner.size.width, step - 1}}
-                               : CGRect{{inner.minX() + i * step + 0.5, inner.minY()}, {step - 1, inner.size.height}};
+        CGRect cell =
+            vertical
+                ? CGRect{{inner.minX(), inner.maxY() - (i + 1) * step + 0.5}, {inner.size.width, step - 1}}
+                : CGRect{{inner.minX() + i * step + 0.5, inner.minY()}, {step - 1, inner.size.height}};
         context.setFillColor(lit ? colour : shade(colour, -0.78));
         context.fill(cell);
     }
@@ -332,27 +365,32 @@ void drawLamp(CGContext& context, CGPoint centre, CGFloat radius, const UIColor&
     fillCircle(context, centre, radius * 1.35, UIColor::hex(0x0C0C0C));
     if (lit) {
         context.saveGState();
-        context.drawRadialGradient({{colour.withAlphaComponent(0.55), 0}, {colour.withAlphaComponent(0), 1}}, centre,
-                                   radius * 4.5);
+        context.drawRadialGradient({{colour.withAlphaComponent(0.55), 0}, {colour.withAlphaComponent(0), 1}},
+                                   centre, radius * 4.5);
         context.restoreGState();
     }
     const UIColor body = lit ? colour : shade(colour, -0.7);
-    shadeCircle(context, centre, radius, {{shade(body, lit ? 0.75 : 0.25), 0}, {body, 0.5}, {shade(body, -0.4), 1}},
+    shadeCircle(context, centre, radius,
+                {{shade(body, lit ? 0.75 : 0.25), 0}, {body, 0.5}, {shade(body, -0.4), 1}},
                 {centre.x - radius * 0.3, centre.y - radius * 0.35}, radius * 1.5);
-    fillCircle(context, {centre.x - radius * 0.32, centre.y - radius * 0.38}, radius * 0.28, UIColor::white(1, 0.7));
+    fillCircle(context, {centre.x - radius * 0.32, centre.y - radius * 0.38}, radius * 0.28,
+               UIColor::white(1, 0.7));
 }
 
 void drawToggle(CGContext& context, CGPoint centre, CGFloat size, bool up) {
     // Mounting washer and nut, then the bat handle leaning towards its position.
     fillCircle(context, {centre.x + 0.6, centre.y + 1}, size * 0.62, UIColor::white(0, 0.45));
-    shadeCircle(context, centre, size * 0.6, {{UIColor::hex(0xF0F2F5), 0}, {UIColor::hex(0x9499A0), 0.6}, {UIColor::hex(0x4A4E55), 1}},
+    shadeCircle(context, centre, size * 0.6,
+                {{UIColor::hex(0xF0F2F5), 0}, {UIColor::hex(0x9499A0), 0.6}, {UIColor::hex(0x4A4E55), 1}},
                 {centre.x - size * 0.2, centre.y - size * 0.25}, size * 0.9);
     fillCircle(context, centre, size * 0.3, UIColor::hex(0x1E2024));
     const CGPoint tip{centre.x, centre.y + (up ? -size : size) * 1.05};
     context.setLineCap(CGLineCap::round);
-    strokeLine(context, {centre.x + 1, centre.y + 1.5}, {tip.x + 1.5, tip.y + 2}, size * 0.34, UIColor::white(0, 0.4));
+    strokeLine(context, {centre.x + 1, centre.y + 1.5}, {tip.x + 1.5, tip.y + 2}, size * 0.34,
+               UIColor::white(0, 0.4));
     strokeLine(context, centre, tip, size * 0.3, UIColor::hex(0x8C9198));
-    strokeLine(context, {centre.x - size * 0.05, centre.y}, {tip.x - size * 0.05, tip.y}, size * 0.1, UIColor::white(1, 0.75));
+    strokeLine(context, {centre.x - size * 0.05, centre.y}, {tip.x - size * 0.05, tip.y}, size * 0.1,
+               UIColor::white(1, 0.75));
     context.setLineCap(CGLineCap::butt);
     shadeCircle(context, tip, size * 0.24, {{UIColor::hex(0xFFFFFF), 0}, {UIColor::hex(0x8C9198), 1}},
                 {tip.x - size * 0.08, tip.y - size * 0.1}, size * 0.3);
@@ -388,13 +426,10 @@ void drawInset(CGContext& context, const CGRect& rect, CGFloat corner, const UIC
     context.setFillColor(fill);
     context.addPath(well);
     context.fillPath();
-    context.saveGState();
-    context.clip(well);
-    context.drawLinearGradient({{UIColor::white(0, 0.55), 0}, {UIColor::white(0, 0), 0.25}}, {0, rect.minY()},
-                               {0, rect.maxY()});
-    context.restoreGState();
-    strokeLine(context, {rect.minX() + corner, rect.maxY() + 0.5}, {rect.maxX() - corner, rect.maxY() + 0.5}, 0.8,
-               UIColor::white(1, 0.22));
+    fillGradient(context, well, {{UIColor::white(0, 0.55), 0}, {UIColor::white(0, 0), 0.25}},
+                 {0, rect.minY()}, {0, rect.maxY()});
+    strokeLine(context, {rect.minX() + corner, rect.maxY() + 0.5}, {rect.maxX() - corner, rect.maxY() + 0.5},
+               0.8, UIColor::white(1, 0.22));
 }
 
 void drawGlassSheen(CGContext& context, const CGRect& rect, CGFloat corner) {
@@ -406,7 +441,8 @@ void drawGlassSheen(CGContext& context, const CGRect& rect, CGFloat corner) {
     sheen.moveTo({rect.minX(), rect.minY()});
     sheen.addLineTo({rect.maxX(), rect.minY()});
     sheen.addLineTo({rect.maxX(), rect.minY() + rect.size.height * 0.18});
-    sheen.addQuadCurveTo({rect.minX(), rect.minY() + rect.size.height * 0.52}, {rect.midX(), rect.minY() + rect.size.height * 0.25});
+    sheen.addQuadCurveTo({rect.minX(), rect.minY() + rect.size.height * 0.52},
+                         {rect.midX(), rect.minY() + rect.size.height * 0.25});
     sheen.closeSubpath();
     context.clip(sheen);
     context.drawLinearGradient({{UIColor::white(1, 0.32), 0}, {UIColor::white(1, 0.04), 1}}, {0, rect.minY()},
@@ -414,8 +450,8 @@ void drawGlassSheen(CGContext& context, const CGRect& rect, CGFloat corner) {
     context.restoreGState();
 }
 
-void drawLegend(CGContext& context, const std::string& text, const CGRect& rect, CGFloat size, const UIColor& colour,
-                bool bold) {
+void drawLegend(CGContext& context, const std::string& text, const CGRect& rect, CGFloat size,
+                const UIColor& colour, bool bold) {
     TextStyle style;
     style.font = UIFont::systemFont(size, bold ? UIFont::Weight::bold : UIFont::Weight::medium);
     style.color = colour;
@@ -444,33 +480,34 @@ void drawValve(CGContext& context, const CGRect& rect, double glow) {
     glass.addRoundedRect(bulb, w * 0.5);
     context.saveGState();
     context.clip(glass);
-    context.drawLinearGradient({{UIColor::hex(0x3A3026, 0.9), 0}, {UIColor::hex(0x1A1612, 0.95), 1}}, {bulb.minX(), 0},
-                               {bulb.maxX(), 0});
+    context.drawLinearGradient({{UIColor::hex(0x3A3026, 0.9), 0}, {UIColor::hex(0x1A1612, 0.95), 1}},
+                               {bulb.minX(), 0}, {bulb.maxX(), 0});
     // Plate and heater.
-    const CGRect plate{{bulb.minX() + w * 0.22, bulb.minY() + bulb.size.height * 0.3}, {w * 0.56, bulb.size.height * 0.48}};
+    const CGRect plate{{bulb.minX() + w * 0.22, bulb.minY() + bulb.size.height * 0.3},
+                       {w * 0.56, bulb.size.height * 0.48}};
     context.setFillColor(UIColor::hex(0x4A4744));
     context.fill(plate);
-    context.drawRadialGradient({{UIColor::hex(0xFFD27A, glow), 0}, {UIColor::hex(0xFF7A1A, 0.8 * glow), 0.35},
+    context.drawRadialGradient({{UIColor::hex(0xFFD27A, glow), 0},
+                                {UIColor::hex(0xFF7A1A, 0.8 * glow), 0.35},
                                 {UIColor::hex(0xFF4A00, 0), 1}},
                                {plate.midX(), plate.maxY() - plate.size.height * 0.1}, w * 0.55);
     context.setFillColor(UIColor::hex(0x2A2826));
     context.fill(CGRect{{plate.minX(), plate.minY() - 2}, {plate.size.width, 1.2}});
     // Silvered getter at the top.
-    context.drawLinearGradient({{UIColor::hex(0xC8CCD2, 0.9), 0}, {UIColor::hex(0x6A6E74, 0.0), 0.14}}, {0, bulb.minY()},
-                               {0, bulb.maxY()});
+    context.drawLinearGradient({{UIColor::hex(0xC8CCD2, 0.9), 0}, {UIColor::hex(0x6A6E74, 0.0), 0.14}},
+                               {0, bulb.minY()}, {0, bulb.maxY()});
     context.restoreGState();
-    drawGlassSheen(context, CGRect{{bulb.minX() + w * 0.1, bulb.minY()}, {w * 0.35, bulb.size.height}}, w * 0.18);
+    drawGlassSheen(context, CGRect{{bulb.minX() + w * 0.1, bulb.minY()}, {w * 0.35, bulb.size.height}},
+                   w * 0.18);
     context.setStrokeColor(UIColor::white(1, 0.25));
     context.setLineWidth(0.6);
     context.addPath(glass);
     context.strokePath();
     CGPath socket;
     socket.addRoundedRect(base, 2);
-    context.saveGState();
-    context.clip(socket);
-    context.drawLinearGradient({{UIColor::hex(0x2B2B2B), 0}, {UIColor::hex(0x5A5A5A), 0.4}, {UIColor::hex(0x1A1A1A), 1}},
-                               {base.minX(), 0}, {base.maxX(), 0});
-    context.restoreGState();
+    fillGradient(context, socket,
+                 {{UIColor::hex(0x2B2B2B), 0}, {UIColor::hex(0x5A5A5A), 0.4}, {UIColor::hex(0x1A1A1A), 1}},
+                 {base.minX(), 0}, {base.maxX(), 0});
 }
 
 void drawGrille(CGContext& context, const CGRect& rect, CGFloat corner, const UIColor& cloth) {
@@ -478,7 +515,8 @@ void drawGrille(CGContext& context, const CGRect& rect, CGFloat corner, const UI
     area.addRoundedRect(rect, corner);
     context.saveGState();
     context.clip(area);
-    context.drawLinearGradient({{shade(cloth, 0.08), 0}, {shade(cloth, -0.35), 1}}, {0, rect.minY()}, {0, rect.maxY()});
+    context.drawLinearGradient({{shade(cloth, 0.08), 0}, {shade(cloth, -0.35), 1}}, {0, rect.minY()},
+                               {0, rect.maxY()});
     // Woven cloth: a fine lattice.
     context.setLineWidth(0.5);
     for (CGFloat x = rect.minX(); x < rect.maxX(); x += 2) {
@@ -496,30 +534,37 @@ void drawSpeakerCone(CGContext& context, CGPoint centre, CGFloat radius, const U
     // Frame ring, surround, cone, dust cap.
     shadeCircle(context, centre, radius, {{UIColor::hex(0x4A4D52), 0}, {UIColor::hex(0x121314), 1}},
                 {centre.x - radius * 0.4, centre.y - radius * 0.5}, radius * 2);
-    shadeCircle(context, centre, radius * 0.9, {{UIColor::hex(0x2C2D30), 0}, {UIColor::hex(0x050505), 0.8}, {UIColor::hex(0x3A3B3E), 1}},
+    shadeCircle(context, centre, radius * 0.9,
+                {{UIColor::hex(0x2C2D30), 0}, {UIColor::hex(0x050505), 0.8}, {UIColor::hex(0x3A3B3E), 1}},
                 {centre.x, centre.y - radius * 0.15}, radius * 0.95);
     shadeCircle(context, centre, radius * 0.76,
-                {{shade(cone, -0.55), 0}, {shade(cone, -0.15), 0.55}, {shade(cone, 0.2), 0.85}, {shade(cone, -0.3), 1}},
+                {{shade(cone, -0.55), 0},
+                 {shade(cone, -0.15), 0.55},
+                 {shade(cone, 0.2), 0.85},
+                 {shade(cone, -0.3), 1}},
                 centre, radius * 0.76);
     // Light from above on the cone's upper slope.
     context.saveGState();
     CGPath conePath;
     conePath.addEllipse(circle(centre, radius * 0.76));
     context.clip(conePath);
-    context.drawLinearGradient({{UIColor::white(1, 0.14), 0}, {UIColor::white(0, 0.2), 1}}, {0, centre.y - radius},
-                               {0, centre.y + radius});
+    context.drawLinearGradient({{UIColor::white(1, 0.14), 0}, {UIColor::white(0, 0.2), 1}},
+                               {0, centre.y - radius}, {0, centre.y + radius});
     context.restoreGState();
     const CGFloat capRadius = radius * 0.26;
-    shadeCircle(context, centre, capRadius, {{shade(cone, 0.5), 0}, {shade(cone, -0.1), 0.6}, {shade(cone, -0.6), 1}},
+    shadeCircle(context, centre, capRadius,
+                {{shade(cone, 0.5), 0}, {shade(cone, -0.1), 0.6}, {shade(cone, -0.6), 1}},
                 {centre.x - capRadius * 0.35, centre.y - capRadius * 0.45}, capRadius * 1.6);
     for (int bolt = 0; bolt < 4; ++bolt) {
-        drawScrew(context, polar(centre, radius * 0.95, M_PI / 4 + bolt * M_PI / 2), std::max<CGFloat>(1.2, radius * 0.045));
+        drawScrew(context, polar(centre, radius * 0.95, M_PI / 4 + bolt * M_PI / 2),
+                  std::max<CGFloat>(1.2, radius * 0.045));
     }
 }
 
 void drawReel(CGContext& context, CGPoint centre, CGFloat radius, CGFloat tapeRadius, double angle) {
     // Tape pack: dark brown with fine winding rings.
-    shadeCircle(context, centre, tapeRadius, {{UIColor::hex(0x4A3426), 0}, {UIColor::hex(0x2A1C14), 1}}, centre, tapeRadius);
+    shadeCircle(context, centre, tapeRadius, {{UIColor::hex(0x4A3426), 0}, {UIColor::hex(0x2A1C14), 1}},
+                centre, tapeRadius);
     context.setLineWidth(0.4);
     for (CGFloat r = radius * 0.3; r < tapeRadius; r += 1.6) {
         CGPath ring;
@@ -576,11 +621,9 @@ void drawFader(CGContext& context, CGPoint top, CGFloat length, double position,
     context.fill(knob.offsetBy(1, 2));
     CGPath capPath;
     capPath.addRoundedRect(knob, 1.5);
-    context.saveGState();
-    context.clip(capPath);
-    context.drawLinearGradient({{shade(cap, 0.35), 0}, {cap, 0.45}, {shade(cap, -0.4), 0.55}, {shade(cap, 0.1), 1}},
-                               {0, knob.minY()}, {0, knob.maxY()});
-    context.restoreGState();
+    fillGradient(context, capPath,
+                 {{shade(cap, 0.35), 0}, {cap, 0.45}, {shade(cap, -0.4), 0.55}, {shade(cap, 0.1), 1}},
+                 {0, knob.minY()}, {0, knob.maxY()});
     strokeLine(context, {knob.minX(), knob.midY()}, {knob.maxX(), knob.midY()}, 1, UIColor::white(1, 0.85));
 }
 
@@ -589,29 +632,30 @@ void drawKeyboard(CGContext& context, const CGRect& rect, int whiteKeys) {
     context.setFillColor(UIColor::hex(0x0A0A0A));
     context.fill(rect.insetBy(-1, -1));
     for (int key = 0; key < whiteKeys; ++key) {
-        const CGRect white{{rect.minX() + key * keyWidth + 0.4, rect.minY()}, {keyWidth - 0.8, rect.size.height}};
+        const CGRect white{{rect.minX() + key * keyWidth + 0.4, rect.minY()},
+                           {keyWidth - 0.8, rect.size.height}};
         CGPath keyPath;
         keyPath.addRoundedRect(white, 1);
-        context.saveGState();
-        context.clip(keyPath);
-        context.drawLinearGradient({{UIColor::hex(0xBDB8AE), 0}, {UIColor::hex(0xF4F1EA), 0.2}, {UIColor::hex(0xE2DED5), 0.92},
-                                    {UIColor::hex(0x9C978E), 1}},
-                                   {0, white.minY()}, {0, white.maxY()});
-        context.restoreGState();
+        fillGradient(context, keyPath,
+                     {{UIColor::hex(0xBDB8AE), 0},
+                      {UIColor::hex(0xF4F1EA), 0.2},
+                      {UIColor::hex(0xE2DED5), 0.92},
+                      {UIColor::hex(0x9C978E), 1}},
+                     {0, white.minY()}, {0, white.maxY()});
     }
     // Black keys: two then three per octave.
     static constexpr bool hasBlack[7] = {true, true, false, true, true, true, false};
     for (int key = 0; key < whiteKeys - 1; ++key) {
-        if (!hasBlack[key % 7]) continue;
+        if (!hasBlack[key % 7])
+            continue;
         const CGRect black{{rect.minX() + (key + 1) * keyWidth - keyWidth * 0.3, rect.minY()},
                            {keyWidth * 0.6, rect.size.height * 0.6}};
         CGPath keyPath;
         keyPath.addRoundedRect(black, 0.8);
-        context.saveGState();
-        context.clip(keyPath);
-        context.drawLinearGradient({{UIColor::hex(0x050505), 0}, {UIColor::hex(0x2E2E30), 0.85}, {UIColor::hex(0x5A5A5E), 1}},
-                                   {0, black.minY()}, {0, black.maxY()});
-        context.restoreGState();
+        fillGradient(
+            context, keyPath,
+            {{UIColor::hex(0x050505), 0}, {UIColor::hex(0x2E2E30), 0.85}, {UIColor::hex(0x5A5A5E), 1}},
+            {0, black.minY()}, {0, black.maxY()});
     }
     context.setFillColor(UIColor::white(0, 0.45));
     context.fill(CGRect{{rect.minX(), rect.minY()}, {rect.size.width, 2}});

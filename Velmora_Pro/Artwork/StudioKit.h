@@ -5,8 +5,10 @@
 // Everything is drawn in points with light falling from above, so the pictures share one style.
 
 #include "UIKit/CGContext.h"
+#include "UIKit/CGPath.h"
 
 #include <string>
+#include <vector>
 
 namespace VelmoraPro::Artwork {
 
@@ -20,13 +22,18 @@ using UIKit::UIColor;
 // Mixes `colour` towards white (amount > 0) or black (amount < 0).
 UIColor shade(const UIColor& colour, double amount);
 
+// Fills `shape` with a linear gradient running from `from` to `to`.
+void fillGradient(CGContext& context, const UIKit::CGPath& shape,
+                  const std::vector<UIKit::CGGradientStop>& stops, CGPoint from, CGPoint to);
+
 // A dark studio wall with a coloured glow behind the hardware and a desk edge at `deskY`.
 void drawBackdrop(CGContext& context, CGSize size, const UIColor& glow, CGFloat deskY);
 // A soft shadow on the desk under an object whose lower edge spans `footprint`.
 void drawContactShadow(CGContext& context, const CGRect& footprint);
 
 // A unit standing on the desk: its contact shadow, lid, faceplate and (optionally) rack ears.
-void drawRackUnit(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom, bool ears = true);
+void drawRackUnit(CGContext& context, const CGRect& face, const UIColor& top, const UIColor& bottom,
+                  bool ears = true);
 
 // A rack faceplate: vertical gradient between `top` and `bottom`, a bevel, and optional rack ears
 // with screws (the ears are drawn outside `face`).
@@ -70,8 +77,8 @@ void drawPushButton(CGContext& context, const CGRect& rect, const UIColor& colou
 void drawInset(CGContext& context, const CGRect& rect, CGFloat corner, const UIColor& fill);
 void drawGlassSheen(CGContext& context, const CGRect& rect, CGFloat corner);
 
-void drawLegend(CGContext& context, const std::string& text, const CGRect& rect, CGFloat size, const UIColor& colour,
-                bool bold = false);
+void drawLegend(CGContext& context, const std::string& text, const CGRect& rect, CGFloat size,
+                const UIColor& colour, bool bold = false);
 // A small caption centred on `centreX` with its top at `y`.
 void drawCaption(CGContext& context, const std::string& text, CGFloat centreX, CGFloat y, CGFloat size,
                  const UIColor& colour);

@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 
+#include "UIKit/CGPath.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
 
 #include <cmath>
 
@@ -39,10 +39,8 @@ void drawReelToReel(CGContext& context) {
     for (int head = 0; head < 3; ++head) {
         CGPath shape;
         shape.addRoundedRect(CGRect{{142.0 + head * 13, 90}, {9, 8}}, 3);
-        context.saveGState();
-        context.clip(shape);
-        context.drawLinearGradient({{UIColor::hex(0xF0F2F5), 0}, {UIColor::hex(0x6C7178), 1}}, {0, 90}, {0, 98});
-        context.restoreGState();
+        fillGradient(context, shape, {{UIColor::hex(0xF0F2F5), 0}, {UIColor::hex(0x6C7178), 1}}, {0, 90},
+                     {0, 98});
     }
     drawScrew(context, {124, 96}, 3.2);
     drawScrew(context, {196, 96}, 3.2);
@@ -69,10 +67,8 @@ void drawCassette(CGContext& context) {
     drawContactShadow(context, CGRect{{70, 40}, {180, 114}});
     CGPath shellPath;
     shellPath.addRoundedRect(shell, 8);
-    context.saveGState();
-    context.clip(shellPath);
-    context.drawLinearGradient({{UIColor::hex(0xF4EEDF), 0}, {UIColor::hex(0xD8CFBA), 1}}, {0, shell.minY()}, {0, shell.maxY()});
-    context.restoreGState();
+    fillGradient(context, shellPath, {{UIColor::hex(0xF4EEDF), 0}, {UIColor::hex(0xD8CFBA), 1}},
+                 {0, shell.minY()}, {0, shell.maxY()});
     context.setStrokeColor(UIColor::white(0, 0.35));
     context.setLineWidth(0.8);
     context.addPath(shellPath);
@@ -95,7 +91,8 @@ void drawCassette(CGContext& context) {
                UIColor::hex(0x3A2A20), true);
     for (int line = 0; line < 1; ++line) {
         context.setFillColor(UIColor::hex(0x3A2A20, 0.25));
-        context.fill(CGRect{{label.minX() + 10, label.minY() + 18.0 + line * 6}, {label.size.width - 20, 0.6}});
+        context.fill(
+            CGRect{{label.minX() + 10, label.minY() + 18.0 + line * 6}, {label.size.width - 20, 0.6}});
     }
     // Window with the two spools and the tape wound on them.
     const CGRect window{{112, 72}, {96, 22}};
@@ -113,7 +110,8 @@ void drawCassette(CGContext& context) {
         for (int tooth = 0; tooth < 6; ++tooth) {
             const double a = tooth * M_PI / 3;
             context.setFillColor(UIColor::hex(0x2A1E18));
-            context.fillEllipse(CGRect{{x + 3.6 * std::cos(a) - 1, window.midY() + 3.6 * std::sin(a) - 1}, {2, 2}});
+            context.fillEllipse(
+                CGRect{{x + 3.6 * std::cos(a) - 1, window.midY() + 3.6 * std::sin(a) - 1}, {2, 2}});
         }
     }
     drawGlassSheen(context, window, 10);
@@ -131,7 +129,8 @@ void drawCassette(CGContext& context) {
         context.setFillColor(UIColor::hex(0x2A1E18));
         context.fill(CGRect{{x - 3, 146}, {6, 6}});
     }
-    for (const CGPoint screw : {CGPoint{72, 48}, CGPoint{248, 48}, CGPoint{72, 150}, CGPoint{248, 150}, CGPoint{160, 138}}) {
+    for (const CGPoint screw :
+         {CGPoint{72, 48}, CGPoint{248, 48}, CGPoint{72, 150}, CGPoint{248, 150}, CGPoint{160, 138}}) {
         drawScrew(context, screw, 2.6);
     }
     context.restoreGState();

@@ -1,11 +1,11 @@
 // Draws the application's pictures into its resources folder at build time.
 //   velmora-artwork <resources folder>
 
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,8 @@ using VelmoraPro::Artwork::Picture;
 bool writeAtBothScales(const fs::path& folder, const Picture& picture) {
     for (const int scale : {1, 2}) {
         const UIImage image = UIGraphicsImageRenderer(picture.size, scale).image(picture.draw);
-        if (!image.writePNG(folder / (picture.name + (scale == 2 ? "@2x.png" : ".png")))) return false;
+        if (!image.writePNG(folder / (picture.name + (scale == 2 ? "@2x.png" : ".png"))))
+            return false;
     }
     return true;
 }
@@ -28,7 +29,8 @@ bool writeAtBothScales(const fs::path& folder, const Picture& picture) {
 bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
     fs::create_directories(folder);
     for (const auto& picture : pictures) {
-        if (!writeAtBothScales(folder, picture)) return false;
+        if (!writeAtBothScales(folder, picture))
+            return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Velmora_Pro/Controls/VerticalSlider.h"
 
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 
@@ -22,7 +23,7 @@ void VerticalSlider::setAscending(bool ascending) {
 }
 
 void VerticalSlider::updateSlider() {
-    const auto thumb = UIImage::named("sliderButton_horizontal");
+    const auto thumb = imageNamed("sliderButton_horizontal", Foundation::Bundle::main());
     if (thumb) {
         for (auto state : {UIControlStateNormal, UIControlStateSelected, UIControlStateHighlighted}) {
             slider_->setThumbImage(thumb, state);

@@ -4,6 +4,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
 
 using Foundation::NSLog;
 using Foundation::URL;
@@ -35,10 +36,9 @@ void MainViewController::performDrop(UIDropInteraction&, const UIDropSession& se
     const auto reportFailure = [weak] {
         Foundation::DispatchQueue::main().async([weak] {
             if (auto self = weak.lock())
-                self->presentCloseAlert("Failed to Import",
-                                        "Failed to import your file. Please try again or try to open the file through the "
-                                        "import button.",
-                                        nullptr);
+                ov_createAlertView(*self, Foundation::NSLocalizedString("Failed to Import"),
+                                   Foundation::NSLocalizedString("Failed to import your file. Please try again or try to "
+                                                                 "open the file through the import button."));
         });
     };
     if (session.items().empty()) return reportFailure();

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAudioPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/CAAnimation.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
@@ -65,7 +66,6 @@ void MainViewController::fileChanged() {
         playPauseButton->setUserInteractionEnabled(true);
         view().layoutIfNeeded();
     });
-    showCustomEditorButtons(true);
     songLabel->setText(url.lastPathComponent());
 
     if (copyToWorkFolder(url)) {
@@ -95,7 +95,7 @@ void MainViewController::processAudioFile() {
     const auto generation = loadGeneration_;
     Foundation::DispatchQueue::main().async([weak, generation] {
         auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation) self->showLoadingOverlay("Analyzing Audio");
+        if (self && self->loadGeneration_ == generation) ov_showLoadingOverlay(*self, "Analyzing Audio", false);
     });
 
     // The system's own player decides whether the file is audio at all, by its content.
@@ -201,7 +201,7 @@ void MainViewController::audioProcessingCompleted(bool success) {
                 setToolbarActive(false);
             },
             [weak](bool) {
-                if (auto self = weak.lock()) self->hideLoadingOverlay(true);
+                if (auto self = weak.lock()) ov_hideLoadingOverlay(*self, true);
             });
         return;
     }
@@ -273,7 +273,7 @@ void MainViewController::playerSetupFinished() {
             auto self = weak.lock();
             if (!self) return;
             self->showWaveform();
-            self->hideLoadingOverlay(true);
+            ov_hideLoadingOverlay(*self, true);
         });
 }
 
@@ -302,7 +302,7 @@ void MainViewController::showWaveform() {
 }
 
 void MainViewController::showLoadingFailedAlert() {
-    hideLoadingOverlay(true);
+    ov_hideLoadingOverlay(*this, true);
     const auto weak = weakSelf();
     presentCloseAlert("Loading File Failed", unsupportedFormatMessage, [weak] {
         if (auto self = weak.lock()) self->audioProcessingCompleted(false);
@@ -310,7 +310,7 @@ void MainViewController::showLoadingFailedAlert() {
 }
 
 void MainViewController::showProcessingFailedAlert() {
-    hideLoadingOverlay(true);
+    ov_hideLoadingOverlay(*this, true);
     const auto weak = weakSelf();
     presentCloseAlert("Processing failed", unsupportedFormatMessage, [weak] {
         if (auto self = weak.lock()) self->audioProcessingCompleted(false);

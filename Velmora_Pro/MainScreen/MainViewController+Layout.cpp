@@ -1,7 +1,9 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "Velmora_Pro/Palette/UIColorPL.h"
 #include "WaveformKit/WaveformPlotView.h"
 
 #include <algorithm>
@@ -48,10 +50,6 @@ void MainViewController::loadView() {
     bgScrollView = add(std::make_shared<UIScrollView>(CGRect{}));
     bgScrollView->setUserInteractionEnabled(false);
     mainScrollView = add(std::make_shared<UIScrollView>(CGRect{}));
-    mainScrollView->isPagingEnabled = true;
-    mainScrollView->showsHorizontalScrollIndicator = false;
-    mainScrollView->showsVerticalScrollIndicator = false;
-    mainScrollView->delegate = this;
 
     menuButton = add(std::make_shared<UIButton>());
     exportButton = add(std::make_shared<UIButton>());
@@ -95,7 +93,7 @@ void MainViewController::loadView() {
     waveFormBar->setClipsToBounds(true);
     waveFormBar->setAlpha(0);
     plot = std::make_shared<WaveformKit::WaveformPlotView>();
-    plot->setColor(MainScreenStyle::buttonColor());
+    plot->setColor(UIColorPL::navigationBackgroundColor());
     plot->setShouldCenterYAxis(true);
     waveFormBar->addSubview(plot);
 
@@ -106,7 +104,7 @@ void MainViewController::loadView() {
     progressLabel = label("00:00", 13, MainScreenStyle::secondaryTextColor());
     durationLabel = label("00:00", 13, MainScreenStyle::secondaryTextColor(), NSTextAlignment::right);
     progressSlider = std::make_shared<UISlider>(CGRect{});
-    progressSlider->setMinimumTrackTintColor(MainScreenStyle::buttonColor());
+    progressSlider->setMinimumTrackTintColor(UIColorPL::navigationBackgroundColor());
     progressSlider->setMaximumTrackTintColor(UIColor::white(1, 0.15));
     progressSlider->setThumbTintColor(UIColor::whiteColor());
     progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderValueChanged(); }, UIControlEventValueChanged);
@@ -114,7 +112,7 @@ void MainViewController::loadView() {
     progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderStopDrag(); },
                               UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
     playPauseButton = std::make_shared<UIButton>();
-    playPauseButton->setBackgroundColor(MainScreenStyle::buttonColor());
+    playPauseButton->setBackgroundColor(UIColorPL::navigationBackgroundColor());
     playPauseButton->layer().setCornerRadius(28);
     action(*playPauseButton, UIControlEventTouchUpInside, &MainViewController::togglePlayPause);
     bypassButton = std::make_shared<UIButton>();
@@ -125,14 +123,12 @@ void MainViewController::loadView() {
     // Every way a hold can end gives the processing back, a cancelled touch too.
     action(*bypassButton, UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel,
            &MainViewController::bypassReleased);
-    volumeMeter = std::make_shared<UIView>();
-    volumeMeter->setBackgroundColor(UIColor::white(1, 0.06));
-    volumeMeter->layer().setCornerRadius(4);
+    volumeMeter = PinnedBaseView::create<VolumeMeterView>();
     minVolumeImage = std::make_shared<UIImageView>(CGRect{});
     maxVolumeImage = std::make_shared<UIImageView>(CGRect{});
     for (auto* icon : {minVolumeImage.get(), maxVolumeImage.get()}) icon->setContentMode(UIViewContentMode::scaleAspectFit);
     gainSlider = std::make_shared<ThumbTextSlider>();
-    gainSlider->setMinimumTrackTintColor(MainScreenStyle::buttonColor());
+    gainSlider->setMinimumTrackTintColor(UIColorPL::navigationBackgroundColor());
     gainSlider->setMaximumTrackTintColor(UIColor::white(1, 0.15));
     gainSlider->thumbTextLabel().setTextColor(UIColor::whiteColor());
     gainSlider->thumbTextLabel().setFont(UIFont::monospacedDigitSystemFont(12, UIFont::Weight::semibold));
@@ -143,9 +139,9 @@ void MainViewController::loadView() {
         toolbar->addSubview(v);
 
     importTutorialView = add(std::make_shared<UIView>());
-    importTutorialView->setBackgroundColor(MainScreenStyle::buttonColor().withAlphaComponent(0.18));
+    importTutorialView->setBackgroundColor(UIColorPL::navigationBackgroundColor().withAlphaComponent(0.18));
     importTutorialView->layer().setCornerRadius(16);
-    importTutorialView->layer().setBorderColor(MainScreenStyle::buttonColor());
+    importTutorialView->layer().setBorderColor(UIColorPL::navigationBackgroundColor());
     importTutorialView->layer().setBorderWidth(1.5);
     auto hint = label("Tap  ↻  to open an audio file, or drop one here", 15, UIColor::whiteColor(), NSTextAlignment::center);
     hint->setFont(UIFont::systemFont(15, UIFont::Weight::medium));
@@ -178,7 +174,6 @@ void MainViewController::loadView() {
 }
 
 void MainViewController::viewDidLayoutSubviews() {
-    UIViewController::viewDidLayoutSubviews();
     const CGSize size = view().bounds().size;
     const CGFloat W = size.width, H = size.height;
     const bool wide = W >= 700;
@@ -211,14 +206,9 @@ void MainViewController::viewDidLayoutSubviews() {
 
     const CGFloat cardsY = top + barHeight + 8;
     const CGRect cards{{0, cardsY}, {W, std::max<CGFloat>(0, effectsY - 8 - cardsY)}};
-    const bool resized = mainScrollView->frame().size.width != cards.size.width;
-    const CGFloat page = mainScrollView->bounds().size.width > 0
-                             ? std::round(mainScrollView->contentOffset().x / mainScrollView->bounds().size.width)
-                             : 0;
     mainScrollView->setFrame(cards);
     bgScrollView->setFrame(cards);
     mainScrollView->setContentSize({cards.size.width * CGFloat(mainScrollView->subviews().size()), cards.size.height});
-    if (resized) mainScrollView->setContentOffset({cards.size.width * page, 0}, false);
     previousButton->setFrame({{0, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
     nextButton->setFrame({{W - 36, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
 
@@ -233,7 +223,7 @@ void MainViewController::viewDidLayoutSubviews() {
     progressSlider->setFrame({{pad + 62, 12}, {tw - 2 * pad - 124, 28}});
     playPauseButton->setFrame({{(tw - 56) / 2, 48}, {56, 56}});
     bypassButton->setFrame({{pad, 58}, {92, 36}});
-    volumeMeter->setFrame({{tw - pad - 92, 64}, {92, 24}});
+    volumeMeter->setFrame({{tw - pad - 40, 46}, {40, 60}});
     minVolumeImage->setFrame({{pad, 142}, {26, 26}});
     maxVolumeImage->setFrame({{tw - pad - 26, 142}, {26, 26}});
     gainSlider->setFrame({{pad + 36, 138}, {tw - 2 * pad - 72, 34}});
@@ -244,8 +234,6 @@ void MainViewController::viewDidLayoutSubviews() {
     tutorialHeadphoneImage->setFrame({{(W - 120) / 2, H * 0.28}, {120, 120}});
     tutorialView->viewWithTag(1)->setFrame({{(W - textWidth) / 2, H * 0.28 + 140}, {textWidth, 110}});
     tutorialButton->setFrame({{(W - 160) / 2, H * 0.28 + 270}, {160, 44}});
-    if (loadingOverlay_) {
-        loadingOverlay_->setFrame({{0, 0}, {W, H}});
-        if (!loadingOverlay_->subviews().empty()) loadingOverlay_->subviews().front()->setCenter({W / 2, H / 2});
-    }
+    // The base brings the page that was in view back, now that the pages have their new width.
+    ParallaxViewController::viewDidLayoutSubviews();
 }

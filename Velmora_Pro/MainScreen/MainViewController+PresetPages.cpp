@@ -6,7 +6,9 @@
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "Velmora_Pro/MainScreen/PresetPageView.h"
+#include "UIKit/UILabel.h"
+#include "Velmora_Pro/Cards/EffectView.h"
+#include "Velmora_Pro/MainScreen/CustomEqualiserPage.h"
 
 #include <cmath>
 
@@ -30,9 +32,16 @@ long presentBandCount(const Filter& filter) {
 std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
     std::vector<std::shared_ptr<UIView>> views;
     for (const auto& filter : filterSets) {
-        auto page = std::make_shared<PresetPageView>(*filter);
-        page->setPreset(lastSelectedPreset(filter->identifier));
-        views.push_back(page);
+        if (filter->identifier == "custom") {
+            views.push_back(std::make_shared<CustomEqualiserPage>(*filter));
+            continue;
+        }
+        auto card = PinnedBaseView::create<EffectView>();
+        card->titleLabel->setText(filter->title);
+        card->imageView->setImage(UIImage::named(filter->image));
+        card->preset = lastSelectedPreset(filter->identifier);
+        card->updatePresetImages();
+        views.push_back(card);
     }
     return views;
 }
@@ -47,20 +56,17 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
         NSLog("Setting handlers");
         const auto weak = weakSelf();
         auto press = std::make_shared<UILongPressGestureRecognizer>([weak](UIGestureRecognizer& sender) {
-            if (auto self = weak.lock()) self->longPressed(sender);
+            if (auto self = weak.lock()) self->longPressed(static_cast<UILongPressGestureRecognizer&>(sender));
         });
         press->minimumPressDuration = cardPressDuration;
-        if (auto page = std::dynamic_pointer_cast<PresetPageView>(view)) {
-            // The pages hold the screen strongly, as the screen holds them: both live for the process.
-            page->presetChangeHandler = [self = strongSelf()](int preset) { self->presetChanged(preset); };
-            if (page->isCustom()) {
-                press->minimumPressDuration = editorPressDuration;
-                page->addGestureRecognizer(press);
-            } else {
-                NSLog("Adding long press gesture handler");
-                page->imageView()->setUserInteractionEnabled(true);
-                page->imageView()->addGestureRecognizer(press);
-            }
+        if (auto card = std::dynamic_pointer_cast<EffectView>(view)) {
+            NSLog("Adding long press gesture handler");
+            card->imageView->addGestureRecognizer(press);
+            // The cards hold the screen strongly, as the screen holds them: both live for the process.
+            card->presetChangeHandler = [self = strongSelf()](int preset) { self->presetChanged(preset); };
+        } else if (std::dynamic_pointer_cast<CustomEqualiserPage>(view)) {
+            press->minimumPressDuration = editorPressDuration;
+            view->addGestureRecognizer(press);
         } else {
             view->addGestureRecognizer(press);
         }
@@ -78,11 +84,6 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
     scroll.setContentSize({scroll.bounds().size.width * CGFloat(views.size()), scroll.bounds().size.height});
 }
 
-void MainViewController::showCustomEditorButtons(bool shown) {
-    for (const auto& view : mainScrollView->subviews())
-        if (auto page = std::dynamic_pointer_cast<PresetPageView>(view); page && page->isCustom()) page->setButtonsShown(shown);
-}
-
 void MainViewController::activateFrontFilter(bool forced) {
     const CGFloat width = mainScrollView->bounds().size.width;
     if (width <= 0) return;
@@ -97,12 +98,14 @@ void MainViewController::activateFilter(long index, bool forced) {
         const auto& filter = filterSets[size_t(index)];
         const auto& pages = mainScrollView->subviews();
         if (size_t(index) < pages.size()) {
-            auto page = std::dynamic_pointer_cast<PresetPageView>(pages[size_t(index)]);
-            if (page && !page->isCustom()) {
+            if (auto card = std::dynamic_pointer_cast<EffectView>(pages[size_t(index)])) {
                 currentPreset = lastSelectedPreset(filter->identifier);
                 NSLog(stringWithFormat("New preset: %d", currentPreset));
                 const int preset = currentPreset;
-                Foundation::DispatchQueue::main().async([page, preset] { page->setPreset(preset); });
+                Foundation::DispatchQueue::main().async([card, preset] {
+                    card->preset = preset;
+                    card->updatePresetImages();
+                });
             }
         }
         NSLog(stringWithFormat("Activating filter %ld: %s (%ld eqs)", index, filter->title.c_str(), presentBandCount(*filter)));
@@ -137,7 +140,51 @@ void MainViewController::presetChanged(int preset) {
     activateFrontFilter(true);
 }
 
-void MainViewController::longPressed(UIGestureRecognizer& sender) {
+std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
+    if (activeFilterIndex == NSNotFound || eqIndex < 0 || eqIndex >= int(kEditableBandSlots.size())) return nullptr;
+    auto& band = filterSets[size_t(activeFilterIndex)]->band(kEditableBandSlots[size_t(eqIndex)]);
+    return band ? &band : nullptr;
+}
+
+void MainViewController::customFrequencyChanged(float frequency, int eqIndex) {
+    NSLog("Restarting filter due to f changed");
+    ParallaxViewController::customFrequencyChanged(frequency, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->frequency = double(frequency);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customQChanged(float Q, int eqIndex) {
+    ParallaxViewController::customQChanged(Q, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->q = double(Q);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customGainChanged(float gain, int eqIndex) {
+    ParallaxViewController::customGainChanged(gain, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->gain = double(gain);
+    activateFrontFilter(true);
+}
+
+void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
+    ParallaxViewController::customEnabledChanged(enabled, eqIndex);
+    if (auto* band = activeBand(eqIndex)) (*band)->enabled = enabled;
+    activateFrontFilter(true);
+}
+
+void MainViewController::customEQReset() {
+    if (activeFilterIndex == NSNotFound) return;
+    static constexpr double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
+    for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
+        if (auto* band = activeBand(i)) {
+            (*band)->gain = 0;
+            (*band)->q = 0.8;
+            (*band)->frequency = frequencies[i];
+            (*band)->enabled = true;
+        }
+    activateFrontFilter(true);
+}
+
+void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
     NSLog("Long Pressed");
     const auto state = sender.state();
     if (state == UIGestureRecognizerState::began) {

@@ -7,8 +7,9 @@
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/Palette/UIColorPL.h"
 
 #include <cmath>
 
@@ -23,9 +24,15 @@ constexpr double progressInterval = 0.1;
 std::string percentText(float gain) { return stringWithFormat("%.0f%%", double(gain) * 100); }
 } // namespace
 
+bool MainViewController::isPlaying() const {
+    // A player just started counts as playing before its first samples have been rendered.
+    const auto status = audioEngine_->playerStatus();
+    return status == AudioGraph::PlayerStatus::playing || status == AudioGraph::PlayerStatus::scheduling;
+}
+
 void MainViewController::togglePlayPause() {
     auto& engine = *audioEngine_;
-    if (engine.playerStatus() == AudioGraph::PlayerStatus::playing) {
+    if (isPlaying()) {
         engine.pause();
     } else {
         if (!timer) startProgressTimer();
@@ -44,7 +51,7 @@ void MainViewController::startProgressTimer() {
 
 void MainViewController::updatePlayPauseButton() {
     const double size = playPauseButton->frame().size.height * 0.75;
-    const bool playing = audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing;
+    const bool playing = isPlaying();
     playPauseButton->setImage(
         MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play, size > 0 ? size : 48));
     OVAudioOverseeer::refreshNowPlaying();
@@ -67,6 +74,8 @@ void MainViewController::playerDidFinish() {
 
 void MainViewController::updateProgress() {
     auto& engine = *audioEngine_;
+    volumeMeter->setLeftVolume(engine.leftAmplitude());
+    volumeMeter->setRightVolume(engine.rightAmplitude());
     if (!engine.player || !engine.isLoaded) return;
     const double duration = engine.duration();
     const double current = engine.currentTime();
@@ -85,7 +94,7 @@ std::string MainViewController::formatTime(float seconds, bool showHours) {
 }
 
 void MainViewController::sliderStartDrag() {
-    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) {
+    if (isPlaying()) {
         shouldResume = true;
         audioEngine_->pause();
     } else {
@@ -153,7 +162,7 @@ void MainViewController::bypassReleased() { restoreGainSlider(true); }
 void MainViewController::styleBypassActive() {
     bypassButton->setTitleColor(UIColor::whiteColor());
     bypassButton->layer().setBorderWidth(0);
-    bypassButton->setBackgroundColor(MainScreenStyle::bypassActiveColor());
+    bypassButton->setBackgroundColor(UIColorPL::accentColor());
 }
 
 void MainViewController::styleBypassInactive() {

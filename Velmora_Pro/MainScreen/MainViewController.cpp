@@ -8,9 +8,12 @@
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Import/OVImport.h"
 #include "OVBasePackage/Menu/OVMenu.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "OVBasePackage/UI/UIViewBlink.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIStoryboard.h"
+#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
@@ -53,7 +56,7 @@ void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
 }
 
 void MainViewController::viewDidLoad() {
-    UIViewController::viewDidLoad();
+    ParallaxViewController::viewDidLoad();
     for (auto* button : {presetReverbButton.get(), customReverbButton.get(), customDelayButton.get()}) {
         button->titleLabel().setNumberOfLines(0);
         button->titleLabel().setTextAlignment(NSTextAlignment::center);
@@ -99,6 +102,9 @@ void MainViewController::viewDidLoad() {
     for (auto event : {OVAudioOverseeerEvent::playPauseTapped, OVAudioOverseeerEvent::playheadPositionChanged})
         OVAudioOverseeer::shared().subscribeTo(event, "trackboard", [weak](std::optional<double>) {
             if (auto self = weak.lock()) {
+                // Playback started from the desktop's media controls moves the progress too.
+                if (!self->timer && self->isPlaying())
+                    self->startProgressTimer();
                 self->updatePlayPauseButton();
                 self->updateProgress();
             }
@@ -106,7 +112,8 @@ void MainViewController::viewDidLoad() {
 }
 
 void MainViewController::viewDidAppear(bool animated) {
-    UIViewController::viewDidAppear(animated);
+    ParallaxViewController::viewDidAppear(animated);
+    updateContentViews();
     view().layoutIfNeeded(); // the pages need their width before one can be scrolled to
     becomeFirstResponder();
 
@@ -132,12 +139,15 @@ void MainViewController::viewDidAppear(bool animated) {
         }
     }
     didRunInitialAppear = true;
-    if (!selectedAudioFile_) NSLog("Start blink");
+    if (!selectedAudioFile_) {
+        NSLog("Start blink");
+        blink(*importTutorialView);
+    }
 }
 
 void MainViewController::handleAudioImport(const URL& url) {
     NSLog("Handle Audio Import for: " + url.absoluteString());
-    if (audioEngine_->playerStatus() == AudioGraph::PlayerStatus::playing) audioEngine_->stop();
+    if (isPlaying()) audioEngine_->stop();
     showWorkButtons();
     fadeControls(selectedAudioFile_.has_value());
     setSelectedAudioFile(url);
@@ -233,10 +243,13 @@ void MainViewController::customDelayTapped() { performSegue("toCustomDelay", str
 
 void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     const auto& identifier = segue.identifier();
-    if (identifier == "toVideoExport" || identifier == "toReelExport")
+    if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
-    else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay")
-        NSLog("Opening " + identifier.substr(2));
+    } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay") {
+        // The editor refreshes the on/off indicators when it closes; the screen outlives it.
+        if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination()))
+            editor->closeHandler = [self = strongSelf()] { self->updateEffectIndicators(); };
+    }
 }
 
 void MainViewController::updateEffectIndicators() {
@@ -279,11 +292,11 @@ bool MainViewController::pressesBegan(const UIKeyPress& press) {
         });
         return true;
     }
-    return UIViewController::pressesBegan(press);
+    return ParallaxViewController::pressesBegan(press);
 }
 
 void MainViewController::showResetDialog(std::optional<URL> restoring) {
-    hideLoadingOverlay(false);
+    ov_hideLoadingOverlay(*this, false);
     auto alert = UIAlertController::make(
         Foundation::NSLocalizedString("Reset Velmora"),
         Foundation::NSLocalizedString("Do you want to remove the current active audio file and start fresh?"),

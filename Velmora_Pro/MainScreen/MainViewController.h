@@ -6,9 +6,8 @@
 #include "UIKit/UIDropInteraction.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UIScrollView.h"
 #include "UIKit/UISlider.h"
-#include "UIKit/UIViewController.h"
+#include "Velmora_Pro/Paging/ParallaxViewController.h"
 #include "Velmora_Pro/PresetModel/Filter.h"
 
 #include <cstdint>
@@ -20,14 +19,12 @@
 
 class ThumbTextSlider;
 class VLAudioEngine;
+class VolumeMeterView;
 namespace WaveformKit {
 class WaveformAudioFile;
 class WaveformPlotView;
 struct WaveformData;
 } // namespace WaveformKit
-namespace UIKit {
-class UIGestureRecognizer;
-}
 
 // The work screen: a paging row of preset pages (the six-band custom equaliser first, then one
 // card per built-in preset), the waveform of the loaded file, and the transport toolbar with the
@@ -37,9 +34,7 @@ class UIGestureRecognizer;
 // Files reach it through importedFileToProcess; every assignment of selectedAudioFile loads the
 // file: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
 // a second later, the engine's player. Everything runs on the main thread.
-class MainViewController : public UIKit::UIViewController,
-                           public UIKit::UIScrollViewDelegate,
-                           public UIKit::UIDropInteractionDelegate {
+class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
     static constexpr long NSNotFound = std::numeric_limits<long>::max();
 
@@ -76,8 +71,7 @@ public:
     bool isZoomed = false;
     int currentPreset = 2;
 
-    // Views, built by loadView().
-    std::shared_ptr<UIKit::UIScrollView> mainScrollView, bgScrollView;
+    // Views, built by loadView() (the paging scroll views belong to the base).
     std::shared_ptr<UIKit::UIButton> nextButton, previousButton;
     std::shared_ptr<UIKit::UILabel> progressLabel, durationLabel;
     std::shared_ptr<UIKit::UISlider> progressSlider;
@@ -88,7 +82,7 @@ public:
     std::shared_ptr<UIKit::UILabel> songLabel;
     std::shared_ptr<UIKit::UIButton> exportButton, restartButton, menuButton;
     std::shared_ptr<UIKit::UIView> toolbar;
-    std::shared_ptr<UIKit::UIView> volumeMeter;
+    std::shared_ptr<VolumeMeterView> volumeMeter;
     std::shared_ptr<UIKit::UIView> importTutorialView, tutorialView;
     std::shared_ptr<UIKit::UIButton> tutorialButton;
     std::shared_ptr<UIKit::UIImageView> tutorialHeadphoneImage;
@@ -140,8 +134,13 @@ public:
     void activateFilter(long index, bool forced);
     int lastSelectedPreset(const std::string& identifier) const;
     void storeSelectedPreset(int preset, const std::string& identifier) const;
-    void presetChanged(int preset);
-    void longPressed(UIKit::UIGestureRecognizer& sender);
+    void presetChanged(int preset) override;
+    void customQChanged(float Q, int eqIndex) override;
+    void customFrequencyChanged(float frequency, int eqIndex) override;
+    void customGainChanged(float gain, int eqIndex) override;
+    void customEnabledChanged(bool enabled, int eqIndex) override;
+    void customEQReset() override;
+    void longPressed(UIKit::UILongPressGestureRecognizer& sender) override;
     void nextTapped();
     void previousTapped();
     void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
@@ -181,10 +180,10 @@ private:
     void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
     void playerDidFinish();
+    bool isPlaying() const;
+    // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
+    std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
     void startProgressTimer();
-    void showCustomEditorButtons(bool shown);
-    void showLoadingOverlay(const std::string& text);
-    void hideLoadingOverlay(bool animated);
     void presentCloseAlert(const std::string& title, const std::string& message, std::function<void()> onClose);
 
     std::shared_ptr<VLAudioEngine> audioEngine_;
@@ -192,6 +191,5 @@ private:
     std::optional<Foundation::URL> selectedAudioFile_;
     // Counts loads, so a step of an older load that is still queued knows to do nothing.
     uint64_t loadGeneration_ = 0;
-    std::shared_ptr<UIKit::UIView> loadingOverlay_;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 };

@@ -2,6 +2,7 @@
 
 #include "Velmora_Pro/Palette/UIColorPL.h"
 
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIFont.h"
 
 #include <algorithm>
@@ -16,15 +17,15 @@ constexpr CGFloat buttonSpacing = 12;
 } // namespace
 
 IntroPageView::IntroPageView(const Content& content)
-    : picture_(std::make_shared<UIImageView>(UIImage::named(content.imageName))), title_(std::make_shared<UILabel>()),
+    : picture_(std::make_shared<UIImageView>(imageNamed(content.imageName, Foundation::Bundle::main()))), title_(std::make_shared<UILabel>()),
       text_(std::make_shared<UILabel>()) {
     picture_->setContentMode(UIViewContentMode::scaleAspectFit);
     title_->setText(content.title);
-    title_->setTextColor(UIColorPL::darkTextColor());
+    title_->setTextColor(UIColor::whiteColor());
     title_->setTextAlignment(NSTextAlignment::center);
     title_->setNumberOfLines(0);
     text_->setText(content.text);
-    text_->setTextColor(UIColor::white(0.25));
+    text_->setTextColor(UIColor::white(1, 0.78));
     text_->setTextAlignment(NSTextAlignment::center);
     text_->setNumberOfLines(0);
     addSubview(picture_);
@@ -35,10 +36,9 @@ IntroPageView::IntroPageView(const Content& content)
 std::shared_ptr<UIButton> IntroPageView::addButton(const std::string& title, bool filled) {
     auto button = std::make_shared<UIButton>();
     button->setTitle(title);
-    const auto accent = UIColorPL::navigationBackgroundColor();
-    button->setTitleColor(filled ? UIColor::whiteColor() : accent);
-    button->setTitleColor((filled ? UIColor::whiteColor() : accent).withAlphaComponent(0.6), UIControlStateHighlighted);
-    button->setBackgroundColor(filled ? accent : UIColor::whiteColor());
+    button->setTitleColor(UIColor::whiteColor());
+    button->setTitleColor(UIColor::white(1, 0.6), UIControlStateHighlighted);
+    button->setBackgroundColor(filled ? UIColorPL::navigationBackgroundColor() : UIColor::white(1, 0.06));
     button->layer().setCornerRadius(4);
     button->titleLabel().setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
     buttons_.push_back(button);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-// The content of an onboarding page: a picture, a headline and a short text, centred in a column
-// that widens on larger windows, optionally followed by the last page's two buttons. A missing
-// picture gives its room to the text.
+// The content of an onboarding page: a picture, a headline and a short text in light type for the
+// onboarding's dark background, centred in a column that widens on larger windows, optionally
+// followed by the last page's two buttons. A missing picture gives its room to the text.
 class IntroPageView : public UIKit::UIView {
 public:
     struct Content {
@@ -23,7 +23,7 @@ public:
     UIKit::UILabel& titleLabel() const { return *title_; }
     UIKit::UILabel& textLabel() const { return *text_; }
 
-    // Adds a button under the text: filled in the accent colour, or outlined.
+    // Adds a button under the text: filled in the application's button colour, or plain.
     std::shared_ptr<UIKit::UIButton> addButton(const std::string& title, bool filled);
 
     void layoutSubviews() override;

@@ -3,13 +3,15 @@
 #include "Velmora_Pro/Onboarding/OnboardingStoryboard.h"
 
 #include "Foundation/Log.h"
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIImage.h"
 
 using namespace UIKit;
 
 void IntroViewController::loadView() {
     UIViewController::loadView();
-    view().setBackgroundColor(UIColor::whiteColor());
+    // The background picture's own deep blue, for when the picture is missing.
+    view().setBackgroundColor(UIColor(0.06, 0.1, 0.22));
     backgroundImageView = std::make_shared<UIImageView>();
     backgroundImageView->setContentMode(UIViewContentMode::scaleAspectFill);
     backgroundImageView->setClipsToBounds(true);
@@ -47,7 +49,7 @@ void IntroViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     hideButtons();
     if (footerView) footerView->setBackgroundColor(UIColor::whiteColor());
-    if (backgroundImageView) backgroundImageView->setImage(UIImage::named("onboarding-background"));
+    if (backgroundImageView) backgroundImageView->setImage(imageNamed("onboarding-background", Foundation::Bundle::main()));
 }
 
 void IntroViewController::viewDidLayoutSubviews() {

@@ -1,14 +1,16 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "Velmora_Pro/Cards/EffectView.h"
+#include "Velmora_Pro/Paging/FrequencyPrompt.h"
 
+#include "Foundation/ClassName.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 
 #include <charconv>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 using namespace UIKit;
@@ -24,16 +26,6 @@ std::string describe(float value) {
     std::string out(text, result.ptr);
     if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
-}
-
-std::string className(const UIGestureRecognizer& recognizer) {
-    const char* mangled = typeid(recognizer).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    const auto separator = name.rfind("::");
-    return separator == std::string::npos ? name : name.substr(separator + 2);
 }
 
 } // namespace
@@ -56,11 +48,15 @@ void ParallaxViewController::viewWillLayoutSubviews() {
 
 void ParallaxViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    // Read after the pass, the offset over the new width would name another page once the width
-    // changed by much (page 3 at 400 points is page 2 at 600).
-    const long page = pageBeforeLayout_;
     updateParallax();
-    mainScrollView->setContentOffset({mainScrollView->bounds().size.width * static_cast<CGFloat>(page), 0}, false);
+    // Only a new page width moves the pages: a pass at the same width leaves a drag, a
+    // deceleration or an animated scroll under way alone. The page is the one read before the
+    // pass; read after it, the offset over the new width names another page once the width
+    // changed by much (page 3 at 400 points is page 2 at 600).
+    const CGFloat width = mainScrollView->bounds().size.width;
+    if (width == laidOutWidth_) return;
+    laidOutWidth_ = width;
+    mainScrollView->setContentOffset({width * static_cast<CGFloat>(pageBeforeLayout_), 0}, false);
 }
 
 long ParallaxViewController::currentPage() const {
@@ -106,7 +102,7 @@ bool ParallaxViewController::becomeFirstResponder() {
 }
 
 bool ParallaxViewController::shouldBeRequiredToFailBy(UIGestureRecognizer&, UIGestureRecognizer& other) {
-    NSLog("Gesture recognizer should be required to fail by " + className(other));
+    NSLog("Gesture recognizer should be required to fail by " + Foundation::NSStringFromClass(typeid(other)));
     return true;
 }
 
@@ -131,6 +127,12 @@ void ParallaxViewController::customEnabledChanged(bool enabled, int eqIndex) {
 void ParallaxViewController::presetChanged(int) {}
 
 void ParallaxViewController::customEQReset() {}
+
+void ParallaxViewController::showFrequencyInput(float frequency, float min, float max, int sliderIndex,
+                                                const std::shared_ptr<OVCustomEffectView>& v) {
+    presentFrequencyPrompt(shared_from_this(), frequency, min, max,
+                           [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+}
 
 void ParallaxViewController::updateContentViews() {
     for (const auto& page : mainScrollView->subviews()) {

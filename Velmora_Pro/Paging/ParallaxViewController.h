@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
-
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
@@ -11,6 +9,7 @@
 namespace UIKit {
 class UILongPressGestureRecognizer;
 }
+class OVCustomEffectView;
 
 // The base of a screen that pages horizontally through one card per preset, with a background
 // that follows the pages at a slower rate. The current page is always read from the paging scroll
@@ -28,8 +27,8 @@ public:
     std::shared_ptr<UIKit::UIScrollView> bgScrollView;
 
     void viewDidLoad() override;
-    // A subclass that overrides these runs the base's too: the page in view before a layout pass
-    // is brought back after it.
+    // A subclass that overrides these runs the base's too: when a layout pass changes the pages'
+    // width, the page in view before it is brought back after it.
     void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
     void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
@@ -52,13 +51,10 @@ public:
     virtual void customEQReset();
 
     // Asks for a typed frequency of band `sliderIndex` between `min` and `max` Hz and hands an
-    // accepted value to the editor `v` (an OVCustomEffectView); a value out of range is refused with the range, and the
+    // accepted value to the editor `v`; a value out of range is refused with the range, and the
     // prompt comes back as it was first opened.
-    template <typename Editor>
-    void showFrequencyInput(float frequency, float min, float max, int sliderIndex, const std::shared_ptr<Editor>& v) {
-        presentFrequencyPrompt(shared_from_this(), frequency, min, max,
-                               [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
-    }
+    void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
+                            const std::shared_ptr<OVCustomEffectView>& v);
     // Refits every preset card's picture to its image.
     void updateContentViews();
 
@@ -68,6 +64,8 @@ public:
 private:
     void updateParallax();
 
-    // The page read before the layout pass under way, while the pages still have their old width.
+    // The page read before the layout pass under way, while the pages still have their old width,
+    // and the page width the last pass left.
     long pageBeforeLayout_ = 0;
+    UIKit::CGFloat laidOutWidth_ = -1;
 };

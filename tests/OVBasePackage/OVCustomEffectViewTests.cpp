@@ -424,8 +424,12 @@ TEST_F(OVCustomEffectViewTest, ButtonsShowForTheOwnerAndZoomOnlyOnLargeDisplays)
         EXPECT_EQ(editor->zoomButton->isHidden(), !c.zoomShown);
         EXPECT_EQ(editor->zoomLeadingConstraint->isActive(), c.zoomShown);
         window->layoutIfNeeded();
-        const UIView& nextToReset = c.zoomShown ? *editor->zoomButton : *editor->loadButton;
-        EXPECT_DOUBLE_EQ(nextToReset.frame().minX() - editor->resetButton->frame().maxX(), 8);
+        const CGRect zoom = editor->zoomButton->frame(), load = editor->loadButton->frame();
+        if (c.zoomShown) {
+            EXPECT_DOUBLE_EQ(load.minX() - zoom.maxX(), 8) << "the zoom button leads the row";
+        } else {
+            EXPECT_EQ(zoom, load) << "the hidden zoom button takes no place of its own";
+        }
     }
     editor->hideButtonsExceptReset();
     EXPECT_FALSE(editor->resetButton->isHidden());

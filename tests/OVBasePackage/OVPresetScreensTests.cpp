@@ -13,6 +13,8 @@
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
+#include "ScreenshotFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -127,10 +129,7 @@ TEST_F(PresetScreensTest, TheLoadScreenListsThePresetsAndHandsTheChosenOneBack) 
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"Bass", "Podcast Air", "Warm Vocal"}));
 
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = fs::path(build ? build : ".") / "screenshots";
-    fs::create_directories(folder);
-    EXPECT_TRUE(renderToPNG(*window, folder / "load-preset.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "load-preset.png", 2));
 
     // A tap on a row hands that preset back with its bands; the row does not stay selected.
     const auto rowOfBass = std::find_if(screen->options.begin(), screen->options.end(),
@@ -283,8 +282,7 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     EXPECT_EQ(screen->saveButton->currentTitle(), "Save");
     EXPECT_EQ(screen->cancelButton->currentTitle(), "Cancel");
     EXPECT_TRUE(screen->nameTextField->isFirstResponder());
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    EXPECT_TRUE(renderToPNG(*window, fs::path(build ? build : ".") / "screenshots" / "save-preset.png", 2));
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "save-preset.png", 2));
 
     tapCentre(*screen->saveButton);
     ASSERT_EQ(names.size(), 1u);

@@ -1,11 +1,13 @@
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "ScreenshotFolder.h"
 
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Services/HTTPClient.h"
 #include "Services/LoopbackServer.h"
+#include "Services/StoreReview.h"
 #include "Services/MainQueuePump.h"
 #include "UIKit/DesktopClipboard.h"
 #include "UIKit/FileDialogs.h"
@@ -35,13 +37,6 @@ namespace {
 const std::string spokenText =
     "Welcome back to the studio. Today we master the new single: first the low end, then the vocal "
     "presence, and finally the loudness for streaming.";
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -195,6 +190,7 @@ TEST_F(TranscriptionScreenTest, WithoutAFileNothingIsSent) {
 }
 
 TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
+    Services::SKStoreReviewController::resetRequests();
     screen->transcriptionText->setText("first take");
     screen->copyTapped();
     EXPECT_EQ(UIPasteboard::general().string(), "first take");
@@ -209,6 +205,7 @@ TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
     sheet->choose(sheet->actions().back()); // Cancel
     advance(1);
     EXPECT_EQ(completionText(), "") << "a cancelled share shows nothing";
+    EXPECT_TRUE(Services::SKStoreReviewController::requests().empty()) << "and asks for no rating";
 
     screen->transcriptionText->setText("second take");
     screen->shareTapped();
@@ -218,6 +215,9 @@ TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
     advance(0.5);
     EXPECT_EQ(DesktopClipboard::text(), "second take");
     EXPECT_EQ(completionText(), "Transcription was Shared!");
+    runUntilIdle();
+    ASSERT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
+    EXPECT_EQ(Services::SKStoreReviewController::requests()[0].scene, window.get());
 }
 
 TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
@@ -231,6 +231,7 @@ TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
     });
     const auto file = OVTranscriptionViewController::savedFileURL();
     EXPECT_EQ(file.lastPathComponent(), "transcription.txt");
+    Services::SKStoreReviewController::resetRequests();
 
     screen->transcriptionText->setText("first take");
     screen->saveTapped();
@@ -241,6 +242,7 @@ TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
     EXPECT_EQ(readFile((exports / "transcription.txt").string()), "first take");
     EXPECT_EQ(completionText(), "Your File is Saved!");
     advance(2);
+    EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u) << "a rating is asked for";
 
     // Saving again replaces the file; a cancelled picker shows nothing.
     screen->transcriptionText->setText("second, longer take");

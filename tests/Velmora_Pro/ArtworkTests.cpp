@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Foundation::Bundle& packageBundle() { return sharedPackageBundle(); }
+const Foundation::Bundle& packageBundle() {
+    return sharedPackageBundle();
+}
 
 // Mean colour distance of two equally sized images over a grid of samples.
 double meanDifference(const UIImage& a, const UIImage& b) {
@@ -28,7 +30,8 @@ double meanDifference(const UIImage& a, const UIImage& b) {
     for (int y = 0; y < a.pixelHeight(); y += 4) {
         for (int x = 0; x < a.pixelWidth(); x += 4) {
             const UIColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            total += std::fabs(p.red() - q.red()) + std::fabs(p.green() - q.green()) + std::fabs(p.blue() - q.blue());
+            total += std::fabs(p.red() - q.red()) + std::fabs(p.green() - q.green()) +
+                     std::fabs(p.blue() - q.blue());
             ++samples;
         }
     }
@@ -64,14 +67,16 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const Foundation::B
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const CGPoint origin{gap + (i % columns) * cell.width, gap + (i / columns) * cell.height};
             const auto& picture = pictures[i];
-            const CGFloat fit = std::min(kCardPictureSize.width / picture.size.width, kCardPictureSize.height / picture.size.height);
+            const CGFloat fit = std::min(kCardPictureSize.width / picture.size.width,
+                                         kCardPictureSize.height / picture.size.height);
             const CGSize shown{picture.size.width * fit, picture.size.height * fit};
             context.drawImage(imageNamed(picture.name, bundle),
                               CGRect{{origin.x + (kCardPictureSize.width - shown.width) / 2,
                                       origin.y + (kCardPictureSize.height - shown.height) / 2},
                                      shown});
-            context.drawText(NSAttributedString(picture.name), style,
-                             CGRect{origin.x, origin.y + kCardPictureSize.height + 2, kCardPictureSize.width, label});
+            context.drawText(
+                NSAttributedString(picture.name), style,
+                CGRect{origin.x, origin.y + kCardPictureSize.height + 2, kCardPictureSize.width, label});
         }
     });
     fs::create_directories(screenshotFolder());
@@ -83,17 +88,26 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const Foundation::B
 TEST(Artwork, EveryPictureIsWrittenAtOneAndTwoTimes) {
     const fs::path main = Foundation::Bundle::main().resourcePath();
     for (const auto* list : {&cardPictures(), &controlPictures(), &onboardingPictures()}) {
-        for (const auto& picture : *list) expectBothScales(main, picture);
+        for (const auto& picture : *list)
+            expectBothScales(main, picture);
     }
-    for (const auto& picture : packagePictures()) expectBothScales(packageBundle().resourcePath(), picture);
+    for (const auto& picture : packagePictures())
+        expectBothScales(packageBundle().resourcePath(), picture);
 }
 
 TEST(Artwork, ScreensFindEveryPictureTheyAskForByName) {
-    std::vector<std::string> names = {"on", "off", "headphones", "sliderButton_horizontal", "onboarding-background",
-                                      "vl-pro-nowplaying-icon", "vl-tell-a-friend-icon-small", "fr-tell-a-friend-icon-large"};
+    std::vector<std::string> names = {"on",
+                                      "off",
+                                      "headphones",
+                                      "sliderButton_horizontal",
+                                      "onboarding-background",
+                                      "vl-pro-nowplaying-icon",
+                                      "vl-tell-a-friend-icon-small",
+                                      "fr-tell-a-friend-icon-large"};
     int presetPictures = 0;
     for (const auto& filter : VelmoraPro::FilterConstructor::buildFilters()) {
-        if (filter->image.empty()) continue;
+        if (filter->image.empty())
+            continue;
         names.push_back(filter->image);
         ++presetPictures;
     }
@@ -111,10 +125,12 @@ TEST(Artwork, ScreensFindEveryPictureTheyAskForByName) {
 TEST(Artwork, CardPicturesAreOpaqueAndEachDifferent) {
     std::vector<UIImage> cards;
     for (const auto& picture : cardPictures()) {
-        cards.push_back(UIImage::contentsOfFile(Foundation::Bundle::main().resourcePath() / (picture.name + ".png")));
+        cards.push_back(
+            UIImage::contentsOfFile(Foundation::Bundle::main().resourcePath() / (picture.name + ".png")));
         ASSERT_FALSE(cards.back().isNull()) << picture.name;
         for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 199}, {319, 199}, {160, 100}}) {
-            EXPECT_NEAR(cards.back().pixelColor(x, y).alpha(), 1.0, 1e-6) << picture.name << " has a hole at " << x << "," << y;
+            EXPECT_NEAR(cards.back().pixelColor(x, y).alpha(), 1.0, 1e-6)
+                << picture.name << " has a hole at " << x << "," << y;
         }
     }
     for (std::size_t a = 0; a < cards.size(); ++a) {

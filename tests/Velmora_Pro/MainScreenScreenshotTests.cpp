@@ -9,9 +9,10 @@
 
 namespace {
 
+// <build>/screenshots, where CTest runs the suite.
 std::filesystem::path screenshotFolder() {
     const char* build = std::getenv("VELMORA_BUILD_DIR");
-    auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
+    auto folder = std::filesystem::path(build ? build : "build") / "screenshots";
     std::filesystem::create_directories(folder);
     return folder;
 }

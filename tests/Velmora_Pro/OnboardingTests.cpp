@@ -10,6 +10,7 @@
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "UIKit/RenderToPNG.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UINib.h"
 #include "UIKit/UIStoryboard.h"
 #include "support/ScratchFolder.h"
@@ -224,4 +225,19 @@ TEST_F(AppWindowTest, OnboardingPagesLayOutWithoutTheirPictures) {
     EXPECT_GT(page.titleLabel().frame().size.height, 0);
     EXPECT_GT(page.textLabel().frame().minY(), page.titleLabel().frame().maxY());
     EXPECT_LT(page.textLabel().frame().maxY(), 480);
+
+    UIImage::registerNamed("onboarding-test-picture",
+                           UIGraphicsImageRenderer({300, 200}).image([](CGContext& c) { c.fill({0, 0, 300, 200}); }));
+    for (const CGSize size : {CGSize{320, 480}, CGSize{1024, 731}}) {
+        SCOPED_TRACE(size.width);
+        IntroPageView pictured({"onboarding-test-picture", "A Title", "Some words of explanation."});
+        pictured.setFrame({{0, 0}, size});
+        pictured.layoutIfNeeded();
+        const auto picture = pictured.pictureView().frame();
+        EXPECT_FALSE(pictured.pictureView().isHidden());
+        EXPECT_GT(picture.size.height, 100);
+        EXPECT_GE(picture.minY(), 0);
+        EXPECT_LT(picture.maxY(), pictured.titleLabel().frame().minY());
+        EXPECT_LE(pictured.textLabel().frame().maxY(), size.height);
+    }
 }

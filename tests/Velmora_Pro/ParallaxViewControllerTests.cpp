@@ -1,8 +1,13 @@
+#include "Velmora_Pro/Paging/FrequencyPrompt.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
+
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
@@ -39,13 +44,10 @@ public:
         bgScrollView->setContentSize({size.width * 2, size.height});
         ParallaxViewController::viewDidLayoutSubviews();
     }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { ++settled; }
+    int settled = 0;
 };
 
-// An editor that records the frequencies handed to it.
-struct RecordingEditor {
-    std::vector<std::pair<float, int>> updates;
-    void updateFrequency(float frequency, int band) { updates.emplace_back(frequency, band); }
-};
 
 class ParallaxTest : public ::testing::Test {
 protected:
@@ -76,7 +78,15 @@ protected:
     std::vector<std::string> log;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<PagedScreen> screen;
-    std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
+    // The six-band editor, band 3 spanning 500 to 5000 Hz; `updates` records what it reports.
+    std::shared_ptr<OVCustomEffectView> makeEditor() {
+        auto v = PinnedBaseView::create<OVCustomEffectView>();
+        for (int band = 0; band < 6; ++band) v->set(1000, band == 3 ? 500 : 20, band == 3 ? 5000 : 20000, 0.8f, 0, true, band);
+        v->frequencyChangedHandler = [this](float frequency, int band) { updates.emplace_back(frequency, band); };
+        return v;
+    }
+    std::vector<std::pair<float, int>> updates;
+    std::shared_ptr<OVCustomEffectView> editor = makeEditor();
 };
 
 TEST_F(ParallaxTest, LoadingTurnsOnPagingWithoutIndicators) {
@@ -105,11 +115,20 @@ TEST_F(ParallaxTest, DraggingPagesToTheNextCard) {
     for (int i = 1; i <= 10; ++i) {
         advance(0.02);
         window->sendTouch(UITouchPhase::moved, {300.0 - 25 * i, 150});
+        // A layout pass while the finger is down leaves the pages under it.
+        screen->view().setNeedsLayout();
+        window->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(pages().contentOffset().x, 25.0 * (i - 1)) << i; // the first move only starts the drag
     }
     window->sendTouch(UITouchPhase::ended, {50, 150});
-    advance(2);
+    // Nor does one while the pages settle.
+    advance(0.05);
+    screen->view().setNeedsLayout();
     window->layoutIfNeeded();
+    EXPECT_GT(pages().contentOffset().x, 225);
+    advance(2);
     EXPECT_DOUBLE_EQ(pages().contentOffset().x, 400);
+    EXPECT_EQ(screen->settled, 1);
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_DOUBLE_EQ(backgroundOffset(), 80 + 240 / 4.0);
 }
@@ -180,6 +199,10 @@ TEST_F(ParallaxTest, HooksLogWhatChanged) {
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(screen->becomeFirstResponder());
     EXPECT_EQ(log.back(), "Became first responder");
+    UILongPressGestureRecognizer press;
+    UITapGestureRecognizer tap;
+    EXPECT_TRUE(screen->shouldBeRequiredToFailBy(press, tap));
+    EXPECT_EQ(log.back(), "Gesture recognizer should be required to fail by UITapGestureRecognizer");
 }
 
 TEST_F(ParallaxTest, PromptShowsTheFrequencyInHertz) {
@@ -204,7 +227,7 @@ TEST_F(ParallaxTest, PromptShowsTheFrequencyInHertz) {
     prompt->choose(prompt->actions()[1]);
     advance(1);
     EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
 TEST_F(ParallaxTest, FrequenciesAtTheBoundsReachTheEditor) {
@@ -214,7 +237,7 @@ TEST_F(ParallaxTest, FrequenciesAtTheBoundsReachTheEditor) {
         apply(text);
     }
     const std::vector<std::pair<float, int>> expected{{500, 3}, {5000, 3}, {1234.5f, 3}};
-    EXPECT_EQ(editor->updates, expected);
+    EXPECT_EQ(updates, expected);
     EXPECT_FALSE(screen->presentedViewController());
 }
 
@@ -238,15 +261,17 @@ TEST_F(ParallaxTest, RefusedFrequencyTellsTheRangeAndCloseReopensThePromptAsFirs
         again->choose(again->actions()[1]);
         advance(1);
     }
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
-TEST_F(ParallaxTest, EmptyTextCountsAsZero) {
+TEST_F(ParallaxTest, EmptyTextCountsAsZeroWhichARangeFromZeroAccepts) {
     screen->showFrequencyInput(50, 0, 1000, 0, editor);
     advance(1);
     apply("");
-    const std::vector<std::pair<float, int>> expected{{0, 0}};
-    EXPECT_EQ(editor->updates, expected);
+    EXPECT_FALSE(screen->presentedViewController());
+    // The editor keeps the band within its strip's own range (from 20 Hz).
+    const std::vector<std::pair<float, int>> expected{{20, 0}};
+    EXPECT_EQ(updates, expected);
 }
 
 TEST_F(ParallaxTest, PromptOfAScreenThatIsGoneDoesNothing) {
@@ -258,7 +283,7 @@ TEST_F(ParallaxTest, PromptOfAScreenThatIsGoneDoesNothing) {
     UIViewController::setRootViewController(*window, std::make_shared<UIViewController>());
     screen.reset();
     prompt->actions().front()->run();
-    EXPECT_TRUE(editor->updates.empty());
+    EXPECT_TRUE(updates.empty());
 }
 
 TEST(TypedFrequency, WholeTextMustBeANumber) {

@@ -1,5 +1,6 @@
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 
+#include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
@@ -7,6 +8,7 @@
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "UIKit/BundleResources.h"
+#include "Services/StoreReview.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
@@ -14,6 +16,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UIWindow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -364,6 +367,17 @@ void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewControl
         return;
     }
     ov_showCompletionOverlay(*this, localized("Your File is Saved!"), "", completionDuration);
+    askForRating();
+}
+
+void OVTranscriptionViewController::askForRating() {
+    // On the next turn of the main queue, over the window the screen is shown in.
+    auto* window = view().window();
+    if (!window) return;
+    std::weak_ptr<UIView> scene = window->weak_from_this();
+    Foundation::DispatchQueue::main().async([scene] {
+        if (auto shown = std::dynamic_pointer_cast<UIWindow>(scene.lock())) Services::SKStoreReviewController::requestReview(*shown);
+    });
 }
 
 void OVTranscriptionViewController::shareTapped() {
@@ -372,8 +386,9 @@ void OVTranscriptionViewController::shareTapped() {
     sheet->popoverPresentationController().sourceRect = {view().bounds().center(), {0, 0}};
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [this, weakSelf](const std::string&, bool completed) {
-        if (completed && weakSelf.lock())
-            ov_showCompletionOverlay(*this, localized("Transcription was Shared!"), "", completionDuration);
+        if (!completed || !weakSelf.lock()) return;
+        ov_showCompletionOverlay(*this, localized("Transcription was Shared!"), "", completionDuration);
+        askForRating();
     };
     present(sheet, true);
 }

@@ -106,6 +106,8 @@ private:
     // Writes the text to `savedFileURL()`; alerts and returns false when it could not.
     bool writeTextFile();
     void showLanguagePicker(bool shown);
+    // The store's rating prompt, after a saved or shared text.
+    void askForRating();
     void refreshLanguageButton();
 
     std::shared_ptr<OVTranscriptionGenerator> generator_;

@@ -1,24 +1,15 @@
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
+#include "Foundation/ClassName.h"
+
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UINib.h"
 
-
-#include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 
 using namespace UIKit;
 
-std::string PinnedBaseView::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    const auto separator = name.rfind("::");
-    return separator == std::string::npos ? name : name.substr(separator + 2);
-}
+std::string PinnedBaseView::className() const { return Foundation::NSStringFromClass(typeid(*this)); }
 
 std::shared_ptr<UIView> PinnedBaseView::loadViewFromNib() {
     const std::string name = className();

@@ -52,7 +52,6 @@ void OVCustomEffectView::setup() {
     loadButton->setTitle(lowerCaseText("load"));
     zoomButton->setTitle(lowerCaseText("zoom"));
     for (UIButton* button : {resetButton, zoomButton, loadButton, saveButton}) {
-        button->titleLabel().adjustsFontSizeToFitWidth = true;
         button->titleLabel().minimumScaleFactor = 0.5;
         button->layer().setCornerRadius(4);
         button->setBackgroundColor(UIColor::whiteColor());

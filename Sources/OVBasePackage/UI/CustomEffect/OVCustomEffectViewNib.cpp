@@ -96,6 +96,8 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
     const auto button = [&] {
         auto* b = place(card, std::make_shared<UIButton>());
         b->titleLabel().setFont(UIFont::systemFont(13, UIFont::Weight::semibold));
+        // A longer translated title shrinks to fit, down to the editor's minimum scale.
+        b->titleLabel().adjustsFontSizeToFitWidth = true;
         layout.push_back(b->topAnchor().constraintEqualTo(card.topAnchor(), topRow));
         layout.push_back(b->widthAnchor().constraintEqualToConstant(buttonWidth));
         layout.push_back(b->heightAnchor().constraintEqualToConstant(buttonHeight));
@@ -105,16 +107,16 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
     content.outlets.zoomButton = button();
     content.outlets.loadButton = button();
     content.outlets.saveButton = button();
-    // A row at the top right: reset, zoom, load, save. Without the zoom button reset moves up to load.
-    layout.push_back(content.outlets.saveButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
+    // A row at the top right: zoom, load, save, then reset at the end, where it stays alone when
+    // the others are hidden. Without the zoom button, it rests behind the load button.
+    layout.push_back(content.outlets.resetButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
+    layout.push_back(content.outlets.saveButton->trailingAnchor().constraintEqualTo(content.outlets.resetButton->leadingAnchor(), -buttonSpacing));
     layout.push_back(content.outlets.loadButton->trailingAnchor().constraintEqualTo(content.outlets.saveButton->leadingAnchor(), -buttonSpacing));
-    layout.push_back(content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing));
     content.outlets.zoomLeadingConstraint =
-        content.outlets.resetButton->trailingAnchor().constraintEqualTo(content.outlets.zoomButton->leadingAnchor(), -buttonSpacing);
+        content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing);
     layout.push_back(content.outlets.zoomLeadingConstraint);
-    layout.push_back(withPriority(
-        content.outlets.resetButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing),
-        NSLayoutConstraint::defaultLow));
+    layout.push_back(withPriority(content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->trailingAnchor()),
+                                  NSLayoutConstraint::defaultLow));
 }
 
 void buildStrips(EditorContent& content, UIView& area, std::vector<ConstraintRef>& layout) {
@@ -200,7 +202,7 @@ std::vector<std::shared_ptr<UIView>> build() {
     layout.push_back(title->leadingAnchor().constraintEqualTo(card->leadingAnchor(), 20));
     layout.push_back(title->centerYAnchor().constraintEqualTo(content->outlets.saveButton->centerYAnchor()));
     layout.push_back(title->heightAnchor().constraintEqualToConstant(28));
-    layout.push_back(title->trailingAnchor().constraintEqualTo(content->outlets.resetButton->leadingAnchor(), -12));
+    layout.push_back(title->trailingAnchor().constraintEqualTo(content->outlets.zoomButton->leadingAnchor(), -12));
 
     auto* panel = place(*card, roundedBox(CustomEffectStyle::panel(), CustomEffectStyle::panelBorder(), 12));
     panel->setClipsToBounds(true);

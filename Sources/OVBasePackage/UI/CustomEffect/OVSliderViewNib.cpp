@@ -31,6 +31,10 @@ std::vector<std::shared_ptr<UIView>> build() {
 
     auto* gain = place(c, readout(12, CustomEffectStyle::text()));
     gain->setText("0.0");
+    // A mark across the track at 0 dB, behind the slider.
+    auto* zeroMark = place(c, std::make_shared<UIView>());
+    zeroMark->setBackgroundColor(UIColor::white(1, 0.22));
+    zeroMark->setUserInteractionEnabled(false);
     auto* slider = place(c, std::make_shared<OVVerticalSlider>());
     slider->setMinimumValue(-5);
     slider->setMaximumValue(5);
@@ -54,6 +58,10 @@ std::vector<std::shared_ptr<UIView>> build() {
     for (UIView* v : std::initializer_list<UIView*>{slider, button, onOff})
         layout.push_back(v->centerXAnchor().constraintEqualTo(c.centerXAnchor()));
     layout.push_back(slider->widthAnchor().constraintEqualToConstant(44));
+    layout.push_back(zeroMark->centerXAnchor().constraintEqualTo(slider->centerXAnchor()));
+    layout.push_back(zeroMark->centerYAnchor().constraintEqualTo(slider->centerYAnchor()));
+    layout.push_back(zeroMark->widthAnchor().constraintEqualToConstant(24));
+    layout.push_back(zeroMark->heightAnchor().constraintEqualToConstant(1));
     layout.push_back(button->widthAnchor().constraintEqualTo(c.widthAnchor(), 0.7, 0));
     layout.push_back(onOff->widthAnchor().constraintEqualToConstant(44));
     NSLayoutConstraint::activate(layout);

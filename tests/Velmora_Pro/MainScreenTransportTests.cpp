@@ -1,0 +1,156 @@
+#include "MainScreenFixture.h"
+
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "Velmora_Pro/MainScreen/GainScale.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/Meter/VolumeMeterView.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace UIKit;
+
+namespace {
+
+struct LoadedScreen : MainScreenFixture {
+    LoadedScreen() {
+        show();
+        screen->tutorialDoneTapped();
+        screen->setImportedFileToProcess(writeSquares("tune.wav", {0.25f, 0.25f}, 44100 * 2));
+        finishLoading();
+    }
+    void setGain(float value) {
+        screen->gainSlider->setValue(value);
+        screen->gainSlider->sendActions(UIControlEventValueChanged);
+    }
+};
+
+bool everyProcessingNodeBypassed(VLAudioEngine& e) {
+    for (AudioGraph::AVAudioNode* node :
+         std::initializer_list<AudioGraph::AVAudioNode*>{e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(),
+                                                         e.peakingFilter4.get(), e.highShelfFilter.get(), e.lowPassFilter.get(),
+                                                         e.limiter.get(), e.delay.get()})
+        if (!node->isBypassed()) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(MainScreenTransport, GainScaleRunsThroughUnityAtTheMiddle) {
+    struct Case { float value, gain; };
+    for (const Case c : {Case{0, 0}, Case{0.25f, 0.5f}, Case{0.5f, 1}, Case{0.75f, 3}, Case{1, 5}}) {
+        EXPECT_FLOAT_EQ(GainScale::gain(c.value, 5), c.gain) << c.value;
+        EXPECT_FLOAT_EQ(GainScale::sliderValue(c.gain, 5), c.value) << c.gain;
+    }
+}
+
+TEST(MainScreenTransport, TimeTextsShowHoursOnlyForLongFiles) {
+    struct Case { float seconds; bool hours; const char* text; };
+    for (const Case c : {Case{3599, false, "59:59"}, Case{3600, true, "01:00:00"}, Case{75.9f, true, "00:01:15"},
+                         Case{0, false, "00:00"}})
+        EXPECT_EQ(MainViewController::formatTime(c.seconds, c.hours), c.text) << c.seconds;
+}
+
+TEST(MainScreenTransport, GainSliderSetsTheBoosterAndItsPercentage) {
+    LoadedScreen f;
+    f.setGain(0.75f);
+    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "300%");
+    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
+    EXPECT_FLOAT_EQ(f.engine->booster->rightGain(), 3.0f);
+    EXPECT_DOUBLE_EQ(*Foundation::UserDefaults::standard().doubleForKey(MainScreenSettings::lastSelectedGain), 0.75);
+    f.setGain(0.25f);
+    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "50%");
+    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain) << "the automatic gain stays";
+}
+
+TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouch) {
+    // A touch can end inside, outside or be cancelled (a window losing focus); each must give the
+    // processing back, or the user is left listening to the unprocessed file.
+    for (auto ending : {UIControlEventTouchUpInside, UIControlEventTouchUpOutside, UIControlEventTouchCancel}) {
+        LoadedScreen f;
+        f.setGain(0.75f);
+        const long page = f.screen->activeFilterIndex;
+        f.screen->bypassButton->sendActions(UIControlEventTouchDown);
+        f.engine->waitForFilterActivations();
+        EXPECT_FALSE(f.screen->gainSlider->isEnabled());
+        EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "");
+        EXPECT_EQ(f.screen->gainSlider->value(), 0);
+        EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 1.0f);
+        EXPECT_TRUE(everyProcessingNodeBypassed(*f.engine));
+        EXPECT_EQ(f.screen->activeFilterIndex, MainViewController::NSNotFound);
+
+        f.screen->bypassButton->sendActions(ending);
+        TestSupport::runUntilIdle();
+        f.engine->waitForFilterActivations();
+        EXPECT_TRUE(f.screen->gainSlider->isEnabled());
+        EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "300%");
+        EXPECT_FLOAT_EQ(f.screen->gainSlider->value(), 0.75f);
+        EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
+        EXPECT_FALSE(f.engine->limiter->isBypassed());
+        EXPECT_EQ(f.screen->activeFilterIndex, page);
+    }
+}
+
+TEST(MainScreenTransport, SpacePlaysAndPausesAndTheTimerFeedsProgressAndMeter) {
+    LoadedScreen f;
+    EXPECT_FALSE(f.screen->timer);
+    EXPECT_TRUE(f.screen->pressesBegan({" ", " ", UIKeyModifierNone}));
+    EXPECT_TRUE(f.engine->player->isStarted());
+    ASSERT_TRUE(f.screen->timer);
+    EngineTestRig::pull(*f.engine, 0.5);
+    TestSupport::advance(0.1);
+    EXPECT_NEAR(f.screen->progressSlider->value(), 0.25, 0.02);
+    EXPECT_EQ(f.screen->durationLabel->text(), "00:02");
+    EXPECT_GT(f.screen->volumeMeter->leftVolume(), 0);
+
+    EXPECT_TRUE(f.screen->pressesBegan({" ", " ", UIKeyModifierNone}));
+    EXPECT_FALSE(f.engine->player->isStarted());
+    EXPECT_TRUE(f.screen->timer->isValid()) << "the timer runs on through pauses";
+}
+
+TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndResumes) {
+    LoadedScreen f;
+    f.screen->togglePlayPause();
+    f.screen->progressSlider->sendActions(UIControlEventTouchDown);
+    EXPECT_FALSE(f.engine->player->isStarted());
+    f.screen->progressSlider->setValue(0.5f);
+    f.screen->progressSlider->sendActions(UIControlEventValueChanged);
+    EXPECT_NEAR(f.engine->currentTime(), 1.0, 1e-6);
+    f.screen->progressSlider->sendActions(UIControlEventTouchUpInside);
+    EXPECT_TRUE(f.engine->player->isStarted());
+
+    f.screen->togglePlayPause();
+    f.screen->progressSlider->sendActions(UIControlEventTouchDown);
+    f.screen->progressSlider->setValue(0.25f);
+    f.screen->progressSlider->sendActions(UIControlEventValueChanged);
+    f.screen->progressSlider->sendActions(UIControlEventTouchUpInside);
+    EXPECT_NEAR(f.engine->currentTime(), 0.5, 1e-6);
+    EXPECT_FALSE(f.engine->player->isStarted()) << "paused before the drag, paused after";
+}
+
+TEST(MainScreenTransport, PlaybackStartedFromTheMediaControlsMovesTheProgressToo) {
+    LoadedScreen f;
+    OVAudioOverseeer::shared();
+    OVAudioOverseeer::setEngineSource([engine = f.engine] { return engine; });
+    OVNowPlayingManager::shared().notifySubscribers(OVNowPlayingEvent::playPauseTapped, std::nullopt);
+    TestSupport::runUntilIdle();
+    OVAudioOverseeer::setEngineSource(nullptr);
+    EXPECT_TRUE(f.engine->player->isStarted());
+    ASSERT_TRUE(f.screen->timer);
+    EngineTestRig::pull(*f.engine, 1.0);
+    TestSupport::advance(0.1);
+    EXPECT_NEAR(f.screen->progressSlider->value(), 0.5, 0.02);
+}
+
+TEST(MainScreenTransport, EndOfFileRewindsAndTellsTheEngineSubscribers) {
+    LoadedScreen f;
+    int completions = 0;
+    f.engine->subscribeTo(OVAudioEngineEvent::playbackCompleted, "test", [&] { ++completions; });
+    f.screen->togglePlayPause();
+    EngineTestRig::pull(*f.engine, 2.2);
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(f.engine->currentTime(), 0);
+}
