@@ -25,9 +25,6 @@ enum class OVPublishedButtonConfig {
     tvvremix,
 };
 
-// What the after-export screens show: the audio or the video screen.
-enum class OVPublishedType { audio, video };
-
 // The button title of `config`, localised against the package's bundle.
 std::string title(OVPublishedButtonConfig config);
 
