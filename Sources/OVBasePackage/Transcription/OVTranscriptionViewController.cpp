@@ -5,6 +5,7 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
+#include "OVBasePackage/UI/OVScreenPalette.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "UIKit/BundleResources.h"
@@ -26,11 +27,7 @@ using namespace UIKit;
 
 namespace {
 
-const UIColor background = UIColor::hex(0x16181d);
-const UIColor panel = UIColor::hex(0x22252c);
-const UIColor primaryText = UIColor::hex(0xeceef2);
-const UIColor secondaryText = UIColor::hex(0x9aa0ab);
-const UIColor accent(50 / 255.0, 123 / 255.0, 246 / 255.0);
+using namespace OVScreenPalette;
 constexpr double completionDuration = 1;
 
 // `key` from the package's string table; `fallback` (else the key) when the table has no entry.
@@ -63,13 +60,6 @@ std::optional<Language> lastLanguageWithIdentifier(const std::vector<Language>& 
         if (lowercase(language.identifier) == lowercase(wanted)) found = language;
     }
     return found;
-}
-
-std::shared_ptr<UILabel> makeLabel(CGFloat size, double weight, const UIColor& color) {
-    auto label = std::make_shared<UILabel>();
-    label->setFont(UIFont::systemFont(size, weight));
-    label->setTextColor(color);
-    return label;
 }
 
 std::shared_ptr<UIButton> makeButton(const std::string& title) {

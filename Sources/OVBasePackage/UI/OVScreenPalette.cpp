@@ -1,0 +1,15 @@
+#include "OVBasePackage/UI/OVScreenPalette.h"
+
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+
+namespace OVScreenPalette {
+
+std::shared_ptr<UIKit::UILabel> makeLabel(double size, double weight, const UIKit::UIColor& color) {
+    auto label = std::make_shared<UIKit::UILabel>();
+    label->setFont(UIKit::UIFont::systemFont(size, weight));
+    label->setTextColor(color);
+    return label;
+}
+
+} // namespace OVScreenPalette
