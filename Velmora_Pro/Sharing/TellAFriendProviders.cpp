@@ -1,6 +1,7 @@
 #include "Velmora_Pro/Sharing/TellAFriendProviders.h"
 
 #include "Foundation/Bundle.h"
+#include "UIKit/BundleResources.h"
 #include "Velmora_Pro/Sharing/StoreLink.h"
 
 using Foundation::NSLocalizedString;
@@ -23,7 +24,7 @@ std::string TellAFriendTextProvider::subjectForActivityType(const std::optional<
 
 std::optional<UIActivityItem> TellAFriendImageProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
     const bool large = activityType == UIActivityTypePostToTwitter || activityType == UIActivityTypePostToFacebook;
-    UIImage image = UIImage::named(large ? largeImageName : smallImageName);
+    UIImage image = imageNamed(large ? largeImageName : smallImageName, Foundation::Bundle::main());
     if (image.isNull()) return std::nullopt;
     return image;
 }
