@@ -21,7 +21,7 @@ struct ExportFixture : MainScreenFixture {
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
         screen->tutorialDoneTapped();
-        screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, [](uint32_t c, uint32_t n) {
+        screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, [](uint32_t, uint32_t n) {
             return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0));
         }));
         finishLoading();
