@@ -4,18 +4,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace WaveformKit {
 
 namespace {
-constexpr AVFoundation::AVAudioFrameCount chunkFrames = 65536;
-} // namespace
 
-int64_t framesBefore(uint32_t index, uint32_t pointCount, int64_t totalFrames) {
-    if (pointCount == 0) return 0;
-    // 128-bit product: index × frames overflows 64 bits only for absurd lengths, but it costs nothing.
-    return int64_t((__int128(index) * totalFrames) / pointCount);
-}
+constexpr AVFoundation::AVAudioFrameCount chunkFrames = 65536;
+
+// Where the points of a file end, walked one point at a time without a division per point: the
+// end of point i is floor((i + 1) × frames / points).
+struct PointWalk {
+    uint32_t point = 0;
+    int64_t end = 0;
+    int64_t step = 0, remainder = 0, carry = 0, points = 1;
+
+    PointWalk(uint32_t pointCount, int64_t totalFrames)
+        : step(totalFrames / pointCount), remainder(totalFrames % pointCount), points(pointCount) {
+        advance();
+        point = 0;
+    }
+    void advance() {
+        ++point;
+        end += step;
+        carry += remainder;
+        if (carry >= points) {
+            ++end;
+            carry -= points;
+        }
+    }
+};
+
+} // namespace
 
 WaveformData reduceToWaveform(AVFoundation::AVAudioFile& file, uint32_t pointCount,
                               const std::function<bool()>& cancelled) {
@@ -31,32 +51,35 @@ WaveformData reduceToWaveform(AVFoundation::AVAudioFile& file, uint32_t pointCou
 
     file.setFramePosition(0);
     AVAudioPCMBuffer chunk(file.processingFormat(), chunkFrames);
-    int64_t frame = 0;      // frames consumed so far
-    uint32_t point = 0;     // point the next frame belongs to
-    int64_t pointEnd = framesBefore(1, points, totalFrames);
-    while (frame < totalFrames && point < points) {
+    PointWalk walk(points, totalFrames);
+    int64_t frame = 0; // frames consumed so far
+    while (frame < totalFrames && walk.point < points) {
         if (cancelled && cancelled()) break;
         if (!file.read(chunk) || chunk.frameLength() == 0) break; // a short file keeps zero points at its end
         const uint32_t length = chunk.frameLength();
-        uint32_t offset = 0;
-        while (offset < length && point < points) {
-            const uint32_t span = uint32_t(std::min<int64_t>(length - offset, pointEnd - frame));
-            for (uint32_t c = 0; c < channels; ++c) {
-                const float* samples = chunk.channelData(c) + offset;
-                float peak = data.buffers[c][point];
-                for (uint32_t n = 0; n < span; ++n) {
-                    const float magnitude = std::fabs(samples[n]);
-                    if (magnitude > peak && std::isfinite(magnitude)) peak = magnitude;
+        PointWalk after = walk;
+        for (uint32_t c = 0; c < channels; ++c) {
+            // Every channel walks the same points over the chunk; the walk is kept from the last.
+            PointWalk channelWalk = walk;
+            float* out = data.buffers[c].data();
+            const float* samples = chunk.channelData(c);
+            float peak = out[std::min(channelWalk.point, points - 1)];
+            int64_t at = frame;
+            for (uint32_t n = 0; n < length && channelWalk.point < points; ++n) {
+                const float magnitude = std::fabs(samples[n]);
+                // Not-a-number and infinity fail the test: a point stays finite.
+                if (magnitude > peak && magnitude <= std::numeric_limits<float>::max()) peak = magnitude;
+                if (++at == channelWalk.end) {
+                    out[channelWalk.point] = peak;
+                    channelWalk.advance();
+                    peak = 0;
                 }
-                data.buffers[c][point] = peak;
             }
-            offset += span;
-            frame += span;
-            if (frame == pointEnd) {
-                ++point;
-                pointEnd = framesBefore(point + 1, points, totalFrames);
-            }
+            if (channelWalk.point < points) out[channelWalk.point] = peak;
+            after = channelWalk;
         }
+        walk = after;
+        frame += length;
     }
     return data;
 }

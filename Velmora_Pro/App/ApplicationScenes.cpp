@@ -1,19 +1,31 @@
 #include "Velmora_Pro/App/ApplicationScenes.h"
 
+#include "UIKit/UIStoryboard.h"
+#include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
+#include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Onboarding/OnboardingStoryboard.h"
 
-// Until the main screen joins the build, its route ends on an empty screen.
+using UIKit::UIStoryboard;
+using UIKit::UIViewController;
+
 void registerApplicationScenes() {
-    MainStoryboard::registerScenes({[] { return std::make_shared<UIKit::UIViewController>(); },
-                                    [](const UIKit::UIViewController&) { return false; },
-                                    [](UIKit::UIViewController&, const Foundation::URL&) {}},
-                                   [] {
-                                       return UIKit::UIStoryboard::named(OnboardingStoryboard::name)
-                                           ->instantiateInitialViewController();
-                                   });
+    MainStoryboard::registerScenes(
+        {[]() -> std::shared_ptr<UIViewController> {
+             auto delegate = AppDelegate::instance();
+             return delegate ? std::make_shared<MainViewController>(delegate->audioEngine) : nullptr;
+         },
+         [](const UIViewController& controller) { return dynamic_cast<const MainViewController*>(&controller) != nullptr; },
+         [](UIViewController& mainScreen, const Foundation::URL& url) {
+             static_cast<MainViewController&>(mainScreen).setImportedFileToProcess(url);
+         }},
+        []() -> std::shared_ptr<UIViewController> {
+            auto onboarding = UIStoryboard::named(OnboardingStoryboard::name);
+            return onboarding ? onboarding->instantiateInitialViewController() : nullptr;
+        });
     // The onboarding ends on the main storyboard's main screen.
-    OnboardingStoryboard::registerStoryboard([] {
-        return UIKit::UIStoryboard::named(MainStoryboard::name)->instantiateViewController(MainStoryboard::mainScene);
+    OnboardingStoryboard::registerStoryboard([]() -> std::shared_ptr<UIViewController> {
+        auto main = UIStoryboard::named(MainStoryboard::name);
+        return main ? main->instantiateViewController(MainStoryboard::mainScene) : nullptr;
     });
 }

@@ -1,6 +1,7 @@
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
 #include "UIKit/CGPath.h"
+#include "UIKit/IconFont.h"
 #include "Velmora_Pro/Artwork/CardDrawings.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
@@ -121,21 +122,28 @@ void drawWelcome(CGContext& context) {
     drawWaveform(context, CGRect{{30, 140}, {240, 60}}, 40, kAccent.withAlphaComponent(0.9));
 }
 
-void drawOpenFile(CGContext& context) {
-    // A document with a waveform, moving into the application.
-    const CGRect page{{46, 36}, {92, 120}};
+// A document with a waveform on it, filling `page`.
+void drawDocument(CGContext& context, const CGRect& page) {
+    const CGFloat fold = page.size.width * 0.26;
     CGPath sheet;
     sheet.moveTo({page.minX(), page.minY()});
-    sheet.addLineTo({page.maxX() - 24, page.minY()});
-    sheet.addLineTo({page.maxX(), page.minY() + 24});
+    sheet.addLineTo({page.maxX() - fold, page.minY()});
+    sheet.addLineTo({page.maxX(), page.minY() + fold});
     sheet.addLineTo({page.maxX(), page.maxY()});
     sheet.addLineTo({page.minX(), page.maxY()});
     sheet.closeSubpath();
     context.setFillColor(UIColor::white(1, 0.95));
     context.addPath(sheet);
     context.fillPath();
-    drawWaveform(context, CGRect{{page.minX() + 12, page.midY() - 10}, {page.size.width - 24, 50}}, 14,
-                 kAccent);
+    drawWaveform(context,
+                 CGRect{{page.minX() + page.size.width * 0.13, page.midY() - page.size.height * 0.08},
+                        {page.size.width * 0.74, page.size.height * 0.42}},
+                 14, kAccent);
+}
+
+void drawOpenFile(CGContext& context) {
+    // A recording moving into the application.
+    drawDocument(context, CGRect{{46, 36}, {92, 120}});
     CGPath arrow;
     arrow.moveTo({152, 96});
     arrow.addLineTo({196, 96});
@@ -165,18 +173,22 @@ void drawSwipePresets(CGContext& context) {
     strokePath(context, swipe, 3, UIColor::white(1, 0.85));
 }
 
-void drawIntensity(CGContext& context) {
-    drawMiniCard(context, {60, 10}, 180, drawValveEqualiser, 3);
-    drawFingertip(context, {166, 150}, true);
-}
-
-void drawHoldToCompare(CGContext& context) {
-    context.saveGState();
-    context.setAlpha(0.55);
-    drawMiniCard(context, {60, 10}, 180, drawSynthesiser, 2);
-    context.restoreGState();
-    drawFingertip(context, {150, 66}, true);
-    drawLegend(context, "HOLD", CGRect{{100, 182}, {100, 20}}, 14, UIColor::white(1, 0.9), true);
+void drawCompare(CGContext& context) {
+    // The bypass button held down, and the stereo meters beside it.
+    const CGPoint button{112, 112};
+    context.drawRadialGradient({{kAccent.withAlphaComponent(0.5), 0}, {kAccent.withAlphaComponent(0), 1}},
+                               button, 90);
+    CGPath ring;
+    ring.addEllipse(CGRect{{button.x - 46, button.y - 46}, {92, 92}});
+    context.setFillColor(UIColor::hex(0x151922));
+    context.addPath(ring);
+    context.fillPath();
+    strokePath(context, ring, 4, kAccent);
+    drawLegend(context, "BYPASS", CGRect{{button.x - 40, button.y - 30}, {80, 16}}, 11,
+               UIColor::white(1, 0.9), true);
+    drawFingertip(context, {button.x + 4, button.y + 14}, true);
+    drawLadderMeter(context, CGRect{{214, 34}, {14, 150}}, 20, 0.78, true);
+    drawLadderMeter(context, CGRect{{236, 34}, {14, 150}}, 20, 0.66, true);
 }
 
 void drawCustomEqualiser(CGContext& context) {
@@ -245,7 +257,7 @@ void drawEffects(CGContext& context) {
     }
 }
 
-void drawStart(CGContext& context) {
+void drawExport(CGContext& context) {
     // The finished master leaving the application: a tray and an arrow, with the file beside it.
     CGPath tray;
     tray.moveTo({92, 92});
@@ -274,6 +286,21 @@ void drawStart(CGContext& context) {
     strokePath(context, tick, 7, UIColor::whiteColor());
 }
 
+void drawStart(CGContext& context) {
+    // The two ways in: the media library and an audio file on disk.
+    for (const CGFloat x : {40.0, 170.0}) {
+        CGPath tile;
+        tile.addRoundedRect(CGRect{{x, 40}, {90, 120}}, 14);
+        context.setFillColor(UIColor::hex(0x151922));
+        context.addPath(tile);
+        context.fillPath();
+        strokePath(context, tile, 2, UIColor::white(1, 0.18));
+    }
+    context.drawImage(iconFontImage(0xF46C, 64, kAccent), CGRect{{53, 68}, {64, 64}});
+    drawDocument(context, CGRect{{191, 60}, {48, 64}});
+    drawLegend(context, "or", CGRect{{130, 92}, {40, 16}}, 12, UIColor::white(1, 0.6), true);
+}
+
 } // namespace
 
 CGSize onboardingBackgroundSize() {
@@ -283,14 +310,14 @@ CGSize onboardingBackgroundSize() {
 const std::vector<Picture>& onboardingPictures() {
     static const std::vector<Picture> pictures = {
         {"onboarding-background", onboardingBackgroundSize(), drawBackground},
-        {"intro-step-1", kPage, drawWelcome},
-        {"intro-step-2", kPage, drawOpenFile},
-        {"intro-step-3", kPage, drawSwipePresets},
-        {"intro-step-4", kPage, drawIntensity},
-        {"intro-step-5", kPage, drawHoldToCompare},
-        {"intro-step-6", kPage, drawCustomEqualiser},
-        {"intro-step-7", kPage, drawEffects},
-        {"intro-start", kPage, drawStart},
+        {"onboarding-step1", kPage, drawWelcome},
+        {"onboarding-step2", kPage, drawOpenFile},
+        {"onboarding-step3", kPage, drawSwipePresets},
+        {"onboarding-step4", kPage, drawCustomEqualiser},
+        {"onboarding-step5", kPage, drawEffects},
+        {"onboarding-step6", kPage, drawCompare},
+        {"onboarding-step7", kPage, drawExport},
+        {"onboarding-start", kPage, drawStart},
     };
     return pictures;
 }

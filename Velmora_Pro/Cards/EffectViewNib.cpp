@@ -8,6 +8,8 @@
 #include "UIKit/UINib.h"
 #include "UIKit/UITapGestureRecognizer.h"
 
+#include <algorithm>
+
 using namespace UIKit;
 
 namespace {
@@ -21,6 +23,9 @@ constexpr const char* imageAspectIdentifier = "imageAspect";
 constexpr CGFloat titleTop = 10, titleHeight = 26, pictureTop = 8, pictureCornerRadius = 14;
 constexpr CGFloat stripGap = 12, stripHeight = 40, stripWidth = 168, stripBottom = 12;
 constexpr CGFloat thumbnailSize = 30, thumbnailSpacing = 52;
+constexpr CGFloat sideMargin = 16;
+// What the card's height holds besides the picture.
+constexpr CGFloat aroundPicture = titleTop + titleHeight + pictureTop + stripGap + stripHeight + stripBottom;
 
 template <typename View>
 std::shared_ptr<View> outlet(UIView& content, int tag) {
@@ -35,8 +40,36 @@ ConstraintRef constraintNamed(UIView& holder, const std::string& identifier) {
     return nullptr;
 }
 
+// The nib's content. The picture takes the height the title and the strip leave, unless its
+// proportions would make it wider than the card; then it is as wide as the card allows, and the
+// title, picture and strip stand together in the middle of the card.
+class CardContent : public UIView {
+public:
+    UIImageView* picture = nullptr;
+    ConstraintRef titleTopConstraint;
+    ConstraintRef pictureHeightConstraint;
+
+    void layoutSubviews() override {
+        const CGSize size = bounds().size;
+        const ConstraintRef aspect = picture ? constraintNamed(*picture, imageAspectIdentifier) : nullptr;
+        if (aspect && aspect->multiplier() > 0 && titleTopConstraint && pictureHeightConstraint) {
+            const CGFloat tallest = std::max<CGFloat>(0, size.height - aroundPicture);
+            const CGFloat widest = std::max<CGFloat>(0, size.width - 2 * sideMargin);
+            const CGFloat height = std::min(tallest, widest / aspect->multiplier());
+            setConstantIfChanged(*pictureHeightConstraint, height - size.height);
+            setConstantIfChanged(*titleTopConstraint, titleTop + (tallest - height) / 2);
+        }
+        UIView::layoutSubviews();
+    }
+
+private:
+    static void setConstantIfChanged(NSLayoutConstraint& constraint, CGFloat constant) {
+        if (constraint.constant() != constant) constraint.setConstant(constant);
+    }
+};
+
 std::vector<std::shared_ptr<UIView>> buildCard() {
-    auto content = std::make_shared<UIView>();
+    auto content = std::make_shared<CardContent>();
 
     auto title = std::make_shared<UILabel>();
     title->tag = titleTag;
@@ -67,17 +100,19 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
     strip->layer().setBorderColor(UIColor::white(1, 0.1));
     content->addSubview(strip);
 
-    // The picture takes the height the title and the strip leave; its width follows its aspect.
-    auto imageHeight = picture->heightAnchor().constraintEqualTo(content->heightAnchor(), 1,
-                                                                 -(titleTop + titleHeight + pictureTop + stripGap +
-                                                                   stripHeight + stripBottom));
+    // The picture's width follows its aspect; its height is fitted by the content's layout.
+    auto imageHeight = picture->heightAnchor().constraintEqualTo(content->heightAnchor(), 1, -aroundPicture);
     imageHeight->identifier = imageHeightIdentifier;
     auto imageAspect = picture->widthAnchor().constraintEqualTo(picture->heightAnchor(), 1.6, 0);
     imageAspect->identifier = imageAspectIdentifier;
+    auto titleTopConstraint = title->topAnchor().constraintEqualTo(content->topAnchor(), titleTop);
+    content->picture = picture.get();
+    content->titleTopConstraint = titleTopConstraint;
+    content->pictureHeightConstraint = imageHeight;
     NSLayoutConstraint::activate({
-        title->topAnchor().constraintEqualTo(content->topAnchor(), titleTop),
-        title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
-        title->trailingAnchor().constraintEqualTo(content->trailingAnchor(), -16),
+        titleTopConstraint,
+        title->leadingAnchor().constraintEqualTo(content->leadingAnchor(), sideMargin),
+        title->trailingAnchor().constraintEqualTo(content->trailingAnchor(), -sideMargin),
         title->heightAnchor().constraintEqualToConstant(titleHeight),
         picture->topAnchor().constraintEqualTo(title->bottomAnchor(), pictureTop),
         picture->centerXAnchor().constraintEqualTo(content->centerXAnchor()),

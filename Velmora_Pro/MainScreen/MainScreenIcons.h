@@ -1,10 +1,8 @@
 #pragma once
 
-#include "UIKit/UIImage.h"
+#include "UIKit/IconFont.h"
 
-#include <cstdint>
-
-// The main screen's white glyph icons, by their icon-font code point, square at `size` points.
+// The main screen's icons: white glyphs of the icon font, by code point.
 namespace MainScreenIcons {
 
 inline constexpr char32_t volumeLow = 0xF4CF;
@@ -15,6 +13,8 @@ inline constexpr char32_t restart = 0xF41F;
 inline constexpr char32_t pause = 0xF210;
 inline constexpr char32_t play = 0xF215;
 
-UIKit::UIImage image(char32_t codePoint, double size);
+inline UIKit::UIImage image(char32_t codePoint, double size) {
+    return UIKit::iconFontImage(codePoint, size, UIKit::UIColor::whiteColor());
+}
 
 } // namespace MainScreenIcons

@@ -66,6 +66,7 @@ void MainViewController::fileChanged() {
         playPauseButton->setUserInteractionEnabled(true);
         view().layoutIfNeeded();
     });
+    showCustomEditorButtons();
     songLabel->setText(url.lastPathComponent());
 
     if (copyToWorkFolder(url)) {

@@ -1,6 +1,7 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
@@ -143,7 +144,12 @@ void MainViewController::loadView() {
     importTutorialView->layer().setCornerRadius(16);
     importTutorialView->layer().setBorderColor(UIColorPL::navigationBackgroundColor());
     importTutorialView->layer().setBorderWidth(1.5);
-    auto hint = label("Tap  ↻  to open an audio file, or drop one here", 15, UIColor::whiteColor(), NSTextAlignment::center);
+    // The hint is the way in while no file is loaded: a tap on it opens the import.
+    importTutorialView->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) {
+        importTapped();
+    }));
+    auto hint = label("Tap here to open an audio file, or drop one on this window", 15, UIColor::whiteColor(),
+                      NSTextAlignment::center);
     hint->setFont(UIFont::systemFont(15, UIFont::Weight::medium));
     hint->setNumberOfLines(2);
     hint->tag = 1;

@@ -3,12 +3,15 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
+#include "OVBasePackage/Presets/OVPresetPresentation.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "UIKit/BundleResources.h"
 #include "UIKit/UILabel.h"
 #include "Velmora_Pro/Cards/EffectView.h"
-#include "Velmora_Pro/MainScreen/CustomEqualiserPage.h"
 
 #include <cmath>
 
@@ -33,12 +36,20 @@ std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
     std::vector<std::shared_ptr<UIView>> views;
     for (const auto& filter : filterSets) {
         if (filter->identifier == "custom") {
-            views.push_back(std::make_shared<CustomEqualiserPage>(*filter));
+            auto editor = PinnedBaseView::create<OVCustomEffectView>();
+            if (selectedAudioFile_)
+                editor->showButtons();
+            else
+                editor->hideButtons();
+            editor->titleLabel->setText(filter->title);
+            loadEditor(*editor, *filter);
+            views.push_back(editor);
             continue;
         }
         auto card = PinnedBaseView::create<EffectView>();
+        card->setClipsToBounds(true); // a tall page must not show its picture over its neighbours
         card->titleLabel->setText(filter->title);
-        card->imageView->setImage(UIImage::named(filter->image));
+        card->imageView->setImage(imageNamed(filter->image, Foundation::Bundle::main()));
         card->preset = lastSelectedPreset(filter->identifier);
         card->updatePresetImages();
         views.push_back(card);
@@ -64,7 +75,8 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
             card->imageView->addGestureRecognizer(press);
             // The cards hold the screen strongly, as the screen holds them: both live for the process.
             card->presetChangeHandler = [self = strongSelf()](int preset) { self->presetChanged(preset); };
-        } else if (std::dynamic_pointer_cast<CustomEqualiserPage>(view)) {
+        } else if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view)) {
+            installEditorHandlers(editor);
             press->minimumPressDuration = editorPressDuration;
             view->addGestureRecognizer(press);
         } else {
@@ -82,6 +94,112 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
     }
     NSLayoutConstraint::activate(constraints);
     scroll.setContentSize({scroll.bounds().size.width * CGFloat(views.size()), scroll.bounds().size.height});
+}
+
+void MainViewController::loadEditor(OVCustomEffectView& editor, const Filter& filter) {
+    for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
+        if (const auto& band = filter.band(kEditableBandSlots[size_t(i)]))
+            editor.set(float(band->frequency), float(band->minFrequencyRange), float(band->maxFrequencyRange),
+                       float(band->q), float(band->gain), band->enabled, i);
+}
+
+std::vector<std::shared_ptr<OVCustomEffectView>> MainViewController::customEditors() const {
+    std::vector<std::shared_ptr<OVCustomEffectView>> editors;
+    for (const auto& view : mainScrollView->subviews())
+        if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view)) editors.push_back(editor);
+    return editors;
+}
+
+void MainViewController::showCustomEditorButtons() {
+    for (const auto& editor : customEditors()) editor->showButtons();
+}
+
+void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor) {
+    // The band handlers hold the screen strongly (both live for the process); the others weakly.
+    const auto self = strongSelf();
+    editor->qChangedHandler = [self](float q, int band) { self->customQChanged(q, band); };
+    editor->frequencyChangedHandler = [self](float frequency, int band) { self->customFrequencyChanged(frequency, band); };
+    editor->enabledChangedHandler = [self](bool enabled, int band) { self->customEnabledChanged(enabled, band); };
+    editor->gainChangedHandler = [self](float gain, int band) { self->customGainChanged(gain, band); };
+    const auto weak = weakSelf();
+    const std::weak_ptr<OVCustomEffectView> weakEditor = editor;
+    editor->requestFrequencyInputHandler = [weak, weakEditor](float frequency, float min, float max, int band) {
+        auto self = weak.lock();
+        auto editor = weakEditor.lock();
+        if (self && editor) self->showFrequencyInput(frequency, min, max, band, editor);
+    };
+    editor->loadHandler = [weak] {
+        if (auto self = weak.lock()) self->loadUserPreset();
+    };
+    editor->saveHandler = [weak] {
+        if (auto self = weak.lock()) self->saveUserPreset();
+    };
+    editor->resetHandler = [weak, weakEditor] {
+        if (auto editor = weakEditor.lock()) {
+            struct Strip { float frequency, min, max; };
+            static constexpr Strip strips[] = {{50, 20, 1000}, {90, 20, 500}, {350, 200, 1000},
+                                               {2500, 500, 5000}, {7000, 1000, 20000}, {10000, 20, 20000}};
+            for (int i = 0; i < 6; ++i)
+                editor->set(strips[i].frequency, strips[i].min, strips[i].max, 0.8f, 0, true, i);
+        }
+        if (auto self = weak.lock()) self->customEQReset();
+    };
+    editor->zoomHandler = [weak] {
+        auto self = weak.lock();
+        if (!self) return false;
+        self->isZoomed = !self->isZoomed;
+        return self->isZoomed;
+    };
+}
+
+void MainViewController::loadUserPreset() {
+    const auto weak = weakSelf();
+    ov_presentLoadPreset(*this, [weak](OVPresetStruct::Ref preset) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (preset && preset->filterSet.size() == kEditableBandSlots.size() && self->activeFilterIndex != NSNotFound) {
+            for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
+                if (auto* band = self->activeBand(i)) {
+                    const auto& entry = preset->filterSet[size_t(i)];
+                    (*band)->gain = entry.gain;
+                    (*band)->q = entry.q;
+                    (*band)->frequency = entry.frequency;
+                    (*band)->enabled = entry.enabled;
+                }
+            self->activateFrontFilter(true);
+            const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
+            for (const auto& editor : self->customEditors()) self->loadEditor(*editor, filter);
+        }
+        self->dismiss(true);
+    });
+}
+
+void MainViewController::saveUserPreset() {
+    const auto weak = weakSelf();
+    ov_presentSavePreset(*this, [weak](std::optional<std::string> name) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!name || self->activeFilterIndex == NSNotFound) return self->dismiss(true);
+        auto preset = std::make_shared<OVPresetStruct>();
+        NSLog(stringWithFormat("Saving preset %ld", self->activeFilterIndex));
+        NSLog("Saving preset");
+        const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
+        for (auto slot : kEditableBandSlots)
+            if (const auto& band = filter.band(slot)) {
+                OVPreset entry;
+                entry.frequency = band->frequency;
+                entry.q = band->q;
+                entry.gain = band->gain;
+                entry.enabled = band->enabled;
+                preset->filterSet.push_back(entry);
+                if (slot == BandSlot::lowShelf) NSLog("Added lowpass");
+            }
+        preset->name = *name;
+        if (!preset->saveToDisc()) NSLog("Saving preset failed");
+        self->dismiss(true, [weak] {
+            if (auto self = weak.lock()) ov_showCompletionOverlay(*self, "Custom EQ Saved", "", 1.0);
+        });
+    });
 }
 
 void MainViewController::activateFrontFilter(bool forced) {
@@ -205,7 +323,11 @@ void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
 
 void MainViewController::scrollViewDidEndDecelerating(UIScrollView&) { activateFrontFilter(false); }
 
-void MainViewController::scrollViewWillBeginDragging(UIScrollView&) { isZoomed = false; }
+void MainViewController::scrollViewWillBeginDragging(UIScrollView&) {
+    if (!isZoomed) return;
+    isZoomed = false;
+    for (const auto& editor : customEditors()) editor->updateZoomLabel(false);
+}
 
 void MainViewController::nextTapped() {
     if (activeFilterIndex == NSNotFound || activeFilterIndex + 1 >= long(filterSets.size())) return;

@@ -11,6 +11,7 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "OVBasePackage/UI/UIViewBlink.h"
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIStoryboard.h"
 #include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
@@ -19,6 +20,7 @@
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
+#include "Velmora_Pro/Onboarding/ReviewManager.h"
 #include "Velmora_Pro/PresetModel/FilterConstructor.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "WaveformKit/WaveformAudioFile.h"
@@ -63,7 +65,7 @@ void MainViewController::viewDidLoad() {
     }
     songLabel->setText("");
     tutorialButton->layer().setBorderColor(UIColor::whiteColor());
-    tutorialHeadphoneImage->setImage(UIImage::named("headphones"));
+    tutorialHeadphoneImage->setImage(imageNamed("headphones", Foundation::Bundle::main()));
     minVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeLow, 40));
     maxVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeHigh, 40));
 
@@ -129,6 +131,7 @@ void MainViewController::viewDidAppear(bool animated) {
     if (OVConfig::fragmentsFixed() > 0) NSLog("Requesting notification authorisation");
 
     if (!didRunInitialAppear) {
+        ReviewManager::requestReview(1);
         if (!importedFileToProcess_) {
             if (auto last = lastWorkFile()) {
                 NSLog("Current file: " + last->absoluteString());
@@ -199,13 +202,18 @@ void MainViewController::importTapped() {
                        [weak](std::optional<URL> url, std::optional<std::string>) {
                            auto self = weak.lock();
                            if (!self) return;
-                           self->dismiss(true, [weak, url] {
+                           const auto finish = [weak, url] {
                                auto self = weak.lock();
                                if (!self) return;
                                self->showWorkButtons();
                                self->fadeControls(self->selectedAudioFile_.has_value());
                                if (url) self->setSelectedAudioFile(*url);
-                           });
+                           };
+                           // A picker that has already taken itself away leaves nothing to dismiss.
+                           if (self->presentedViewController())
+                               self->dismiss(true, finish);
+                           else
+                               finish();
                        });
 }
 
@@ -253,7 +261,7 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
 }
 
 void MainViewController::updateEffectIndicators() {
-    const auto indicator = [](bool on) { return UIImage::named(on ? "on" : "off"); };
+    const auto indicator = [](bool on) { return imageNamed(on ? "on" : "off", Foundation::Bundle::main()); };
     presetReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::preset));
     customReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::custom));
     customDelayImage->setImage(indicator(audioEngine_->delayMode == DelayMode::custom));

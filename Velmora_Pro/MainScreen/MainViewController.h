@@ -20,6 +20,7 @@
 class ThumbTextSlider;
 class VLAudioEngine;
 class VolumeMeterView;
+class OVCustomEffectView;
 namespace WaveformKit {
 class WaveformAudioFile;
 class WaveformPlotView;
@@ -33,7 +34,8 @@ struct WaveformData;
 //
 // Files reach it through importedFileToProcess; every assignment of selectedAudioFile loads the
 // file: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
-// a second later, the engine's player. Everything runs on the main thread.
+// a second later, the engine's player. Everything here runs on the main thread; the waveform is
+// read on the file's own queue and presets are applied on the engine's activation queue.
 class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
     static constexpr long NSNotFound = std::numeric_limits<long>::max();
@@ -181,6 +183,12 @@ private:
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
     void playerDidFinish();
     bool isPlaying() const;
+    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
+    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
+    void showCustomEditorButtons();
+    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
+    void loadUserPreset();
+    void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
     std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
     void startProgressTimer();

@@ -17,30 +17,29 @@ namespace OnboardingStoryboard {
 namespace {
 
 const IntroPageView::Content stepContents[stepPages.size()] = {
-    {"intro-step-1", "Welcome to Velmora Pro",
+    {"onboarding-step1", "Welcome to Velmora Pro",
      "Master your recordings in seconds: open a song or a spoken-word take, pick a sound and export a "
      "polished, clear and loud master."},
-    {"intro-step-2", "Open Any Recording",
+    {"onboarding-step2", "Open Any Recording",
      "Open a file from your music folder or drop it onto the main screen. The level is set for you "
      "automatically."},
-    {"intro-step-3", "Swipe Through the Presets",
-     "Seventeen studio presets, from warm tube to crisp broadcast. Swipe to hear each one on your "
-     "recording right away."},
-    {"intro-step-4", "Choose the Intensity",
-     "Every preset works lightly, moderately or strongly. Tap the strength you like; each card remembers "
-     "its choice."},
-    {"intro-step-5", "Compare at a Touch",
-     "Hold the bypass button to hear the original, let go to hear the master. The meters show every peak."},
-    {"intro-step-6", "Shape Your Own Sound",
+    {"onboarding-step3", "Swipe Through the Presets",
+     "Seventeen studio presets, from warm tube to crisp broadcast, each light, moderate or strong. Swipe "
+     "to hear them on your recording right away."},
+    {"onboarding-step4", "Shape Your Own Sound",
      "The custom equaliser gives you six bands to draw your own curve. Save it as a preset and use it "
      "again."},
-    {"intro-step-7", "Add Space and Depth",
+    {"onboarding-step5", "Add Space and Depth",
      "Three reverbs and a delay place your recording in a room. Their settings are remembered for next "
      "time."},
+    {"onboarding-step6", "Compare at a Touch",
+     "Hold the bypass button to hear the original, let go to hear the master. The meters show every peak."},
+    {"onboarding-step7", "Export and Share",
+     "Export WAV, MP3 or M4A at studio rates, save it to your folders or hand it to another app."},
 };
 
 const IntroPageView::Content startContent = {
-    "intro-start", "Ready When You Are",
+    "onboarding-start", "Ready When You Are",
     "Open a recording, master it, and export WAV, MP3, M4A or a short video to share."};
 
 std::vector<std::shared_ptr<UIView>> pageView(const IntroPageView::Content& content) {

@@ -57,9 +57,6 @@ TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
 }
 
 TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByASecondStart) {
-#ifndef VELMORA_HAS_MAIN_SCREEN
-    GTEST_SKIP() << "the build has no main screen yet";
-#endif
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "End To End.wav";
     const auto second = scratch / "Second Song.wav";

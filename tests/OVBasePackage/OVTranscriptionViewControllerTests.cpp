@@ -1,5 +1,6 @@
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
+#include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
 #include "ScreenshotFolder.h"
 
@@ -37,6 +38,14 @@ namespace {
 const std::string spokenText =
     "Welcome back to the studio. Today we master the new single: first the low end, then the vocal "
     "presence, and finally the loudness for streaming.";
+
+// Whether a label in `view`'s tree shows `text`.
+bool showsText(const UIView& view, const std::string& text) {
+    if (const auto* label = dynamic_cast<const UILabel*>(&view); label && label->text() == text) return true;
+    for (const auto& child : view.subviews())
+        if (showsText(*child, text)) return true;
+    return false;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -111,7 +120,10 @@ TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
     screen->transcribeTapped();
     EXPECT_DOUBLE_EQ(screen->progress(), 0.1);
     EXPECT_FALSE(screen->progressView->isHidden());
-    EXPECT_EQ(screen->progressTitleLabel->text(), "Preparing Transcription");
+    EXPECT_TRUE(showsText(*screen->progressView, "Preparing Transcription"));
+    EXPECT_TRUE(showsText(*screen->progressView, "10%"));
+    advance(OVProgressOverlayView::fadeDuration);
+    EXPECT_TRUE(renderToPNG(*window, screenshotFolder() / "transcription-working.png", 2));
 
     // The first status reply says "processing"; the next poll, five seconds on, finds the text.
     pumpUntil([&] { return statusRequests() == 1; });

@@ -102,7 +102,8 @@ protected:
 };
 
 TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
-    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 390, 340});
+    // The pages' size on a phone-sized main screen.
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 390, 400});
     auto screen = std::make_shared<CardRow>();
     UIViewController::setRootViewController(*window, screen);
     window->layoutIfNeeded();

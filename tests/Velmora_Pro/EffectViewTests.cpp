@@ -103,6 +103,12 @@ TEST_F(EffectViewTest, PictureKeepsItsProportionsAndTakesALongPress) {
     const CGRect picture = card->imageView->frame();
     ASSERT_GT(picture.size.height, 0);
     EXPECT_NEAR(picture.size.width / picture.size.height, 3.0, 1e-9);
+    // Too wide for the height the card leaves it: as wide as the card allows, in the middle.
+    EXPECT_NEAR(picture.minX(), 16, 1e-9);
+    EXPECT_NEAR(picture.maxX(), 390 - 16, 1e-9);
+    const CGRect strip = card->presetContainer->frame();
+    EXPECT_GT(card->titleLabel->frame().minY(), 40);
+    EXPECT_NEAR(card->titleLabel->frame().minY() - 10, 320 - strip.maxY() - 12, 1e-9); // the nib's own margins
     EXPECT_TRUE(card->imageView->isUserInteractionEnabled());
     EXPECT_EQ(card->imageAspect->multiplier(), 3.0);
     EXPECT_EQ(card->imageAspect->holder(), card->imageView.get());

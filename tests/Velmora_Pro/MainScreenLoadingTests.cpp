@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
 #include "WaveformKit/WaveformPlotView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
@@ -189,4 +190,65 @@ TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
     EXPECT_NE(*f.screen->importedFileToProcess(), song) << "the screen works on a private copy";
     EXPECT_EQ(f.screen->importedFileToProcess()->lastPathComponent(), "dropped.wav");
     EXPECT_TRUE(f.engine->isLoaded);
+}
+
+TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateWhenCancelled) {
+    MainScreenFixture f;
+    f.show();
+    const auto song = f.writeSquares("picked.wav", {0.25f, 0.25f});
+    std::filesystem::path answer;
+    UIKit::FileDialogs::setResponder([&answer](const UIKit::FileDialogRequest&) {
+        return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
+    });
+
+    // Cancelled with no file loaded: the buttons come back, the hint stays away.
+    f.screen->importTapped();
+    TestSupport::advance(2.0);
+    EXPECT_FALSE(f.screen->selectedAudioFile());
+    EXPECT_FALSE(f.screen->exportButton->isHidden());
+    EXPECT_FALSE(f.screen->restartButton->isHidden());
+    EXPECT_TRUE(f.screen->importTutorialView->isHidden());
+
+    answer = song.path();
+    f.screen->importTapped();
+    TestSupport::advance(1.0);
+    f.finishLoading();
+    UIKit::FileDialogs::setResponder(nullptr);
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "picked.wav");
+    EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the import cache's copy";
+    EXPECT_TRUE(f.engine->isLoaded);
+
+    f.screen->exportTapped();
+    TestSupport::advance(0.5);
+    EXPECT_FALSE(f.alert()) << "with a file the export menu opens, not the alert";
+}
+
+TEST(MainScreenLoading, ExportWithoutAFileExplains) {
+    MainScreenFixture f;
+    f.show();
+    f.screen->exportTapped();
+    TestSupport::advance(0.5);
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "No file selected");
+    EXPECT_EQ(f.alert()->message(), "Please select an audio file to work with first.");
+    ASSERT_EQ(f.alert()->actions().size(), 1u);
+    EXPECT_EQ(f.alert()->actions()[0]->style(), UIKit::UIAlertActionStyle::cancel);
+}
+
+TEST(MainScreenLoading, FileHandedOverBeforeTheFirstAppearanceWinsOverTheWorkCopyAndTheTutorialShowsOnce) {
+    MainScreenFixture f;
+    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(f.writeSquares("old.wav", {0.5f, 0.5f})));
+    f.screen->setImportedFileToProcess(f.writeSquares("new.wav", {0.25f, 0.25f}));
+    EXPECT_FALSE(f.screen->selectedAudioFile()) << "nothing happens before the screen has appeared";
+    f.show();
+    f.finishLoading();
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "new.wav");
+    EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"new.wav"});
+    EXPECT_FALSE(f.screen->tutorialView->isHidden());
+
+    auto next = std::make_shared<MainViewController>(f.engine);
+    next->loadViewIfNeeded();
+    EXPECT_TRUE(next->tutorialView->isHidden()) << "shown on the first launch only";
 }

@@ -1,5 +1,7 @@
 #include "MainScreenFixture.h"
 
+#include "OVBasePackage/Presets/OVLoadPresetViewController.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/RenderToPNG.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ Foundation::URL writeSong(MainScreenFixture& f) {
     });
 }
 
-void shoot(const char* name, MainScreenFixture& f, int page = 1) {
+void loadOnPage(MainScreenFixture& f, int page) {
     f.show();
     f.screen->tutorialDoneTapped();
     f.screen->setImportedFileToProcess(writeSong(f));
@@ -34,6 +36,9 @@ void shoot(const char* name, MainScreenFixture& f, int page = 1) {
     f.screen->mainScrollView->setContentOffset({f.screen->mainScrollView->bounds().size.width * page, 0}, false);
     f.screen->activateFrontFilter(false);
     TestSupport::advance(1.0);
+}
+
+void save(const char* name, MainScreenFixture& f) {
     f.window->layoutIfNeeded();
     const auto path = screenshotFolder() / name;
     ASSERT_TRUE(UIKit::renderToPNG(*f.window, path));
@@ -42,7 +47,52 @@ void shoot(const char* name, MainScreenFixture& f, int page = 1) {
 
 } // namespace
 
+void shoot(const char* name, MainScreenFixture& f, int page = 1) {
+    loadOnPage(f, page);
+    save(name, f);
+}
+
+TEST(MainScreenScreenshots, PlayingWithMetersAndACustomPresetLoaded) {
+    {
+        MainScreenFixture playing({390, 844});
+        loadOnPage(playing, 3);
+        playing.screen->togglePlayPause();
+        for (int i = 0; i < 25; ++i) {
+            EngineTestRig::pull(*playing.engine, 0.1);
+            TestSupport::advance(0.1);
+        }
+        EXPECT_GT(playing.screen->progressSlider->value(), 0.3);
+        save("main-screen-playing.png", playing);
+        playing.screen->togglePlayPause();
+    }
+    MainScreenFixture custom({390, 844});
+    loadOnPage(custom, 0);
+    auto preset = std::make_shared<OVPresetStruct>();
+    const double gains[] = {3, -2, 4.5, -1.5, 2, 5};
+    const double frequencies[] = {60, 120, 400, 3000, 8000, 12000};
+    for (int i = 0; i < 6; ++i) {
+        OVPreset band;
+        band.frequency = frequencies[i];
+        band.gain = gains[i];
+        band.q = 1.1;
+        preset->filterSet.push_back(band);
+    }
+    auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(custom.screen->mainScrollView->subviews()[0]);
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    std::dynamic_pointer_cast<OVLoadPresetViewController>(custom.screen->presentedViewController())->completionHandler(preset);
+    TestSupport::advance(0.5);
+    save("main-screen-custom-eq-preset.png", custom);
+}
+
 TEST(MainScreenScreenshots, PhoneTabletAndCustomEqualiser) {
+    {
+        MainScreenFixture empty({390, 844});
+        empty.show();
+        empty.screen->tutorialDoneTapped();
+        TestSupport::advance(0.5);
+        save("main-screen-no-file.png", empty);
+    }
     {
         MainScreenFixture phone({390, 844});
         shoot("main-screen-phone.png", phone);

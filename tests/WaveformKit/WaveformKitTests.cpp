@@ -42,17 +42,17 @@ struct KitFixture {
 
 } // namespace
 
-TEST(WaveformReduction, PointsSplitTheFileEvenly) {
-    // Every frame belongs to exactly one point, and the points differ in size by one frame at most.
-    for (auto [points, frames] : {std::pair{4u, int64_t(10)}, {1024u, int64_t(1000003)}, {7u, int64_t(7)}}) {
-        EXPECT_EQ(WaveformKit::framesBefore(0, points, frames), 0);
-        EXPECT_EQ(WaveformKit::framesBefore(points, points, frames), frames);
-        for (uint32_t i = 0; i < points; ++i) {
-            const auto size = WaveformKit::framesBefore(i + 1, points, frames) - WaveformKit::framesBefore(i, points, frames);
-            EXPECT_GE(size, frames / points);
-            EXPECT_LE(size, frames / points + 1);
-        }
-    }
+TEST(WaveformReduction, PointsSplitTheFileEvenlyWhenTheyDoNotDivideIt) {
+    KitFixture f;
+    // 10 frames in 4 points: frames 0–1, 2–4, 5–6 and 7–9; a ramp shows where each point ends.
+    const auto url = writeFile(f.folder / "ramp.wav", 1, 10, [](uint32_t, uint32_t n) { return float(n) / 10; });
+    auto file = AVAudioFile::forReading(url);
+    const auto data = WaveformKit::reduceToWaveform(*file, 4);
+    EXPECT_EQ(data.pointCount, 4u);
+    EXPECT_EQ(data.buffers[0], (std::vector<float>{0.1f, 0.4f, 0.6f, 0.9f}));
+    EXPECT_TRUE(WaveformKit::reduceToWaveform(*file, 4, [] { return true; }).buffers[0] ==
+                (std::vector<float>(4, 0.0f)))
+        << "cancelled before the first read";
 }
 
 TEST(WaveformAudioFile, PointsAreTheLargestMagnitudeOfTheirFramesPerChannel) {

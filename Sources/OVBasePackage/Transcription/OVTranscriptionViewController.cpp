@@ -6,6 +6,7 @@
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "UIKit/BundleResources.h"
 #include "Services/StoreReview.h"
 #include "UIKit/UIActivityViewController.h"
@@ -141,25 +142,9 @@ void OVTranscriptionViewController::loadView() {
         resultContainer->addSubview(view);
     }
 
-    progressView = std::make_shared<UIView>();
-    progressView->setBackgroundColor(panel);
-    progressView->layer().setCornerRadius(8);
-    progressTitleLabel = makeLabel(17, UIFont::Weight::semibold, primaryText);
-    progressMessageLabel = makeLabel(13, UIFont::Weight::regular, secondaryText);
-    progressMessageLabel->setNumberOfLines(0);
-    progressPercentLabel = makeLabel(28, UIFont::Weight::bold, accent);
-    progressPercentLabel->setFont(UIFont::monospacedDigitSystemFont(28, UIFont::Weight::bold));
-    progressTrack = std::make_shared<UIView>();
-    progressTrack->setBackgroundColor(UIColor::hex(0x33373f));
-    progressTrack->layer().setCornerRadius(3);
-    progressFill = std::make_shared<UIView>();
-    progressFill->setBackgroundColor(accent);
-    progressFill->layer().setCornerRadius(3);
-    progressTrack->addSubview(progressFill);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{progressPercentLabel, progressTitleLabel, progressMessageLabel, progressTrack}) {
-        progressView->addSubview(view);
-    }
-    progressView->setHidden(true);
+    progressView = PinnedBaseView::create<OVProgressOverlayView>();
+    progressView->setStyle(OVProgressOverlayStyle::darkBlue);
+    progressView->setProgressColor(accent);
 
     // The language picker opens over everything; the backdrop takes every touch beside it.
     languageBlocker = std::make_shared<UIView>();
@@ -229,13 +214,7 @@ void OVTranscriptionViewController::viewDidLayoutSubviews() {
     languageButton->setFrame({16, 46, inner, 40});
     transcribeButton->setFrame({16, 106, inner, 46});
 
-    const CGFloat progressHeight = 150;
-    progressView->setFrame({margin, top, width, progressHeight});
-    progressPercentLabel->setFrame({16, 16, inner, 34});
-    progressTitleLabel->setFrame({16, 54, inner, 22});
-    progressMessageLabel->setFrame({16, 78, inner, 36});
-    progressTrack->setFrame({16, progressHeight - 26, inner, 6});
-    progressFill->setFrame({0, 0, inner * progress_, 6});
+    progressView->setFrame(view().bounds());
 
     resultContainer->setFrame(content);
     const CGFloat buttonHeight = 44;
@@ -290,13 +269,12 @@ void OVTranscriptionViewController::transcribeTapped() {
         return;
     }
     if (generator_) generator_->cancel();
-    updateProgress(progressStart);
-    showProgress(localized("Preparing Transcription"), localized("Transcription is fast. A few seconds up to a minute."));
+    showProgress(progressStart, localized("Preparing Transcription"), localized("Transcription is fast. A few seconds up to a minute."));
 
     generator_ = std::make_shared<OVTranscriptionGenerator>();
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     generator_->progressHandler = [this, weakSelf](double value) {
-        if (weakSelf.lock()) updateProgress(progressStart + (progressEnd - progressStart) * value);
+        if (weakSelf.lock()) showProgress(progressStart + (progressEnd - progressStart) * value, std::nullopt, std::nullopt);
     };
     generator_->generateTranscription(
         profileId, appId, ovBackendKey, *transcriptionURL, selectedLanguage ? selectedLanguage->identifier : "en_US",
@@ -308,7 +286,7 @@ void OVTranscriptionViewController::transcribeTapped() {
 void OVTranscriptionViewController::finish(bool success, const std::optional<std::string>& text,
                                            const std::optional<std::string>& message) {
     Foundation::NSLog(std::string("Finished generator: ") + (success && text ? "success" : "failure"));
-    hideProgress();
+    progressView->hide(true);
     if (!success || !text) {
         introStartContainer->setHidden(false);
         resultContainer->setHidden(true);
@@ -325,27 +303,10 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     }
 }
 
-void OVTranscriptionViewController::updateProgress(double progress) {
+void OVTranscriptionViewController::showProgress(double progress, const std::optional<std::string>& title,
+                                                 const std::optional<std::string>& message) {
     progress_ = std::clamp(progress, 0.0, 1.0);
-    progressPercentLabel->setText(std::to_string(static_cast<int>(progress_ * 100)) + " %");
-    const CGRect track = progressTrack->bounds();
-    progressFill->setFrame({0, 0, track.size.width * progress_, track.size.height});
-}
-
-void OVTranscriptionViewController::showProgress(const std::string& title, const std::string& message) {
-    progressTitleLabel->setText(title);
-    progressMessageLabel->setText(message);
-    if (progressView->isHidden()) {
-        progressView->setAlpha(0);
-        progressView->setHidden(false);
-        UIView::animate(0.3, [this] { progressView->setAlpha(1); });
-    }
-    introStartContainer->setHidden(true);
-}
-
-void OVTranscriptionViewController::hideProgress() {
-    auto overlay = progressView;
-    UIView::animate(0.3, [overlay] { overlay->setAlpha(0); }, [overlay](bool) { overlay->setHidden(true); });
+    progressView->updateProgress(static_cast<float>(progress_), 0, title, message, std::nullopt);
 }
 
 bool OVTranscriptionViewController::writeTextFile() {

@@ -17,6 +17,7 @@ class UIButton;
 class UILabel;
 class UIScrollView;
 } // namespace UIKit
+class OVProgressOverlayView;
 class OVTranscriptionGenerator;
 
 // Turns an exported audio or video file into text through the backend's transcription service, then
@@ -52,12 +53,7 @@ public:
     std::shared_ptr<UIKit::UIButton> transcribeButton;
     std::shared_ptr<UIKit::UIButton> closeButton;
     std::shared_ptr<UIKit::UIView> introStartContainer;
-    std::shared_ptr<UIKit::UIView> progressView;
-    std::shared_ptr<UIKit::UILabel> progressTitleLabel;
-    std::shared_ptr<UIKit::UILabel> progressMessageLabel;
-    std::shared_ptr<UIKit::UILabel> progressPercentLabel;
-    std::shared_ptr<UIKit::UIView> progressTrack;
-    std::shared_ptr<UIKit::UIView> progressFill;
+    std::shared_ptr<OVProgressOverlayView> progressView;
     std::shared_ptr<UIKit::UIView> resultContainer;
     std::shared_ptr<UIKit::UIScrollView> transcriptionScroll;
     std::shared_ptr<UIKit::UILabel> transcriptionText;
@@ -99,9 +95,8 @@ public:
     static Foundation::URL savedFileURL();
 
 private:
-    void updateProgress(double progress);
-    void showProgress(const std::string& title, const std::string& message);
-    void hideProgress();
+    // Puts the ring at `progress`; a title or message given replaces the one shown.
+    void showProgress(double progress, const std::optional<std::string>& title, const std::optional<std::string>& message);
     void finish(bool success, const std::optional<std::string>& text, const std::optional<std::string>& message);
     // Writes the text to `savedFileURL()`; alerts and returns false when it could not.
     bool writeTextFile();

@@ -1,0 +1,269 @@
+#include "MainScreenFixture.h"
+
+#include "OVBasePackage/Presets/OVLoadPresetViewController.h"
+#include "OVBasePackage/Presets/OVPresetStruct.h"
+#include "OVBasePackage/Presets/OVSavePresetViewController.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
+#include "Velmora_Pro/Cards/EffectView.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace UIKit;
+using VelmoraPro::BandSlot;
+
+namespace {
+
+struct PagesFixture : MainScreenFixture {
+    Foundation::URL song;
+
+    PagesFixture() {
+        song = writeFile("noise.wav", 2, 22050, [random = std::mt19937(5)](uint32_t, uint32_t) mutable {
+            return std::uniform_real_distribution<float>(-0.2f, 0.2f)(random);
+        });
+    }
+    void load() {
+        show();
+        screen->tutorialDoneTapped();
+        screen->setImportedFileToProcess(song);
+        finishLoading();
+        engine->waitForFilterActivations();
+    }
+    long pageOf(const std::string& identifier) const {
+        for (size_t i = 0; i < screen->filterSets.size(); ++i)
+            if (screen->filterSets[i]->identifier == identifier) return long(i);
+        return -1;
+    }
+    void scrollTo(long page) {
+        screen->mainScrollView->setContentOffset({screen->mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
+        screen->scrollViewDidEndDecelerating(*screen->mainScrollView);
+        TestSupport::runUntilIdle();
+        engine->waitForFilterActivations();
+    }
+    std::shared_ptr<EffectView> card(long page) const {
+        return std::dynamic_pointer_cast<EffectView>(screen->mainScrollView->subviews()[size_t(page)]);
+    }
+    std::shared_ptr<OVCustomEffectView> editor() const {
+        return std::dynamic_pointer_cast<OVCustomEffectView>(screen->mainScrollView->subviews()[0]);
+    }
+    VelmoraPro::MicProperties& customBand(BandSlot slot) const { return *screen->filterSets[0]->band(slot); }
+
+    // The loaded file rendered offline through the engine as it stands, interleaved.
+    static std::vector<float> render(VLAudioEngine& engine, const std::filesystem::path& path) {
+        using namespace AVFoundation;
+        {
+            AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
+                                     {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+                                     {AVLinearPCMIsFloatKey, true}};
+            auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
+            engine.rewind();
+            engine.renderToFile(*file, 4096, engine.duration(), [&engine] { engine.play(); }, {});
+            file->close();
+        }
+        auto buffer = readWholeFile(Foundation::URL::fileURL(path.string()));
+        std::vector<float> samples;
+        for (uint32_t n = 0; n < buffer->frameLength(); ++n)
+            samples.insert(samples.end(), {buffer->channelData(0)[n], buffer->channelData(1)[n]});
+        engine.stop();
+        return samples;
+    }
+};
+
+} // namespace
+
+TEST(MainScreenPresetPages, FreshInstallShowsIntensityTwoAndStartsOnTheCustomPage) {
+    PagesFixture f;
+    f.show();
+    EXPECT_EQ(f.screen->filterSets.size(), 18u);
+    EXPECT_TRUE(f.editor());
+    for (long page = 1; page < 18; ++page) EXPECT_EQ(f.card(page)->preset, 2) << page;
+    EXPECT_EQ(f.screen->activeFilterIndex, 0);
+    EXPECT_EQ(f.screen->currentPreset, 2);
+    EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex), 0);
+}
+
+TEST(MainScreenPresetPages, IntensityIsStoredPerPresetAppliedAndKeptForTheNextLaunch) {
+    PagesFixture f;
+    f.load();
+    const long rock = f.pageOf("rock");
+    f.scrollTo(rock);
+    EXPECT_EQ(f.screen->activeFilterIndex, rock);
+    f.card(rock)->preset3Tapped(*std::make_shared<UITapGestureRecognizer>());
+    TestSupport::runUntilIdle();
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey("lastSelectedPreset_rock"), 3);
+    EXPECT_EQ(f.screen->currentPreset, 3);
+
+    // The custom page takes the intensity of the card shown last.
+    f.scrollTo(0);
+    EXPECT_EQ(f.screen->currentPreset, 3);
+
+    // The next launch: a new screen reads the stored intensity and page.
+    auto next = std::make_shared<MainViewController>(f.engine);
+    next->loadViewIfNeeded();
+    EXPECT_EQ(std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock)])->preset, 3);
+    EXPECT_EQ(std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock) + 1])->preset, 2);
+}
+
+TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChainForThoseSettings) {
+    PagesFixture f;
+    f.load();
+    const long rock = f.pageOf("rock");
+    f.scrollTo(rock);
+    f.screen->presetChanged(3);
+    f.screen->gainSlider->setValue(0.75f);
+    f.screen->gainSlider->sendActions(UIControlEventValueChanged);
+    f.engine->waitForFilterActivations();
+    const auto screenRender = PagesFixture::render(*f.engine, f.rig.folder / "screen.wav");
+
+    // The same settings made directly on an engine of its own.
+    VLAudioEngine reference;
+    reference.construct();
+    ASSERT_TRUE(reference.activatePlayer(f.song));
+    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    reference.activateFilter(*presets[size_t(rock)], 3);
+    reference.preGainBooster->setLeftGain(f.screen->optimalLeftGain);
+    reference.preGainBooster->setRightGain(f.screen->optimalRightGain);
+    reference.booster->setLeftGain(3.0f);
+    reference.booster->setRightGain(3.0f);
+    const auto referenceRender = PagesFixture::render(reference, f.rig.folder / "reference.wav");
+
+    ASSERT_EQ(screenRender.size(), referenceRender.size());
+    ASSERT_GT(screenRender.size(), 40000u);
+    double difference = 0, level = 0;
+    for (size_t i = 0; i < screenRender.size(); ++i) {
+        difference = std::max(difference, double(std::fabs(screenRender[i] - referenceRender[i])));
+        level = std::max(level, double(std::fabs(referenceRender[i])));
+    }
+    EXPECT_EQ(difference, 0);
+    EXPECT_GT(level, 0.1) << "the render carries the file";
+}
+
+TEST(MainScreenPresetPages, LongPressComparesWithTheUnequalisedSoundWhileItLasts) {
+    PagesFixture f;
+    f.load();
+    const long rock = f.pageOf("rock");
+    f.scrollTo(rock);
+    const auto& press = f.card(rock)->imageView->gestureRecognizers();
+    ASSERT_EQ(press.size(), 1u);
+    auto recognizer = std::dynamic_pointer_cast<UILongPressGestureRecognizer>(press.front());
+    ASSERT_TRUE(recognizer);
+    EXPECT_EQ(recognizer->minimumPressDuration, 0.25);
+    EXPECT_EQ(std::dynamic_pointer_cast<UILongPressGestureRecognizer>(f.editor()->gestureRecognizers().back())->minimumPressDuration, 0.4);
+
+    struct StateRecognizer : UILongPressGestureRecognizer {
+        using UILongPressGestureRecognizer::setState;
+    };
+    auto& pressed = static_cast<StateRecognizer&>(*recognizer);
+    pressed.setState(UIGestureRecognizerState::began);
+    f.screen->longPressed(*recognizer);
+    TestSupport::advance(0.3);
+    EXPECT_TRUE(f.engine->peakingFilter1->isBypassed());
+    EXPECT_TRUE(f.engine->lowShelfFilter->isBypassed());
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
+    EXPECT_EQ(f.screen->activeFilterIndex, MainViewController::NSNotFound);
+
+    pressed.setState(UIGestureRecognizerState::ended);
+    f.screen->longPressed(*recognizer);
+    TestSupport::advance(0.3);
+    f.engine->waitForFilterActivations();
+    EXPECT_FALSE(f.engine->peakingFilter1->isBypassed());
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 1);
+    EXPECT_EQ(f.screen->activeFilterIndex, rock);
+}
+
+TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestoresIt) {
+    PagesFixture f;
+    f.load();
+    auto editor = f.editor();
+    editor->gainChangedHandler(6, 2);
+    editor->qChangedHandler(2.5f, 2);
+    editor->frequencyChangedHandler(700, 2);
+    editor->enabledChangedHandler(false, 5);
+    editor->gainChangedHandler(3, 9); // no such band: nothing changes, the preset is applied again
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(f.customBand(BandSlot::peaking2).gain, 6);
+    EXPECT_EQ(f.customBand(BandSlot::peaking2).q, 2.5);
+    EXPECT_EQ(f.customBand(BandSlot::peaking2).frequency, 700);
+    EXPECT_FALSE(f.customBand(BandSlot::highShelf).enabled);
+    EXPECT_TRUE(f.engine->highShelfFilter->isBypassed());
+
+    editor->resetHandler();
+    f.engine->waitForFilterActivations();
+    const double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
+    for (int i = 0; i < 6; ++i) {
+        const auto& band = f.customBand(VelmoraPro::kEditableBandSlots[size_t(i)]);
+        EXPECT_EQ(band.frequency, frequencies[i]);
+        EXPECT_EQ(band.q, 0.8);
+        EXPECT_EQ(band.gain, 0);
+        EXPECT_TRUE(band.enabled);
+    }
+    EXPECT_EQ(f.customBand(BandSlot::peaking2).minFrequencyRange, 20) << "ranges are left alone";
+    EXPECT_FALSE(f.engine->highShelfFilter->isBypassed());
+}
+
+TEST(MainScreenPresetPages, ZoomTogglesAndASwipeEndsIt) {
+    PagesFixture f;
+    f.load();
+    EXPECT_TRUE(f.editor()->zoomHandler());
+    EXPECT_TRUE(f.screen->isZoomed);
+    f.screen->scrollViewWillBeginDragging(*f.screen->mainScrollView);
+    EXPECT_FALSE(f.screen->isZoomed);
+    EXPECT_TRUE(f.editor()->zoomHandler());
+}
+
+TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRanges) {
+    PagesFixture f;
+    f.load();
+    auto editor = f.editor();
+    editor->gainChangedHandler(4.5f, 1);
+    editor->frequencyChangedHandler(120, 1);
+    editor->saveHandler();
+    TestSupport::advance(0.5);
+    auto save = std::dynamic_pointer_cast<OVSavePresetViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(save);
+    save->completionHandler(std::string("Warm voice"));
+    TestSupport::advance(0.5);
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_TRUE(f.screen->view().viewWithTag(1003)) << "the completion box";
+    TestSupport::advance(1.5);
+
+    const auto saved = loadAllPresets();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->name, "Warm voice");
+    ASSERT_EQ(saved[0]->filterSet.size(), 6u);
+    EXPECT_EQ(saved[0]->filterSet[1].gain, 4.5);
+    EXPECT_EQ(saved[0]->filterSet[1].frequency, 120);
+    for (const auto& band : saved[0]->filterSet) {
+        EXPECT_EQ(band.minFrequency, 0);
+        EXPECT_EQ(band.maxFrequency, 0);
+    }
+
+    editor->resetHandler();
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    auto load = std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(load);
+    load->completionHandler(saved[0]);
+    TestSupport::advance(0.5);
+    f.engine->waitForFilterActivations();
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).frequency, 120);
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).minFrequencyRange, 20) << "the built-in range stays";
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).maxFrequencyRange, 500);
+
+    // A preset of another size is ignored; the screen is still dismissed.
+    saved[0]->filterSet.pop_back();
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController())->completionHandler(saved[0]);
+    TestSupport::advance(0.5);
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
+}
