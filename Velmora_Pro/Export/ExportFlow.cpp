@@ -1,5 +1,6 @@
 #include "Velmora_Pro/Export/ExportFlow.h"
 
+#include "AVFoundation/AudioSettingsDescription.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
@@ -26,20 +27,6 @@ constexpr uint32_t renderChunkFrames = 4096;
 constexpr float duckFactor = 0.81f;
 constexpr double failureOverlayDuration = 2.0;
 
-std::string describe(const AVAudioSettings& settings) {
-    std::string text = "[";
-    for (const auto& [key, value] : settings) {
-        if (text.size() > 1) text += ", ";
-        text += key + ": ";
-        std::visit([&text](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) text += v;
-            else if constexpr (std::is_same_v<T, bool>) text += v ? "true" : "false";
-            else text += std::to_string(v);
-        }, value);
-    }
-    return text + "]";
-}
 
 void postProgress(const std::weak_ptr<MainViewController>& screen, double fraction) {
     DispatchQueue::main().async([screen, fraction] {

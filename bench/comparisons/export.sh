@@ -10,22 +10,11 @@ source "$(dirname "$0")/../comparison-lib.sh"
 input="$scratch/input.wav"
 sox -n -r 44100 -c 2 -b 16 "$input" synth 600 pinknoise vol 0.5
 
-chain="highpass=f=30:width_type=q:w=0.7071"
-chain+=",lowshelf=f=100:g=2:width_type=q:w=0.707"
-chain+=",equalizer=f=300:width_type=q:w=1:g=-2,equalizer=f=1000:width_type=q:w=1:g=1"
-chain+=",equalizer=f=3000:width_type=q:w=1:g=2,equalizer=f=6000:width_type=q:w=1:g=-1"
-chain+=",highshelf=f=10000:g=1:width_type=q:w=0.707"
-chain+=",lowpass=f=18000:width_type=q:w=0.7071"
-chain+=",alimiter=level_in=0.9661:attack=12:release=24:level=0"
-
-tools_mp3() {
-  ffmpeg -v error -y -threads 1 -filter_threads 1 -i "$input" -af "$chain" -c:a pcm_f32le "$scratch/theirs.wav" &&
-    lame --quiet -b 128 "$scratch/theirs.wav" "$scratch/theirs.mp3"
+master() {
+  ffmpeg -v error -y -threads 1 -filter_threads 1 -i "$input" -af "$mastering_chain_filter" -c:a pcm_f32le "$scratch/theirs.wav"
 }
-tools_m4a() {
-  ffmpeg -v error -y -threads 1 -filter_threads 1 -i "$input" -af "$chain" -c:a pcm_f32le "$scratch/theirs.wav" &&
-    ffmpeg -v error -y -threads 1 -i "$scratch/theirs.wav" -c:a aac -b:a 256k "$scratch/theirs.m4a"
-}
+tools_mp3() { master && lame --quiet -b 128 "$scratch/theirs.wav" "$scratch/theirs.mp3"; }
+tools_m4a() { master && ffmpeg -v error -y -threads 1 -i "$scratch/theirs.wav" -c:a aac -b:a 256k "$scratch/theirs.m4a"; }
 
 export XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" XDG_DOCUMENTS_DIR="$scratch/documents"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -1,5 +1,7 @@
 #include "ExportFixture.h"
 
+#include "OVBasePackage/ScreenshotFolder.h"
+
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
 #include "UIKit/RenderToPNG.h"
@@ -11,13 +13,6 @@
 #include <thread>
 
 namespace {
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    auto folder = std::filesystem::path(build ? build : "build") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 void shoot(ExportFixture& f, const char* name) {
     f.window->layoutIfNeeded();
