@@ -18,3 +18,12 @@ seconds_of() {
 print_ratio() {
   printf '%s ratio %.3f\n' "$1" "$(echo "$2 / $3" | bc -l)"
 }
+
+# The ffmpeg filter chain equivalent to the mastering chain (eight equaliser sections, limiter).
+mastering_chain_filter="highpass=f=30:width_type=q:w=0.7071"
+mastering_chain_filter+=",lowshelf=f=100:g=2:width_type=q:w=0.707"
+mastering_chain_filter+=",equalizer=f=300:width_type=q:w=1:g=-2,equalizer=f=1000:width_type=q:w=1:g=1"
+mastering_chain_filter+=",equalizer=f=3000:width_type=q:w=1:g=2,equalizer=f=6000:width_type=q:w=1:g=-1"
+mastering_chain_filter+=",highshelf=f=10000:g=1:width_type=q:w=0.707"
+mastering_chain_filter+=",lowpass=f=18000:width_type=q:w=0.7071"
+mastering_chain_filter+=",alimiter=level_in=0.9661:attack=12:release=24:level=0"

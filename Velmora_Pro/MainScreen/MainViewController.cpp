@@ -242,7 +242,7 @@ void MainViewController::exportTapped() {
         present(alert, true);
         return;
     }
-    showExportMenu(*this);
+    VelmoraPro::showExportMenu(*this);
 }
 
 void MainViewController::presetReverbTapped() { performSegue("toPresetReverb", strongSelf()); }

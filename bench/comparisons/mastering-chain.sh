@@ -11,13 +11,6 @@ input="$scratch/input.wav"
 sox -n -r 44100 -c 2 -b 16 "$input" synth 600 pinknoise vol 0.5
 
 ours=$(seconds_of "$build/bench/mastering-chain-render" "$input" "$scratch/ours.wav")
-chain="highpass=f=30:width_type=q:w=0.7071"
-chain+=",lowshelf=f=100:g=2:width_type=q:w=0.707"
-chain+=",equalizer=f=300:width_type=q:w=1:g=-2,equalizer=f=1000:width_type=q:w=1:g=1"
-chain+=",equalizer=f=3000:width_type=q:w=1:g=2,equalizer=f=6000:width_type=q:w=1:g=-1"
-chain+=",highshelf=f=10000:g=1:width_type=q:w=0.707"
-chain+=",lowpass=f=18000:width_type=q:w=0.7071"
-chain+=",alimiter=level_in=0.9661:attack=12:release=24:level=0"
-theirs=$(seconds_of ffmpeg -v error -y -threads 1 -filter_threads 1 -i "$input" -af "$chain" -c:a pcm_f32le "$scratch/theirs.wav")
+theirs=$(seconds_of ffmpeg -v error -y -threads 1 -filter_threads 1 -i "$input" -af "$mastering_chain_filter" -c:a pcm_f32le "$scratch/theirs.wav")
 echo "mastering-chain ours ${ours}s ffmpeg ${theirs}s"
 print_ratio mastering-chain "$ours" "$theirs"

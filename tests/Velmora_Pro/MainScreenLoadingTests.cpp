@@ -221,7 +221,8 @@ TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateW
 
     f.screen->exportTapped();
     TestSupport::advance(0.5);
-    EXPECT_FALSE(f.alert()) << "with a file the export menu opens, not the alert";
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "Export") << "with a file the export menu opens, not the alert";
 }
 
 TEST(MainScreenLoading, ExportWithoutAFileExplains) {

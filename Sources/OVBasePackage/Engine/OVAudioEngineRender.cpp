@@ -1,29 +1,10 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 
+#include "AVFoundation/AudioSettingsDescription.h"
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 
-
 using Foundation::NSLog;
-
-namespace {
-
-std::string describe(const AVFoundation::AVAudioSettings& settings) {
-    std::string text = "[";
-    for (const auto& [key, value] : settings) {
-        if (text.size() > 1) text += ", ";
-        text += key + ": ";
-        std::visit([&text](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) text += v;
-            else if constexpr (std::is_same_v<T, bool>) text += v ? "true" : "false";
-            else text += std::to_string(v);
-        }, value);
-    }
-    return text + "]";
-}
-
-} // namespace
 
 std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration,
                                                                               const std::string& name,

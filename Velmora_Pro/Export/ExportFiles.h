@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AVFoundation/AVAudioFormat.h"
+#include "Foundation/URL.h"
+#include "OVBasePackage/Export/OVExportConfiguration.h"
+#include "Velmora_Pro/Export/ExportTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Names, places and file settings of an export.
+namespace VelmoraPro::ExportFiles {
+
+inline constexpr const char* fallbackBaseName = "VelmoraExport";
+inline constexpr const char* nameSuffix = "_Velmora";
+
+// `name` made into one safe file-name component: path separators and control characters become
+// "_", and the name is cut to a length every file system takes. Empty when nothing usable is left
+// (an empty name, "." or "..").
+std::string safeFileNameComponent(const std::string& name);
+
+// The export's base name: the source's name without its extension, percent-decoded, reduced to a
+// safe component, with "_Velmora" appended; "VelmoraExport" without a source or a usable name.
+std::string renderBaseName(const std::optional<Foundation::URL>& source);
+
+// The export settings record of a request, built fresh from its defaults.
+OVExportConfiguration configuration(const ExportRequest& request);
+
+// "m4a" for M4A, "wav" for WAV and for the float WAV that MP3 is encoded from.
+std::string renderExtension(OVExportAudioFormat format);
+// The render in the temporary folder: base name, a point, the extension.
+Foundation::URL renderURL(const std::string& baseName, OVExportAudioFormat format);
+// The settings the render file is created with.
+AVFoundation::AVAudioSettings renderSettings(const OVExportConfiguration& configuration);
+// The sample depth the render logs: 32 for the MP3 intermediate, else the configuration's.
+int64_t loggedBitDepth(const OVExportConfiguration& configuration);
+
+// The encoder's fixed staging names in the temporary folder.
+Foundation::URL mp3InputIntermediate(const Foundation::URL& render);
+Foundation::URL mp3OutputIntermediate();
+// The finished MP3 in Documents, named as the render; nothing when Documents cannot be made.
+std::optional<Foundation::URL> mp3Result(const Foundation::URL& render);
+
+} // namespace VelmoraPro::ExportFiles

@@ -1,0 +1,203 @@
+#include "Velmora_Pro/Export/ExportFlow.h"
+
+#include "AVFoundation/AudioSettingsDescription.h"
+#include "Foundation/Bundle.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportFiles.h"
+#include "Velmora_Pro/Export/ExtraRenderTime.h"
+#include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+#include "Velmora_Pro/Sharing/AfterExport.h"
+
+using Foundation::DispatchQueue;
+using Foundation::NSLocalizedString;
+using Foundation::NSLog;
+using namespace AVFoundation;
+
+namespace VelmoraPro {
+
+namespace {
+
+constexpr double renderStartDelay = 0.2;
+constexpr uint32_t renderChunkFrames = 4096;
+constexpr float duckFactor = 0.81f;
+constexpr double failureOverlayDuration = 2.0;
+
+
+void postProgress(const std::weak_ptr<MainViewController>& screen, double fraction) {
+    DispatchQueue::main().async([screen, fraction] {
+        if (auto self = screen.lock()) ov_updateLoadingOverlayProgress(*self, fraction);
+    });
+}
+
+void postFailureAlert(const std::weak_ptr<MainViewController>& screen, const std::string& message) {
+    DispatchQueue::main().async([screen, message] {
+        if (auto self = screen.lock()) ov_createAlertView(*self, NSLocalizedString("Export failed"), message);
+    });
+}
+
+// Lowers the pre-gain for a ducked render and puts it back however the render ends.
+class PreGainDuck {
+public:
+    PreGainDuck(OVAudioEngine& engine, bool duck) : engine_(engine) {
+        if (!engine.preGainBooster) return;
+        left_ = engine.preGainBooster->leftGain();
+        right_ = engine.preGainBooster->rightGain();
+        ducked_ = duck;
+        if (!ducked_) return;
+        engine.preGainBooster->setLeftGain(left_ * duckFactor);
+        engine.preGainBooster->setRightGain(right_ * duckFactor);
+    }
+    ~PreGainDuck() {
+        if (!ducked_) return;
+        engine_.preGainBooster->setLeftGain(left_);
+        engine_.preGainBooster->setRightGain(right_);
+    }
+    PreGainDuck(const PreGainDuck&) = delete;
+    PreGainDuck& operator=(const PreGainDuck&) = delete;
+
+private:
+    OVAudioEngine& engine_;
+    float left_ = 1.0f, right_ = 1.0f;
+    bool ducked_ = false;
+};
+
+void showMp3Failure(MainViewController& screen, const std::string& message) {
+    ov_hideLoadingOverlay(screen, false);
+    ov_createAlertView(screen, NSLocalizedString("Export failed"), NSLocalizedString(message));
+    restoreMainScreen(screen);
+}
+
+void finishMp3Export(MainViewController& screen, const Foundation::URL& render, const ExportRequest& request) {
+    const auto result = ExportFiles::mp3Result(render);
+    if (!result) {
+        showMp3Failure(screen, "Failed to save MP3");
+        return;
+    }
+    const Mp3EncodingJob job{render, ExportFiles::mp3InputIntermediate(render), ExportFiles::mp3OutputIntermediate(),
+                             *result, request.sampleRate, request.channels, bitRate(request.mp3Type)};
+    const std::weak_ptr<MainViewController> weakScreen =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    // Encoding takes a while for a long file; the window keeps drawing behind the overlay meanwhile.
+    DispatchQueue::global(Foundation::QualityOfService::userInitiated).async([weakScreen, job] {
+        const Mp3EncodingOutcome outcome = encodeMp3(job);
+        DispatchQueue::main().async([weakScreen, job, outcome] {
+            auto self = weakScreen.lock();
+            if (!self) return;
+            switch (outcome) {
+            case Mp3EncodingOutcome::saved:
+                NSLog("Output: " + job.result.absoluteString());
+                ov_hideLoadingOverlay(*self, false);
+                presentAudioPublishedAfterExport(job.result, *self);
+                break;
+            case Mp3EncodingOutcome::encodingFailed: showMp3Failure(*self, "Failed to create MP3"); break;
+            case Mp3EncodingOutcome::savingFailed: showMp3Failure(*self, "Failed to save MP3"); break;
+            }
+        });
+    });
+}
+
+} // namespace
+
+void startExport(MainViewController& screen, const ExportRequest& request) {
+    ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true);
+    if (screen.timer) screen.timer->invalidate();
+    screen.timer.reset();
+
+    // The screen's state is read here, on the main thread, and travels with the request.
+    const auto source = screen.selectedAudioFile();
+    const std::weak_ptr<MainViewController> weakScreen =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, request, source] {
+        // Held until the render has finished, so the engine it renders with outlives it.
+        auto self = weakScreen.lock();
+        if (!self) return;
+        const OVExportConfiguration configuration = ExportFiles::configuration(request);
+        postProgress(weakScreen, exportStartProgress);
+        DispatchQueue::global(Foundation::QualityOfService::userInteractive).async([self, weakScreen, configuration, request, source]() mutable {
+            auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
+            // The screen is let go on the main thread only.
+            DispatchQueue::main().async([self = std::move(self), file, request] { finishExport(*self, file, request); });
+        });
+    });
+}
+
+std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configuration, VLAudioEngine& engine,
+                                          const std::optional<Foundation::URL>& source,
+                                          const std::weak_ptr<MainViewController>& screen) {
+    NSLog("Start generating output");
+    engine.stop();
+    const PreGainDuck duck(engine, configuration.duck3DB);
+    postProgress(screen, exportStartProgress);
+    engine.rewind();
+
+    const auto url = ExportFiles::renderURL(ExportFiles::renderBaseName(source), configuration.audioFormat);
+    const auto settings = ExportFiles::renderSettings(configuration);
+    NSLog("Bit depth used: " + std::to_string(ExportFiles::loggedBitDepth(configuration)));
+    NSLog("Sample Rate used: " + std::to_string(configuration.audioSampleRate));
+    NSLog("Channels used: " + std::to_string(configuration.audioChannels));
+    NSLog("Settings for the generated audio file: " + describe(settings));
+
+    AVError error;
+    std::unique_ptr<AVAudioFile> output = AVAudioFile::forWriting(url, settings, &error);
+    if (!output) {
+        postFailureAlert(screen, error.message);
+        return nullptr;
+    }
+    NSLog("Start render for file: " +
+          std::to_string(double(output->length()) / output->processingFormat().sampleRate));
+
+    const double renderDuration = engine.duration() + drawExtraRenderTime();
+    try {
+        engine.renderToFile(*output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
+                            [screen](double fraction) {
+                                postProgress(screen, exportStartProgress + (renderEndProgress - exportStartProgress) * fraction);
+                            });
+    } catch (const std::exception& failure) {
+        engine.stop();
+        postFailureAlert(screen, failure.what());
+        return nullptr;
+    }
+    NSLog("Render complete");
+    const bool finished = output->close(&error);
+    output.reset();
+    engine.stop();
+    if (!finished) {
+        postFailureAlert(screen, error.message);
+        return nullptr;
+    }
+
+    std::shared_ptr<AVAudioFile> rendered = AVAudioFile::forReading(url);
+    if (!rendered) postFailureAlert(screen, NSLocalizedString("Exported file is blank"));
+    return rendered;
+}
+
+void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>& file, const ExportRequest& request) {
+    if (!file) {
+        ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
+        restoreMainScreen(screen);
+        return;
+    }
+    switch (request.type) {
+    case ExportType::wav:
+    case ExportType::m4a:
+        ov_hideLoadingOverlay(screen, false);
+        presentAudioPublishedAfterExport(file->url(), screen);
+        break;
+    case ExportType::mp3: finishMp3Export(screen, file->url(), request); break;
+    case ExportType::reel:
+    case ExportType::video:
+        // The video maker takes the render from here; until it is part of the application the
+        // export ends with the render in the temporary folder.
+        NSLog("Video render ready: " + file->url().absoluteString());
+        ov_hideLoadingOverlay(screen, false);
+        restoreMainScreen(screen);
+        break;
+    }
+}
+
+} // namespace VelmoraPro

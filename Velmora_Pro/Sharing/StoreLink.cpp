@@ -1,0 +1,9 @@
+#include "Velmora_Pro/Sharing/StoreLink.h"
+
+#include "OVBasePackage/Config/OVConfig.h"
+
+namespace VelmoraPro::StoreLink {
+
+std::string storeLink() { return appPageAddress + OVConfig::freeAppIdString(); }
+
+} // namespace VelmoraPro::StoreLink

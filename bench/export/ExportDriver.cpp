@@ -1,0 +1,49 @@
+// export-driver IN.wav mp3|m4a OUT: loads IN into the mastering engine with a preset applied and
+// runs the export's render and conversion headless, leaving the finished file at OUT.
+#include "AudioGraph/AudioEngine.h"
+#include "AudioGraph/NullDevice.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportFiles.h"
+#include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/ExtraRenderTime.h"
+#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+using namespace VelmoraPro;
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[2], "mp3") != 0 && std::strcmp(argv[2], "m4a") != 0)) {
+        std::fprintf(stderr, "usage: %s IN.wav mp3|m4a OUT\n", argv[0]);
+        return 2;
+    }
+    Foundation::setLogSink([](const std::string&) {});
+    AudioGraph::AudioEngine::setDeviceFactory([] { return std::make_shared<AudioGraph::NullDevice>(); });
+    const auto source = Foundation::URL::fileURL(std::filesystem::absolute(argv[1]).string());
+    const auto output = Foundation::URL::fileURL(std::filesystem::absolute(argv[3]).string());
+    const bool mp3 = std::strcmp(argv[2], "mp3") == 0;
+
+    auto engine = std::make_shared<VLAudioEngine>();
+    engine->construct();
+    if (!engine->activatePlayer(source)) return 1;
+    engine->activateFilter(*FilterConstructor::buildFilters().at(1), 2);
+    setExtraRenderTimeSource([] { return uint64_t(0); });
+
+    const ExportRequest request{mp3 ? VelmoraPro::ExportType::mp3 : VelmoraPro::ExportType::m4a, 44100, Mp3Type::standard, WAVType::standard, 2, {}};
+    const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {});
+    if (!render) return 1;
+    const auto rendered = render->url();
+    auto& files = Foundation::FileManager::defaultManager();
+    if (files.fileExists(output.path())) files.removeItem(output);
+    if (mp3) {
+        const Mp3EncodingJob job{rendered, ExportFiles::mp3InputIntermediate(rendered), ExportFiles::mp3OutputIntermediate(),
+                                 output, request.sampleRate, request.channels, bitRate(request.mp3Type)};
+        return encodeMp3(job) == Mp3EncodingOutcome::saved ? 0 : 1;
+    }
+    return files.moveItem(rendered, output) ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MainScreenFixture.h"
+
+#include "Foundation/AppFolders.h"
+#include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/ExtraRenderTime.h"
+
+#include <cmath>
+#include <filesystem>
+
+// The main screen with two seconds of a stereo tone loaded, ready to export; every draw of the
+// extra render time gives `draw`.
+struct ExportFixture : MainScreenFixture {
+    uint64_t draw = 0;
+    double sourceSeconds;
+
+    explicit ExportFixture(const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100)
+        : sourceSeconds(frames / 44100.0) {
+        VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
+        show();
+        screen->tutorialDoneTapped();
+        screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, [](uint32_t, uint32_t n) {
+            return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0));
+        }));
+        finishLoading();
+        // Unity pre-gain keeps the tone below the limiter, so the encoders see a clean sine.
+        screen->optimalLeftGain = screen->optimalRightGain = 1.0f;
+        engine->preGainBooster->setLeftGain(1.0f);
+        engine->preGainBooster->setRightGain(1.0f);
+    }
+    ~ExportFixture() { VelmoraPro::setExtraRenderTimeSource(nullptr); }
+
+    // Runs an export from startExport to its last main-queue step.
+    void exportWith(const VelmoraPro::ExportRequest& request) {
+        VelmoraPro::startExport(*screen, request);
+        TestSupport::advance(0.2);
+        TestSupport::runUntilIdle();
+        TestSupport::advance(0.5); // the overlay's fade-out
+
+    }
+
+    bool overlayShown() { return OverlayElements::find(overlayHost(*screen)).box != nullptr; }
+
+    static std::filesystem::path temporary(const std::string& name) { return Foundation::temporaryFolder() / name; }
+    static std::filesystem::path documents(const std::string& name) { return Foundation::documentsFolder() / name; }
+};

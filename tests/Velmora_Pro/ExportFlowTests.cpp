@@ -1,0 +1,241 @@
+#include "ExportFixture.h"
+
+#include "OVBasePackage/Config/OVConfig.h"
+#include "Velmora_Pro/Export/ExportFiles.h"
+#include "Velmora_Pro/Export/ExportMenu.h"
+#include "support/ExternalTools.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+using namespace VelmoraPro;
+using Export = VelmoraPro::ExportType;
+using TestSupport::ffprobeValue;
+
+namespace {
+
+// Integrated loudness in LUFS as ffmpeg's EBU R128 meter reads it.
+double integratedLoudness(const std::filesystem::path& file) {
+    const auto result = TestSupport::runCommand("ffmpeg -nostats -hide_banner -i " + TestSupport::shellQuoted(file) +
+                                                " -af ebur128 -f null - 2>&1");
+    std::smatch match;
+    const std::regex summary(R"(Integrated loudness:\s*\n\s*I:\s*(-?[0-9.]+) LUFS)");
+    if (!std::regex_search(result.output, match, summary)) return NAN;
+    return std::stod(match[1]);
+}
+
+// What ffprobe reports of the first audio stream and the container, read in one run.
+std::map<std::string, std::string> probe(const std::filesystem::path& file) {
+    const auto result = TestSupport::runCommand(
+        "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels,bit_rate"
+        ":format=format_name,duration -of default=noprint_wrappers=1 " + TestSupport::shellQuoted(file));
+    std::map<std::string, std::string> values;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos) values.emplace(line.substr(0, equals), line.substr(equals + 1));
+    return values;
+}
+
+std::vector<std::string> actionTitles(const UIKit::UIAlertController& alert) {
+    std::vector<std::string> titles;
+    for (const auto& action : alert.actions()) titles.push_back(action->title());
+    return titles;
+}
+
+void choose(ExportFixture& f, const std::string& title) {
+    auto alert = f.alert();
+    ASSERT_TRUE(alert);
+    for (const auto& action : alert->actions())
+        if (action->title() == title) {
+            alert->choose(action);
+            TestSupport::advance(0.5);
+            return;
+        }
+    FAIL() << "no action " << title;
+}
+
+} // namespace
+
+TEST(ExportFiles, NamesBecomeOneSafeComponent) {
+    struct Case { std::optional<std::string> source; const char* base; };
+    const std::string longName(300, 'a');
+    for (const Case& c : std::initializer_list<Case>{
+             {"/music/My%20Song.wav", "My Song_Velmora"},
+             {"/music/Song.wav", "Song_Velmora"},
+             {std::nullopt, "VelmoraExport"},
+             {"/music/%zz.wav", "VelmoraExport"},
+             {"/music/%2E%2E.wav", "VelmoraExport"},
+             {"/music/..%2F..%2Fescape.wav", ".._.._escape_Velmora"},
+             {"/music/line%0Abreak%00.wav", "line_break__Velmora"},
+         }) {
+        const auto source = c.source ? std::optional(Foundation::URL::fileURL(*c.source)) : std::nullopt;
+        EXPECT_EQ(ExportFiles::renderBaseName(source), c.base) << c.source.value_or("none");
+    }
+    EXPECT_EQ(ExportFiles::renderBaseName(Foundation::URL::fileURL("/music/" + longName + ".wav")),
+              std::string(200, 'a') + "_Velmora");
+
+    // The MP3 takes the render's name as it is: a name still holding an escape is not decoded again.
+    EXPECT_EQ(ExportFiles::mp3Result(Foundation::URL::fileURL("/tmp/A%2F_Velmora.wav"))->lastPathComponent(),
+              "A%2F_Velmora.mp3");
+}
+
+TEST(ExportFiles, ExtraRenderTimeSpansOneToFiveSeconds) {
+    EXPECT_EQ(extraRenderTime(0), 1.0);
+    EXPECT_EQ(extraRenderTime(extraRenderTimeDrawLimit), 5.0);
+    EXPECT_EQ(extraRenderTime(extraRenderTimeDrawLimit / 2), 3.0);
+    for (int i = 0; i < 100; ++i) {
+        const double extra = drawExtraRenderTime();
+        EXPECT_GE(extra, 1.0);
+        EXPECT_LE(extra, 5.0);
+    }
+}
+
+// Every format, depth, bit rate, channel count and rate, judged by ffprobe and ffmpeg's loudness meter.
+TEST(ExportFlow, EveryFormatIsWrittenAsChosen) {
+    struct Case {
+        ExportRequest request;
+        uint64_t draw;
+        const char* file;
+        const char* container;
+        const char* codec;
+        int channels;
+        int bitRate; // bit/s of an MP3, else 0
+    };
+    const uint64_t half = extraRenderTimeDrawLimit / 2;
+    const std::vector<Case> cases{
+        {{Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}}, 0, "tone_Velmora.wav", "wav", "pcm_s16le", 2, 0},
+        {{Export::wav, 48000, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.wav", "wav", "pcm_s16le", 2, 0},
+        {{Export::wav, 44100, Mp3Type::standard, WAVType::highres, 2, {}}, 0, "tone_Velmora.wav", "wav", "pcm_s24le", 2, 0},
+        {{Export::wav, 48000, Mp3Type::standard, WAVType::highres, 2, {}}, extraRenderTimeDrawLimit, "tone_Velmora.wav", "wav", "pcm_s24le", 2, 0},
+        {{Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}}, 0, "tone_Velmora.mp3", "mp3", "mp3", 2, 96000},
+        {{Export::mp3, 48000, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.mp3", "mp3", "mp3", 2, 128000},
+        {{Export::mp3, 44100, Mp3Type::highres, WAVType::standard, 2, {}}, 0, "tone_Velmora.mp3", "mp3", "mp3", 2, 320000},
+        {{Export::m4a, 48000, Mp3Type::podcast, WAVType::standard, 1, {}}, 0, "tone_Velmora.m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 1, 0},
+        {{Export::m4a, 44100, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 2, 0},
+    };
+    ExportFixture f;
+    double reference = NAN; // the loudness of the first (16-bit WAV) render
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.codec + " " + std::to_string(c.request.sampleRate));
+        const auto exportsBefore = OVConfig::fragmentsFixed();
+        f.draw = c.draw;
+        f.exportWith(c.request);
+        const auto file = c.request.type == Export::mp3 ? f.documents(c.file) : f.temporary(c.file);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        auto probed = probe(file);
+        EXPECT_EQ(probed["format_name"], c.container);
+        EXPECT_EQ(probed["codec_name"], c.codec);
+        EXPECT_EQ(probed["sample_rate"], std::to_string(c.request.sampleRate));
+        EXPECT_EQ(probed["channels"], std::to_string(c.channels));
+        if (c.bitRate) {
+            EXPECT_EQ(probed["bit_rate"], std::to_string(c.bitRate));
+        }
+        // An MP3 also counts its encoder delay and the padding of its last frame.
+        EXPECT_NEAR(std::stod(probed["duration"]), f.sourceSeconds + extraRenderTime(c.draw),
+                    c.request.type == Export::mp3 ? 0.08 : 0.03);
+
+        const double loudness = integratedLoudness(file);
+        if (std::isnan(reference)) reference = loudness;
+        // A mono mix of two equal channels counts one channel's power.
+        EXPECT_NEAR(loudness, c.channels == 1 ? reference - 3.01 : reference, 0.5);
+
+        EXPECT_FALSE(f.overlayShown());
+        EXPECT_EQ(OVConfig::fragmentsFixed(), exportsBefore + 1);
+        EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+        EXPECT_EQ(f.engine->playbackTime.load(), 0.0);
+    }
+}
+
+TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
+    ExportFixture f;
+    showExportMenu(*f.screen);
+    TestSupport::advance(0.5);
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "Export");
+    EXPECT_EQ(f.alert()->message(), "Select your export format");
+    EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"Export as M4A", "Export as MP3", "Export as WAV",
+                                                                   "Export as Reel", "Export as Video", "Cancel"}));
+    choose(f, "Export as MP3");
+    EXPECT_EQ(f.alert()->title, "MP3 Quality");
+    EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"MP3 for Podcasts (96 Kpbs)", "Standard MP3 (128 Kpbs)",
+                                                                   "HighRes Mp3 (320 Kps)", "Cancel"}));
+    choose(f, "HighRes Mp3 (320 Kps)");
+    EXPECT_EQ(f.alert()->title, "Sample Rate");
+    EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"44.1 Khz", "48 Khz", "Cancel"}));
+    EXPECT_FALSE(f.overlayShown());
+
+    choose(f, "Cancel");
+    EXPECT_FALSE(f.alert());
+    EXPECT_FALSE(f.overlayShown());
+    EXPECT_FALSE(std::filesystem::exists(f.documents("tone_Velmora.mp3")));
+
+    showExportMenu(*f.screen);
+    TestSupport::advance(0.5);
+    choose(f, "Export as MP3");
+    choose(f, "HighRes Mp3 (320 Kps)");
+    choose(f, "48 Khz");
+    EXPECT_TRUE(f.overlayShown());
+    TestSupport::advance(1.0);
+    const auto file = f.documents("tone_Velmora.mp3");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(ffprobeValue(file, "stream=sample_rate"), "48000");
+    EXPECT_EQ(ffprobeValue(file, "stream=bit_rate"), "320000");
+    EXPECT_TRUE(f.rig.logged("Output: " + Foundation::URL::fileURL(file.string()).absoluteString()));
+    EXPECT_FALSE(f.overlayShown());
+}
+
+TEST(ExportFlow, ASourceNameCannotLeadOutOfItsFolder) {
+    ExportFixture f("..%2F..%2Fescape.wav");
+    f.exportWith({Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}});
+    EXPECT_TRUE(std::filesystem::exists(f.temporary(".._.._escape_Velmora.wav")));
+    EXPECT_TRUE(std::filesystem::exists(f.documents(".._.._escape_Velmora.mp3")));
+    EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() / "escape_Velmora.mp3"));
+}
+
+TEST(ExportFlow, AnMp3ThatCannotBeSavedIsAFailure) {
+    ExportFixture f;
+    // A folder holds the MP3's name in Documents, so the finished MP3 cannot be put there.
+    std::filesystem::create_directories(f.documents("tone_Velmora.mp3") / "keep");
+    const auto exportsBefore = OVConfig::fragmentsFixed();
+    f.exportWith({Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "Export failed");
+    EXPECT_EQ(f.alert()->message(), "Failed to save MP3");
+    EXPECT_FALSE(f.overlayShown());
+    EXPECT_EQ(OVConfig::fragmentsFixed(), exportsBefore);
+    EXPECT_FALSE(f.rig.logged("Output: "));
+    EXPECT_TRUE(std::filesystem::is_directory(f.documents("tone_Velmora.mp3") / "keep"));
+}
+
+TEST(ExportFlow, ARenderThatCannotBeWrittenIsReportedAndClearsTheOverlay) {
+    ExportFixture f;
+    std::filesystem::create_directories(f.temporary("tone_Velmora.wav") / "keep");
+    f.exportWith({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "Export failed");
+    // "Export Failed" in place of the loading overlay, for two seconds.
+    const auto elements = OverlayElements::find(overlayHost(*f.screen));
+    ASSERT_TRUE(elements.completionText);
+    EXPECT_EQ(elements.completionText->text(), "Export Failed");
+    TestSupport::advance(2.5);
+    EXPECT_FALSE(f.overlayShown());
+    EXPECT_TRUE(f.rig.logged("Reactivating engine"));
+}
+
+TEST(ExportFlow, ADuckedRenderGetsItsGainBackWhenItFails) {
+    ExportFixture f;
+    f.engine->preGainBooster->setLeftGain(0.5f);
+    f.engine->preGainBooster->setRightGain(0.25f);
+    std::filesystem::create_directories(f.temporary("tone_Velmora.wav") / "keep");
+    OVExportConfiguration configuration = ExportFiles::configuration({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    configuration.duck3DB = true;
+    EXPECT_FALSE(renderExport(configuration, *f.engine, f.screen->selectedAudioFile(), f.screen));
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.25f);
+    TestSupport::runUntilIdle();
+}

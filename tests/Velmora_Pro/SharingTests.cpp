@@ -1,0 +1,83 @@
+#include "MainScreenFixture.h"
+
+#include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "UIKit/BundleResources.h"
+#include "Velmora_Pro/Sharing/AfterExport.h"
+#include "Velmora_Pro/Sharing/SharingTextProvider.h"
+#include "Velmora_Pro/Sharing/StoreLink.h"
+#include "Velmora_Pro/Sharing/TellAFriendProviders.h"
+
+#include <gtest/gtest.h>
+
+using namespace UIKit;
+
+namespace {
+std::string text(const std::optional<UIActivityItem>& item) {
+    return item && std::holds_alternative<std::string>(*item) ? std::get<std::string>(*item) : "<none>";
+}
+CGSize imageSize(const std::optional<UIActivityItem>& item) {
+    return item && std::holds_alternative<UIImage>(*item) ? std::get<UIImage>(*item).size() : CGSize{};
+}
+} // namespace
+
+TEST(Sharing, TheExportedFileTakesATextOnlyWhereTheServiceShowsOne) {
+    const std::string link = VelmoraPro::StoreLink::storeLink();
+    EXPECT_EQ(link, VelmoraPro::StoreLink::appPageAddress + OVConfig::freeAppIdString());
+    const SharingTextProvider provider;
+    struct Case { std::optional<std::string> type; std::string item, subject; };
+    for (const Case& c : std::initializer_list<Case>{
+             {UIActivityTypeMail, "Mastered with Velmora: " + link, "Mastered with Velmora"},
+             {UIActivityTypeMessage, "Mastered with Velmora: " + link, ""},
+             {UIActivityTypePostToVimeo, "Mastered with Velmora: " + link, ""},
+             {UIActivityTypePostToTwitter, "Mastered with @VelmoraApp: " + link, ""},
+             {UIActivityTypeAirDrop, "<none>", ""},
+             {UIActivityTypeSaveToFiles, "<none>", ""},
+             {UIActivityTypeCopyToPasteboard, "<none>", ""},
+             {std::nullopt, "<none>", ""},
+         }) {
+        EXPECT_EQ(text(provider.itemForActivityType(c.type)), c.item) << c.type.value_or("none");
+        EXPECT_EQ(provider.subjectForActivityType(c.type), c.subject) << c.type.value_or("none");
+    }
+    EXPECT_EQ(std::get<std::string>(provider.placeholderItem()), "");
+}
+
+TEST(Sharing, TellAFriendFitsTextAndPictureToTheService) {
+    const std::string link = VelmoraPro::StoreLink::storeLink();
+    const std::string invitation = "Velmora is a great app that improves the sound of your audio! Proven it's value time and "
+                                   "time again. Try it here: " + link;
+    const TellAFriendTextProvider texts;
+    const TellAFriendImageProvider images;
+    const CGSize small = imageNamed(TellAFriendImageProvider::smallImageName, Foundation::Bundle::main()).size();
+    const CGSize large = imageNamed(TellAFriendImageProvider::largeImageName, Foundation::Bundle::main()).size();
+    ASSERT_GT(small.width, 0);
+    ASSERT_GT(large.width, small.width);
+    struct Case { std::optional<std::string> type; bool longText; bool largeImage; std::string subject; };
+    for (const Case& c : std::initializer_list<Case>{
+             {UIActivityTypeMessage, true, false, ""},
+             {UIActivityTypeMail, true, false, "Give Velmora a try!"},
+             {UIActivityTypePostToFacebook, true, true, ""},
+             {UIActivityTypePostToTwitter, false, true, ""},
+             {std::nullopt, true, false, ""},
+         }) {
+        const auto item = text(texts.itemForActivityType(c.type));
+        if (c.longText) EXPECT_EQ(item, invitation) << c.type.value_or("none");
+        else EXPECT_TRUE(item != invitation && item.ends_with(" " + link) && item.find("@VelmoraApp") != std::string::npos) << item;
+        EXPECT_EQ(texts.subjectForActivityType(c.type), c.subject);
+        const CGSize size = imageSize(images.itemForActivityType(c.type));
+        EXPECT_EQ(size.width, c.largeImage ? large.width : small.width) << c.type.value_or("none");
+    }
+}
+
+TEST(Sharing, ClosingAfterTheScreenHasGoneDoesNothing) {
+    MainScreenFixture f;
+    f.show();
+    std::weak_ptr<MainViewController> gone;
+    {
+        auto other = std::make_shared<MainViewController>(f.engine);
+        gone = other;
+    }
+    VelmoraPro::restoreAfterPublishing(gone)();
+    EXPECT_FALSE(f.rig.logged("Reactivating engine"));
+    EXPECT_EQ(OverlayElements::find(overlayHost(*f.screen)).box, nullptr);
+}
