@@ -65,7 +65,25 @@ bool UIActivityViewController::perform(const std::string& activityType) {
         return true;
     }
     if (activityType == mailActivity) {
-        std::vector<std::string> command{"xdg-email", "--subject", std::filesystem::path(paths.front()).filename().string()};
+        std::string subject = std::filesystem::path(paths.front()).filename().string();
+        std::string body;
+        bool subjectGiven = false;
+        for (const auto& provider : itemProviders) {
+            if (!provider) continue;
+            if (const auto item = provider->itemForActivityType(activityType)) {
+                if (const auto* text = std::get_if<std::string>(&*item); text && !text->empty())
+                    body += (body.empty() ? "" : "\n") + *text;
+            }
+            if (auto given = provider->subjectForActivityType(activityType); !subjectGiven && !given.empty()) {
+                subject = std::move(given);
+                subjectGiven = true;
+            }
+        }
+        std::vector<std::string> command{"xdg-email", "--subject", subject};
+        if (!body.empty()) {
+            command.push_back("--body");
+            command.push_back(body);
+        }
         for (const auto& p : paths) {
             command.push_back("--attach");
             command.push_back(p);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
+#include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIAlertController.h"
 
 #include <functional>
@@ -27,6 +28,10 @@ public:
     }
     // A sheet for texts (each may be empty).
     static std::shared_ptr<UIActivityViewController> makeForTexts(std::vector<std::string> texts);
+
+    // Asked for their text once a service is picked; a mail takes the texts as its body and the
+    // first subject a provider gives as its subject.
+    std::vector<std::shared_ptr<const UIActivityItemProvider>> itemProviders;
 
     // Runs once the sheet is gone: the chosen activity ("" when cancelled) and whether it was done.
     std::function<void(const std::string& activityType, bool completed)> completionWithItemsHandler;

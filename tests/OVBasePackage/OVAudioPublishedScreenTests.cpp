@@ -71,7 +71,7 @@ protected:
                                                             std::function<void()> closeHandler = nullptr,
                                                             const std::string& title = "") {
         presentAudioPublished(*host, buttons, title, "velmora_pro", "key-7", file, file.absoluteString(), file.lastPathComponent(),
-                              navigationBlue, UIColor::whiteColor(), std::move(closeHandler));
+                              nullptr, navigationBlue, UIColor::whiteColor(), std::move(closeHandler));
         advance(1);
         auto screen = std::dynamic_pointer_cast<OVAudioPublishedViewController>(host->presentedViewController());
         EXPECT_TRUE(screen);
@@ -445,8 +445,8 @@ TEST_F(AudioPublishedTest, TranscribeOpensTheTranscriptionScreenWithTheScreensSe
 }
 
 TEST_F(AudioPublishedTest, WithoutAUsableURLTheButtonsOnlyLog) {
-    presentAudioPublished(*host, {Config::oskel, Config::saveToDisk}, "", "", "", std::nullopt, "", "", std::nullopt,
-                          std::nullopt, nullptr);
+    presentAudioPublished(*host, {Config::oskel, Config::saveToDisk}, "", "", "", std::nullopt, "", "", nullptr,
+                          std::nullopt, std::nullopt, nullptr);
     advance(1);
     auto screen = presentedBy<OVAudioPublishedViewController>(*host);
     ASSERT_TRUE(screen);

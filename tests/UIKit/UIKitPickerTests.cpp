@@ -7,7 +7,9 @@
 #include "UIKit/UIImagePickerController.h"
 #include "support/ScratchFolder.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace UIKit;
 
@@ -128,6 +130,44 @@ TEST_F(PickerTest, ShareSheetForTextOffersCopyAndMailAndCopiesTheText) {
     EXPECT_TRUE(sheet->perform(UIActivityViewController::copyActivity));
     EXPECT_EQ(DesktopClipboard::text(), "first line\nsecond line");
     EXPECT_FALSE(sheet->perform(UIActivityViewController::openActivity)) << "a text is not a file";
+}
+
+// Stands for the application's share text: a line for mail, nothing for other services.
+struct MailTextProvider : UIActivityItemProvider {
+    MailTextProvider() : UIActivityItemProvider(std::string()) {}
+    std::optional<UIActivityItem> itemForActivityType(const std::optional<UIActivityType>& type) const override {
+        if (type == UIActivityTypeMail) return UIActivityItem(std::string("Mastered with us"));
+        return std::nullopt;
+    }
+    std::string subjectForActivityType(const std::optional<UIActivityType>&) const override { return "My new master"; }
+};
+
+TEST_F(PickerTest, ShareSheetMailCarriesTheProvidersTextWithTheFile) {
+    // A stand-in mail program on PATH writes down the arguments it was started with.
+    const auto bin = scratch / "bin";
+    std::filesystem::create_directories(bin);
+    const auto record = scratch / "mail-arguments.txt";
+    {
+        std::ofstream script(bin / "xdg-email");
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << record.string() << ".part\"\n"
+               << "mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
+    }
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    auto sheet = UIActivityViewController::make({Foundation::URL::fileURL(song.string())});
+    sheet->itemProviders.push_back(std::make_shared<MailTextProvider>());
+    EXPECT_TRUE(sheet->perform(UIActivityViewController::mailActivity));
+    setenv("PATH", path.c_str(), 1);
+
+    // The mail program runs on its own; wait for its record with a generous bound.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);) arguments.push_back(line);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"--subject", "My new master", "--body", "Mastered with us", "--attach",
+                                                   song.string()}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ExportFixture.h"
 
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 #include "support/ExternalTools.h"
@@ -177,13 +178,17 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
     choose(f, "Export as MP3");
     choose(f, "HighRes Mp3 (320 Kps)");
     choose(f, "48 Khz");
-    EXPECT_TRUE(f.overlayShown());
     TestSupport::advance(1.0);
     const auto file = f.documents("tone_Velmora.mp3");
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(ffprobeValue(file, "stream=sample_rate"), "48000");
     EXPECT_EQ(ffprobeValue(file, "stream=bit_rate"), "320000");
     EXPECT_TRUE(f.rig.logged("Output: " + Foundation::URL::fileURL(file.string()).absoluteString()));
+    // The finished export lands on the after-export screen, with nothing covering the main screen.
+    const auto published = std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->outputUrlString, Foundation::URL::fileURL(file.string()).absoluteString());
+    EXPECT_TRUE(published->sharingTextProvider);
     EXPECT_FALSE(f.overlayShown());
 }
 

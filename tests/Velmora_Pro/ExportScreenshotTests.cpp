@@ -1,6 +1,6 @@
 #include "ExportFixture.h"
 
-#include "OVBasePackage/ScreenshotFolder.h"
+#include "support/ScreenshotFolder.h"
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
@@ -16,7 +16,7 @@ namespace {
 
 void shoot(ExportFixture& f, const char* name) {
     f.window->layoutIfNeeded();
-    const auto path = screenshotFolder() / name;
+    const auto path = TestSupport::screenshotFolder() / name;
     ASSERT_TRUE(UIKit::renderToPNG(*f.window, path));
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }

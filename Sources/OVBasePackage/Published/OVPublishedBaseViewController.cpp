@@ -138,6 +138,7 @@ void OVPublishedBaseViewController::shareFile() {
     const auto url = Foundation::URL::fromString(outputUrlString);
     if (!url) return;
     auto sheet = UIActivityViewController::make({*url});
+    if (sharingTextProvider) sheet->itemProviders.push_back(sharingTextProvider);
     sheet->popoverPresentationController().sourceView = viewPointer();
     const CGRect bounds = view().bounds();
     sheet->popoverPresentationController().sourceRect = CGRect(bounds.midX(), bounds.midY(), 0, 0);

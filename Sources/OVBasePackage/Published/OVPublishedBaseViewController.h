@@ -3,6 +3,7 @@
 #include "OVBasePackage/Published/OVPublishedButtonConfig.h"
 
 #include "Foundation/URL.h"
+#include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentPickerViewController.h"
 #include "UIKit/UIViewController.h"
@@ -41,6 +42,8 @@ public:
     std::string outputUrlString;
     // The name sibling applications store the file under.
     std::string exportName;
+    // The text that goes with the file into the share sheet.
+    std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider;
     std::vector<OVPublishedButtonConfig> buttonConfiguration;
     std::optional<Foundation::URL> transcriptionUrl;
     std::string transcriptionAppId;

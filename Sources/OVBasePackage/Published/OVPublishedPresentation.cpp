@@ -13,6 +13,7 @@ void presentAudioPublished(UIViewController& presenter, const std::vector<OVPubl
                            const std::string& title, const std::string& transcriptionAppId,
                            const std::string& transcriptionBackendKey, const std::optional<Foundation::URL>& transcriptionUrl,
                            const std::string& exportUrlString, const std::string& exportName,
+                           std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
                            const std::optional<UIColor>& buttonColor, const std::optional<UIColor>& buttonTextColor,
                            std::function<void()> closeHandler) {
     OVPublishedStoryboard::registerScenes();
@@ -28,6 +29,7 @@ void presentAudioPublished(UIViewController& presenter, const std::vector<OVPubl
     screen->transcriptionUrl = transcriptionUrl;
     screen->outputUrlString = exportUrlString;
     screen->exportName = exportName;
+    screen->sharingTextProvider = std::move(sharingTextProvider);
     if (buttonColor) screen->buttonColor = *buttonColor;
     if (buttonTextColor) screen->buttonTextColor = *buttonTextColor;
     screen->closeHandler = closeHandler ? std::move(closeHandler) : [] {};

@@ -3,6 +3,7 @@
 #include "OVBasePackage/Published/OVPublishedButtonConfig.h"
 
 #include "Foundation/URL.h"
+#include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIColor.h"
 
 #include <functional>
@@ -20,5 +21,6 @@ void presentAudioPublished(UIKit::UIViewController& presenter, const std::vector
                            const std::string& title, const std::string& transcriptionAppId,
                            const std::string& transcriptionBackendKey, const std::optional<Foundation::URL>& transcriptionUrl,
                            const std::string& exportUrlString, const std::string& exportName,
+                           std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
                            const std::optional<UIKit::UIColor>& buttonColor, const std::optional<UIKit::UIColor>& buttonTextColor,
                            std::function<void()> closeHandler);
