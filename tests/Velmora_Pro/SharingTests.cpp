@@ -1,12 +1,15 @@
-#include "MainScreenFixture.h"
+#include "ExportFixture.h"
 
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
 #include "UIKit/BundleResources.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
 #include "Velmora_Pro/Sharing/SharingTextProvider.h"
 #include "Velmora_Pro/Sharing/StoreLink.h"
 #include "Velmora_Pro/Sharing/TellAFriendProviders.h"
+#include "Velmora_Pro/Palette/UIColorPL.h"
+#include "Velmora_Pro/Settings/Configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +83,42 @@ TEST(Sharing, ClosingAfterTheScreenHasGoneDoesNothing) {
     VelmoraPro::restoreAfterPublishing(gone)();
     EXPECT_FALSE(f.rig.logged("Reactivating engine"));
     EXPECT_EQ(OverlayElements::find(overlayHost(*f.screen)).box, nullptr);
+}
+
+TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresTheMainScreen) {
+    using Row = OVPublishedButtonConfig;
+    ExportFixture f;
+    f.exportWith({VelmoraPro::ExportType::wav, 44100, VelmoraPro::Mp3Type::standard, VelmoraPro::WAVType::standard, 2, {}});
+    const auto published = std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(published);
+    const auto render = Foundation::URL::fileURL(ExportFixture::temporary("tone_Velmora.wav").string());
+    EXPECT_EQ(published->buttonConfiguration, (std::vector<Row>{Row::saveToDisk, Row::share, Row::oskel, Row::tvremix,
+                                                                Row::tavikmultitrack, Row::transcribeFromAudio}));
+    EXPECT_EQ(published->customPageTitle, "Audio Successfully Generated!");
+    EXPECT_EQ(published->transcriptionAppId, "velmora_pro");
+    EXPECT_EQ(published->transcriptionBackendKey, Configuration::backendKey());
+    ASSERT_TRUE(published->transcriptionUrl);
+    EXPECT_EQ(published->transcriptionUrl->absoluteString(), render.absoluteString());
+    EXPECT_EQ(published->outputUrlString, render.absoluteString());
+    EXPECT_EQ(published->exportName, "tone_Velmora.wav");
+    EXPECT_EQ(published->buttonColor, UIColorPL::navigationBackgroundColor());
+    EXPECT_EQ(published->buttonTextColor, UIColor::whiteColor());
+
+    // What the export left behind: other gains and a delay that is to come back on.
+    f.screen->optimalLeftGain = 0.7f;
+    f.screen->optimalRightGain = 0.6f;
+    f.engine->preGainBooster->setLeftGain(0.1f);
+    f.engine->preGainBooster->setRightGain(0.1f);
+    f.engine->delayMode = DelayMode::custom;
+    const size_t reactivations = f.logCount("Reactivating engine");
+    const size_t delayStarts = f.logCount("Starting delay with updated settings");
+    published->closeTapped();
+    TestSupport::advance(1.0);
+
+    EXPECT_EQ(f.logCount("Reactivating engine"), reactivations + 1);
+    EXPECT_EQ(f.logCount("Starting delay with updated settings"), delayStarts + 1);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.7f);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.6f);
+    EXPECT_EQ(f.screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(f.overlayShown());
 }
