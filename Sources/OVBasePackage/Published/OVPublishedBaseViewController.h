@@ -21,6 +21,9 @@ class UILabel;
 } // namespace UIKit
 class VideoHandOff;
 
+// The kinds of after-export screen.
+enum class OVPublishedType { audio, video };
+
 // What every after-export screen shares: a title, up to six action buttons chosen by the presenter
 // and a close button, and the actions behind the buttons (hand-offs to sibling applications, the
 // share sheet, saving to Files or to the user's Videos folder, the transcription screen).
