@@ -98,6 +98,12 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     const double tail = std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()) - songSeconds;
     EXPECT_GE(tail, 1.0);
     EXPECT_LE(tail, 5.1);
+    // Every frame decodes, and it carries the song, not silence.
+    const auto decoded = runCommand("ffmpeg -hide_banner -nostats -xerror -i " + shellQuoted(mp3) + " -af volumedetect -f null - 2>&1");
+    EXPECT_EQ(decoded.status, 0) << decoded.output;
+    const auto peak = decoded.output.find("max_volume:");
+    ASSERT_NE(peak, std::string::npos) << decoded.output;
+    EXPECT_GT(std::strtod(decoded.output.c_str() + peak + 11, nullptr), -20);
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
