@@ -46,10 +46,7 @@ inside() {
     failure="the after-export screen did not appear"
   fi
   screenshot "$screenshot" || true
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  [ -z "$failure" ] && return 0
-  report_failure "$failure" "$log"
+  stop_and_report "$pid" "$failure" "$log"
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

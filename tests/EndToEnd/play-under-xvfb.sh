@@ -38,10 +38,7 @@ inside() {
       failure="the running instance did not load the forwarded file"
     fi
   fi
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  [ -z "$failure" ] && return 0
-  report_failure "$failure" "$log"
+  stop_and_report "$pid" "$failure" "$log"
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

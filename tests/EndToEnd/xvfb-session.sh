@@ -33,11 +33,15 @@ white_at() {
   awk -v rgb="$rgb" 'BEGIN { n = split(rgb, c, " "); exit !(n == 3 && c[1] > 235 && c[2] > 235 && c[3] > 235) }'
 }
 
-# Prints the reason $1 and the end of the application's log $2, and fails.
-report_failure() {
-  echo "$1"
+# Ends the application with process id $1; then succeeds when the failure's reason $2 is empty, or
+# prints it with the end of the application's log $3 and fails.
+stop_and_report() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  [ -z "$2" ] && return 0
+  echo "$2"
   echo "--- application log"
-  tail -n 40 "$2"
+  tail -n 40 "$3"
   return 1
 }
 
