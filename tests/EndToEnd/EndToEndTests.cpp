@@ -75,4 +75,36 @@ TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByA
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "a drawn window, not an empty screen";
 }
 
+TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndItsTail) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Export Me.wav";
+    const double songSeconds = 4;
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-exported.png";
+    fs::remove(screenshot);
+
+    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/export-under-xvfb.sh") + " " +
+                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                                shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Export Me_Velmora.mp3";
+    ASSERT_TRUE(fs::is_regular_file(mp3));
+    EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=codec_name"), "mp3");
+    EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=sample_rate"), "44100");
+    EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=channels"), "2");
+    // The render runs one to five seconds past the song; the encoder adds a few milliseconds of padding.
+    const double tail = std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()) - songSeconds;
+    EXPECT_GE(tail, 1.0);
+    EXPECT_LE(tail, 5.1);
+    // Every frame decodes, and it carries the song, not silence.
+    const auto decoded = runCommand("ffmpeg -hide_banner -nostats -xerror -i " + shellQuoted(mp3) + " -af volumedetect -f null - 2>&1");
+    EXPECT_EQ(decoded.status, 0) << decoded.output;
+    const auto peak = decoded.output.find("max_volume:");
+    ASSERT_NE(peak, std::string::npos) << decoded.output;
+    EXPECT_GT(std::strtod(decoded.output.c_str() + peak + 11, nullptr), -20);
+    EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
+}
+
 } // namespace

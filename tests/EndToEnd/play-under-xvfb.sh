@@ -12,20 +12,9 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" second="$3" screenshot="$4" scratch="$5"
 player=velmora_pro
 
-for tool in xvfb-run dbus-run-session playerctl ffmpeg; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 2; }
-done
+. "$(dirname "$0")/xvfb-session.sh"
+require_tools xvfb-run dbus-run-session playerctl ffmpeg
 
-# Waits at most $1 seconds until the command that follows succeeds.
-within() {
-  local deadline=$((SECONDS + $1))
-  shift
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 title_is() { [ "$(playerctl -p "$player" metadata xesam:title 2>/dev/null)" = "$1" ]; }
 playing_past_half_a_second() {
   [ "$(playerctl -p "$player" status 2>/dev/null)" = Playing ] || playerctl -p "$player" play 2>/dev/null
@@ -41,7 +30,7 @@ inside() {
   elif ! within 8 playing_past_half_a_second; then
     failure="playback did not start"
   fi
-  ffmpeg -v error -y -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 "$screenshot" || true
+  screenshot "$screenshot" || true
   if [ -z "$failure" ]; then
     if ! timeout 8 "$app" "$second" >>"$log" 2>&1; then
       failure="the second start did not hand its file over and exit"
@@ -49,24 +38,10 @@ inside() {
       failure="the running instance did not load the forwarded file"
     fi
   fi
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  [ -z "$failure" ] && return 0
-  echo "$failure"
-  echo "--- application log"
-  tail -n 40 "$log"
-  return 1
+  stop_and_report "$pid" "$failure" "$log"
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 
-mkdir -p "$scratch/home" "$scratch/runtime" "$(dirname "$screenshot")"
-chmod 700 "$scratch/runtime"
-export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_DOCUMENTS_DIR="$HOME/Documents"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-# The onboarding was seen before: the application goes straight to its main screen.
-mkdir -p "$XDG_CONFIG_HOME/velmora-pro"
-echo '{"DidShowIntro": true}' >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
-timeout 50 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" --inside "$app" "$file" "$second" "$screenshot" "$scratch"
+mkdir -p "$(dirname "$screenshot")"
+run_in_session "$scratch" "$0" "$app" "$file" "$second" "$screenshot" "$scratch"

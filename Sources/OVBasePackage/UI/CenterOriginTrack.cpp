@@ -32,6 +32,8 @@ void CenterOriginTrack::prepareMinimumTrackImage() {
         c.drawImage(minimumBackgroundImage_, {0, 0, width + barWidth, h});
         c.drawImage(bar, {width, 0, barWidth, h});
     });
+    // The middle strip is one solid colour, so stretching it draws what tiling would, without the
+    // seams tiling a 1 pt strip leaves at fractional scales.
     minimumTrackStretchableImage_ = composite.resizableImage({0, width + 1, 0, 1}, UIImageResizingMode::stretch);
 }
 
