@@ -123,11 +123,9 @@ CGRect UIAlertController::panelFrame(CGSize bounds, CGFloat height) const {
     }
     if (regular) {
         if (auto source = popover_.sourceView.lock()) {
-            // Beside the anchor: below it when there is room, else above. A rectangle left unset
-            // anchors to the whole source view; a point (zero size) set inside it is kept.
-            const bool rectUnset = popover_.sourceRect == CGRect{};
-            const CGRect anchor =
-                source->convertRectToView(rectUnset ? source->bounds() : popover_.sourceRect, source->window());
+            // Beside the anchor: below it when there is room, else above.
+            const CGRect anchor = source->convertRectToView(popover_.sourceRect.isEmpty() ? source->bounds() : popover_.sourceRect,
+                                                            source->window());
             const CGFloat width = std::min<CGFloat>(320, bounds.width - 2 * padding);
             const CGFloat x = std::clamp(anchor.midX() - width / 2, padding, bounds.width - width - padding);
             const CGFloat below = anchor.maxY() + 8;

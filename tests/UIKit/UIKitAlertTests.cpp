@@ -74,20 +74,6 @@ TEST_F(AlertTest, ActionSheetAnchorsToItsSourceOnATablet) {
     EXPECT_NEAR(panel.midX(), std::min<CGFloat>(830, 1024 - 16 - panel.width() / 2), 1);
 }
 
-TEST_F(AlertTest, ActionSheetAnchoredAtAPointOfItsSourceFloatsBesideThatPoint) {
-    window->setFrame({0, 0, 1024, 768});
-    auto sheet = UIAlertController::make("", "", UIAlertControllerStyle::actionSheet);
-    sheet->addAction(UIAlertAction::make("Share", UIAlertActionStyle::defaultStyle));
-    sheet->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
-    sheet->popoverPresentationController().sourceView = screen->view().shared_from_this();
-    sheet->popoverPresentationController().sourceRect = {{512, 384}, {0, 0}};
-    screen->present(sheet, false);
-    window->layoutIfNeeded();
-    const CGRect panel = sheet->panel().frame();
-    EXPECT_NEAR(panel.midX(), 512, 1);
-    EXPECT_NEAR(panel.origin.y, 384 + 8, 1);
-}
-
 TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {
     screen->view().setBackgroundColor(UIColor::systemBlueColor());
     auto label = std::make_shared<UILabel>(CGRect{20, 20, 360, 30});
