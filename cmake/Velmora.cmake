@@ -41,3 +41,31 @@ function(velmora_benchmark name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# velmora_fuzzer(<name> SOURCES <files>... [LIBS <deps>...])
+# One fuzz target defining LLVMFuzzerTestOneInput. With VELMORA_FUZZ (clang) it is a libFuzzer
+# program; otherwise it is linked with a driver that replays the inputs named on its command line.
+# Either way CTest replays the target's seed corpus, tests/fuzz/corpus/<name>, so every build
+# runs every case a fuzzer ever found.
+function(velmora_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    if(VELMORA_FUZZ)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        # The same target under the replay driver, to time each input of a corpus.
+        add_executable(${name}-replay ${ARG_SOURCES})
+        target_link_libraries(${name}-replay PRIVATE FuzzReplay ${ARG_LIBS})
+        set_target_properties(${name}-replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+        add_dependencies(fuzzers ${name} ${name}-replay)
+        add_test(NAME Fuzz.${name} COMMAND ${name} -runs=0 ${corpus})
+    else()
+        target_link_libraries(${name} PRIVATE FuzzReplay)
+        add_dependencies(fuzzers ${name})
+        add_test(NAME Fuzz.${name} COMMAND ${name} ${corpus})
+    endif()
+    set_tests_properties(Fuzz.${name} PROPERTIES LABELS Fuzz TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
