@@ -280,13 +280,27 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& p
     return attributes;
 }
 
-std::optional<Data> FileManager::contentsAtPath(const std::string& path, Error* error) const {
-    const int input = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<Data> FileManager::contentsAtPath(const std::string& path, Error* error,
+                                                std::size_t maximumLength) const {
+    // Non-blocking, so that opening a pipe nobody writes to does not wait.
+    const int input = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (input < 0) {
         failErrno(error, "Could not open " + inQuotes(path));
         return std::nullopt;
     }
+    struct stat status {};
+    if (fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
+        fail(error, EINVAL, "Not a regular file: " + inQuotes(path));
+        close(input);
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > maximumLength) {
+        fail(error, EFBIG, "Larger than " + std::to_string(maximumLength) + " bytes: " + inQuotes(path));
+        close(input);
+        return std::nullopt;
+    }
     Data contents;
+    contents.reserve(static_cast<std::size_t>(status.st_size));
     std::uint8_t buffer[65536];
     while (true) {
         const ssize_t count = read(input, buffer, sizeof buffer);
@@ -300,6 +314,11 @@ std::optional<Data> FileManager::contentsAtPath(const std::string& path, Error* 
         }
         if (count == 0) {
             break;
+        }
+        if (contents.size() + static_cast<std::size_t>(count) > maximumLength) {
+            fail(error, EFBIG, "Larger than " + std::to_string(maximumLength) + " bytes: " + inQuotes(path));
+            close(input);
+            return std::nullopt;
         }
         contents.insert(contents.end(), buffer, buffer + count);
     }

@@ -52,7 +52,10 @@ public:
     bool fileExists(const std::string& path, bool& isDirectory) const;
     std::optional<FileAttributes> attributesOfItem(const std::string& path, Error* error = nullptr) const;
 
-    std::optional<Data> contentsAtPath(const std::string& path, Error* error = nullptr) const;
+    // The whole of a regular file; a file longer than `maximumLength`, a folder, a pipe or a
+    // device is refused, so a reader of outside files is bounded in memory and time.
+    std::optional<Data> contentsAtPath(const std::string& path, Error* error = nullptr,
+                                       std::size_t maximumLength = std::size_t{1} << 30) const;
     // Writes to a temporary name in the same folder and renames it over `path`.
     bool writeAtomically(const std::string& path, std::string_view bytes, Error* error = nullptr,
                          mode_t mode = 0644) const;

@@ -17,11 +17,18 @@ class JSONSerialization {
 public:
     enum class WritingOptions { compact, prettyPrinted };
 
-    // Nothing when the text is not JSON.
+    // No text or file this system reads comes near these; anything beyond them is refused.
+    static constexpr std::size_t maximumLength = std::size_t{8} << 20;
+    static constexpr int maximumDepth = 256;
+
+    // Nothing, and the reason in `error`, when the text is not JSON, holds a number beyond the
+    // range of a double, is nested deeper than maximumDepth or is longer than maximumLength.
+    // Never throws.
     static std::optional<JSON> jsonObject(std::string_view text, Error* error = nullptr);
     // Pretty printing indents by two spaces and ends with a newline. Invalid UTF-8 is replaced.
     static std::string string(const JSON& object, WritingOptions options = WritingOptions::compact);
 
+    // As jsonObject, for a regular file of at most maximumLength bytes.
     static std::optional<JSON> readFile(const std::string& path, Error* error = nullptr);
     // Written to a temporary name in the same folder and renamed into place.
     static bool writeFile(const JSON& object, const std::string& path,

@@ -142,3 +142,18 @@ TEST_F(FileManagerTest, AtomicWriteReplacesTheWholeFile) {
         files.writeAtomically((scratch / "no/such/folder/file").string(), std::string_view("x"), &error));
     EXPECT_FALSE(files.contentsAtPath((scratch / "none").string()));
 }
+
+TEST_F(FileManagerTest, ReadingAWholeFileIsBoundedInSizeAndNeverWaits) {
+    write("small", "12345");
+    ASSERT_EQ(mkfifo((scratch / "pipe").c_str(), 0600), 0);
+    fs::create_directory(scratch / "folder");
+    EXPECT_EQ(files.contentsAtPath((scratch / "small").string(), nullptr, 5), dataFromString("12345"));
+    for (const char* refused : {"pipe", "folder"}) {
+        Error error;
+        EXPECT_FALSE(files.contentsAtPath((scratch / refused).string(), &error)) << refused;
+        EXPECT_FALSE(error.localizedDescription.empty()) << refused;
+    }
+    Error error;
+    EXPECT_FALSE(files.contentsAtPath((scratch / "small").string(), &error, 4));
+    EXPECT_NE(error.localizedDescription.find("Larger than 4 bytes"), std::string::npos) << error.localizedDescription;
+}

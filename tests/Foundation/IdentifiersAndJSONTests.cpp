@@ -5,6 +5,8 @@
 
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace Foundation;
 
@@ -40,4 +42,33 @@ TEST(JSONSerialization, PrettyPrintsAndRejectsBrokenText) {
     EXPECT_FALSE(JSONSerialization::jsonObject("{\"a\":", &error));
     EXPECT_FALSE(error.localizedDescription.empty());
     EXPECT_EQ(JSONSerialization::string(JSON("bad \xff byte")), "\"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST(JSONSerialization, RefusesHostileTextWithAReasonAndNeverThrows) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string tooLong = "\"" + std::string(JSONSerialization::maximumLength, 'a') + "\"";
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"number beyond a double", "1e400"},
+        {"negative number beyond a double", R"({"gain": -1e400})"},
+        {"number beyond a double deep inside", R"({"a": [1, {"b": 2e308}]})"},
+        {"nesting without end", nested(100000)},
+        {"nesting one level too deep", nested(JSONSerialization::maximumDepth + 1)},
+        {"objects nested too deep", [] {
+             std::string text;
+             for (int i = 0; i <= JSONSerialization::maximumDepth; ++i) text += "{\"a\":";
+             return text + "1" + std::string(JSONSerialization::maximumDepth + 1, '}');
+         }()},
+        {"text too long", tooLong},
+        {"stray bytes", "\xff\xfe{}"},
+        {"nothing", ""},
+    };
+    for (const auto& [what, text] : hostile) {
+        Error error;
+        std::optional<JSON> parsed;
+        EXPECT_NO_THROW(parsed = JSONSerialization::jsonObject(text, &error)) << what;
+        EXPECT_FALSE(parsed) << what;
+        EXPECT_FALSE(error.localizedDescription.empty()) << what;
+    }
+    EXPECT_TRUE(JSONSerialization::jsonObject(nested(JSONSerialization::maximumDepth))) << "the deepest accepted";
+    EXPECT_EQ(JSONSerialization::jsonObject("1.7e308"), JSON(1.7e308));
 }

@@ -1,10 +1,14 @@
 #include "AVFoundation/Session/SoundServerRoute.h"
 
-#include <nlohmann/json.hpp>
+#include "Foundation/JSON.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +18,12 @@ extern char** environ;
 namespace AVFoundation {
 namespace {
 
-// Standard output of `pactl` with the given arguments; nothing when it cannot run or fails.
+// A sound server's list of sinks is a few kilobytes; it answers at once or not at all.
+constexpr std::size_t maximumOutput = std::size_t{4} << 20;
+constexpr auto deadline = std::chrono::seconds(3);
+
+// Standard output of `pactl` with the given arguments; nothing when it cannot run, fails, says
+// more than maximumOutput or takes longer than the deadline (then it is stopped).
 std::optional<std::string> pactl(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "pactl");
     std::vector<char*> argv;
@@ -31,17 +40,35 @@ std::optional<std::string> pactl(std::vector<std::string> arguments) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     std::string output;
+    bool complete = false;
     if (spawned == 0) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
         char chunk[4096];
-        ssize_t got = 0;
-        while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0) output.append(chunk, size_t(got));
+        while (output.size() <= maximumOutput) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd readable{pipeFds[0], POLLIN, 0};
+            if (left.count() <= 0) break;
+            const int ready = ::poll(&readable, 1, int(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+            if (got == 0) complete = true;
+            if (got <= 0) break;
+            output.append(chunk, size_t(got));
+        }
     }
     ::close(pipeFds[0]);
     if (spawned != 0) return std::nullopt;
+    if (!complete) ::kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return output;
+}
+
+std::string stringMember(const Foundation::JSON& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 std::string lowercased(std::string text) {
@@ -73,12 +100,12 @@ AVAudioSessionRouteDescription soundServerRoute() {
     if (!defaultSink || !sinks) return fallback;
     std::string name = *defaultSink;
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-    const auto list = nlohmann::json::parse(*sinks, nullptr, false);
-    if (!list.is_array()) return fallback;
-    for (const auto& sink : list) {
-        if (!sink.is_object() || sink.value("name", "") != name) continue;
-        const std::string activePort = sink.value("active_port", nlohmann::json()).is_string() ? sink["active_port"].get<std::string>() : "";
-        std::string description = sink.value("description", "");
+    const auto list = Foundation::JSONSerialization::jsonObject(*sinks);
+    if (!list || !list->is_array()) return fallback;
+    for (const auto& sink : *list) {
+        if (!sink.is_object() || stringMember(sink, "name") != name) continue;
+        const std::string activePort = stringMember(sink, "active_port");
+        std::string description = stringMember(sink, "description");
         if (description.empty()) description = name;
         return {{{portTypeOf(name, activePort), description}}};
     }

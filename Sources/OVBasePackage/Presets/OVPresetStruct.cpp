@@ -21,10 +21,7 @@ bool isRegularFile(const URL& url) {
 // The preset document in the file, or nothing when the file cannot be read, is not JSON, or is
 // JSON of another kind (not an object with a string "name" or an array "presets").
 std::optional<JSON> presetDocument(const URL& url) {
-    const auto bytes = FileManager::defaultManager().contentsAtPath(url.path());
-    if (!bytes) return std::nullopt;
-    auto document = Foundation::JSONSerialization::jsonObject(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto document = Foundation::JSONSerialization::readFile(url.path());
     if (!document || !document->is_object()) return std::nullopt;
     const auto name = document->find("name");
     const auto bands = document->find("presets");
