@@ -2,6 +2,7 @@
 // or a clear failure: never a throw, a crash or unbounded work.
 
 #include "Foundation/JSON.h"
+#include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 
 #include <cstdint>
@@ -22,6 +23,11 @@ std::filesystem::path storeFile() {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Foundation::setLogSink([](const std::string&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Foundation/Data.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace UIKit {
+
+// The bytes of a pasteboard's file: "VPB1", the change count, then each item as its types, each
+// type as its identifier and its data, every count and size little-endian ahead of what it counts.
+struct PasteboardContents {
+    using Item = std::map<std::string, Foundation::Data>;
+    std::uint64_t changeCount = 0;
+    std::vector<Item> items;
+};
+
+// A type identifier longer than this is not one.
+constexpr std::size_t maximumPasteboardTypeLength = 1024;
+
+Foundation::Data encodePasteboard(const PasteboardContents& contents);
+// Nothing when the bytes are not a whole pasteboard file: every count and size is checked against
+// the bytes that are really there before anything is made from it.
+std::optional<PasteboardContents> decodePasteboard(const Foundation::Data& bytes);
+
+} // namespace UIKit
