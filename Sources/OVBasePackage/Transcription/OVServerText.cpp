@@ -19,7 +19,8 @@ std::string shortened(std::string_view text, size_t maximumBytes) {
         return std::string(text);
     }
     size_t cut = maximumBytes - std::min(maximumBytes, cutMarker.size());
-    while (cut > 0 && isContinuationByte(text[cut])) {
+    // A character of UTF-8 has at most three continuation bytes; text that is not UTF-8 is cut anywhere.
+    for (int step = 0; step < 3 && cut > 0 && isContinuationByte(text[cut]); ++step) {
         --cut;
     }
     return std::string(text.substr(0, cut)).append(cutMarker);
