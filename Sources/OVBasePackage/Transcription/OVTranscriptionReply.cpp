@@ -46,7 +46,7 @@ std::string failedRequestMessage(const Services::JSONReply& reply) {
     }
     switch (reply.error->code) {
     case Code::badRequest:
-        return "The request to the transcription service could not be made. Check the service's address.";
+        return "The request to the transcription service could not be made.";
     case Code::cannotConnect:
         return "Could not connect to the transcription service. Check your internet connection and try "
                "again.";
