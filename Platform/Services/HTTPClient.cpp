@@ -65,9 +65,8 @@ HTTPError errorFor(CURLcode code) {
     }
 }
 
-size_t appendReceived(char* data, size_t size, size_t count, void* received) {
-    static_cast<std::string*>(received)->append(data, size * count);
-    return size * count;
+HTTPError tooLargeError(size_t limit) {
+    return {HTTPError::Code::tooLarge, "The reply is larger than " + std::to_string(limit) + " bytes."};
 }
 
 struct Transfer {
@@ -80,6 +79,19 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string received;
+    bool overLimit = false;
+
+    // Takes in a piece of the body; past the request's limit it refuses, and curl ends the transfer.
+    static size_t receive(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const size_t length = size * count;
+        if (length > transfer.request.maximumReplySize - transfer.received.size()) {
+            transfer.overLimit = true;
+            return 0;
+        }
+        transfer.received.append(data, length);
+        return length;
+    }
 
     ~Transfer() {
         if (easy) {
@@ -208,8 +220,10 @@ struct HTTPClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendReceived);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->received);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        // A reply that announces a longer body is refused before any of it is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumReplySize));
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
         if (request.method == HTTPMethod::post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
@@ -260,8 +274,11 @@ struct HTTPClient::Impl {
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
             HTTPReply reply;
             if (result == CURLE_OK) {
-                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.statusCode);
-                reply.body = std::move(transfer->received);
+                long statusCode = 0;
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
+                reply = HTTPReply::received(statusCode, std::move(transfer->received));
+            } else if (transfer->overLimit || result == CURLE_FILESIZE_EXCEEDED) {
+                reply.error = tooLargeError(transfer->request.maximumReplySize);
             } else {
                 reply.error = errorFor(result);
             }
@@ -344,15 +361,7 @@ std::shared_ptr<HTTPTask> HTTPClient::sendJSON(HTTPRequest request,
     // Parsed on the transfer thread, so the main thread only receives the value.
     return enqueue(std::move(request), std::move(completion),
                    [](std::shared_ptr<HTTPTask> task, HTTPReply reply) {
-                       JSONReply parsed{reply.statusCode, nullptr, std::move(reply.error)};
-                       if (!parsed.error) {
-                           if (auto json = Foundation::JSONSerialization::jsonObject(reply.body)) {
-                               parsed.json = std::move(*json);
-                           } else {
-                               parsed.error = HTTPError{HTTPError::Code::badReply, "The reply is not JSON."};
-                           }
-                       }
-                       HTTPTask::deliverOnMain(std::move(task), std::move(parsed));
+                       HTTPTask::deliverOnMain(std::move(task), JSONReply::parsing(std::move(reply)));
                    });
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Services/HTTPReply.h"
 #include "Services/HTTPRequest.h"
-
-#include "Foundation/JSON.h"
 
 #include <any>
 #include <atomic>
@@ -12,32 +11,6 @@
 #include <string>
 
 namespace Services {
-
-struct HTTPError {
-    enum class Code {
-        badRequest,             // the URL or a header cannot be sent as given
-        cannotConnect,          // no connection to the host
-        secureConnectionFailed, // TLS failed, the server's certificate included
-        timedOut,               // no whole reply within the request's time-out
-        badReply,               // a JSON exchange whose reply body is not JSON
-        transferFailed,         // any other failure on the way
-    };
-    Code code;
-    std::string message;
-};
-
-// What came back: a status code and a body, or an error. The status code alone is no error.
-struct HTTPReply {
-    long statusCode = 0;
-    std::string body;
-    std::optional<HTTPError> error;
-};
-
-struct JSONReply {
-    long statusCode = 0;
-    Foundation::JSON json; // null when there is an error
-    std::optional<HTTPError> error;
-};
 
 // A request on its way. Its completion belongs to the main thread: it is called there, and released
 // there. Cancelled (on the main thread), the request drops its completion at once and never delivers.
@@ -56,7 +29,9 @@ private:
 };
 
 // HTTP over libcurl. Transfers run on the client's own thread; replies are delivered on the main queue.
-// TLS certificates and host names are always verified. Time-outs are measured on the current Clock.
+// TLS certificates and host names are always verified. Every request is bounded: its whole exchange
+// (connecting, sending, receiving) by its time-out, measured on the current Clock, and its reply body
+// by its maximumReplySize, cut off there as it arrives. Redirects are not followed.
 class HTTPClient {
 public:
     HTTPClient();
@@ -68,7 +43,7 @@ public:
     static HTTPClient& shared();
 
     std::shared_ptr<HTTPTask> send(HTTPRequest request, std::function<void(HTTPReply)> completion);
-    // The reply body is parsed as JSON before it is delivered; a body that is not JSON is an error.
+    // The reply body is parsed as JSON before it is delivered (see JSONReply::parsing).
     std::shared_ptr<HTTPTask> sendJSON(HTTPRequest request, std::function<void(JSONReply)> completion);
 
     struct Impl;

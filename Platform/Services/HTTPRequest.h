@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,13 +13,17 @@ enum class HTTPMethod { get, post };
 // in the order they stand here; the body is raw bytes, sent with POST.
 struct HTTPRequest {
     static constexpr double defaultTimeoutInterval = 60;
+    static constexpr size_t defaultMaximumReplySize = 8 << 20;
 
     HTTPMethod method = HTTPMethod::get;
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // Seconds on the current Clock from sending until the whole reply has arrived.
+    // Seconds on the current Clock from sending until the whole reply has arrived: connecting,
+    // sending the body and receiving the reply together.
     double timeoutInterval = defaultTimeoutInterval;
+    // The most bytes of reply body taken in; a longer reply is cut off and fails as too large.
+    size_t maximumReplySize = defaultMaximumReplySize;
 
     // Sets a header field, replacing the value of one with the same name (compared without case) where
     // it stands, or adding it at the end.

@@ -104,6 +104,28 @@ protected:
         return std::find(log.begin(), log.end(), line) != log.end();
     }
 
+    // Handles the job's status replies one by one, each poll delay apart, until the job ends; at most
+    // `limit` of them. Answers how many it handled.
+    size_t handleStatusRepliesUntilTheEnd(size_t limit) {
+        size_t handled = 0;
+        while (handled < limit && !outcome) {
+            if (handled > 0) {
+                advance(OVTranscriptionGenerator::statusPollDelay);
+            }
+            handleNextReply();
+            ++handled;
+        }
+        return handled;
+    }
+
+    size_t longestLogLine() const {
+        size_t longest = 0;
+        for (const auto& line : log) {
+            longest = std::max(longest, line.size());
+        }
+        return longest;
+    }
+
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
     LoopbackServer server;
@@ -216,11 +238,13 @@ TEST_F(TranscriptionGeneratorTest, StatusRepliesThatEndTheJob) {
         {"error with a text", R"({"data":{"status":"error","text":"half","error":"Audio too short"}})", false,
          std::nullopt, "Audio too short"},
         {"error with an empty message", R"({"data":{"status":"error","error":""}})", false, std::nullopt,
-         std::nullopt},
+         "*"},
+        {"error with a message that is not a text", R"({"data":{"status":"error","error":{"a":1}}})", false,
+         std::nullopt, "*"},
         {"complete with an empty text", R"({"data":{"status":"complete","text":""},"status":"error"})", true,
          "", std::nullopt},
         {"complete without a text", R"({"data":{"status":"complete"}})", false, std::nullopt, "*"},
-        {"not JSON", "<html>Bad gateway</html>", false, std::nullopt, "*"},
+        {"text not a text", R"({"data":{"status":"complete","text":["Hello"]}})", false, std::nullopt, "*"},
         {"no data", R"({"status":"complete"})", false, std::nullopt, "*"},
         {"status not a text", R"({"data":{"status":7}})", false, std::nullopt, "*"},
         {"not an object", R"(["complete"])", false, std::nullopt, "*"},
@@ -246,46 +270,107 @@ TEST_F(TranscriptionGeneratorTest, StatusRepliesThatEndTheJob) {
     }
 }
 
-TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithoutPolling) {
+TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithAMessageAndWithoutPolling) {
+    const std::string piece(64 << 10, ' ');
     struct Case {
         const char* label;
-        int status;
-        std::string body;
-        bool held;
-        bool ownMessage;
-        std::string logLine; // empty: not checked
+        LoopbackServer::Reply reply;
+        const char* message;  // a part of the message the user reads
+        const char* logLine;  // empty: not checked
+        bool nobodyListening; // the backend's address is that of a server that has gone
     };
     const std::vector<Case> cases = {
-        {"status 409", 200, R"({"status":409,"data":{"task_id":"abc"}})", false, false, ""},
-        {"empty task id", 200, R"({"data":{"task_id":""}})", false, true, ""},
-        {"data not an object", 200, R"({"data":"abc"})", false, true, ""},
-        {"not JSON", 502, "Bad gateway", false, true, "Error:  The reply is not JSON."},
-        {"no reply within the time-out", 200, "{}", true, false, "Error:  The request timed out."},
+        {"status 409", {200, R"({"status":409,"data":{"task_id":"abc"}})"}, "turned the job down", "", false},
+        {"empty task id", {200, R"({"data":{"task_id":""}})"}, "did not return a job", "", false},
+        {"task id not a text", {200, R"({"data":{"task_id":17}})"}, "did not return a job", "", false},
+        {"task id too long",
+         {200, R"({"data":{"task_id":")" + std::string(257, 'a') + R"("}})"},
+         "did not return a job",
+         "",
+         false},
+        {"data not an object", {200, R"({"data":"abc"})"}, "did not return a job", "", false},
+        {"not JSON",
+         {200, "<html>Bad gateway</html>"},
+         "could not be read",
+         "Error:  The reply is not JSON. Reply: <html>Bad gateway</html>",
+         false},
+        {"error status",
+         {502, "Bad gateway"},
+         "error (status 502)",
+         "Error:  The server answered with status 502. Reply: Bad gateway",
+         false},
+        {"error status with a job in JSON",
+         {500, R"({"data":{"task_id":"abc"}})"},
+         "error (status 500)",
+         "",
+         false},
+        {"key refused",
+         {401, R"({"error":"key key-123 unknown"})"},
+         "refused the request (status 401)",
+         R"(Error:  The server answered with status 401. Reply: {"error":"key <redacted> unknown"})",
+         false},
+        {"no reply within the time-out",
+         {200, "{}", true},
+         "did not answer in time",
+         "Error:  The request timed out.",
+         false},
+        {"300 MB reply", {200, piece, false, true, size_t(300) << 20}, "too large", "", false},
+        {"reply without end", {200, piece, false, true, 0, true}, "too large", "", false},
+        {"connection refused", {200, "{}"}, "Could not connect", "", true},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.label);
         outcome.reset();
         progressReports.clear();
-        server.script("/transcribe/generate", {{item.status, item.body, item.held}});
+        server.script("/transcribe/generate", {item.reply});
+        if (item.nobodyListening) {
+            auto gone = std::make_unique<LoopbackServer>();
+            setenv("VELMORA_BACKEND_URL", gone->address().c_str(), 1);
+        }
         const size_t earlier = server.requestCount();
         start();
-        if (item.held) {
+        if (item.reply.hold) {
             waitUntilServerHas(earlier + 1);
             advance(OVTranscriptionGenerator::uploadTimeoutInterval);
         }
         ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
         server.releaseHeldRequests();
-        ASSERT_TRUE(outcome);
+        setenv("VELMORA_BACKEND_URL", server.address().c_str(), 1);
         EXPECT_FALSE(outcome->success);
         EXPECT_FALSE(outcome->text);
-        EXPECT_EQ(outcome->message.has_value(), item.ownMessage);
-        if (!item.logLine.empty()) {
-            EXPECT_TRUE(logged(item.logLine));
+        ASSERT_TRUE(outcome->message);
+        EXPECT_NE(outcome->message->find(item.message), std::string::npos) << *outcome->message;
+        if (*item.logLine) {
+            EXPECT_TRUE(logged(item.logLine)) << log.back();
         }
+        EXPECT_LT(longestLogLine(), 600u);
         advance(10);
         EXPECT_TRUE(progressReports.empty());
     }
     EXPECT_EQ(statusRequestsSoFar(), 0u);
+}
+
+TEST_F(TranscriptionGeneratorTest, ADeeplyNestedReplyEndsTheJobWithAMessageAndAShortLogLine) {
+    constexpr size_t depth = 100000;
+    server.script("/transcribe/generate", {{200, std::string(depth, '[') + std::string(depth, ']')}});
+    start();
+    handleNextReply();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->success);
+    EXPECT_TRUE(outcome->message);
+    EXPECT_LT(longestLogLine(), 600u);
+}
+
+TEST_F(TranscriptionGeneratorTest, RepliesAreLoggedAsAShortPrefixOnOneLine) {
+    const std::string text(1 << 20, 'a');
+    server.script("/transcribe/generate", {{200, "{\n\"data\": {\"text\":\"" + text + "\"}}"}});
+    start();
+    handleNextReply();
+    ASSERT_FALSE(log.empty());
+    const auto& line = log.front();
+    EXPECT_EQ(line.rfind("JSON:  { \"data\": {\"text\":\"aaa", 0), 0u) << line;
+    EXPECT_LE(line.size(), std::string("JSON:  ").size() + 400);
+    EXPECT_EQ(line.substr(line.size() - 3), "…");
 }
 
 TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedacted) {
@@ -348,4 +433,87 @@ TEST_F(TranscriptionGeneratorTest, ACancelledJobSendsNothingMoreAndNeverComplete
         EXPECT_EQ(progressReports.size(), reports);
         EXPECT_FALSE(outcome);
     }
+}
+
+TEST_F(TranscriptionGeneratorTest, AStatusRequestThatKeepsFailingIsSentABoundedNumberOfTimes) {
+    struct Case {
+        const char* label;
+        LoopbackServer::Reply reply;
+        const char* message; // a part of the message the user reads
+    };
+    const std::vector<Case> cases = {
+        {"error status with a final state",
+         {500, R"({"data":{"status":"complete","text":"no"}})"},
+         "error (status 500)"},
+        {"a proxy's error page", {200, "<html>Bad gateway</html>"}, "could not be read"},
+        {"too large", {200, std::string(64 << 10, ' '), false, true, 0, true}, "too large"},
+    };
+    const size_t limit = OVTranscriptionGenerator::maximumFailedStatusRequests;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        outcome.reset();
+        const size_t earlier = statusRequestsSoFar();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        server.script("/transcribe/status", {item.reply});
+        start();
+        handleNextReply();
+        EXPECT_EQ(handleStatusRepliesUntilTheEnd(limit + 1), limit);
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->success);
+        ASSERT_TRUE(outcome->message);
+        EXPECT_NE(outcome->message->find(item.message), std::string::npos) << *outcome->message;
+        advance(60);
+        EXPECT_EQ(statusRequestsSoFar() - earlier, limit);
+    }
+}
+
+TEST_F(TranscriptionGeneratorTest, FailedStatusRequestsAreCountedInARow) {
+    const LoopbackServer::Reply proxyPage{200, "<html>Bad gateway</html>"};
+    const LoopbackServer::Reply unavailable{503, R"({"data":{"status":"error"}})"};
+    const LoopbackServer::Reply pending{200, R"({"data":{"status":"processing"}})"};
+    std::vector<LoopbackServer::Reply> replies;
+    for (int round = 0; round < 2; ++round) {
+        for (int failure = 1; failure < OVTranscriptionGenerator::maximumFailedStatusRequests; ++failure) {
+            replies.push_back(failure % 2 ? proxyPage : unavailable);
+        }
+        replies.push_back(pending);
+    }
+    replies.push_back({200, R"({"data":{"status":"complete","text":"At last."}})"});
+    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+    server.script("/transcribe/status", replies);
+    start();
+    handleNextReply();
+    EXPECT_EQ(handleStatusRepliesUntilTheEnd(replies.size() + 1), replies.size());
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success);
+    EXPECT_EQ(outcome->text, "At last.");
+}
+
+TEST_F(TranscriptionGeneratorTest, TheKeyNeverReachesTheUserAndServiceTextIsShortened) {
+    const std::string longError = "Failed for key " + key + ": " + std::string(2000, 'x');
+    struct Case {
+        const char* label;
+        std::string body;
+        bool success;
+        std::string expected; // the message, or the text on success
+    };
+    const std::vector<Case> cases = {
+        {"echoed in the error", R"({"data":{"status":"error","error":"Bearer key-123 is not valid"}})", false,
+         "Bearer <redacted> is not valid"},
+        {"echoed in the text", R"({"data":{"status":"complete","text":"said key-123"}})", true,
+         "said <redacted>"},
+        {"a long error", R"({"data":{"status":"error","error":")" + longError + "\"}}", false,
+         "Failed for key <redacted>: " + std::string(300 - 30, 'x') + "…"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        outcome.reset();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        server.script("/transcribe/status", {{200, item.body}});
+        start();
+        ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(outcome->success, item.success);
+        EXPECT_EQ(item.success ? outcome->text : outcome->message, item.expected);
+    }
+    EXPECT_LT(longestLogLine(), 600u);
 }

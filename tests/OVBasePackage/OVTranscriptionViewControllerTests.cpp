@@ -170,7 +170,8 @@ TEST_F(TranscriptionScreenTest, FailuresAreShownAndTheStartAreaReturns) {
     };
     const std::vector<Case> cases = {
         {"service message", R"({"data":{"status":"error","error":"Audio too short"}})", "Audio too short"},
-        {"no message", R"({"data":{"status":"error","error":""}})", "Please try again."},
+        {"no message", R"({"data":{"status":"error","error":""}})",
+         "The transcription service could not transcribe the recording."},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.label);

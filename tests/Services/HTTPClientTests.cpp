@@ -99,14 +99,14 @@ TEST_F(HTTPClientTest, PostWithoutAContentTypeSendsNone) {
     EXPECT_EQ(server.requests().back().headerCount("Content-Type"), 0u);
 }
 
-TEST_F(HTTPClientTest, JSONRepliesAreParsedAndAStatusCodeAloneIsNoError) {
+TEST_F(HTTPClientTest, JSONRepliesAreParsedAndABodyThatIsNotJSONIsAnError) {
     server.script("/job",
-                  {{500, R"({"status":"error","data":{"n":[1,2]}})"}, {200, "<html>busy</html>"}, {200, ""}});
+                  {{200, R"({"status":"error","data":{"n":[1,2]}})"}, {200, "<html>busy</html>"}, {200, ""}});
 
     auto parsed = sendAndWait<JSONReply>(request(HTTPMethod::get, "/job"));
     ASSERT_TRUE(parsed);
     EXPECT_FALSE(parsed->error);
-    EXPECT_EQ(parsed->statusCode, 500);
+    EXPECT_EQ(parsed->statusCode, 200);
     EXPECT_EQ(parsed->json["data"]["n"][1], 2);
 
     for (const char* label : {"html", "empty"}) {
@@ -118,24 +118,125 @@ TEST_F(HTTPClientTest, JSONRepliesAreParsedAndAStatusCodeAloneIsNoError) {
     }
 }
 
+TEST_F(HTTPClientTest, AnyStatusOutside2xxIsAnErrorWhateverTheBody) {
+    const std::string jsonBody = R"({"data":{"task_id":"t1","status":"complete"}})";
+    struct Case {
+        int status;
+        bool success;
+    };
+    const std::vector<Case> cases = {{200, true},  {202, true},  {299, true}, {301, false},
+                                     {404, false}, {500, false}, {503, false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.status);
+        server.script("/status", {{item.status, jsonBody}});
+        auto plain = sendAndWait<HTTPReply>(request(HTTPMethod::get, "/status"));
+        auto json = sendAndWait<JSONReply>(request(HTTPMethod::get, "/status"));
+        ASSERT_TRUE(plain && json);
+        EXPECT_EQ(plain->statusCode, item.status);
+        EXPECT_EQ(json->statusCode, item.status);
+        EXPECT_EQ(plain->body, jsonBody) << "the body is kept for the log";
+        if (item.success) {
+            EXPECT_FALSE(plain->error);
+            EXPECT_FALSE(json->error);
+            EXPECT_EQ(json->json["data"]["status"], "complete");
+        } else {
+            ASSERT_TRUE(plain->error && json->error);
+            EXPECT_EQ(plain->error->code, HTTPError::Code::errorStatus);
+            EXPECT_EQ(json->error->code, HTTPError::Code::errorStatus);
+            EXPECT_NE(json->error->message.find(std::to_string(item.status)), std::string::npos);
+            EXPECT_TRUE(json->json.is_null());
+        }
+    }
+}
+
+TEST_F(HTTPClientTest, RepliesLongerThanTheLimitAreCutOffAsTheyArrive) {
+    constexpr size_t limit = 1000;
+    constexpr size_t hugeSize = size_t(300) << 20;
+    const std::string piece(64 << 10, ' ');
+    struct Case {
+        const char* label;
+        LoopbackServer::Reply reply;
+        size_t limit;
+        bool tooLarge;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", {200, std::string(limit, ' ')}, limit, false},
+        {"exactly the limit, chunked",
+         {200, std::string(limit, ' '), false, true, limit, true},
+         limit,
+         false},
+        {"one byte over", {200, std::string(limit + 1, ' ')}, limit, true},
+        {"one byte over, chunked",
+         {200, std::string(limit + 1, ' '), false, true, limit + 1, true},
+         limit,
+         true},
+        {"300 MB announced", {200, piece, false, true, hugeSize}, HTTPRequest::defaultMaximumReplySize, true},
+        {"300 MB chunked",
+         {200, piece, false, true, hugeSize, true},
+         HTTPRequest::defaultMaximumReplySize,
+         true},
+        {"without end", {200, piece, false, true}, HTTPRequest::defaultMaximumReplySize, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        server.script("/big", {item.reply});
+        const size_t streamedBefore = server.bytesStreamed();
+        auto sent = request(HTTPMethod::get, "/big");
+        EXPECT_EQ(sent.maximumReplySize, HTTPRequest::defaultMaximumReplySize);
+        sent.maximumReplySize = item.limit;
+        auto reply = sendAndWait<HTTPReply>(sent);
+        ASSERT_TRUE(reply);
+        if (item.tooLarge) {
+            ASSERT_TRUE(reply->error);
+            EXPECT_EQ(reply->error->code, HTTPError::Code::tooLarge);
+            EXPECT_TRUE(reply->body.empty());
+        } else {
+            EXPECT_FALSE(reply->error);
+            EXPECT_EQ(reply->body.size(), limit);
+        }
+        // What the sockets' buffers held when the client hung up, never the whole reply.
+        EXPECT_LT(server.bytesStreamed() - streamedBefore, size_t(64) << 20);
+    }
+}
+
 TEST_F(HTTPClientTest, TimesOutOnTheClockAndNotBefore) {
-    server.script("/slow", {{200, "{}", true}});
+    struct Case {
+        const char* label;
+        LoopbackServer::Reply reply;
+    };
+    const std::vector<Case> cases = {
+        {"no reply", {200, "{}", true}},
+        {"a reply that starts and never ends", {200, R"({"data":)", true, true, 0, true}},
+    };
     server.script("/fast", {{200, "{}"}});
-    auto slow = request(HTTPMethod::get, "/slow");
-    slow.timeoutInterval = 30;
-    std::optional<HTTPReply> slowReply;
-    client.send(slow, [&](HTTPReply reply) { slowReply = std::move(reply); });
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        server.script("/slow", {item.reply});
+        auto slow = request(HTTPMethod::get, "/slow");
+        slow.timeoutInterval = 30;
+        std::optional<HTTPReply> slowReply;
+        client.send(slow, [&](HTTPReply reply) { slowReply = std::move(reply); });
 
-    TestSupport::advance(29.9);
-    // A later exchange comes and goes while the slow one is still within its time.
-    ASSERT_TRUE(sendAndWait<HTTPReply>(request(HTTPMethod::get, "/fast")));
-    EXPECT_FALSE(slowReply);
+        TestSupport::advance(29.9);
+        // A later exchange comes and goes while the slow one is still within its time.
+        ASSERT_TRUE(sendAndWait<HTTPReply>(request(HTTPMethod::get, "/fast")));
+        EXPECT_FALSE(slowReply);
 
-    TestSupport::advance(0.1);
-    ASSERT_TRUE(pumpMainQueueUntil([&] { return slowReply.has_value(); }));
-    ASSERT_TRUE(slowReply->error);
-    EXPECT_EQ(slowReply->error->code, HTTPError::Code::timedOut);
-    server.releaseHeldRequests();
+        TestSupport::advance(0.1);
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return slowReply.has_value(); }));
+        ASSERT_TRUE(slowReply->error);
+        EXPECT_EQ(slowReply->error->code, HTTPError::Code::timedOut);
+        server.releaseHeldRequests();
+    }
+}
+
+TEST_F(HTTPClientTest, NestingDeeperThanTheJSONReaderTakesIsABadReply) {
+    constexpr size_t depth = 100000;
+    server.script("/deep", {{200, std::string(depth, '[') + std::string(depth, ']')}});
+    auto reply = sendAndWait<JSONReply>(request(HTTPMethod::get, "/deep"));
+    ASSERT_TRUE(reply && reply->error);
+    EXPECT_EQ(reply->error->code, HTTPError::Code::badReply);
+    EXPECT_TRUE(reply->json.is_null());
 }
 
 TEST_F(HTTPClientTest, ACancelledRequestNeverDelivers) {

@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -36,8 +39,14 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
-        // Holds the request open until releaseHeldRequests() or the server goes away.
+        // Holds the request open until releaseHeldRequests() or the server goes away. With `stream`, the
+        // first piece of the body goes out before the hold.
         bool hold = false;
+        // The body streamed: `body` sent again and again, up to `streamedSize` bytes in all (without end
+        // when 0, or, with `hold`, once and then held), under that Content-Length unless `chunked`.
+        bool stream = false;
+        size_t streamedSize = 0;
+        bool chunked = false;
     };
 
     // With a certificate and key, the server speaks TLS.
@@ -95,6 +104,9 @@ public:
         return requests_.size();
     }
 
+    // The bytes of streamed bodies that went out to clients so far.
+    size_t bytesStreamed() const { return bytesStreamed_; }
+
     void releaseHeldRequests() {
         {
             std::lock_guard lock(mutex_);
@@ -117,13 +129,49 @@ private:
                 found->second.pop_front();
             }
         }
-        if (reply.hold) {
-            const unsigned long releases = releases_;
-            released_.wait_for(lock, std::chrono::seconds(30),
-                               [&] { return closing_ || releases_ != releases; });
-        }
         response.status = reply.status;
+        if (reply.stream) {
+            stream(reply, response);
+            return;
+        }
+        if (reply.hold) {
+            holdUntilReleased(lock);
+        }
         response.set_content(reply.body, "application/json");
+    }
+
+    void holdUntilReleased(std::unique_lock<std::mutex>& lock) {
+        const unsigned long releases = releases_;
+        released_.wait_for(lock, std::chrono::seconds(30), [&] { return closing_ || releases_ != releases; });
+    }
+
+    void stream(const Reply& reply, httplib::Response& response) {
+        const size_t total = reply.streamedSize > 0 ? reply.streamedSize : SIZE_MAX;
+        auto provide = [this, body = reply.body, hold = reply.hold, total](size_t offset,
+                                                                           httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            const size_t size = std::min(body.size(), total - offset);
+            if (!sink.write(body.data(), size)) {
+                return false;
+            }
+            bytesStreamed_ += size;
+            std::unique_lock lock(mutex_);
+            if (hold) {
+                holdUntilReleased(lock);
+                return false;
+            }
+            return !closing_;
+        };
+        if (reply.chunked || reply.streamedSize == 0) {
+            response.set_chunked_content_provider("application/json", provide);
+        } else {
+            response.set_content_provider(
+                total, "application/json",
+                [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+        }
     }
 
     std::unique_ptr<httplib::Server> server_;
@@ -133,6 +181,7 @@ private:
     std::condition_variable released_;
     bool closing_ = false;
     unsigned long releases_ = 0;
+    std::atomic<size_t> bytesStreamed_{0};
     std::map<std::string, std::deque<Reply>> scripts_;
     std::vector<Request> requests_;
 };

@@ -1,8 +1,10 @@
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 
+#include "OVBasePackage/Transcription/OVServerText.h"
+#include "OVBasePackage/Transcription/OVTranscriptionReply.h"
+
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
-#include "Foundation/JSON.h"
 #include "Foundation/Log.h"
 #include "Foundation/RuntimeSettings.h"
 #include "Foundation/Timer.h"
@@ -10,16 +12,9 @@
 
 #include <algorithm>
 
-using Foundation::JSON;
-
 namespace {
 
 const char* const noBackendMessage = "The transcription service's address is not set.";
-const char* const unreadableReplyMessage = "The transcription service sent a reply that could not be read.";
-const char* const noTaskMessage = "The transcription service did not return a job for the upload.";
-const char* const incompleteStatusMessage =
-    "The transcription service sent a status without the job's state.";
-const char* const noTextMessage = "The transcription service finished the job without a text.";
 
 bool isLoopbackHost(const std::string& host) {
     return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
@@ -53,38 +48,13 @@ std::string withQuery(const std::string& address, const std::string& path,
     return url;
 }
 
-const JSON* member(const JSON& object, const char* name) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(name);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> nonEmptyText(const JSON* value) {
-    if (value && value->is_string() && !value->get_ref<const std::string&>().empty()) {
-        return value->get<std::string>();
-    }
-    return std::nullopt;
-}
-
-std::string replacingAll(std::string text, const std::string& secret, const std::string& replacement) {
-    if (secret.empty()) {
-        return text;
-    }
-    for (size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + replacement.size())) {
-        text.replace(at, secret.size(), replacement);
-    }
-    return text;
-}
-
 } // namespace
 
 struct OVTranscriptionGenerator::Job {
     std::string bearerKey;
     std::string address;
     bool cancelled = false;
+    int failedStatusRequests = 0; // in a row
     std::shared_ptr<Services::HTTPTask> request;
 
     Services::HTTPRequest makeRequest(Services::HTTPMethod method, std::string url) const {
@@ -111,7 +81,16 @@ OVTranscriptionGenerator::beginJob(const std::string& bearerKey) {
 }
 
 void OVTranscriptionGenerator::log(const Job& job, const std::string& label, const std::string& value) const {
-    Foundation::NSLog(replacingAll(label + " " + value, job.bearerKey, "<redacted>"));
+    Foundation::NSLog(withoutSecret(label + " " + value, job.bearerKey));
+}
+
+void OVTranscriptionGenerator::logFailure(const Job& job, const std::string& label,
+                                          const Services::JSONReply& reply) const {
+    std::string line = reply.error ? reply.error->message : std::string();
+    if (!reply.body.empty()) {
+        line += " Reply: " + loggedReplyBody(reply.body, job.bearerKey);
+    }
+    log(job, label, line);
 }
 
 void OVTranscriptionGenerator::generateTranscription(const std::string& profileId, const std::string& appId,
@@ -151,23 +130,16 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
     }
     job->request = nullptr;
     if (reply.error) {
-        log(*job, "Error: ", reply.error->message);
-        finishUpload(completion, reply.error->code == Services::HTTPError::Code::badReply
-                                     ? std::optional<std::string>(unreadableReplyMessage)
-                                     : std::nullopt);
+        logFailure(*job, "Error: ", reply);
+    } else {
+        log(*job, "JSON: ", loggedReplyBody(reply.body, job->bearerKey));
+    }
+    const auto outcome = readUploadReply(reply);
+    if (!outcome.taskId) {
+        finishUpload(completion, outcome.failureMessage);
         return;
     }
-    log(*job, "JSON: ", Foundation::JSONSerialization::string(reply.json));
-    if (const JSON* status = member(reply.json, "status"); status && status->is_number() && *status == 409) {
-        finishUpload(completion, std::nullopt);
-        return;
-    }
-    const JSON* data = member(reply.json, "data");
-    const auto taskId = data ? nonEmptyText(member(*data, "task_id")) : std::nullopt;
-    if (!taskId) {
-        finishUpload(completion, noTaskMessage);
-        return;
-    }
+    const std::string& taskId = *outcome.taskId;
 
     progressCounter = 0;
     progressCounterMaximum = 40;
@@ -175,7 +147,7 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
     progressTimer = Foundation::Timer::scheduledTimer(
         progressInterval, true,
         [self = shared_from_this()](Foundation::Timer&) { self->incrementProgress(); });
-    poll(job, *taskId,
+    poll(job, taskId,
          [self = shared_from_this(), completion](bool success, std::optional<std::string> text,
                                                  std::optional<std::string> message) {
              self->stopProgressTimer();
@@ -185,8 +157,7 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
          });
 }
 
-void OVTranscriptionGenerator::finishUpload(const Completion& completion,
-                                            std::optional<std::string> message) {
+void OVTranscriptionGenerator::finishUpload(const Completion& completion, std::string message) {
     stopProgressTimer();
     progressCounter = 0;
     completion(false, std::nullopt, std::move(message));
@@ -228,35 +199,28 @@ void OVTranscriptionGenerator::handleStatusReply(const std::shared_ptr<Job>& job
             statusPollDelay,
             [self = shared_from_this(), job, taskId, completion] { self->poll(job, taskId, completion); });
     };
-    if (reply.error) {
-        log(*job, "Status Error: ", reply.error->message);
-        if (reply.error->code == Services::HTTPError::Code::badReply) {
-            completion(false, std::nullopt, unreadableReplyMessage);
-        } else {
-            pollAgainLater();
-        }
-        return;
-    }
-    const JSON* data = member(reply.json, "data");
-    const JSON* status = data ? member(*data, "status") : nullptr;
-    if (!status || !status->is_string()) {
-        log(*job, "Status Error: ", incompleteStatusMessage);
-        completion(false, std::nullopt, incompleteStatusMessage);
-        return;
-    }
-    const auto& state = status->get_ref<const std::string&>();
-    const auto errorText = nonEmptyText(member(*data, "error"));
-    if (state == "error") {
-        completion(false, std::nullopt, errorText);
-    } else if (state == "complete") {
-        const JSON* text = member(*data, "text");
-        if (text && text->is_string()) {
-            completion(true, text->get<std::string>(), std::nullopt);
-        } else {
-            completion(false, std::nullopt, errorText.value_or(noTextMessage));
-        }
-    } else {
+    using State = OVStatusOutcome::State;
+    const auto outcome = readStatusReply(reply, job->bearerKey);
+    switch (outcome.state) {
+    case State::pending:
+        job->failedStatusRequests = 0;
         pollAgainLater();
+        return;
+    case State::requestFailed:
+        logFailure(*job, "Status Error: ", reply);
+        if (++job->failedStatusRequests < maximumFailedStatusRequests) {
+            pollAgainLater();
+        } else {
+            completion(false, std::nullopt, outcome.message);
+        }
+        return;
+    case State::succeeded:
+        completion(true, outcome.text, std::nullopt);
+        return;
+    case State::failed:
+        log(*job, "Status Error: ", outcome.message);
+        completion(false, std::nullopt, outcome.message);
+        return;
     }
 }
 

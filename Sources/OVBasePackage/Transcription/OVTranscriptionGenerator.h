@@ -23,6 +23,11 @@ struct JSONReply;
 // The backend's address is read from the runtime settings when a job starts; the bearer key is given
 // by the caller. Neither is ever written to the log.
 //
+// Every failure ends the job with a message the user can read; text the service sends reaches a message
+// or the log only shortened and without the key. A status request that fails (no connection, time-out,
+// an error status, a reply that is not JSON) is sent again a few seconds later, until
+// maximumFailedStatusRequests have failed in a row.
+//
 // A generator keeps itself alive through its pending request, its next status request and its
 // progress timer, so its creator need not hold it. Polling goes on while the job is pending, until
 // cancel(): whoever started the job calls it when the job is no longer wanted (its screen closes).
@@ -34,6 +39,7 @@ public:
     static constexpr double uploadTimeoutInterval = 60;
     static constexpr double statusPollDelay = 5;
     static constexpr double progressInterval = 1;
+    static constexpr int maximumFailedStatusRequests = 5;
 
     OVTranscriptionGenerator();
     ~OVTranscriptionGenerator();
@@ -44,7 +50,8 @@ public:
     double progressCounter = 0;
     double progressCounterMaximum = 100;
 
-    // Starts a job; `completion` is called once, when it ends (never after cancel()).
+    // Starts a job; `completion` is called once, when it ends (never after cancel()), with a message
+    // whenever it did not succeed.
     void generateTranscription(const std::string& profileId, const std::string& appId,
                                const std::string& bearerKey, const Foundation::URL& audioURL,
                                const std::string& language, Completion completion);
@@ -65,9 +72,11 @@ private:
     void poll(const std::shared_ptr<Job>& job, const std::string& taskId, Completion completion);
     void handleStatusReply(const std::shared_ptr<Job>& job, const std::string& taskId,
                            const Services::JSONReply& reply, const Completion& completion);
-    void finishUpload(const Completion& completion, std::optional<std::string> message);
+    void finishUpload(const Completion& completion, std::string message);
     void stopProgressTimer();
     void log(const Job& job, const std::string& label, const std::string& value) const;
+    // The error of a failed request, and a shortened prefix of the reply's body.
+    void logFailure(const Job& job, const std::string& label, const Services::JSONReply& reply) const;
 
     std::vector<std::weak_ptr<Job>> jobs_;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text that came from the transcription service, made fit to be shown or logged whatever the server
+// sent: the bearer key taken out and the length bounded. None of these ever answers a text that holds
+// the secret.
+
+// `text` with every occurrence of `secret` replaced by "<redacted>". Should a secret that shares
+// characters with that marker still show across one of its edges, the whole text is withheld.
+std::string withoutSecret(std::string_view text, std::string_view secret);
+
+// A text of the service for a message the user reads: without the secret, at most about
+// serverMessageLength bytes, cut at a character boundary of its UTF-8 and ended with "…" where cut.
+std::string serverMessage(std::string_view text, std::string_view secret);
+
+// A reply body for the log line: on one line (control characters become spaces), without the secret
+// (as it is and as a JSON string may spell it), and shortened like a message to loggedReplyBodyLength.
+std::string loggedReplyBody(std::string_view body, std::string_view secret);
+
+inline constexpr size_t serverMessageLength = 300;
+inline constexpr size_t loggedReplyBodyLength = 400;
