@@ -145,6 +145,6 @@ const LV2_Descriptor kDescriptor = {"urn:velmora-pro:mastering-eq", instantiate,
 
 } // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index == 0 ? &kDescriptor : nullptr;
 }
