@@ -97,12 +97,25 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
     const auto everyBand = [](AUv3FilterParam (*parameter)(int), float value) {
         return [=](LV2PluginHost& host) { setEveryBand(host, parameter, value); };
     };
+    // The first `bands` bands at a frequency single precision cannot hold, with a gain (doubled
+    // at intensity 3) and a Q.
+    const auto bandsAt = [](float frequency, float gain, float q, int bands = 6) {
+        return [=](LV2PluginHost& host) {
+            for (int band = 0; band < bands; ++band) {
+                host.setControl(customFrequency(band), frequency);
+                host.setControl(customGain(band), gain);
+                host.setControl(customQ(band), q);
+            }
+            host.setControl(AUv3FilterParam::selectedPreset, 3);
+        };
+    };
     const std::vector<Case> cases = {
-        {"1 Hz at 44.1 kHz", 44100, everyBand(customFrequency, 1)},
-        {"0.1 Hz at 44.1 kHz", 44100, everyBand(customFrequency, 0.1f)},
-        {"0.001 Hz at 8 kHz", 8000, everyBand(customFrequency, 0.001f)},
-        {"8 Hz at 384 kHz", 384000, everyBand(customFrequency, 8)},
-        {"20 Hz at 384 kHz", 384000, everyBand(customFrequency, 20)},
+        {"1 Hz at 0 dB, Q 4, 44.1 kHz", 44100, bandsAt(1, 0, 4)},
+        {"0.001 Hz cut, 44.1 kHz", 44100, bandsAt(0.001f, -5, 0.8f)},
+        {"low shelf at 0.1 Hz, boost, Q 0.1, 44.1 kHz", 44100, bandsAt(0.1f, 5, 0.1f, 1)},
+        {"0.001 Hz at 8 kHz", 8000, bandsAt(0.001f, -5, 0.8f)},
+        {"8 Hz at 384 kHz", 384000, bandsAt(8, -5, 0.8f)},
+        {"20 Hz at 384 kHz", 384000, bandsAt(20, 5, 4)},
         {"smallest float frequency", 96000, everyBand(customFrequency, std::numeric_limits<float>::denorm_min())},
         {"NaN frequency", 44100, everyBand(customFrequency, kNaN)},
         {"infinite frequency", 44100, everyBand(customFrequency, kInfinity)},
@@ -125,13 +138,16 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
              setEveryBand(host, customQ, 4);
              host.setControl(AUv3FilterParam::selectedPreset, 3);
          }},
-        {"every preset's high-pass at 768 kHz", 768000,
-         [](LV2PluginHost& host) { host.setControl(AUv3FilterParam::selectedFilter, 2); }},
+        {"Rock's 40 Hz high-pass at 768 kHz", 768000,
+         [](LV2PluginHost& host) {
+             host.setControl(AUv3FilterParam::selectedFilter, 3);
+             host.setControl(AUv3FilterParam::selectedPreset, 3);
+         }},
         {"NaN samples", 44100, nullptr, true},
         {"infinite samples", 96000, nullptr, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each case on its own, so that one failing case does not hide the next.
+    const auto check = [](const Case& c) {
         LV2PluginHost host(descriptor(), c.rate, kBlock);
         ASSERT_TRUE(host.instantiated());
         Signal signal(c.rate);
@@ -156,5 +172,9 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
             host.run(signal.left, signal.right, kBlock);
             ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "block " << block - hostileBlocks << " after";
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
