@@ -31,9 +31,18 @@ bool AUv3Base::allocateRenderResourcesAndReturnError(AUError* error) {
     if (!AUAudioUnit::allocateRenderResourcesAndReturnError(error)) {
         return false;
     }
-    if (kernelAdapter_->outputBus()->format().channelCount != kernelAdapter_->inputBus()->format().channelCount) {
+    const auto& input = kernelAdapter_->inputBus()->format();
+    const auto& output = kernelAdapter_->outputBus()->format();
+    const auto served = [](double rate) { return rate >= kLowestSampleRate && rate <= kHighestSampleRate; };
+    OSStatus status = noErr;
+    if (output.channelCount != input.channelCount) {
+        status = kAudioUnitErr_FailedInitialization;
+    } else if (!served(input.sampleRate) || !served(output.sampleRate)) {
+        status = kAudioUnitErr_FormatNotSupported;
+    }
+    if (status != noErr) {
         if (error) {
-            *error = AUError{NSOSStatusErrorDomain, kAudioUnitErr_FailedInitialization};
+            *error = AUError{NSOSStatusErrorDomain, status};
         }
         setRenderResourcesAllocated(false);
         return false;

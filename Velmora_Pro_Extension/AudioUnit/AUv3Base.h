@@ -13,6 +13,12 @@ namespace VelmoraExtension {
 // the render block, the gain and chain hand-over and the render-resource life cycle.
 class AUv3Base : public AudioToolbox::AUAudioUnit {
 public:
+    // The sample rates the filters serve: from telephone-grade rates far below any in use up to
+    // twice the highest studio rate. Within them every filter of the chain is stable for every
+    // parameter value.
+    static constexpr double kLowestSampleRate = 1000;
+    static constexpr double kHighestSampleRate = 768000;
+
     AUv3Base(const AudioToolbox::AudioComponentDescription& description,
              AudioToolbox::AudioComponentInstantiationOptions options);
 
@@ -36,7 +42,8 @@ public:
     bool shouldBypassEffect() const override { return kernelAdapter_->shouldBypassEffect(); }
     void setShouldBypassEffect(bool bypass) override { kernelAdapter_->setShouldBypassEffect(bypass); }
 
-    // Fails with -10875 when input and output channel counts differ.
+    // Fails with -10875 when input and output channel counts differ, and with -10868 when a bus's
+    // rate lies outside kLowestSampleRate to kHighestSampleRate (or is not a number).
     bool allocateRenderResourcesAndReturnError(AudioToolbox::AUError* error = nullptr) override;
     void deallocateRenderResources() override;
 

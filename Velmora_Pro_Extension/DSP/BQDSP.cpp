@@ -3,13 +3,14 @@
 #include "Foundation/Log.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace VelmoraExtension {
 namespace {
 
-// Above this share of the sampling rate a biquad's poles crowd the unit circle.
-constexpr double kHighestFrequencyShare = 0.45;
+// Whether a filter's kept samples are all finite numbers.
+bool isFinite(const double (&history)[4]) {
+    return std::isfinite(history[0] + history[1] + history[2] + history[3]);
+}
 
 } // namespace
 
@@ -24,46 +25,27 @@ void BQDSP::setG(float gain) {
     G_ = gain;
 }
 
-bool BQDSP::beginCalculation() {
+bool BQDSP::beginCalculation(double& omega, float& q, float& gain) {
     if (!(frequency_ > 0)) {
-        setCoefficients(1, 1, 0, 0, 0, 0);
+        passThrough();
         return false;
     }
     if (!(Q_ > 0)) {
         return false;
     }
-    const float limit = static_cast<float>(kHighestFrequencyShare * samplingRate_);
-    intermediateVariables(std::min(frequency_, limit), Q_);
+    const float limit = kHighestFrequencyShare * samplingRate_;
+    const float frequency = std::min(std::max(frequency_, kLowestFrequency), limit);
+    omega = static_cast<double>(frequency) * 6.283185307179586 / samplingRate_;
+    q = std::min(std::max(Q_, kLowestQ), kHighestQ);
+    gain = std::isnan(G_) ? 0 : std::clamp(G_, -kLargestGain, kLargestGain);
     return true;
 }
 
-void BQDSP::intermediateVariables(float frequency, float q) {
-    omega_ = static_cast<float>(static_cast<double>(frequency) * 6.283185307179586 / samplingRate_);
-    omegaS_ = std::sin(omega_);
-    omegaC_ = std::cos(omega_);
-    alpha_ = omegaS_ / (q + q);
+void BQDSP::passThrough() {
+    install(sextet(1.0, 1, 0, 0, 0, 0));
 }
 
-float BQDSP::amplitude() const {
-    const float exponent = G_ / 20.0f;
-    return static_cast<float>(std::sqrt(std::pow(10.0, static_cast<double>(exponent))));
-}
-
-void BQDSP::setCoefficients(float a0, float b0, float b1, float b2, float a1, float a2) {
-    a0_ = a0;
-    coefficients_[0] = b0 / a0;
-    coefficients_[1] = b1 / a0;
-    coefficients_[2] = b2 / a0;
-    coefficients_[3] = a1 / a0;
-    coefficients_[4] = a2 / a0;
-    if (reportsInstability_) {
-        stabilityWarning();
-    }
-}
-
-void BQDSP::stabilityWarning() const {
-    const float a1 = coefficients_[3];
-    const float a2 = coefficients_[4];
+void BQDSP::stabilityWarning(double a1, double a2) const {
     if (!(std::fabs(a1) < a2 + 1)) {
         Foundation::NSLog("|a1| < 1 + a2 ");
         Foundation::NSLog("Warning: a1 is unstable");
@@ -75,28 +57,8 @@ void BQDSP::stabilityWarning() const {
 }
 
 void BQDSP::filterContiguousData(float* data, uint32_t frames, uint32_t channel) {
-    if (frames == 0 || channel > 1) {
-        return;
-    }
-    // The recursion runs in double precision: in single precision the rounding fed back through
-    // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
-    const double b0 = coefficients_[0], b1 = coefficients_[1], b2 = coefficients_[2];
-    const double a1 = coefficients_[3], a2 = coefficients_[4];
-    double x2 = inputKeep_[channel][0], x1 = inputKeep_[channel][1];
-    double y2 = outputKeep_[channel][0], y1 = outputKeep_[channel][1];
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double x = data[i];
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        data[i] = static_cast<float>(y);
-    }
-    inputKeep_[channel][0] = x2;
-    inputKeep_[channel][1] = x1;
-    outputKeep_[channel][0] = y2;
-    outputKeep_[channel][1] = y1;
+    BQDSP* self = this;
+    filterCascade(&self, 1, data, frames, channel);
 }
 
 void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel) {
@@ -106,7 +68,9 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
     }
     for (uint32_t first = 0; first < count; first += kGroup) {
         const uint32_t n = std::min(kGroup, count - first);
-        // Each filter's coefficients b0 b1 b2 a1 a2 and history x1 x2 y1 y2, side by side.
+        // Each filter's coefficients b0 b1 b2 a1 a2 and history x1 x2 y1 y2, side by side. The
+        // recursion runs in double precision: in single precision the rounding fed back through
+        // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
         double k[kGroup][5], h[kGroup][4];
         for (uint32_t f = 0; f < n; ++f) {
             const BQDSP& filter = *filters[first + f];
@@ -133,6 +97,9 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
         }
         for (uint32_t f = 0; f < n; ++f) {
             BQDSP& filter = *filters[first + f];
+            if (!isFinite(h[f])) {
+                h[f][0] = h[f][1] = h[f][2] = h[f][3] = 0;
+            }
             filter.inputKeep_[channel][1] = h[f][0];
             filter.inputKeep_[channel][0] = h[f][1];
             filter.outputKeep_[channel][1] = h[f][2];

@@ -10,77 +10,63 @@ void BQGainFilter::setG(float gain) {
 }
 
 void BQPeakingEQFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    const float A = amplitude(), c = omegaC_;
-    setCoefficients(1 + alpha_ / A, 1 + alpha_ * A, -2 * c, 1 - alpha_ * A, -2 * c, 1 - alpha_ / A);
+    design([](const auto& t) {
+        return sextet(1 + t.alpha / t.A, 1 + t.alpha * t.A, -2 * t.c, 1 - t.alpha * t.A, -2 * t.c, 1 - t.alpha / t.A);
+    });
 }
 
 void BQLowShelvingFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    const float A = amplitude(), c = omegaC_, s = omegaS_;
-    const float S = std::sqrt(A / Q());
-    setCoefficients((A + 1) + (A - 1) * c + S * s, A * ((A + 1) - (A - 1) * c + S * s),
-                    2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - S * s),
-                    -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - S * s);
+    design([](const auto& t) {
+        const auto A = t.A, c = t.c, s = t.s;
+        const auto S = std::sqrt(A / t.Q);
+        return sextet((A + 1) + (A - 1) * c + S * s, A * ((A + 1) - (A - 1) * c + S * s),
+                      2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - S * s),
+                      -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - S * s);
+    });
 }
 
 void BQHighShelvingFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    const float A = amplitude(), c = omegaC_, s = omegaS_;
-    const float S = std::sqrt(A / Q());
-    setCoefficients((A + 1) - (A - 1) * c + S * s, A * ((A + 1) + (A - 1) * c + S * s),
-                    -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - S * s),
-                    2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - S * s);
+    design([](const auto& t) {
+        const auto A = t.A, c = t.c, s = t.s;
+        const auto S = std::sqrt(A / t.Q);
+        return sextet((A + 1) - (A - 1) * c + S * s, A * ((A + 1) + (A - 1) * c + S * s),
+                      -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - S * s),
+                      2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - S * s);
+    });
 }
 
 void BQLowpassFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    const float c = omegaC_;
-    setCoefficients(1 + alpha_, (1 - c) / 2, 1 - c, (1 - c) / 2, -2 * c, 1 - alpha_);
+    design([](const auto& t) {
+        const auto c = t.c;
+        return sextet(1 + t.alpha, (1 - c) / 2, 1 - c, (1 - c) / 2, -2 * c, 1 - t.alpha);
+    });
 }
 
 void BQHighpassFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    const float c = omegaC_;
-    setCoefficients(1 + alpha_, (1 + c) / 2, -(1 + c), (1 + c) / 2, -2 * c, 1 - alpha_);
+    design([](const auto& t) {
+        const auto c = t.c;
+        return sextet(1 + t.alpha, (1 + c) / 2, -(1 + c), (1 + c) / 2, -2 * c, 1 - t.alpha);
+    });
 }
 
 void BQBandpassFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    setCoefficients(1 + alpha_, alpha_, 0, -alpha_, -2 * omegaC_, 1 - alpha_);
+    design([](const auto& t) { return sextet(1 + t.alpha, t.alpha, 0, -t.alpha, -2 * t.c, 1 - t.alpha); });
 }
 
 void BQBandpassQPeakGainFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    setCoefficients(1 + alpha_, Q() * alpha_, 0, -Q() * alpha_, -2 * omegaC_, 1 - alpha_);
+    design([](const auto& t) {
+        return sextet(1 + t.alpha, t.Q * t.alpha, 0, -t.Q * t.alpha, -2 * t.c, 1 - t.alpha);
+    });
 }
 
 void BQNotchFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    setCoefficients(1 + alpha_, 1, -2 * omegaC_, 1, -2 * omegaC_, 1 - alpha_);
+    design([](const auto& t) { return sextet(1 + t.alpha, 1, -2 * t.c, 1, -2 * t.c, 1 - t.alpha); });
 }
 
 void BQAllpassFilter::calculateCoefficients() {
-    if (!beginCalculation()) {
-        return;
-    }
-    setCoefficients(1 + alpha_, 1 - alpha_, -2 * omegaC_, 1 + alpha_, -2 * omegaC_, 1 - alpha_);
+    design([](const auto& t) {
+        return sextet(1 + t.alpha, 1 - t.alpha, -2 * t.c, 1 + t.alpha, -2 * t.c, 1 - t.alpha);
+    });
 }
 
 } // namespace VelmoraExtension

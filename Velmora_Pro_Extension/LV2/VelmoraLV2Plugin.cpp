@@ -1,8 +1,8 @@
 // The LV2 face of the audio unit: ports become its parameters, bypass and buses, run() its render
 // block. Changed control ports reach the unit as parameter events at the start of the slice, so
 // the new chain is made inside run() without allocating.
-#include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraAudioUnitFactory.h"
+#include "Velmora_Pro_Extension/LV2/LV2Ports.h"
 
 #include <lv2/core/lv2.h>
 
@@ -17,9 +17,6 @@ namespace {
 using namespace AudioToolbox;
 using namespace VelmoraExtension;
 
-constexpr uint32_t kEnabledPort = kAUv3FilterParamCount;
-constexpr uint32_t kInputPorts[2] = {kEnabledPort + 1, kEnabledPort + 2};
-constexpr uint32_t kOutputPorts[2] = {kEnabledPort + 3, kEnabledPort + 4};
 constexpr AUAudioFrameCount kMaximumSlice = 4096;
 
 class VelmoraLV2Plugin {
@@ -44,12 +41,12 @@ public:
     void connect(uint32_t port, void* data) {
         if (port < kAUv3FilterParamCount) {
             controls_[port] = static_cast<const float*>(data);
-        } else if (port == kEnabledPort) {
+        } else if (port == kLV2EnabledPort) {
             enabled_ = static_cast<const float*>(data);
-        } else if (port == kInputPorts[0] || port == kInputPorts[1]) {
-            inputs_[port - kInputPorts[0]] = static_cast<const float*>(data);
-        } else if (port == kOutputPorts[0] || port == kOutputPorts[1]) {
-            outputs_[port - kOutputPorts[0]] = static_cast<float*>(data);
+        } else if (port == kLV2InputPorts[0] || port == kLV2InputPorts[1]) {
+            inputs_[port - kLV2InputPorts[0]] = static_cast<const float*>(data);
+        } else if (port == kLV2OutputPorts[0] || port == kLV2OutputPorts[1]) {
+            outputs_[port - kLV2OutputPorts[0]] = static_cast<float*>(data);
         }
     }
 
@@ -148,6 +145,6 @@ const LV2_Descriptor kDescriptor = {"urn:velmora-pro:mastering-eq", instantiate,
 
 } // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index == 0 ? &kDescriptor : nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -15,12 +16,20 @@ namespace {
 constexpr uint32_t blockFrames = 512;
 constexpr double rate = 48000;
 
+// Noise for the processors to work on in place. Each pass starts again from the same noise:
+// processing the last pass's output again would feed every processor back into itself until its
+// samples were no longer finite, and time that instead.
 struct Block {
-    std::vector<float> left, right;
-    Block() : left(blockFrames), right(blockFrames) {
+    std::vector<float> left, right, sourceLeft, sourceRight;
+    Block() : left(blockFrames), right(blockFrames), sourceLeft(blockFrames), sourceRight(blockFrames) {
         std::mt19937 random(1);
         std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-        for (uint32_t i = 0; i < blockFrames; ++i) left[i] = uniform(random), right[i] = uniform(random);
+        for (uint32_t i = 0; i < blockFrames; ++i) sourceLeft[i] = uniform(random), sourceRight[i] = uniform(random);
+        refill();
+    }
+    void refill() {
+        std::copy(sourceLeft.begin(), sourceLeft.end(), left.begin());
+        std::copy(sourceRight.begin(), sourceRight.end(), right.begin());
     }
 };
 
@@ -29,6 +38,7 @@ void runProcessor(benchmark::State& state, Processor& processor) {
     processor.prepare(rate, blockFrames);
     Block block;
     for (auto _ : state) {
+        block.refill();
         processor.process(block.left.data(), block.right.data(), blockFrames);
         benchmark::DoNotOptimize(block.left.data());
     }
@@ -41,6 +51,7 @@ void BareBiquadLoop(benchmark::State& state) {
     const double b0 = 0.2, b1 = 0.4, b2 = 0.2, a1 = -0.6, a2 = 0.2;
     double state_[2][4] = {};
     for (auto _ : state) {
+        block.refill();
         for (int c = 0; c < 2; ++c) {
             float* x = c ? block.right.data() : block.left.data();
             double& x1 = state_[c][0], &x2 = state_[c][1], &y1 = state_[c][2], &y2 = state_[c][3];

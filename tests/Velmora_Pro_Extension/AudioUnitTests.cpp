@@ -180,6 +180,17 @@ TEST(AudioUnit, AllocationChecksChannelsAndFreezesTheMaximumSlice) {
     EXPECT_FALSE(loaded.unit->renderResourcesAllocated());
     EXPECT_EQ(loaded.unit->maximumFramesToRender(), 1024u);
     EXPECT_EQ(loaded.unit->supportedViewConfigurations({{}, {}, {}}), (std::set<size_t>{0, 1, 2}));
+    // A rate the filters cannot serve is refused as a format.
+    for (double rate : {1e-300, 2e6}) {
+        for (uint32_t bus = 0; bus < 2; ++bus) {
+            auto& busses = bus == 0 ? *loaded.unit->inputBusses() : *loaded.unit->outputBusses();
+            busses[0]->setFormat(AVFoundation::AVAudioFormat::standard(rate, 2));
+            EXPECT_FALSE(loaded.unit->allocateRenderResourcesAndReturnError(&error)) << rate;
+            EXPECT_EQ(error.code, kAudioUnitErr_FormatNotSupported);
+            busses[0]->setFormat(AVFoundation::AVAudioFormat::standard(44100, 2));
+        }
+    }
+    EXPECT_TRUE(loaded.unit->allocateRenderResourcesAndReturnError(&error));
 }
 
 TEST(AudioUnit, ParametersChooseTheSoundWithoutAView) {

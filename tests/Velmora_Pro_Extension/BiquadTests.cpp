@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +42,101 @@ std::unique_ptr<Kind> configured(float rate, float frequency, float q, float gai
     return filter;
 }
 
+using MakeFilter = std::function<std::unique_ptr<BQDSP>(float rate)>;
+
+template <typename Kind>
+MakeFilter maker() {
+    return [](float rate) { return std::make_unique<Kind>(rate); };
+}
+
+const MakeFilter kEveryKind[] = {
+    maker<BQPeakingEQFilter>(), maker<BQLowShelvingFilter>(),       maker<BQHighShelvingFilter>(),
+    maker<BQLowpassFilter>(),   maker<BQHighpassFilter>(),          maker<BQBandpassFilter>(),
+    maker<BQNotchFilter>(),     maker<BQBandpassQPeakGainFilter>(), maker<BQAllpassFilter>(),
+};
+
+// The coefficients the filter runs are finite and put both poles inside the unit circle.
+bool isStable(const BQDSP& filter) {
+    const auto* c = filter.coefficients();
+    for (int i = 0; i < 5; ++i) {
+        if (!std::isfinite(c[i])) {
+            return false;
+        }
+    }
+    const double a1 = c[3], a2 = c[4];
+    return std::fabs(a2) < 1 && std::fabs(a1) < 1 + a2;
+}
+
+// The filter's gain in dB at `frequency`, from the coefficients it runs.
+double gainAt(const BQDSP& filter, double frequency) {
+    const auto* c = filter.coefficients();
+    const std::complex<double> z = std::polar(1.0, -2 * M_PI * frequency / filter.samplingRate());
+    const std::complex<double> numerator = double(c[0]) + double(c[1]) * z + double(c[2]) * z * z;
+    const std::complex<double> denominator = 1.0 + double(c[3]) * z + double(c[4]) * z * z;
+    return 20 * std::log10(std::abs(numerator / denominator));
+}
+
 } // namespace
+
+TEST(Biquad, EveryKindIsStableForEveryValueAtEveryRate) {
+    // The rates the plug-in accepts, with frequencies, Qs and gains from the ports' ranges and far
+    // beyond them; single precision puts the poles of a low band on or outside the unit circle.
+    std::vector<std::string> lines;
+    Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float rate : {1000.0f, 8000.0f, 44100.0f, 48000.0f, 96000.0f, 384000.0f, 768000.0f}) {
+        for (float frequency : {-inf, -1.0f, 0.0f, 1e-30f, 0.0001f, 0.001f, 0.1f, 1.0f, 3.0f, 8.0f, 10.0f, 20.0f, 40.0f,
+                                150.0f, 1000.0f, 0.45f * rate, 0.5f * rate, rate, 1e30f, inf, nan}) {
+            for (float q : {nan, -1.0f, 0.0f, 1e-30f, 0.01f, 0.1f, 0.8f, 4.0f, 100.0f, 1e30f, inf}) {
+                for (float gain : {nan, -inf, -1e30f, -60.0f, -10.0f, 0.0f, 10.0f, 60.0f, 1e30f, inf}) {
+                    for (const auto& make : kEveryKind) {
+                        auto filter = make(rate);
+                        filter->setG(gain);
+                        filter->setFrequency(frequency);
+                        filter->setQ(q);
+                        ASSERT_TRUE(isStable(*filter)) << "rate " << rate << ", frequency " << frequency << ", Q " << q
+                                                       << ", gain " << gain << ", kind " << (&make - kEveryKind);
+                    }
+                }
+            }
+        }
+    }
+    Foundation::setLogSink(nullptr);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST(Biquad, LowBandsAtHighRatesKeepTheirShape) {
+    // Where single precision cannot hold a low band, the filter is designed in double and sounds as
+    // asked: a peaking band's gain at its centre, a low shelf's gain at 0 Hz, a high-pass's -3 dB
+    // at its cut-off (Q 1/sqrt 2).
+    const std::pair<float, std::vector<float>> cases[] = {
+        {44100, {10, 12.5f, 20, 24}}, {96000, {10, 20, 40, 50}}, {384000, {10, 20, 40, 150}}, {768000, {10, 20, 40, 150}}};
+    for (const auto& [rate, frequencies] : cases) {
+        for (float frequency : frequencies) {
+            SCOPED_TRACE(std::to_string(frequency) + " Hz at " + std::to_string(rate));
+            auto peaking = configured<BQPeakingEQFilter>(rate, frequency, 2, 10);
+            EXPECT_NEAR(gainAt(*peaking, frequency), 10, 0.01);
+            auto shelf = configured<BQLowShelvingFilter>(rate, frequency, 0.8f, -10);
+            EXPECT_NEAR(gainAt(*shelf, 0), -10, 0.01);
+            auto highpass = configured<BQHighpassFilter>(rate, frequency, float(M_SQRT1_2), 0);
+            EXPECT_NEAR(gainAt(*highpass, frequency), -3.0103, 0.01);
+        }
+    }
+}
+
+TEST(Biquad, BandsBelowTheLowestFrequencyRunAtIt) {
+    auto lowest = configured<BQPeakingEQFilter>(384000, 10, 4, 5);
+    for (float frequency : {1e-30f, 0.001f, 1.0f, 9.99f}) {
+        auto low = configured<BQPeakingEQFilter>(384000, frequency, 4, 5);
+        EXPECT_EQ(std::vector<double>(low->coefficients(), low->coefficients() + 5),
+                  std::vector<double>(lowest->coefficients(), lowest->coefficients() + 5))
+            << frequency;
+    }
+}
 
 TEST(Biquad, PeakingAtZeroDecibelsPassesTheSignal) {
     auto filter = configured<BQPeakingEQFilter>(48000, 1000, 1, 0);
-    const float* c = filter->coefficients();
+    const auto* c = filter->coefficients();
     EXPECT_FLOAT_EQ(c[0], 1);
     EXPECT_FLOAT_EQ(c[2], c[4]);
     EXPECT_FLOAT_EQ(c[1], c[3]);
@@ -136,12 +229,29 @@ TEST(Biquad, FrequenciesNearNyquistStayStableAtLowRates) {
     EXPECT_NEAR(shelf->omega(), 0.45f * 2 * M_PI, 1e-5);
 }
 
-TEST(Biquad, UnstableDenominatorIsLogged) {
+TEST(Biquad, UnstableDenominatorIsLoggedAndNeverRuns) {
+    // No kind's formula gives one any more (see EveryKindIsStableForEveryValueAtEveryRate, where a
+    // notch at 0.0001 Hz used to put its poles on the unit circle); a formula that does is reported
+    // and the filter passes its input through rather than run it.
+    class UnstableKind : public BQDSP {
+    public:
+        using BQDSP::BQDSP;
+        void calculateCoefficients() override {
+            design([](const auto& t) {
+                using T = std::decay_t<decltype(t.c)>;
+                return sextet<T>(1, 0.5, 0, 0, -2, 0.99);
+            });
+        }
+    };
     std::vector<std::string> lines;
     Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    BQNotchFilter notch(48000);
-    notch.setFrequency(0.0001f); // cos(omega) rounds to 1: the poles sit on the unit circle
-    notch.setQ(0.1f);
+    UnstableKind unstable(48000);
+    unstable.setFrequency(1000);
+    unstable.setQ(0.1f);
     Foundation::setLogSink(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"|a1| < 1 + a2 ", "Warning: a1 is unstable"}));
+    auto input = noise(256);
+    auto output = input;
+    unstable.filterContiguousData(output.data(), 256, 0);
+    EXPECT_EQ(output, input);
 }

@@ -66,6 +66,6 @@ TEST(ChainBuilder, DisabledAndZeroFrequencyBandsAreKept) {
     EXPECT_FALSE(chain[2]->enabled());
     EXPECT_TRUE(chain[1]->enabled());
     // A band at frequency 0 passes its input through rather than silencing the chain.
-    const float* pass = chain[5]->coefficients();
-    EXPECT_EQ(std::vector<float>(pass, pass + 5), (std::vector<float>{1, 0, 0, 0, 0}));
+    const double* pass = chain[5]->coefficients();
+    EXPECT_EQ(std::vector<double>(pass, pass + 5), (std::vector<double>{1, 0, 0, 0, 0}));
 }

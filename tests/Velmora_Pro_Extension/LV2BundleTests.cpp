@@ -207,11 +207,14 @@ std::string soxChain(const Controls& controls, float rate) {
 class LV2Bundle : public ::testing::Test {
 protected:
     CommandResult apply(const fs::path& input, const fs::path& output, const Controls& controls) {
+        return run(applyCommand(input, output, controls));
+    }
+    static std::string applyCommand(const fs::path& input, const fs::path& output, const Controls& controls) {
         std::string command = "LV2_PATH=" + quoted(lv2Folder()) + " lv2apply -i " + quoted(input) + " -o " + quoted(output);
         for (const auto& [symbol, value] : controls) {
             command += " -c " + symbol + " " + std::to_string(value);
         }
-        return run(command + " " + kURI);
+        return command + " " + kURI;
     }
 
     TestSupport::ScratchFolder scratch{false};
@@ -305,4 +308,62 @@ TEST_F(LV2Bundle, BandAtFrequencyZeroIsNotSilentAndHostBypassPasses) {
     const fs::path bypassed = scratch / "bypassed.wav";
     ASSERT_EQ(apply(input, bypassed, {{"selectedFilter", 3}, {"gain", 4}, {"enabled", 0}}).status, 0);
     EXPECT_EQ(readWav(bypassed)[1], signal[1]);
+}
+
+TEST_F(LV2Bundle, EveryBandStaysBoundedAtHostileFrequenciesAtEveryRate) {
+    // lv2apply runs the plug-in one frame at a time with each control constant, so a whole table
+    // of rates and frequencies costs minutes of its time: every run gets the same number of frames
+    // (60 s at the lowest rate), as a filter's growth is counted in samples, and four runs go at once.
+    constexpr size_t kFrames = 60 * 8000;
+    constexpr double kLargestSaneOutput = 3.98; // +12 dBFS from a −6 dBFS input
+    struct Run {
+        int rate;
+        float frequency;
+        fs::path output;
+    };
+    std::vector<Run> runs;
+    std::vector<std::string> commands;
+    for (int rate : {8000, 44100, 96000, 384000}) {
+        const fs::path input = scratch / ("in" + std::to_string(rate) + ".wav");
+        Stereo signal{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+        uint32_t seed = 5;
+        for (size_t i = 0; i < kFrames; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            signal[0][i] = 0.5f * (float(seed >> 8) / float(1 << 24) * 2 - 1);
+            signal[1][i] = 0.5f * float(std::sin(2 * M_PI * 997 * double(i) / rate));
+        }
+        writeWav(input, signal, rate);
+        for (float frequency : {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)}) {
+            // Every band at the frequency, with gains and Qs that differ from band to band.
+            Controls controls = {{"selectedFilter", 0}, {"selectedPreset", 3}};
+            const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
+            for (int k = 0; k < 6; ++k) {
+                controls[VelmoraExtension::identifier(VelmoraExtension::customFrequency(k))] = frequency;
+                controls[VelmoraExtension::identifier(VelmoraExtension::customGain(k))] = gains[k];
+                controls[VelmoraExtension::identifier(VelmoraExtension::customQ(k))] = qs[k];
+            }
+            const fs::path output = scratch / ("out" + std::to_string(rate) + "-" + std::to_string(runs.size()) + ".wav");
+            commands.push_back(applyCommand(input, output, controls));
+            runs.push_back({rate, frequency, output});
+        }
+    }
+    std::string all;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        all += "(" + commands[i] + ") >/dev/null 2>&1 & ";
+        if (i % 4 == 3 || i + 1 == commands.size()) all += "wait; ";
+    }
+    run(all);
+    for (const Run& r : runs) {
+        SCOPED_TRACE("every band at " + std::to_string(r.frequency) + " Hz, " + std::to_string(r.rate) + " Hz rate");
+        const Stereo result = readWav(r.output);
+        ASSERT_EQ(result[0].size(), kFrames);
+        double peak = 0;
+        for (const auto& channel : result) {
+            for (float sample : channel) {
+                ASSERT_TRUE(std::isfinite(sample));
+                peak = std::max(peak, double(std::fabs(sample)));
+            }
+        }
+        EXPECT_LT(peak, kLargestSaneOutput);
+    }
 }

@@ -6,12 +6,25 @@
 
 namespace AudioGraph::DSP {
 
+namespace {
+
+// Below this share of the rate, 1 − cos ω, on which the poles' distance from the unit circle
+// rests, keeps fewer than six significant digits in double precision.
+constexpr double lowestShare = 2.5e-6;
+constexpr double highestShare = 0.495;
+
+} // namespace
+
 BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb, double q) {
-    const double f = std::clamp(frequency, 1.0, 0.495 * sampleRate);
-    const double w0 = 2.0 * std::numbers::pi * f / sampleRate;
+    if (!(sampleRate > 0) || !std::isfinite(sampleRate) || std::isnan(frequency) || std::isnan(gainDb) ||
+        std::isnan(q)) {
+        return {};
+    }
+    const double share = std::min(std::max({frequency / sampleRate, 1.0 / sampleRate, lowestShare}), highestShare);
+    const double w0 = 2.0 * std::numbers::pi * share;
     const double cosw = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * std::max(q, 0.01));
-    const double A = std::pow(10.0, gainDb / 40.0);
+    const double alpha = std::sin(w0) / (2.0 * std::clamp(q, 0.01, 1000.0));
+    const double A = std::pow(10.0, std::clamp(gainDb, -120.0, 120.0) / 40.0);
     const double sqrtA2alpha = 2.0 * std::sqrt(A) * alpha;
 
     double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;

@@ -11,8 +11,11 @@ struct BiquadCoefficients {
 };
 
 // The audio-EQ cookbook sections. `gainDb` is used by the shelves and the peaking section, `q` by
-// all (for the shelves it is the cookbook's shelf Q). The frequency is kept just below Nyquist and
-// Q above a small positive value so that every input gives a stable section.
+// all (for the shelves it is the cookbook's shelf Q). Every input gives a stable section: the
+// frequency is kept between 1 Hz (or, at rates above 400 kHz, the lowest share of the rate double
+// precision serves) and just below Nyquist, Q between 0.01 and 1000 and the gain within ±120 dB;
+// a sample rate that is not a positive finite number, or a value that is not a number, gives the
+// section that passes its input through.
 BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb, double q);
 
 } // namespace AudioGraph::DSP

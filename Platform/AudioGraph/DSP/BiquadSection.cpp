@@ -120,6 +120,9 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
         y1 = y;
         storeFrame(left, right, i, y);
     }
+    // A sample that is not a finite number stays in the recursion for good: start again from silence.
+    const double2 kept = x1 + x2 + y1 + y2;
+    if (!std::isfinite(kept[0] + kept[1])) x1 = x2 = y1 = y2 = double2{};
     x1_ = x1;
     x2_ = x2;
     y1_ = y1;

@@ -11,7 +11,8 @@ namespace AudioGraph::DSP {
 // One stereo second-order section of a given kind, both channels computed together in double
 // precision (direct form I, so coefficient changes never disturb the state). Parameters may be
 // written from any thread; the render thread picks them up at the next block and glides the
-// coefficients to the new values across that block, so changes do not click.
+// coefficients to the new values across that block, so changes do not click. A block with a sample
+// that is not a finite number leaves the section silent rather than spoiled for good.
 //
 // High-pass and low-pass: cut-off 10…22050 Hz (default 6900), resonance −20…40 dB (default 0, the
 // maximally flat response; each dB raises the peak at the cut-off by one dB).

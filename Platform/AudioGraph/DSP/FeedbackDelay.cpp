@@ -58,6 +58,8 @@ void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
     double delay = currentDelay_;
     float lowLeft = lowLeft_, lowRight = lowRight_;
     uint32_t write = write_;
+    float written = 0; // not a finite number once anything written into the line was not
+
     for (uint32_t i = 0; i < frames; ++i) {
         delay += (targetDelay - delay) * glide_;
         const double position = double(write) - delay + double(mask_ + 1);
@@ -71,6 +73,7 @@ void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
         const float dryLeft = left[i], dryRight = right[i];
         left_[write] = dryLeft + lowLeft * loopGain;
         right_[write] = dryRight + lowRight * loopGain;
+        written += left_[write] + right_[write];
         left[i] = dryLeft + (lowLeft - dryLeft) * mix;
         right[i] = dryRight + (lowRight - dryRight) * mix;
         write = (write + 1) & mask_;
@@ -79,6 +82,8 @@ void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
     lowLeft_ = lowLeft;
     lowRight_ = lowRight;
     write_ = write;
+    // Such a value would echo for good: the line starts again from silence.
+    if (!std::isfinite(written)) reset();
 }
 
 } // namespace AudioGraph::DSP

@@ -40,9 +40,10 @@ void FeedbackReverb::reset() { network_.reset(); }
 
 void FeedbackReverb::configure(float feedback, float cutoff) {
     const double smoothing = std::exp(-2.0 * std::numbers::pi * std::min(double(cutoff), 0.5 * sampleRate_) / sampleRate_);
-    const float gain = feedback * maximumPassGain;
-    for (uint32_t n = 0; n < ReverbNetwork::lineCount; ++n)
-        network_.setLossFilter(n, float((1.0 - smoothing) * gain), float(smoothing));
+    const double gain = feedback * maximumPassGain;
+    // The low-pass y = (1 − s)·g·x + s·y[n−1]: gain g at 0 Hz, (1 − s)·g / (1 + s) at Nyquist.
+    const LossFilter loss = lossFilter(gain, gain * (1.0 - smoothing) / (1.0 + smoothing));
+    for (uint32_t n = 0; n < ReverbNetwork::lineCount; ++n) network_.setLossFilter(n, loss.b0, loss.a1);
     appliedFeedback_ = feedback;
     appliedCutoff_ = cutoff;
 }

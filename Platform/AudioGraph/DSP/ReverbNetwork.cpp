@@ -36,6 +36,7 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
     DenormalGuard guard;
     constexpr float mixScale = 2.0f / lineCount;
     constexpr float outputScale = 0.5f; // 1 / sqrt(lines per channel)
+    float entering = 0; // not a finite number once anything that entered the lines was not
     for (uint32_t i = 0; i < frames; ++i) {
         float out[lineCount];
         float sum = 0;
@@ -49,6 +50,7 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
             sum += line.state;
         }
         sum *= mixScale;
+        entering += sum + left[i] + right[i];
         float outLeft = 0, outRight = 0;
         for (uint32_t n = 0; n < lineCount; ++n) {
             Line& line = lines_[n];
@@ -63,6 +65,7 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
         wetLeft[i] = outLeft * outputScale;
         wetRight[i] = outRight * outputScale;
     }
+    if (!std::isfinite(entering)) reset();
 }
 
 LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero, double decayAtNyquist) {
@@ -70,11 +73,19 @@ LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double dec
     const auto passGain = [&](double decay) {
         return std::max(std::exp(-3.0 * std::log(10.0) * lengthFrames / (decay * sampleRate)), 1e-9);
     };
-    const double g0 = passGain(decayAtZero);
-    const double gn = passGain(decayAtNyquist);
-    // H(z) = b0 / (1 − a1 z⁻¹): H(1) = g0 and H(−1) = gn; its magnitude lies between the two.
-    const double a1 = (g0 - gn) / (g0 + gn);
-    return {float(g0 * (1.0 - a1)), float(a1)};
+    return lossFilter(passGain(decayAtZero), passGain(decayAtNyquist));
+}
+
+LossFilter lossFilter(double gainAtZero, double gainAtNyquist) {
+    // H(z) = b0 / (1 − a1 z⁻¹): H(1) = b0 / (1 − a1) and H(−1) = b0 / (1 + a1); its magnitude lies
+    // between the two. A pole that rounds to 1 in single precision would make the line an
+    // integrator: it stays 2^-20 inside.
+    constexpr double largestPole = 1.0 - 1.0 / (1 << 20);
+    const double g0 = gainAtZero, gn = gainAtNyquist;
+    const auto a1 = float(std::clamp((g0 - gn) / (g0 + gn), -largestPole, largestPole));
+    // b0 from the pole as it runs, for the end the pole leans to.
+    const auto b0 = float(a1 >= 0 ? g0 * (1.0 - a1) : gn * (1.0 + a1));
+    return {b0, a1};
 }
 
 } // namespace AudioGraph::DSP

@@ -10,7 +10,8 @@ namespace AudioGraph::DSP {
 // matrix, each line with a one-pole loss filter y = b0·x + a1·y[n−1] after it. The left input feeds
 // the even lines and the right input the odd ones; the left output sums the even lines and the right
 // output the odd ones. The loop is stable whenever every loss filter's gain stays below 1 at every
-// frequency, which the owners guarantee when they set the filters.
+// frequency, which the owners guarantee by making their filters with lossFilter(). A block in which
+// a value that is not a finite number reaches the lines empties them, so it does not ring for good.
 class ReverbNetwork {
 public:
     static constexpr uint32_t lineCount = 8;
@@ -38,11 +39,17 @@ private:
     uint32_t maximumLength_ = 1;
 };
 
-// The loss filter for a line of `lengthFrames` that makes the network decay by 60 dB in
-// `decayAtZero` seconds at 0 Hz and in `decayAtNyquist` seconds at half the sample rate.
 struct LossFilter {
     float b0, a1;
 };
+// The one-pole loss filter, in the single precision the lines run it in, with `gainAtZero` at
+// 0 Hz and `gainAtNyquist` at half the sample rate, both below 1. Where the pole would round to
+// ±1 or beyond it stays just inside; the end of the band it leans to keeps its gain and the other
+// end gets no more, so no frequency ever gains more than the larger of the two.
+LossFilter lossFilter(double gainAtZero, double gainAtNyquist);
+
+// The loss filter for a line of `lengthFrames` that makes the network decay by 60 dB in
+// `decayAtZero` seconds at 0 Hz and in `decayAtNyquist` seconds at half the sample rate.
 LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero, double decayAtNyquist);
 
 } // namespace AudioGraph::DSP

@@ -74,6 +74,7 @@ void RoomReverb::process(float* left, float* right, uint32_t frames) {
     if (raw != applied_) configure(raw);
     const float mix = dryWetMix();
     const auto preSize = uint32_t(preLeft_.size());
+    float entering = 0; // not a finite number once anything that entered the pre-delay was not
 
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = std::min<uint32_t>(frames - done, uint32_t(wetLeft_.size()));
@@ -82,6 +83,7 @@ void RoomReverb::process(float* left, float* right, uint32_t frames) {
         for (uint32_t i = 0; i < n; ++i) {
             preLeft_[preWrite_] = l[i];
             preRight_[preWrite_] = r[i];
+            entering += l[i] + r[i];
             uint32_t read = preWrite_ + preSize - preDelayFrames_;
             if (read >= preSize) read -= preSize;
             inLeft_[i] = preLeft_[read];
@@ -95,6 +97,7 @@ void RoomReverb::process(float* left, float* right, uint32_t frames) {
         }
         done += n;
     }
+    if (!std::isfinite(entering)) reset();
 }
 
 } // namespace AudioGraph::DSP

@@ -12,7 +12,8 @@ namespace AudioGraph::DSP {
 // large room, medium hall, large hall, plate, medium chamber, large chamber, cathedral, large
 // room 2, medium hall 2, medium hall 3, large hall 2. Each voicing fixes the spread of the delay
 // lines, a pre-delay, the decay at low and at high frequencies and the wet level. Dry/wet 0…1
-// (default 0.5). Changing the voicing clears the tail.
+// (default 0.5). Changing the voicing clears the tail, and so does a block with a sample that is
+// not a finite number.
 class RoomReverb {
 public:
     static constexpr int voicingCount = 13;

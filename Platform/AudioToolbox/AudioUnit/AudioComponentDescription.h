@@ -10,6 +10,7 @@ using OSStatus = int32_t;
 
 // Status codes an audio unit reports to its host.
 inline constexpr OSStatus noErr = 0;
+inline constexpr OSStatus kAudioUnitErr_FormatNotSupported = -10868;
 inline constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
 inline constexpr OSStatus kAudioUnitErr_FailedInitialization = -10875;
 inline constexpr OSStatus kAudioUnitErr_NoConnection = -10876;

@@ -1,0 +1,180 @@
+// The built plug-in loaded from its bundle and driven through its descriptor by a host of our own,
+// which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
+#include "support/LV2PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace VelmoraExtension;
+using TestSupport::LV2PluginHost;
+
+namespace {
+
+constexpr uint32_t kBlock = 512;
+constexpr float kInputPeak = 0.5f;         // −6 dBFS
+constexpr float kLargestSaneOutput = 3.98f; // +12 dBFS
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The plug-in's shared object, opened once for all tests.
+const LV2_Descriptor& descriptor() {
+    static void* library = dlopen((std::string(VELMORA_LV2_DIR) + "/velmora-pro.lv2/velmora-pro.so").c_str(),
+                                  RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        ADD_FAILURE() << dlerror();
+        std::abort();
+    }
+    static const auto* found = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))(0);
+    return *found;
+}
+
+// Noise on the left, a 997 Hz sine on the right, both peaking at −6 dBFS; `block` picks the stretch.
+struct Signal {
+    explicit Signal(double rate) : rate(rate) {}
+    void fill(uint64_t block) {
+        for (uint32_t i = 0; i < kBlock; ++i) {
+            const uint64_t n = block * kBlock + i;
+            seed = seed * 1664525u + 1013904223u;
+            left[i] = kInputPeak * (float(seed >> 8) / float(1 << 24) * 2 - 1);
+            right[i] = kInputPeak * float(std::sin(2 * M_PI * 997 * double(n) / rate));
+        }
+    }
+    double rate;
+    uint32_t seed = 3;
+    float left[kBlock], right[kBlock];
+};
+
+// The largest magnitude in the last block's output, or infinity when a sample is not finite.
+float outputPeak(const LV2PluginHost& host) {
+    float peak = 0;
+    for (uint32_t c = 0; c < 2; ++c) {
+        for (uint32_t i = 0; i < kBlock; ++i) {
+            const float sample = host.output(c)[i];
+            if (!std::isfinite(sample)) return kInfinity;
+            peak = std::max(peak, std::fabs(sample));
+        }
+    }
+    return peak;
+}
+
+void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float value) {
+    for (int band = 0; band < 6; ++band) host.setControl(parameter(band), value);
+}
+
+} // namespace
+
+TEST(LV2Host, RefusesSampleRatesItCannotServe) {
+    for (double rate : {0.0, -44100.0, 1e-300, 999.0, 768001.0, 1e12, 1e300, double(NAN), double(INFINITY),
+                        -double(INFINITY)}) {
+        LV2PluginHost host(descriptor(), rate, kBlock);
+        EXPECT_FALSE(host.instantiated()) << rate;
+    }
+    for (double rate : {1000.0, 8000.0, 44100.0, 384000.0, 768000.0}) {
+        LV2PluginHost host(descriptor(), rate, kBlock);
+        ASSERT_TRUE(host.instantiated()) << rate;
+        Signal signal(rate);
+        signal.fill(0);
+        host.run(signal.left, signal.right, kBlock);
+        EXPECT_LE(outputPeak(host), kLargestSaneOutput) << rate;
+    }
+}
+
+TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
+    struct Case {
+        const char* name;
+        double rate;
+        std::function<void(LV2PluginHost&)> hostile;
+        bool hostileInput = false; // the hostile value is in the audio, so its own block may carry it
+    };
+    const auto everyBand = [](AUv3FilterParam (*parameter)(int), float value) {
+        return [=](LV2PluginHost& host) { setEveryBand(host, parameter, value); };
+    };
+    // The first `bands` bands at a frequency single precision cannot hold, with a gain (doubled
+    // at intensity 3) and a Q.
+    const auto bandsAt = [](float frequency, float gain, float q, int bands = 6) {
+        return [=](LV2PluginHost& host) {
+            for (int band = 0; band < bands; ++band) {
+                host.setControl(customFrequency(band), frequency);
+                host.setControl(customGain(band), gain);
+                host.setControl(customQ(band), q);
+            }
+            host.setControl(AUv3FilterParam::selectedPreset, 3);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"1 Hz at 0 dB, Q 4, 44.1 kHz", 44100, bandsAt(1, 0, 4)},
+        {"0.001 Hz cut, 44.1 kHz", 44100, bandsAt(0.001f, -5, 0.8f)},
+        {"low shelf at 0.1 Hz, boost, Q 0.1, 44.1 kHz", 44100, bandsAt(0.1f, 5, 0.1f, 1)},
+        {"0.001 Hz at 8 kHz", 8000, bandsAt(0.001f, -5, 0.8f)},
+        {"8 Hz at 384 kHz", 384000, bandsAt(8, -5, 0.8f)},
+        {"20 Hz at 384 kHz", 384000, bandsAt(20, 5, 4)},
+        {"smallest float frequency", 96000, everyBand(customFrequency, std::numeric_limits<float>::denorm_min())},
+        {"NaN frequency", 44100, everyBand(customFrequency, kNaN)},
+        {"infinite frequency", 44100, everyBand(customFrequency, kInfinity)},
+        {"negative infinite frequency", 44100, everyBand(customFrequency, -kInfinity)},
+        {"NaN Q", 44100, everyBand(customQ, kNaN)},
+        {"infinite Q", 384000, everyBand(customQ, kInfinity)},
+        {"NaN band gain", 44100, everyBand(customGain, kNaN)},
+        {"infinite band gain", 44100, everyBand(customGain, kInfinity)},
+        {"NaN gain and intensity", 44100,
+         [](LV2PluginHost& host) {
+             host.setControl(AUv3FilterParam::gain, kNaN);
+             host.setControl(AUv3FilterParam::selectedPreset, kNaN);
+             host.setControl(AUv3FilterParam::selectedFilter, kNaN);
+             host.setControl(kLV2EnabledPort, kNaN);
+         }},
+        {"low band at 2 Hz with the strongest boost", 384000,
+         [](LV2PluginHost& host) {
+             setEveryBand(host, customFrequency, 2);
+             setEveryBand(host, customGain, 5);
+             setEveryBand(host, customQ, 4);
+             host.setControl(AUv3FilterParam::selectedPreset, 3);
+         }},
+        {"Rock's 40 Hz high-pass at 768 kHz", 768000,
+         [](LV2PluginHost& host) {
+             host.setControl(AUv3FilterParam::selectedFilter, 3);
+             host.setControl(AUv3FilterParam::selectedPreset, 3);
+         }},
+        {"NaN samples", 44100, nullptr, true},
+        {"infinite samples", 96000, nullptr, true},
+    };
+    // Each case on its own, so that one failing case does not hide the next.
+    const auto check = [](const Case& c) {
+        LV2PluginHost host(descriptor(), c.rate, kBlock);
+        ASSERT_TRUE(host.instantiated());
+        Signal signal(c.rate);
+        // Two seconds under the hostile value, then the defaults come back.
+        const auto hostileBlocks = uint64_t(2 * c.rate / kBlock);
+        if (c.hostile) c.hostile(host);
+        uint64_t block = 0;
+        for (; block < hostileBlocks; ++block) {
+            signal.fill(block);
+            if (c.hostileInput) {
+                signal.left[block % kBlock] = c.rate == 44100 ? kNaN : kInfinity;
+                signal.right[kBlock - 1] = -kInfinity;
+            }
+            host.run(signal.left, signal.right, kBlock);
+            if (!c.hostileInput) {
+                ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "while hostile, block " << block;
+            }
+        }
+        host.resetControls();
+        for (const uint64_t last = block + uint64_t(c.rate / kBlock / 4); block < last; ++block) {
+            signal.fill(block);
+            host.run(signal.left, signal.right, kBlock);
+            ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "block " << block - hostileBlocks << " after";
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
