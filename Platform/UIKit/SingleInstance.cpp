@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -24,12 +25,33 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool address(const std::filesystem::path& path, sockaddr_un& out) {
-    std::memset(&out, 0, sizeof out);
+bool fitsAnAddress(const std::filesystem::path& path) { return path.native().size() < sizeof(sockaddr_un{}.sun_path); }
+
+// The address of the socket at `path`, which fits one.
+sockaddr_un address(const std::filesystem::path& path) {
+    sockaddr_un out{};
     out.sun_family = AF_UNIX;
-    if (path.native().size() >= sizeof out.sun_path) return false;
     std::memcpy(out.sun_path, path.c_str(), path.native().size());
-    return true;
+    return out;
+}
+
+// The message that hands `arguments` over, with relative paths made absolute against this
+// process's working folder; nothing, and `whyNot` set, when they cannot be handed over.
+std::optional<std::string> handOffMessage(const std::vector<std::string>& arguments, std::string& whyNot) {
+    std::error_code noFolder;
+    const auto workingFolder = std::filesystem::current_path(noFolder);
+    std::vector<std::string> handed;
+    for (const auto& argument : arguments) {
+        if (argument.empty()) continue;
+        if (noFolder && LaunchArgument::kindOf(argument) == LaunchArgument::Kind::relativePath) {
+            whyNot = "the working folder is gone, so relative names cannot be found";
+            return std::nullopt;
+        }
+        handed.push_back(LaunchArgument::resolved(argument, workingFolder));
+    }
+    auto message = HandOffMessage::encode(handed);
+    if (!message) whyNot = "they are too many or too long";
+    return message;
 }
 
 // Waits until `fd` is ready for `events` (or hung up); false when `deadline` passes first.
@@ -100,8 +122,7 @@ SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arg
     auto folder = privateSharedFolder(name_ + ".instance");
     if (!folder) return Role::alone;
     folder_ = *folder;
-    sockaddr_un unused{};
-    if (!address(socketPath(), unused)) {
+    if (!fitsAnAddress(socketPath())) {
         Foundation::NSLog("Cannot listen for other starts: the path " + socketPath().string() + " is too long");
         return Role::alone;
     }
@@ -115,12 +136,11 @@ SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arg
 }
 
 bool SingleInstance::listen() {
-    sockaddr_un addr{};
-    address(socketPath(), addr);
+    const auto addr = address(socketPath());
     ::unlink(socketPath().c_str()); // nobody listens on it: left by an instance that ended without removing it
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct stat info {};
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 16) != 0 || ::lstat(socketPath().c_str(), &info) != 0) {
         Foundation::NSLog(std::string("Could not listen for other starts: ") + std::strerror(errno));
         if (listener_ >= 0) ::close(listener_);
@@ -136,16 +156,14 @@ SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string
     const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                                    std::chrono::duration<double>(2 * deadline_));
     const std::string notTaken = "the running instance did not take the arguments: ";
-    const std::string cannotHand = "the arguments cannot be handed to the running instance: ";
     const auto fail = [this](std::string why) {
         failure_ = std::move(why);
         return Forwarding::failed;
     };
-    sockaddr_un addr{};
-    address(socketPath(), addr);
+    const auto addr = address(socketPath());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return fail(std::string("cannot reach the running instance: ") + std::strerror(errno));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == ECONNREFUSED || error == ENOENT) return Forwarding::nobodyListening;
@@ -153,21 +171,11 @@ SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string
         return fail(std::string("cannot reach the running instance: ") + std::strerror(error));
     }
 
-    std::error_code noFolder;
-    const auto workingFolder = std::filesystem::current_path(noFolder);
-    std::vector<std::string> handed;
-    for (const auto& argument : arguments) {
-        if (argument.empty()) continue;
-        if (noFolder && LaunchArgument::kindOf(argument) == LaunchArgument::Kind::relativePath) {
-            ::close(fd);
-            return fail(cannotHand + "the working folder is gone, so relative names cannot be found");
-        }
-        handed.push_back(LaunchArgument::resolved(argument, workingFolder));
-    }
-    const auto message = HandOffMessage::encode(handed);
+    std::string whyNot;
+    const auto message = handOffMessage(arguments, whyNot);
     if (!message) {
         ::close(fd);
-        return fail(cannotHand + "they are too many or too long");
+        return fail("the arguments cannot be handed to the running instance: " + whyNot);
     }
 
     Forwarding outcome = Forwarding::taken;
