@@ -5,9 +5,9 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Share/AudioFileFormat.h"
+#include "Share/PasteHandOffURL.h"
 #include "UIKit/UIPasteboard.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -22,32 +22,7 @@ using namespace AudioToolbox;
 
 namespace {
 
-// The publisher's applications whose hand-offs are accepted, compared exactly.
-constexpr std::array<const char*, 25> publisherSchemes{
-    "velmora",       "velmorapro",      "framora",     "framorapro",     "tavik",
-    "tavikpro",      "tvmultitrack",    "tvmultitrackpro", "tavikvideo", "tavikvideopro",
-    "tavikcamera",   "tavikcamerapro",  "lumvane",     "lumvanepro",     "purlow",
-    "purlowpro",     "cendry",          "cendrypro",   "moskar",         "moskarpro",
-    "oskel",         "oskelpro",        "tvremix",     "tvvremix",       "glintora"};
-
 constexpr const char* audioType = "public.audio";
-
-bool isPublisherScheme(const std::string& scheme) {
-    return std::any_of(publisherSchemes.begin(), publisherSchemes.end(), [&](const char* s) { return scheme == s; });
-}
-
-// The text between the first "?" and the next one (or the end); the host when there is no "?".
-std::string handedOverName(const Foundation::URL& url) {
-    const auto text = url.absoluteString();
-    const auto first = text.find('?');
-    if (first == std::string::npos) return url.host();
-    const auto second = text.find('?', first + 1);
-    return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-}
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
 
 // Writes the pieces one after another into a new file at `path`; false (and nothing left behind)
 // when any write fails.
@@ -89,12 +64,13 @@ AudioShare& AudioShare::sharedInstance() {
 
 bool AudioShare::checkPendingImport(const Foundation::URL& url, const std::function<void(const std::string&)>& block) {
     Foundation::NSLog("Pending import URL: " + url.absoluteString() + " (" + url.host() + ")");
-    const auto callbackScheme = findCallbackScheme();
-    if (url.host().rfind("addFromPaste", 0) != 0) return false;
-    if (url.scheme() != callbackScheme && !isPublisherScheme(url.scheme())) return false;
-    const auto name = handedOverName(url);
-    if (!isPlainFileName(name)) return false;
-    const auto path = writeSoundImport(name);
+    const auto request = readPasteHandOff(url, findCallbackScheme());
+    if (request.outcome == PasteHandOffRequest::Outcome::notAHandOff) return false;
+    if (request.outcome == PasteHandOffRequest::Outcome::refused) {
+        Foundation::NSLog("Declined the hand-off: " + request.text);
+        return false;
+    }
+    const auto path = writeSoundImport(request.text);
     if (!path) return false;
     if (block) block(*path);
     return true;

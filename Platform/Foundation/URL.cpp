@@ -87,7 +87,7 @@ URL URL::fileURL(const std::string& path, bool isDirectory) {
 }
 
 std::optional<URL> URL::fromString(const std::string& text) {
-    if (text.empty()) {
+    if (text.empty() || text.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     if (text.front() == '/') {
@@ -133,8 +133,13 @@ std::optional<URL> URL::fromString(const std::string& text) {
         url.host_ = authority;
     }
     auto decoded = percentDecode(rest);
-    if (!decoded) {
-        return std::nullopt;
+    if (!decoded || decoded->find('\0') != std::string::npos) {
+        return std::nullopt; // a NUL byte would cut the path short wherever it is used
+    }
+    const bool elsewhere = (!url.host_.empty() && url.host_ != "localhost") || !url.authorityUserPort_.empty() ||
+                           !url.portSuffix_.empty();
+    if (url.isFileURL() && (elsewhere || (!decoded->empty() && decoded->front() != '/'))) {
+        return std::nullopt; // a file on another machine, or a relative path that means nothing here
     }
     url.directory_ = decoded->size() > 1 && decoded->back() == '/';
     url.path_ = decoded->empty() ? std::string() : normalisedPath(*decoded);

@@ -24,6 +24,8 @@ public:
     // A file URL for an absolute path (a relative one is taken against the working folder).
     static URL fileURL(const std::string& path, bool isDirectory = false);
     // Parses an absolute URL ("scheme:..."). A bare absolute path is accepted as a file URL.
+    // Nothing for text holding a NUL byte (raw or encoded in the path), and for a file URL that
+    // names another host or a relative path.
     static std::optional<URL> fromString(const std::string& text);
 
     bool isEmpty() const { return scheme_.empty(); }

@@ -1,15 +1,21 @@
 #include "UIKit/SingleInstance.h"
 
 #include "Foundation/Log.h"
+#include "UIKit/HandOffListener.h"
+#include "UIKit/HandOffMessage.h"
+#include "UIKit/LaunchArgument.h"
 #include "UIKit/PrivateFolder.h"
 
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,67 +23,65 @@ namespace UIKit {
 
 namespace {
 
-constexpr std::uint32_t maximumMessage = 1 << 20;
-constexpr int readTimeoutMilliseconds = 2000;
+using SteadyClock = std::chrono::steady_clock;
 
-bool address(const std::filesystem::path& path, sockaddr_un& out) {
-    std::memset(&out, 0, sizeof out);
+bool fitsAnAddress(const std::filesystem::path& path) { return path.native().size() < sizeof(sockaddr_un{}.sun_path); }
+
+// The address of the socket at `path`, which fits one.
+sockaddr_un address(const std::filesystem::path& path) {
+    sockaddr_un out{};
     out.sun_family = AF_UNIX;
-    if (path.native().size() >= sizeof out.sun_path) return false;
     std::memcpy(out.sun_path, path.c_str(), path.native().size());
-    return true;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, readTimeoutMilliseconds) <= 0) return false;
-        const ssize_t n = ::recv(fd, p, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// One message: the count of arguments, then each as its length and bytes.
-std::string encode(const std::vector<std::string>& arguments) {
-    std::string out;
-    auto put = [&out](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    put(static_cast<std::uint32_t>(arguments.size()));
-    for (const auto& a : arguments) {
-        put(static_cast<std::uint32_t>(a.size()));
-        out += a;
-    }
     return out;
 }
 
-std::optional<std::vector<std::string>> receive(int fd) {
-    std::uint32_t count = 0, total = 0;
-    if (!readAll(fd, &count, sizeof count) || count > 4096) return std::nullopt;
-    std::vector<std::string> arguments;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t size = 0;
-        if (!readAll(fd, &size, sizeof size) || (total += size) > maximumMessage) return std::nullopt;
-        std::string a(size, '\0');
-        if (size && !readAll(fd, a.data(), size)) return std::nullopt;
-        arguments.push_back(std::move(a));
+// The message that hands `arguments` over, with relative paths made absolute against this
+// process's working folder; nothing, and `whyNot` set, when they cannot be handed over.
+std::optional<std::string> handOffMessage(const std::vector<std::string>& arguments, std::string& whyNot) {
+    std::error_code noFolder;
+    const auto workingFolder = std::filesystem::current_path(noFolder);
+    std::vector<std::string> handed;
+    for (const auto& argument : arguments) {
+        if (argument.empty()) continue;
+        if (noFolder && LaunchArgument::kindOf(argument) == LaunchArgument::Kind::relativePath) {
+            whyNot = "the working folder is gone, so relative names cannot be found";
+            return std::nullopt;
+        }
+        handed.push_back(LaunchArgument::resolved(argument, workingFolder));
     }
-    return arguments;
+    auto message = HandOffMessage::encode(handed);
+    if (!message) whyNot = "they are too many or too long";
+    return message;
+}
+
+// Waits until `fd` is ready for `events` (or hung up); false when `deadline` passes first.
+bool waitFor(int fd, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        const auto now = SteadyClock::now();
+        if (now >= deadline) return false;
+        pollfd waiting{fd, events, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool sendAll(int fd, const std::string& bytes, SteadyClock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, deadline)) return false;
+        } else return false;
+    }
+    return true;
+}
+
+std::string seconds(double value) {
+    return Foundation::stringWithFormat("%g s", std::round(value * 10) / 10);
 }
 
 // Held while deciding who is first, so that two starts at once cannot both listen.
@@ -99,13 +103,17 @@ private:
 
 } // namespace
 
-SingleInstance::SingleInstance(std::string name) : name_(std::move(name)) {}
+SingleInstance::SingleInstance(std::string name, double handOffDeadline)
+    : name_(std::move(name)), deadline_(handOffDeadline) {}
 
 SingleInstance::~SingleInstance() {
-    if (listener_ >= 0) {
-        ::close(listener_);
+    receiver_.reset();
+    if (listener_ < 0) return;
+    ::close(listener_);
+    // Removed only while it is still the socket this instance made.
+    struct stat info {};
+    if (::lstat(socketPath().c_str(), &info) == 0 && info.st_dev == socketDevice_ && info.st_ino == socketInode_)
         ::unlink(socketPath().c_str());
-    }
 }
 
 std::filesystem::path SingleInstance::socketPath() const { return folder_ / "instance.socket"; }
@@ -114,62 +122,78 @@ SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arg
     auto folder = privateSharedFolder(name_ + ".instance");
     if (!folder) return Role::alone;
     folder_ = *folder;
-    FolderLock lock(folder_ / "instance.lock");
-    if (forward(arguments)) return Role::forwarded;
-    sockaddr_un addr{};
-    if (!address(socketPath(), addr)) return Role::alone;
-    ::unlink(socketPath().c_str()); // nobody answered: a socket left by an instance that crashed
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 16) != 0) {
-        Foundation::NSLog("Could not listen for other instances");
-        if (listener_ >= 0) ::close(listener_);
-        listener_ = -1;
+    if (!fitsAnAddress(socketPath())) {
+        Foundation::NSLog("Cannot listen for other starts: the path " + socketPath().string() + " is too long");
         return Role::alone;
     }
-    return Role::primary;
+    FolderLock lock(folder_ / "instance.lock");
+    switch (forward(arguments)) {
+    case Forwarding::taken: return Role::forwarded;
+    case Forwarding::failed: return Role::failed;
+    case Forwarding::nobodyListening: return listen() ? Role::primary : Role::alone;
+    }
+    return Role::alone;
 }
 
-bool SingleInstance::forward(const std::vector<std::string>& arguments) {
-    sockaddr_un addr{};
-    if (!address(socketPath(), addr)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool sent = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const auto message = encode(arguments);
-        sent = writeAll(fd, message.data(), message.size());
-        if (sent) {
-            ::shutdown(fd, SHUT_WR);
-            char ack = 0;
-            sent = readAll(fd, &ack, 1) && ack == 1; // the running instance took it
-        }
+bool SingleInstance::listen() {
+    const auto addr = address(socketPath());
+    ::unlink(socketPath().c_str()); // nobody listens on it: left by an instance that ended without removing it
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    struct stat info {};
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_, 16) != 0 || ::lstat(socketPath().c_str(), &info) != 0) {
+        Foundation::NSLog(std::string("Could not listen for other starts: ") + std::strerror(errno));
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+        return false;
+    }
+    socketDevice_ = info.st_dev;
+    socketInode_ = info.st_ino;
+    return true;
+}
+
+SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string>& arguments) {
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<double>(2 * deadline_));
+    const std::string notTaken = "the running instance did not take the arguments: ";
+    const auto fail = [this](std::string why) {
+        failure_ = std::move(why);
+        return Forwarding::failed;
+    };
+    const auto addr = address(socketPath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return fail(std::string("cannot reach the running instance: ") + std::strerror(errno));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == ECONNREFUSED || error == ENOENT) return Forwarding::nobodyListening;
+        if (error == EAGAIN) return fail(notTaken + "it is too busy to answer");
+        return fail(std::string("cannot reach the running instance: ") + std::strerror(error));
+    }
+
+    std::string whyNot;
+    const auto message = handOffMessage(arguments, whyNot);
+    if (!message) {
+        ::close(fd);
+        return fail("the arguments cannot be handed to the running instance: " + whyNot);
+    }
+
+    Forwarding outcome = Forwarding::taken;
+    char answer = 0;
+    if (!sendAll(fd, *message, deadline) || ::shutdown(fd, SHUT_WR) != 0) {
+        outcome = fail(notTaken + "it stopped reading them");
+    } else if (!waitFor(fd, POLLIN, deadline)) {
+        outcome = fail(notTaken + "it did not answer within " + seconds(2 * deadline_));
+    } else if (::recv(fd, &answer, 1, 0) != 1 || answer != 1) {
+        outcome = fail(notTaken + "it refused them");
     }
     ::close(fd);
-    return sent;
+    return outcome;
 }
 
-std::vector<std::vector<std::string>> SingleInstance::receivePending() {
-    std::vector<std::vector<std::string>> received;
-    if (listener_ < 0) return received;
-    for (;;) {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
-            Foundation::NSLog("Refused a connection from another user");
-        } else if (auto arguments = receive(fd)) {
-            const char ack = 1;
-            writeAll(fd, &ack, 1);
-            received.push_back(std::move(*arguments));
-        }
-        ::close(fd);
-    }
-    return received;
+void SingleInstance::startReceiving(std::function<void(const std::vector<std::string>&)> handler) {
+    if (listener_ < 0 || receiver_) return;
+    receiver_ = std::make_unique<HandOffListener>(listener_, deadline_, std::move(handler));
 }
 
 } // namespace UIKit

@@ -3,6 +3,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "UIKit/ExternalProgram.h"
+#include "UIKit/LaunchArgument.h"
 #include "UIKit/UIWindow.h"
 #include "UIKit/WindowEvents.h"
 
@@ -50,8 +51,13 @@ void UIApplication::open(const Foundation::URL& url, std::function<void(bool)> c
 }
 
 std::optional<Foundation::URL> UIApplication::urlFromArgument(const std::string& argument) {
-    if (argument.empty() || argument[0] == '-') return std::nullopt;
-    if (argument.find("://") != std::string::npos || argument.rfind("file:", 0) == 0) return Foundation::URL::fromString(argument);
+    switch (LaunchArgument::kindOf(argument)) {
+    case LaunchArgument::Kind::option:
+    case LaunchArgument::Kind::unusable: return std::nullopt;
+    case LaunchArgument::Kind::url:
+    case LaunchArgument::Kind::absolutePath: return Foundation::URL::fromString(argument);
+    case LaunchArgument::Kind::relativePath: break;
+    }
     std::error_code error;
     const auto absolute = std::filesystem::absolute(argument, error);
     if (error) return std::nullopt;
@@ -69,8 +75,16 @@ void UIApplication::finishLaunching(const std::vector<std::string>& arguments) {
 }
 
 void UIApplication::openArguments(const std::vector<std::string>& arguments) {
-    for (const auto& a : arguments)
-        if (auto url = urlFromArgument(a); url && delegate) delegate->openURL(*this, *url);
+    for (const auto& a : arguments) {
+        if (LaunchArgument::kindOf(a) == LaunchArgument::Kind::option) continue;
+        if (auto url = urlFromArgument(a)) {
+            if (delegate) delegate->openURL(*this, *url);
+        } else {
+            constexpr std::size_t shown = 200;
+            Foundation::NSLog("Cannot open \"" + a.substr(0, shown) + (a.size() > shown ? "…" : "") +
+                              "\": not a file or a URL");
+        }
+    }
 }
 
 void UIApplication::becomeActive() {

@@ -62,7 +62,9 @@ public:
     // Hands arguments (URLs, or paths taken as file URLs) to the delegate, each as an opened URL.
     void openArguments(const std::vector<std::string>& arguments);
 
-    // A URL or path from the command line as a URL; nothing for options and empty text.
+    // A URL or path from the command line as a URL (a relative path taken against the working
+    // folder); nothing for options, for text that is not a URL, and for arguments that are empty,
+    // too long or hold a NUL byte.
     static std::optional<Foundation::URL> urlFromArgument(const std::string& argument);
 
 private:
@@ -70,9 +72,10 @@ private:
     bool launched_ = false;
 };
 
-// Starts the application: forwards the arguments to an instance that runs already (and returns 0),
-// or launches with `delegate`, shows its window and runs the event loop until the last window
-// closes. Returns the exit code.
+// Starts the application: forwards the arguments to an instance that runs already (and returns 0
+// once it took them, or 1 with a line on standard error saying why it did not), or launches with
+// `delegate`, shows its window and runs the event loop until the last window closes. Returns the
+// exit code.
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
 
 } // namespace UIKit

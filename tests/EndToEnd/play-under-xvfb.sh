@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the application on a virtual display with a private session bus, opens FILE in it, starts
 # playback through its media controls and waits until the playback position moves; takes a
-# screenshot of the display; then starts the application a second time with SECOND, which must
-# hand it to the running instance and exit, and waits until the running instance has loaded it.
+# screenshot of the display; then starts the application a second time, from SECOND's folder with
+# SECOND's bare name, which must hand it to the running instance and exit, and waits until the
+# running instance (working in another folder) has loaded it.
 #   play-under-xvfb.sh APP FILE SECOND SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -32,7 +33,7 @@ inside() {
   fi
   screenshot "$screenshot" || true
   if [ -z "$failure" ]; then
-    if ! timeout 8 "$app" "$second" >>"$log" 2>&1; then
+    if ! (cd "$(dirname "$second")" && timeout 8 "$app" "$(basename "$second")") >>"$log" 2>&1; then
       failure="the second start did not hand its file over and exit"
     elif ! within 8 title_is "$(basename "$second")"; then
       failure="the running instance did not load the forwarded file"

@@ -88,6 +88,33 @@ INSTANTIATE_TEST_SUITE_P(Urls, AudioShareClaims, ::testing::Values(
     Claim{"velmora://addFromPaste?", nullptr},
     Claim{"file:///music/addFromPaste.wav", nullptr}));
 
+TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
+    putAudio({Foundation::dataFromString("RIFF....WAVE")});
+    struct Refusal {
+        std::string url;
+        const char* line;
+    };
+    const std::string longest(255 - 4, 'n');
+    for (const auto& refusal : {Refusal{"velmora://addFromPaste?", "the URL names no file"},
+                                Refusal{"velmora://addFromPaste?..", "the name is not one plain file name"},
+                                Refusal{"velmora://addFromPaste?sub/x.wav", "the name is not one plain file name"},
+                                Refusal{"velmora://addFromPaste?" + longest + "n.wav", "the file name is longer than 255 bytes"},
+                                Refusal{"velmora://addFromPaste?take\n1.wav", "the file name holds a control character"},
+                                Refusal{"velmora://addFromPaste?take\x7f.wav", "the file name holds a control character"}}) {
+        SCOPED_TRACE(refusal.url);
+        std::vector<std::string> lines;
+        Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        EXPECT_FALSE(offer(refusal.url));
+        Foundation::setLogSink(nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], std::string("Declined the hand-off: ") + refusal.line);
+    }
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(fs::is_empty(Foundation::NSTemporaryDirectory())) << "no file was written";
+    ASSERT_TRUE(offer("velmora://addFromPaste?" + longest + ".wav")) << "the longest name is taken";
+    EXPECT_EQ(received, std::vector<std::string>{temporary(longest + ".wav").string()});
+}
+
 TEST_F(AudioShareTest, EmptyPasteboardIsDeclinedWithoutAFile) {
     ASSERT_TRUE(UIKit::UIPasteboard::general().setString("not audio"));
     std::vector<std::string> lines;

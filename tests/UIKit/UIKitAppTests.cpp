@@ -1,7 +1,7 @@
 #include "UIKitTesting.h"
 
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/SingleInstance.h"
+#include "Foundation/Log.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 #include "support/ExternalTools.h"
@@ -72,31 +72,24 @@ TEST_F(AppTest, CommandLineArgumentsBecomeOpenedURLs) {
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"open:file:///music/a%20b.wav", "open:velmorapro://import"}));
 }
 
-TEST_F(AppTest, SecondStartForwardsItsURLToTheRunningInstance) {
-    SingleInstance first;
-    ASSERT_EQ(first.acquire({}), SingleInstance::Role::primary);
-    struct stat folder {};
-    ASSERT_EQ(stat(first.socketPath().parent_path().c_str(), &folder), 0);
-    EXPECT_EQ(folder.st_mode & 0777, 0700u);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        SingleInstance second;
-        _exit(second.acquire({"velmorapro://addFromPaste?Song.wav"}) == SingleInstance::Role::forwarded ? 0 : 1);
-    }
-    pollfd waiting{first.descriptor(), POLLIN, 0};
-    ASSERT_EQ(poll(&waiting, 1, 10000), 1); // a real event, with a generous bound
-    for (const auto& arguments : first.receivePending()) UIApplication::shared().openArguments(arguments);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"open:velmorapro://addFromPaste?Song.wav"}));
-}
-
-TEST_F(AppTest, StartAfterTheFirstEndedListensItself) {
-    { SingleInstance gone; ASSERT_EQ(gone.acquire({}), SingleInstance::Role::primary); }
-    SingleInstance next;
-    EXPECT_EQ(next.acquire({"x"}), SingleInstance::Role::primary);
+TEST_F(AppTest, ArgumentsThatNameNoLocalFileOrURLOpenNothingAndSaySo) {
+    const std::vector<std::string> arguments{"",
+                                             "file:Song.wav",                 // relative: means nothing here
+                                             "file://server/music/Song.wav",  // another machine
+                                             "file://me@/music/Song.wav",
+                                             "file:///music/a%00b.wav",       // the NUL would cut the path short
+                                             std::string("/music/a\0b.wav", 14),
+                                             "velmora://addFromPaste/%zz",
+                                             "/" + std::string(40 * 1024, 'a')};
+    std::vector<std::string> lines;
+    Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    UIApplication::shared().openArguments(arguments);
+    Foundation::setLogSink(nullptr);
+    EXPECT_TRUE(delegate->events.empty()) << delegate->events.front();
+    ASSERT_EQ(lines.size(), arguments.size());
+    EXPECT_EQ(lines[1], "Cannot open \"file:Song.wav\": not a file or a URL");
+    EXPECT_LT(lines.back().size(), 300u) << "a long argument is shortened in the log";
+    EXPECT_EQ(UIApplication::urlFromArgument("file://localhost/music/Song.wav")->path(), "/music/Song.wav");
 }
 
 TEST_F(AppTest, PasteboardHandsAMultiItemFileToAnotherProcess) {

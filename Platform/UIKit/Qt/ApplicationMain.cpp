@@ -6,28 +6,33 @@
 #include "UIKit/UIWindow.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace UIKit {
 
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     SingleInstance instance;
-    if (instance.acquire(arguments) == SingleInstance::Role::forwarded) return 0;
+    switch (instance.acquire(arguments)) {
+    case SingleInstance::Role::forwarded: return 0;
+    case SingleInstance::Role::failed: {
+        const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("velmora-pro");
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), instance.failure().c_str());
+        return 1;
+    }
+    case SingleInstance::Role::primary:
+    case SingleInstance::Role::alone: break;
+    }
 
     EventLoop::prepare();
     auto& application = UIApplication::shared();
     application.delegate = delegate;
-    std::unique_ptr<QSocketNotifier> notifier;
-    if (instance.descriptor() >= 0) {
-        notifier = std::make_unique<QSocketNotifier>(instance.descriptor(), QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&instance, &application] {
-            for (const auto& forwarded : instance.receivePending()) {
-                application.openArguments(forwarded);
-                if (auto* window = application.keyWindow()) window->makeKeyAndVisible();
-            }
-        });
-    }
+    instance.startReceiving([&application](const std::vector<std::string>& forwarded) {
+        application.openArguments(forwarded);
+        if (auto* window = application.keyWindow()) window->makeKeyAndVisible();
+    });
     application.finishLaunching(arguments);
     if (delegate && delegate->window) delegate->window->makeKeyAndVisible();
     application.becomeActive();

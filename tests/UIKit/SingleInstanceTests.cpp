@@ -1,0 +1,263 @@
+// One instance per user: later starts hand their arguments to the running instance over a Unix
+// socket. Later starts run in forked children; the socket deadlines are real time, kept short.
+
+#include "UIKit/HandOffMessage.h"
+#include "UIKit/PrivateFolder.h"
+#include "UIKit/SingleInstance.h"
+#include "UIKit/UIApplication.h"
+#include "support/ScratchFolder.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace UIKit;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double shortDeadline = 0.3;
+
+class OpenedURLs : public UIApplicationDelegate {
+public:
+    bool openURL(UIApplication&, const Foundation::URL& url) override {
+        opened.push_back(url.absoluteString());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+int exitStatusOf(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A connected client of the socket at `path`, or -1.
+int connectTo(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket bound at `path` that listens (or not) and is never served.
+int bindAt(const fs::path& path, bool listening) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    if (listening) {
+        EXPECT_EQ(listen(fd, 4), 0);
+    }
+    return fd;
+}
+
+// Whether the other end hangs up within a generous bound; an answer byte counts as not hanging up.
+bool hangsUp(int fd) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, 10000) != 1) return false;
+    char answer = 0;
+    return recv(fd, &answer, 1, 0) == 0;
+}
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    SingleInstanceTest() { UIApplication::shared().delegate = delegate; }
+    ~SingleInstanceTest() override { UIApplication::shared().delegate = nullptr; }
+
+    // A primary instance that opens what it is handed, as the application does.
+    std::unique_ptr<SingleInstance> runningInstance(double deadline = shortDeadline) {
+        auto instance = std::make_unique<SingleInstance>("velmora-pro", deadline);
+        EXPECT_EQ(instance->acquire({}), SingleInstance::Role::primary);
+        instance->startReceiving([](const std::vector<std::string>& arguments) {
+            UIApplication::shared().openArguments(arguments);
+        });
+        return instance;
+    }
+
+    // A later start in a child process, from `folder`; returns the role it ended in. The running
+    // instance answers only after its delivery is queued, so the main queue has it once this returns.
+    SingleInstance::Role laterStart(const std::vector<std::string>& arguments, const fs::path& folder = {}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(100);
+            SingleInstance later("velmora-pro", shortDeadline);
+            _exit(static_cast<int>(later.acquire(arguments)));
+        }
+        return static_cast<SingleInstance::Role>(exitStatusOf(child));
+    }
+
+    fs::path socketPath() const { return *privateSharedFolder("velmora-pro.instance") / "instance.socket"; }
+
+    TestSupport::TestRuntime runtime;
+    TestSupport::ScratchFolder scratch;
+    std::shared_ptr<OpenedURLs> delegate = std::make_shared<OpenedURLs>();
+};
+
+TEST_F(SingleInstanceTest, LaterStartHandsOverAbsolutePathsFromItsOwnFolderAndURLsAsTheyAre) {
+    const auto instance = runningInstance();
+    struct stat folder {};
+    ASSERT_EQ(stat(instance->socketPath().parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    const auto elsewhere = scratch / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_NE(fs::current_path(), elsewhere);
+    EXPECT_EQ(laterStart({"Song.wav", "takes/Take 2.wav", "", "--verbose", "/music/a b.wav",
+                          "velmorapro://addFromPaste?Song.wav"},
+                         elsewhere),
+              SingleInstance::Role::forwarded);
+    TestSupport::runUntilIdle();
+    const auto file = [&](const std::string& name) { return Foundation::URL::fileURL((elsewhere / name).string()).absoluteString(); };
+    EXPECT_EQ(delegate->opened, (std::vector<std::string>{file("Song.wav"), file("takes/Take 2.wav"), "file:///music/a%20b.wav",
+                                                          "velmorapro://addFromPaste?Song.wav"}));
+}
+
+TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadline) {
+    const auto instance = runningInstance();
+    // A client that sends a well-formed beginning and then one byte at a time, forever.
+    const auto message = *HandOffMessage::encode({"/" + std::string(500, 'a') + ".wav"});
+    const int slow = connectTo(instance->socketPath());
+    ASSERT_GE(slow, 0);
+    std::size_t sent = 13;
+    ASSERT_EQ(send(slow, message.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
+
+    EXPECT_EQ(laterStart({"/music/Next.wav"}), SingleInstance::Role::forwarded) << "served beside the slow client";
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/Next.wav"});
+
+    bool hungUp = false;
+    for (int round = 0; round < 200 && !hungUp; ++round) {
+        pollfd waiting{slow, POLLIN, 0};
+        if (poll(&waiting, 1, 50) == 1) {
+            char answer = 0;
+            ASSERT_EQ(recv(slow, &answer, 1, 0), 0) << "dropped, not answered";
+            hungUp = true;
+        } else {
+            ASSERT_LT(sent, message.size());
+            send(slow, message.data() + sent++, 1, MSG_NOSIGNAL);
+        }
+    }
+    close(slow);
+    EXPECT_TRUE(hungUp) << "a byte now and then must not keep the connection past its deadline";
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(delegate->opened.size(), 1u);
+}
+
+TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliverNothing) {
+    // A long deadline: every hang-up below is the listener's refusal, not a time-out.
+    const auto instance = runningInstance(30);
+    const auto good = *HandOffMessage::encode({"/music/a.wav"});
+    std::string relative = good.substr(0, 8) + std::string("\x05\0\0\0a.wav", 9);
+    std::string oversized = good.substr(0, 8) + std::string("\xff\xff\x0f\0", 4); // then nothing more
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ends;
+    };
+    for (const auto& c : {Case{"a relative name", relative, true}, Case{"a byte after the message", good + "x", true},
+                          Case{"a message cut short", good.substr(0, good.size() - 1), true},
+                          Case{"another program's greeting", "GET / HTTP/1.0\r\n\r\n", true},
+                          Case{"an argument beyond the size bound", oversized, false}}) {
+        SCOPED_TRACE(c.what);
+        const int fd = connectTo(instance->socketPath());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+        if (c.ends) shutdown(fd, SHUT_WR);
+        EXPECT_TRUE(hangsUp(fd));
+        close(fd);
+    }
+    EXPECT_EQ(laterStart({"/music/b.wav"}), SingleInstance::Role::forwarded);
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/b.wav"});
+}
+
+TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {
+    SingleInstance silent("velmora-pro", shortDeadline); // listens, but never reads
+    ASSERT_EQ(silent.acquire({}), SingleInstance::Role::primary);
+    const auto socket = inodeOf(silent.socketPath());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        SingleInstance later("velmora-pro", shortDeadline);
+        const auto role = later.acquire({"/music/a.wav"});
+        _exit(role == SingleInstance::Role::failed && later.failure() ==
+                                                          "the running instance did not take the arguments: it did "
+                                                          "not answer within 0.6 s"
+                  ? 0
+                  : 1 + static_cast<int>(role));
+    }
+    EXPECT_EQ(exitStatusOf(child), 0) << "1 + the role it took instead";
+    EXPECT_EQ(inodeOf(silent.socketPath()), socket) << "the socket was not replaced";
+}
+
+TEST_F(SingleInstanceTest, OnlyASocketNobodyListensOnIsReplaced) {
+    // Left behind by an instance that crashed: the socket file stays, nobody listens.
+    fs::path path;
+    {
+        SingleInstance ended;
+        ASSERT_EQ(ended.acquire({}), SingleInstance::Role::primary);
+        path = ended.socketPath();
+    }
+    EXPECT_FALSE(fs::exists(path)) << "an instance that ends removes its socket";
+    close(bindAt(path, false));
+    ASSERT_TRUE(fs::exists(path));
+
+    const auto instance = runningInstance();
+    EXPECT_EQ(laterStart({"/music/a.wav"}), SingleInstance::Role::forwarded);
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/a.wav"});
+}
+
+TEST_F(SingleInstanceTest, FailedHandOffExitsNonZeroAndSaysWhyOnStandardError) {
+    // A running instance that reads the hand-off and refuses it.
+    const auto path = socketPath();
+    const int refusing = bindAt(path, true);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        struct RunsAsSecondInstance : UIApplicationDelegate {
+            bool didFinishLaunching(UIApplication&, const UIApplicationLaunchOptions&) override { _exit(42); }
+        };
+        char program[] = "/usr/bin/velmora-pro", song[] = "Song.wav";
+        char* argv[] = {program, song, nullptr};
+        _exit(UIApplicationMain(2, argv, std::make_shared<RunsAsSecondInstance>()));
+    }
+    close(errors[1]);
+    const int connection = accept(refusing, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    char bytes[256];
+    while (recv(connection, bytes, sizeof bytes, 0) > 0) {
+    }
+    close(connection);
+    close(refusing);
+
+    EXPECT_EQ(exitStatusOf(child), 1) << "42: it ran as a second instance";
+    std::string said;
+    for (ssize_t got; (got = read(errors[0], bytes, sizeof bytes)) > 0;) said.append(bytes, static_cast<std::size_t>(got));
+    close(errors[0]);
+    EXPECT_EQ(said, "velmora-pro: the running instance did not take the arguments: it refused them\n");
+}
+
+} // namespace
