@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -66,12 +67,18 @@ int bindAt(const fs::path& path, bool listening) {
     return fd;
 }
 
-// Whether the other end hangs up within a generous bound; an answer byte counts as not hanging up.
+// Whether reading `fd` meets the other end's hang-up, an end of stream or, when it closed with our
+// bytes still unread, a reset; an answer byte is no hang-up.
+bool readsHangUp(int fd) {
+    char answer = 0;
+    const ssize_t got = recv(fd, &answer, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// Whether the other end hangs up within a generous bound.
 bool hangsUp(int fd) {
     pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, 10000) != 1) return false;
-    char answer = 0;
-    return recv(fd, &answer, 1, 0) == 0;
+    return poll(&waiting, 1, 10000) == 1 && readsHangUp(fd);
 }
 
 ino_t inodeOf(const fs::path& path) {
@@ -149,8 +156,7 @@ TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadlin
     for (int round = 0; round < 200 && !hungUp; ++round) {
         pollfd waiting{slow, POLLIN, 0};
         if (poll(&waiting, 1, 50) == 1) {
-            char answer = 0;
-            ASSERT_EQ(recv(slow, &answer, 1, 0), 0) << "dropped, not answered";
+            ASSERT_TRUE(readsHangUp(slow)) << "dropped, not answered";
             hungUp = true;
         } else {
             ASSERT_LT(sent, message.size());
