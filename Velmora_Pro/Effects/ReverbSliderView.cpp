@@ -17,7 +17,8 @@ void ReverbSliderView::configure(const std::string& title, double newValue, doub
     if (!slider) return;
     slider->setMinimumValue(float(lower));
     slider->setMaximumValue(float(upper));
-    slider->setValue(float(newValue));
+    // Shown where it is at once, not moved there.
+    slider->slider().setValue(float(newValue), false);
     // What the slider holds, which a value beyond the bounds is not.
     showValue();
 }

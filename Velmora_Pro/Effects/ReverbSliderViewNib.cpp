@@ -27,7 +27,6 @@ class SliderColumn : public UIView {
 public:
     SliderColumn()
         : title(std::make_shared<UILabel>()), slider(std::make_shared<OVVerticalSlider>()), value(std::make_shared<UILabel>()) {
-        title->setFont(UIFont::systemFont(13, UIFont::Weight::semibold));
         title->setTextColor(OVPresetSceneStyle::textColor());
         title->setTextAlignment(NSTextAlignment::center);
         title->setNumberOfLines(2);
@@ -42,6 +41,8 @@ public:
     void layoutSubviews() override {
         UIView::layoutSubviews();
         const CGSize size = bounds().size;
+        // Narrow columns (five on a phone) take a smaller title, so that no word breaks.
+        title->setFont(UIFont::systemFont(size.width >= 84 ? 13 : 11, UIFont::Weight::semibold));
         title->setFrame({0, 0, size.width, titleHeight});
         const CGFloat sliderTop = titleHeight + gap;
         const CGFloat sliderHeight = std::max<CGFloat>(0, size.height - sliderTop - gap - valueHeight);
