@@ -3,6 +3,11 @@
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/UnbuiltScreenViewController.h"
+#include "Velmora_Pro/Effects/CustomDelayViewController.h"
+#include "Velmora_Pro/Effects/CustomReverbViewController.h"
+#include "Velmora_Pro/Effects/PresetReverbViewController.h"
+
+#include <span>
 
 namespace MainStoryboard {
 
@@ -31,11 +36,17 @@ void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onb
     UIStoryboard::registerScene("", name, introScene, std::move(onboarding));
     UIStoryboard::registerSegue("", name, launchScene, toMainStoryboard, mainScene, UIKit::UIStoryboardSegueKind::presentModally);
     UIStoryboard::registerSegue("", name, launchScene, toIntro, introScene, UIKit::UIStoryboardSegueKind::presentModally);
-    for (const auto& [segue, scene] : mainScreenSegues) {
+    // The editors get the main screen's engine when it prepares the segue.
+    UIStoryboard::registerScene("", name, "CustomReverbViewController", [] { return std::make_shared<CustomReverbViewController>(); });
+    UIStoryboard::registerScene("", name, "PresetReverbViewController", [] { return std::make_shared<PresetReverbViewController>(); });
+    UIStoryboard::registerScene("", name, "CustomDelayViewController", [] { return std::make_shared<CustomDelayViewController>(); });
+    for (const auto& [segue, scene] : unbuiltSegues) {
         const std::string sceneName = scene;
         UIStoryboard::registerScene("", name, scene, [sceneName] { return std::make_shared<UnbuiltScreenViewController>(sceneName); });
-        UIStoryboard::registerSegue("", name, mainScene, segue, scene, UIKit::UIStoryboardSegueKind::presentModally);
     }
+    for (const auto& segues : {std::span<const SegueToScene>(effectEditorSegues), std::span<const SegueToScene>(unbuiltSegues)})
+        for (const auto& [segue, scene] : segues)
+            UIStoryboard::registerSegue("", name, mainScene, segue, scene, UIKit::UIStoryboardSegueKind::presentModally);
 }
 
 const MainScreenScene& mainScreen() { return registered(); }

@@ -15,15 +15,19 @@ inline constexpr const char* mainScene = "MainViewController";
 inline constexpr const char* introScene = "IntroViewController";
 inline constexpr const char* toMainStoryboard = "toMainStoryboard";
 inline constexpr const char* toIntro = "toIntro";
-// Segues of the main screen to the effect editors and the reel and video export; until those
-// screens exist their scenes are stand-ins that log and close again.
+// Segues of the main screen: to the three effect editors, and to the reel and video export, whose
+// scene is a stand-in that logs and closes again until that screen exists.
 struct SegueToScene {
     const char* segue;
     const char* scene;
 };
-inline constexpr SegueToScene mainScreenSegues[] = {
-    {"toCustomReverb", "CustomReverbViewController"}, {"toPresetReverb", "PresetReverbViewController"},
-    {"toCustomDelay", "CustomDelayViewController"},   {"toReelExport", "ReelExportViewController"},
+inline constexpr SegueToScene effectEditorSegues[] = {
+    {"toCustomReverb", "CustomReverbViewController"},
+    {"toPresetReverb", "PresetReverbViewController"},
+    {"toCustomDelay", "CustomDelayViewController"},
+};
+inline constexpr SegueToScene unbuiltSegues[] = {
+    {"toReelExport", "ReelExportViewController"},
     {"toVideoExport", "ReelExportViewController"},
 };
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// Stands in for a screen the main screen reaches by a segue but that is not built yet (the effect
-// editors, the reel and video export). It logs that the screen is missing, closes as an editor
-// closes (its close handler, then dismissing itself) and leaves the main screen as it was.
+// Stands in for a screen the main screen reaches by a segue but that is not built yet (the reel and
+// video export). It logs that the screen is missing, closes as an editor closes (its close handler,
+// then dismissing itself) and leaves the main screen as it was.
 class UnbuiltScreenViewController : public DelayReverbBaseViewController {
 public:
     explicit UnbuiltScreenViewController(std::string sceneName);

@@ -5,12 +5,17 @@
 #include <functional>
 #include <memory>
 
+class VLAudioEngine;
+
 // The base of the delay and reverb editor screens. The presenting main screen sets the close
 // handler; the editors call it when the background is tapped and then dismiss themselves.
 class DelayReverbBaseViewController : public UIKit::UIViewController {
 public:
-    using UIViewController::UIViewController;
+    explicit DelayReverbBaseViewController(std::shared_ptr<VLAudioEngine> audioEngine = nullptr)
+        : audioEngine(std::move(audioEngine)) {}
 
+    // The engine whose effects the editor changes; the presenting screen sets it before the view loads.
+    std::shared_ptr<VLAudioEngine> audioEngine;
     std::function<void()> closeHandler = [] {};
     // The panel shown over the controls while the editor's effect is switched off.
     std::shared_ptr<UIKit::UIView> inactiveOverlayView;

@@ -254,9 +254,13 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay") {
-        // The editor refreshes the on/off indicators when it closes; the screen outlives it.
-        if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination()))
-            editor->closeHandler = [self = strongSelf()] { self->updateEffectIndicators(); };
+        // The editor changes this screen's engine and refreshes the on/off indicators when it closes.
+        if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination())) {
+            editor->audioEngine = audioEngine_;
+            editor->closeHandler = [weak = weakSelf()] {
+                if (auto self = weak.lock()) self->updateEffectIndicators();
+            };
+        }
     }
 }
 

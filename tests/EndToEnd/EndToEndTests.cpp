@@ -107,4 +107,34 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
+TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Effects.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
+    const auto scripts = fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd";
+    const auto exported = [&](const std::string& run) {
+        return scratch / run / "home/Documents/Velmora Pro/Effects_Velmora.mp3";
+    };
+
+    const auto dry = runCommand(shellQuoted(scripts / "export-under-xvfb.sh") + " " + shellQuoted(std::string(VELMORA_APP)) +
+                                " " + shellQuoted(song) + " " + shellQuoted(scratch / "dry.png") + " " + shellQuoted(scratch / "dry"));
+    if (dry.status == 2) GTEST_SKIP() << dry.output;
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    const auto wet = runCommand(shellQuoted(scripts / "effects-under-xvfb.sh") + " " + shellQuoted(std::string(VELMORA_APP)) +
+                                " " + shellQuoted(song) + " " + shellQuoted(TestSupport::screenshotFolder()) + " " +
+                                shellQuoted(scratch / "effects"));
+    ASSERT_EQ(wet.status, 0) << wet.output;
+
+    // The song stops at 4 s: after it the dry export is silent, while the reverb and the echoes ring on.
+    const auto tailLevel = [&](const fs::path& mp3) {
+        const auto stats = runCommand("sox " + shellQuoted(mp3) + " -n trim 4.2 0.6 stats 2>&1").output;
+        const auto at = stats.find("RMS lev dB");
+        return at == std::string::npos ? 0.0 : std::strtod(stats.c_str() + at + 10, nullptr);
+    };
+    ASSERT_TRUE(fs::is_regular_file(exported("dry")));
+    ASSERT_TRUE(fs::is_regular_file(exported("effects")));
+    EXPECT_LT(tailLevel(exported("dry")), -70);
+    EXPECT_GT(tailLevel(exported("effects")), -45);
+}
+
 } // namespace

@@ -45,6 +45,42 @@ stop_and_report() {
   return 1
 }
 
+# Points of the main screen and of its centred menus on the 1280x800 display, which the window fills.
+# The steps below read the application's log from $log and leave the reason of a failed step in
+# $failure.
+log_has() { grep -qF "$1" "$log"; }
+tutorial_shown() { white_at 640 246; }                              # the headphones
+export_sheet_shown() { white_at 640 30; }                           # the sheet's title row
+quality_menu_shown() { white_at 520 300 && ! white_at 640 30; }     # taller than the rate menu
+sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
+after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
+click() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# Waits until the file given on the command line is loaded and dismisses the one-time tutorial.
+wait_for_main_screen() {
+  if ! within 15 log_has "Finished setting up audio player"; then
+    failure="the file given on the command line was not loaded"
+  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+    failure="the tutorial did not go away"
+  fi
+  [ -z "$failure" ]
+}
+
+# Clicks the export button and the menus after it through to a standard-quality 44.1 kHz MP3 and
+# waits until it is written.
+export_standard_mp3() {
+  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+    failure="the export button did not open the export menu"
+  elif ! { click 640 163; within 5 quality_menu_shown; }; then
+    failure="\"Export as MP3\" did not ask for the quality"
+  elif ! { click 640 409; within 5 sample_rate_menu_shown; }; then
+    failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
+  elif ! { click 640 387; within 40 log_has "Output: "; }; then
+    failure="no MP3 was written after \"44.1 Khz\""
+  fi
+  [ -z "$failure" ]
+}
+
 # Runs SCRIPT --inside ARGS... on a fresh virtual display and session bus, with HOME and the XDG
 # folders inside SCRATCH and the onboarding marked as seen, so the application opens on its main
 # screen. Documents are "$HOME/Documents".

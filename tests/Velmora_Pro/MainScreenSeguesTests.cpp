@@ -4,7 +4,11 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIStoryboard.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
+#include "UIKit/UISwitch.h"
 #include "Velmora_Pro/App/UnbuiltScreenViewController.h"
+#include "Velmora_Pro/Effects/CustomDelayViewController.h"
+#include "Velmora_Pro/Effects/CustomReverbViewController.h"
+#include "Velmora_Pro/Effects/PresetReverbViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +38,16 @@ struct StoryboardMainScreen : MainScreenFixture {
 
 } // namespace
 
-TEST(MainScreenSegues, EffectEditorStandInsCloseAndRefreshTheIndicators) {
+TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndClosesOnABackgroundTap) {
     StoryboardMainScreen f;
     ASSERT_TRUE(f.screen);
     f.show();
+    const auto switchOf = [](UIViewController& editor) -> UISwitch* {
+        if (auto* e = dynamic_cast<PresetReverbViewController*>(&editor)) return e->onOffSwitch.get();
+        if (auto* e = dynamic_cast<CustomReverbViewController*>(&editor)) return e->onOffSwitch.get();
+        if (auto* e = dynamic_cast<CustomDelayViewController*>(&editor)) return e->onOffSwitch.get();
+        return nullptr;
+    };
     const struct {
         void (MainViewController::*tap)();
         const char* scene;
@@ -46,25 +56,32 @@ TEST(MainScreenSegues, EffectEditorStandInsCloseAndRefreshTheIndicators) {
     } cases[] = {
         {&MainViewController::customReverbTapped, "CustomReverbViewController", ReverbMode::custom, DelayMode::none},
         {&MainViewController::presetReverbTapped, "PresetReverbViewController", ReverbMode::preset, DelayMode::none},
-        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::none, DelayMode::custom},
+        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::preset, DelayMode::custom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        // The editor would change the engine; its close refreshes the three indicators.
-        f.engine->reverbMode = c.reverb;
-        f.engine->delayMode = c.delay;
         (f.screen.get()->*c.tap)();
-        auto editor = std::dynamic_pointer_cast<UnbuiltScreenViewController>(f.screen->presentedViewController());
+        TestSupport::advance(UIViewController::transitionDuration);
+        auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(f.screen->presentedViewController());
         ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->sceneName(), c.scene);
+        EXPECT_EQ(editor->audioEngine, f.engine);
+        UISwitch* onOff = switchOf(*editor);
+        ASSERT_TRUE(onOff);
+        onOff->setOn(true);
+        onOff->sendActions(UIControlEventValueChanged);
+        TestSupport::runUntilIdle();
+        // A tap beside the editor's card, on the dimmed main screen.
+        f.window->tap({6, 6});
         TestSupport::advance(UIViewController::transitionDuration);
         TestSupport::advance(UIViewController::transitionDuration);
-        EXPECT_FALSE(f.screen->presentedViewController()) << "the stand-in closes itself";
-        EXPECT_EQ(f.logCount(std::string("The screen ") + c.scene + " is not available yet"), 1u);
+        EXPECT_FALSE(f.screen->presentedViewController());
+        EXPECT_EQ(f.engine->reverbMode, c.reverb);
+        EXPECT_EQ(f.engine->delayMode, c.delay);
         EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customReverbImage), c.reverb == ReverbMode::custom);
         EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->presetReverbImage), c.reverb == ReverbMode::preset);
         EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customDelayImage), c.delay == DelayMode::custom);
     }
+    EXPECT_EQ(f.logCount("is not available yet"), 0u);
 }
 
 TEST(MainScreenSegues, ReelAndVideoExportAreRegisteredAndOnlyLog) {

@@ -52,7 +52,8 @@ void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
     if (currentDelay_ < 0) currentDelay_ = targetDelay;
     const float loopGain = feedback() * maximumLoopGain;
     const float mix = dryWetMix() / 100.0f;
-    const double cutoff = std::min(double(lowPassCutoff()), 0.5 * sampleRate_);
+    // Just below Nyquist, whatever was asked for above it.
+    const double cutoff = std::min(double(lowPassCutoff()), 0.49 * sampleRate_);
     const float smoothing = float(std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate_));
 
     double delay = currentDelay_;

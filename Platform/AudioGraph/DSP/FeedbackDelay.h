@@ -11,8 +11,9 @@ namespace AudioGraph::DSP {
 //
 // Time 0…2 s (default 1; changes glide smoothly), feedback 0…1 as a share of the wet signal
 // (default 0.5; the loop gain stays just below 1 so even a share of 1 dies away eventually),
-// low-pass cut-off 10…22050 Hz (default 15000), dry/wet 0…100 percent (default 50). A block with a
-// sample that is not a finite number empties the line, so it does not echo for good.
+// low-pass cut-off 10…22050 Hz and at most 0.49 of the sample rate (default 15000), dry/wet 0…100
+// percent (default 50). A block with a sample that is not a finite number empties the line, so it
+// does not echo for good.
 class FeedbackDelay {
 public:
     static constexpr double maximumTime = 2.0;

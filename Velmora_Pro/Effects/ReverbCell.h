@@ -1,0 +1,26 @@
+#pragma once
+
+#include "UIKit/UICollectionView.h"
+
+#include <memory>
+
+namespace UIKit {
+class UILabel;
+}
+
+// One card of the reverb preset carousel: the preset's name on a rounded plate, a little apart from
+// its neighbours.
+class ReverbCell : public UIKit::UICollectionViewCell {
+public:
+    static constexpr const char* reuseIdentifier = "cell";
+
+    ReverbCell();
+
+    // Outlet.
+    std::shared_ptr<UIKit::UILabel> nameLabel;
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<UIKit::UIView> plate_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "OVBasePackage/UI/PinnedBaseView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class OVVerticalSlider;
+namespace UIKit {
+class UILabel;
+class UIControl;
+} // namespace UIKit
+
+// The labelled upright slider of the custom reverb and delay editors: a title, the slider and its
+// value with one decimal. Every change and a double tap (which restores the default) are reported
+// through `sliderChanged`.
+//
+// Make one with PinnedBaseView::create<ReverbSliderView>(); its content comes from the nib
+// "ReverbSliderView" of the main bundle.
+class ReverbSliderView : public PinnedBaseView {
+public:
+    ReverbSliderView();
+
+    std::function<void(double)> sliderChanged = [](double) {};
+    double value = 0;
+    std::string label;
+    double minValue = 0;
+    double maxValue = 0;
+    double defaultValue = 0;
+
+    // Outlets.
+    std::shared_ptr<OVVerticalSlider> slider;
+    std::shared_ptr<UIKit::UILabel> sliderLabel;
+    std::shared_ptr<UIKit::UILabel> valueLabel;
+
+    // Sets the title, the bounds, the default and the value (kept within the bounds, and shown as
+    // the slider holds it). Calls no callback.
+    void configure(const std::string& label, double value, double minValue, double maxValue, double defaultValue);
+    // The slider's value as it is now, widened.
+    double currentValue() const;
+
+    // Actions: the slider's value changed; a double tap on the view.
+    void sliderChangedAction(UIKit::UIControl& sender);
+    void sliderDoubleTapped();
+    void resetToDefault();
+
+private:
+    void showValue();
+};

@@ -1,0 +1,343 @@
+#include "EffectEditorFixture.h"
+
+#include "OVBasePackage/UI/OVVerticalSlider.h"
+#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UISwitch.h"
+#include "Velmora_Pro/Effects/CustomDelayViewController.h"
+#include "Velmora_Pro/Effects/CustomReverbViewController.h"
+#include "Velmora_Pro/Effects/PresetReverbViewController.h"
+#include "Velmora_Pro/Effects/ReverbCell.h"
+#include "Velmora_Pro/Effects/ReverbSliderView.h"
+
+#include <gtest/gtest.h>
+
+using namespace UIKit;
+using Key = ConfigPersistanceKeys;
+
+namespace {
+
+using PresetFixture = EffectEditorFixture<PresetReverbViewController>;
+using ReverbFixture = EffectEditorFixture<CustomReverbViewController>;
+using DelayFixture = EffectEditorFixture<CustomDelayViewController>;
+
+std::string presetOnCard(PresetReverbViewController& editor, int item) {
+    editor.collectionView->layoutIfNeeded();
+    auto* cell = dynamic_cast<ReverbCell*>(editor.collectionView->cellForItem({0, item}));
+    return cell ? cell->nameLabel->text() : std::string();
+}
+
+// A finger drag across the carousel by most of a card, towards earlier cards when `towardsStart`.
+void dragByACard(PresetFixture& f, bool towardsStart) {
+    auto& carousel = *f.editor->collectionView;
+    const CGFloat distance = carousel.collectionViewLayout().itemSize.width * 0.8 * (towardsStart ? 1 : -1);
+    const CGPoint from = f.centreOf(carousel);
+    f.window->sendTouch(UITouchPhase::began, from);
+    for (int i = 1; i <= 10; ++i) {
+        TestSupport::advance(0.02);
+        f.window->sendTouch(UITouchPhase::moved, {from.x + distance * i / 10, from.y});
+    }
+    f.window->sendTouch(UITouchPhase::ended, {from.x + distance, from.y});
+    // The glide to the nearest card, then its report on the main queue.
+    TestSupport::advance(0.5);
+    TestSupport::runUntilIdle();
+}
+
+} // namespace
+
+TEST(PresetReverbEditor, ACardComingToRestInAnOuterCopyIsAppliedAndRecentredOnTheMiddleCopy) {
+    const struct {
+        int startItem;
+        bool towardsStart;
+        int restingItem;
+        const char* identifier;
+        int recentredItem;
+    } cases[] = {
+        {1, true, 0, "smallroom", 17},
+        {49, false, 50, "underwater", 33},
+        {20, false, 21, "largeroom", 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.restingItem);
+        PresetFixture f;
+        auto& editor = f.show();
+        ASSERT_EQ(editor.collectionView->numberOfItems(0), 51);
+        editor.scrollToItem(c.startItem, false);
+        dragByACard(f, c.towardsStart);
+        EXPECT_EQ(f.logCount("Animation stopped: " + std::to_string(c.restingItem)), 1u);
+        EXPECT_EQ(editor.currentItemIndex(), c.recentredItem);
+        EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
+        EXPECT_EQ(f.engine->presetReverbIdentifier, c.identifier);
+        EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)), c.identifier);
+        EXPECT_TRUE(editor.onOffSwitch->isOn());
+        EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
+        EXPECT_EQ(editor.collectionView->alpha(), 1.0);
+    }
+}
+
+TEST(PresetReverbEditor, OpensOnTheStoredPresetWithoutApplyingIt) {
+    const struct {
+        const char* stored;
+        int item;
+        const char* shown;
+    } cases[] = {{"mediumHall2", 26, "MEDIUM HALL 2"}, {"smallRoom", 17, "SMALL ROOM"}, {"underwater", 33, "UNDERWATER"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PresetFixture f;
+        f.engine->presetReverbIdentifier = c.stored;
+        auto& editor = f.show();
+        EXPECT_EQ(editor.currentItemIndex(), c.item);
+        EXPECT_EQ(presetOnCard(editor, c.item), c.shown);
+        // The neighbours peek in at both sides.
+        EXPECT_TRUE(editor.collectionView->cellForItem({0, c.item - 1}));
+        EXPECT_TRUE(editor.collectionView->cellForItem({0, c.item + 1}));
+        EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+        EXPECT_EQ(f.logCount("Activating preset reverb"), 0u);
+        EXPECT_FALSE(editor.onOffSwitch->isOn());
+        EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
+        EXPECT_EQ(editor.collectionView->alpha(), 0.5);
+    }
+}
+
+TEST(PresetReverbEditor, TheDryWetSliderSwitchesTheReverbOnAndOnlyTheSwitchTurnsItOff) {
+    PresetFixture f;
+    f.engine->presetReverbIdentifier = "plate";
+    auto& editor = f.show();
+    EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
+
+    PresetFixture::move(*editor.dryWetSlider, 0.3f);
+    EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "30%");
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
+    EXPECT_EQ(f.engine->presetReverbIdentifier, "plate");
+    EXPECT_FLOAT_EQ(float(f.engine->presetReverbDryWetMix), 0.3f);
+    EXPECT_FLOAT_EQ(float(PresetFixture::stored(Key::presetReverbDryWetMix)), 0.3f);
+    EXPECT_TRUE(editor.onOffSwitch->isOn());
+
+    PresetFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    EXPECT_FALSE(f.engine->reverbSimple->isStarted());
+    EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
+    EXPECT_EQ(editor.collectionView->alpha(), 0.5);
+    // The choice stays for the next time.
+    EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)), "plate");
+
+    PresetFixture::flip(*editor.onOffSwitch, true);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
+    EXPECT_TRUE(f.engine->reverbSimple->isStarted());
+
+    // Off while the custom reverb is the active one: the engine keeps it.
+    f.engine->activateCustomReverb(0.5, 0.1, 0.2, 2, 1, 10);
+    editor.updateState();
+    PresetFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
+    EXPECT_FALSE(editor.onOffSwitch->isOn());
+}
+
+TEST(PresetReverbEditor, AnEmptyListGivesAnEmptyCarouselThatAppliesNothing) {
+    PresetFixture f;
+    auto& editor = f.show();
+    editor.dataSource.clear();
+    editor.collectionView->reloadData();
+    f.window->layoutIfNeeded();
+    EXPECT_EQ(editor.collectionView->numberOfItems(0), 0);
+    EXPECT_EQ(editor.currentItemIndex(), 0);
+    editor.selectPreset(0);
+    editor.selectPreset(50);
+    PresetFixture::move(*editor.dryWetSlider, 0.7f);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    EXPECT_EQ(f.logCount("Activating preset reverb"), 0u);
+}
+
+TEST(ReverbSliderView, ConfigureShowsWhatTheSliderHoldsAndCallsNoCallback) {
+    const struct {
+        double value, minValue, maxValue;
+        const char* shown;
+        float held;
+    } cases[] = {
+        {15000, 0, 30000, "15000.0", 15000},
+        {0.2, 0, 1, "0.2", 0.2f},
+        {40, 0.1, 20, "20.0", 20},
+        {-3, 0.01, 1, "0.0", 0.01f},
+        {1e9, 0, 1000, "1000.0", 1000},
+    };
+    EngineTestRig rig;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto view = PinnedBaseView::create<ReverbSliderView>();
+        int calls = 0;
+        view->sliderChanged = [&](double) { ++calls; };
+        view->configure("Feedback", c.value, c.minValue, c.maxValue, 0.5);
+        EXPECT_EQ(view->sliderLabel->text(), "Feedback");
+        EXPECT_EQ(view->valueLabel->text(), c.shown);
+        EXPECT_FLOAT_EQ(view->slider->value(), c.held);
+        EXPECT_EQ(calls, 0);
+    }
+}
+
+TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) {
+    ReverbFixture f;
+    auto& editor = f.show();
+    const struct {
+        std::shared_ptr<ReverbSliderView> CustomReverbViewController::*slider;
+        const char* title;
+        const char* opening;
+        float moved;
+        double defaultValue;
+        double VLAudioEngine::*field;
+        Key key;
+    } cases[] = {
+        {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "0.5", 0.3f, 0.5, &VLAudioEngine::customReverbMinDelay, Key::customReverbMinDelay},
+        {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "0.5", 0.9f, 0.5, &VLAudioEngine::customReverbMaxDelay, Key::customReverbMaxDelay},
+        {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0", 3, 10, &VLAudioEngine::customReverbDecayAt0Hz, Key::customReverbDelayAt0Hz},
+        {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0", 1.5f, 10, &VLAudioEngine::customReverbDecayAtNyquist, Key::customReverbDelayAtNyquist},
+        {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500.0", 120, 500, &VLAudioEngine::customReverbRandomizeReflections, Key::customReverbRandomizations},
+    };
+    EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
+    EXPECT_FALSE(editor.onOffSwitch->isOn());
+    EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ReverbSliderView& view = *(editor.*c.slider);
+        EXPECT_EQ(view.sliderLabel->text(), c.title);
+        EXPECT_EQ(view.valueLabel->text(), c.opening);
+        ReverbFixture::move(view.slider->slider(), c.moved);
+        EXPECT_FLOAT_EQ(float((*f.engine).*c.field), c.moved);
+        EXPECT_FLOAT_EQ(float(ReverbFixture::stored(c.key)), c.moved);
+        EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
+        // A double tap on the slider's title, as the user makes it.
+        f.doubleTap(f.centreOf(*view.sliderLabel));
+        EXPECT_FLOAT_EQ(view.slider->value(), float(c.defaultValue));
+        EXPECT_FLOAT_EQ(float((*f.engine).*c.field), float(c.defaultValue));
+        EXPECT_FLOAT_EQ(float(ReverbFixture::stored(c.key)), float(c.defaultValue));
+        EXPECT_TRUE(editor.onOffSwitch->isOn());
+        EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
+        // Off again, so that the next slider switches it on anew.
+        ReverbFixture::flip(*editor.onOffSwitch, false);
+        EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    }
+    EXPECT_EQ(editor.randomizeReflectionsSlider->valueLabel->text(), "500.0");
+}
+
+TEST(CustomReverbEditor, ValuesPersistAndComeBackWhenTheScreenOpensAgain) {
+    ReverbFixture f;
+    {
+        auto& editor = f.show();
+        ReverbFixture::move(editor.minDelayTimeSlider->slider->slider(), 0.05f);
+        ReverbFixture::move(editor.maxDelayTimeSlider->slider->slider(), 0.25f);
+        ReverbFixture::move(editor.decayTimeAt0HzSlider->slider->slider(), 4);
+        ReverbFixture::move(editor.decaytimeAtNyquistSlider->slider->slider(), 2);
+        ReverbFixture::move(editor.randomizeReflectionsSlider->slider->slider(), 0);
+        ReverbFixture::move(*editor.dryWetSlider, 0.25f);
+        EXPECT_FLOAT_EQ(float(ReverbFixture::stored(Key::customReverbDryWetMix)), 0.25f);
+        EXPECT_FLOAT_EQ(float(ReverbFixture::stored(Key::customReverbRandomizations)), 0);
+        // The reverb raises zero reflections to its lower limit.
+        EXPECT_EQ(f.engine->reverb->randomizeReflections(), 1);
+    }
+    f.engine = std::make_shared<VLAudioEngine>();
+    auto& reopened = f.show();
+    EXPECT_EQ(reopened.minDelayTimeSlider->valueLabel->text(), "0.1");
+    EXPECT_FLOAT_EQ(reopened.minDelayTimeSlider->slider->value(), 0.05f);
+    EXPECT_EQ(reopened.maxDelayTimeSlider->valueLabel->text(), "0.2");
+    EXPECT_EQ(reopened.decayTimeAt0HzSlider->valueLabel->text(), "4.0");
+    EXPECT_EQ(reopened.decaytimeAtNyquistSlider->valueLabel->text(), "2.0");
+    EXPECT_EQ(reopened.randomizeReflectionsSlider->valueLabel->text(), "0.0");
+    EXPECT_EQ(reopened.dryWetSlider->thumbTextLabel().text(), "25%");
+}
+
+TEST(CustomReverbEditor, AMinimumDelayAboveTheMaximumReachesTheReverbInOrder) {
+    ReverbFixture f;
+    auto& editor = f.show();
+    ReverbFixture::move(editor.maxDelayTimeSlider->slider->slider(), 0.2f);
+    ReverbFixture::move(editor.minDelayTimeSlider->slider->slider(), 0.8f);
+    EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f);
+    EXPECT_FLOAT_EQ(f.engine->reverb->maxDelayTime(), 0.8f);
+    EXPECT_LE(f.engine->customReverbMinDelay, f.engine->customReverbMaxDelay);
+}
+
+TEST(CustomReverbEditor, TheSwitchTurnsOnlyTheCustomReverbOff) {
+    ReverbFixture f;
+    auto& editor = f.show();
+    ReverbFixture::flip(*editor.onOffSwitch, true);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
+    EXPECT_FLOAT_EQ(f.engine->reverb->dryWetMix(), 0.5f);
+    ReverbFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    EXPECT_FLOAT_EQ(ReverbFixture::stored(Key::customReverbDryWetMix), 0.5);
+
+    // Off while the preset reverb is the active one: the engine keeps it.
+    f.engine->activatePresetReverb(reverbPresets()[4], 0.4);
+    editor.updateState();
+    ReverbFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
+    EXPECT_TRUE(f.engine->reverbSimple->isStarted());
+}
+
+TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOtherValues) {
+    DelayFixture f;
+    auto& editor = f.show();
+    EXPECT_EQ(editor.delayTimeSlider->sliderLabel->text(), "Delay Time");
+    EXPECT_EQ(editor.feedbackSlider->sliderLabel->text(), "Feedback");
+    EXPECT_EQ(editor.lowPassCutOffSlider->sliderLabel->text(), "LowPass CutOff");
+    EXPECT_EQ(editor.delayTimeSlider->valueLabel->text(), "0.5");
+    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "0.2");
+    EXPECT_EQ(editor.lowPassCutOffSlider->valueLabel->text(), "15000.0");
+    EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
+    EXPECT_FALSE(editor.onOffSwitch->isOn());
+
+    DelayFixture::move(editor.delayTimeSlider->slider->slider(), 0.3f);
+    DelayFixture::move(editor.feedbackSlider->slider->slider(), 0.7f);
+    DelayFixture::move(editor.lowPassCutOffSlider->slider->slider(), 8000);
+    DelayFixture::move(*editor.dryWetSlider, 0.4f);
+    f.doubleTap(f.centreOf(*editor.feedbackSlider->sliderLabel));
+    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "0.2");
+    EXPECT_EQ(f.engine->delayMode, DelayMode::custom);
+    EXPECT_FLOAT_EQ(float(f.engine->delayFeedback), 0.2f);
+    EXPECT_FLOAT_EQ(float(f.engine->delayTime), 0.3f);
+    EXPECT_FLOAT_EQ(float(f.engine->delayLowPassCutOff), 8000);
+    EXPECT_FLOAT_EQ(float(f.engine->delayDryWetMix), 0.4f);
+    EXPECT_FLOAT_EQ(f.engine->delay->feedback(), 0.2f);
+    EXPECT_FLOAT_EQ(f.engine->delay->time(), 0.3f);
+    EXPECT_FLOAT_EQ(f.engine->delay->dryWetMix(), 40);
+    EXPECT_TRUE(editor.onOffSwitch->isOn());
+    EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
+
+    // The values are stored, and a new engine and screen show them again.
+    EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayFeedback)), 0.2f);
+    EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayTime)), 0.3f);
+    EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayLowPass)), 8000);
+    EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayDryWetMix)), 0.4f);
+    f.engine = std::make_shared<VLAudioEngine>();
+    auto& reopened = f.show();
+    EXPECT_EQ(reopened.delayTimeSlider->valueLabel->text(), "0.3");
+    EXPECT_EQ(reopened.lowPassCutOffSlider->valueLabel->text(), "8000.0");
+    EXPECT_EQ(reopened.dryWetSlider->thumbTextLabel().text(), "40%");
+}
+
+TEST(CustomDelayEditor, TheSwitchTurnsTheDelayOffOnceAndKeepsItsValues) {
+    DelayFixture f;
+    auto& editor = f.show();
+    DelayFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.logCount("Deactivating delay"), 0u);
+    EXPECT_EQ(f.logCount("Starting delay"), 0u);
+
+    DelayFixture::flip(*editor.onOffSwitch, true);
+    EXPECT_EQ(f.engine->delayMode, DelayMode::custom);
+    EXPECT_TRUE(f.engine->delay->isStarted());
+    DelayFixture::flip(*editor.onOffSwitch, false);
+    EXPECT_EQ(f.engine->delayMode, DelayMode::none);
+    EXPECT_FALSE(f.engine->delay->isStarted());
+    EXPECT_EQ(f.logCount("Deactivating delay"), 1u);
+    EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayTime)), 0.5f);
+    EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
+}
+
+TEST(CustomDelayEditor, TheLowPassEndsOfTheSliderReachTheEngineAsTheyAre) {
+    for (float cutoff : {0.0f, 30000.0f}) {
+        SCOPED_TRACE(cutoff);
+        DelayFixture f;
+        auto& editor = f.show();
+        DelayFixture::move(editor.lowPassCutOffSlider->slider->slider(), cutoff);
+        EXPECT_EQ(f.engine->delayLowPassCutOff, cutoff);
+        EXPECT_EQ(DelayFixture::stored(Key::delayLowPass), cutoff);
+    }
+}
