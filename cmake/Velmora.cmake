@@ -20,9 +20,10 @@ function(velmora_library target)
     endif()
 endfunction()
 
-# velmora_test(<name> [LIBS <deps>...]): one GoogleTest executable from every .cpp in the calling folder.
+# velmora_test(<name> [LIBS <deps>...] [PROPERTIES <test properties>...]): one GoogleTest executable
+# from every .cpp in the calling folder; PROPERTIES are added to each of its tests.
 function(velmora_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE TestSupport ${ARG_LIBS})
@@ -31,7 +32,7 @@ function(velmora_test name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600 LABELS ${name})
+        PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600 LABELS ${name} ${ARG_PROPERTIES})
 endfunction()
 
 # velmora_benchmark(<name> SOURCES <files>... [LIBS <deps>...])
