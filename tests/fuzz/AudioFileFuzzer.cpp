@@ -1,6 +1,7 @@
 // Opens its input as the application opens a recording: the bytes become a file, which is opened
 // for reading, reduced to waveform points from its start, and then read from its middle as the
-// player does after a seek. Every reader must answer quickly, with bounded memory, or fail.
+// player does after a seek. Every reader must answer quickly, with bounded memory, or fail: under
+// AddressSanitizer one allocation larger than a file of a few kilobytes could need stops the run.
 
 #include "AVFoundation/AVAudioFile.h"
 #include "WaveformKit/WaveformReduction.h"
@@ -11,7 +12,28 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#define VELMORA_BOUND_ALLOCATIONS 1
+#endif
+#endif
+
 namespace {
+
+#ifdef VELMORA_BOUND_ALLOCATIONS
+// The largest block reading needs: a waveform chunk of 65536 frames of 64 channels is 16 MB.
+constexpr size_t largestAllocation = size_t(32) << 20;
+
+void onAllocation(const volatile void*, size_t size) {
+    if (size <= largestAllocation) return;
+    std::fprintf(stderr, "An allocation of %zu bytes while reading one file\n", size);
+    __sanitizer_print_stack_trace();
+    std::abort();
+}
+void onRelease(const volatile void*) {}
+#endif
 
 std::filesystem::path folder;
 
@@ -34,6 +56,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     std::atexit(removeFolder);
+#ifdef VELMORA_BOUND_ALLOCATIONS
+    __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+#endif
     return 0;
 }
 
