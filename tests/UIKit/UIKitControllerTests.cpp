@@ -141,6 +141,17 @@ TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing
     }
 }
 
+TEST_F(ControllerTest, AFirstResponderThatGoesAwayLeavesNoneBehind) {
+    class KeyTaker : public UIViewController {
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto screen = std::make_shared<KeyTaker>();
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    screen.reset();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+    EXPECT_FALSE(window->sendKey({"a", "a", 0}));
+}
+
 TEST_F(ControllerTest, SecondPresentationWhilePresentingIsRefused) {
     auto rootController = installRoot();
     auto a = std::make_shared<Recorder>("a", log), b = std::make_shared<Recorder>("b", log);
