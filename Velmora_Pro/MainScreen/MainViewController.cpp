@@ -254,9 +254,12 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay") {
-        // The editor refreshes the on/off indicators when it closes; the screen outlives it.
+        // The editor refreshes the on/off indicators when it closes. The screen presents (and so
+        // holds) the editor, which holds the screen weakly.
         if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination()))
-            editor->closeHandler = [self = strongSelf()] { self->updateEffectIndicators(); };
+            editor->closeHandler = [weak = weakSelf()] {
+                if (auto self = weak.lock()) self->updateEffectIndicators();
+            };
     }
 }
 
