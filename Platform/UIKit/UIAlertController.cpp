@@ -63,8 +63,8 @@ void UIAlertController::addTextField(const std::function<void(UITextField&)>& co
 void UIAlertController::choose(const std::shared_ptr<UIAlertAction>& action) {
     if (chosen_ || !action || !action->isEnabled) return;
     chosen_ = true;
-    auto self = std::static_pointer_cast<UIAlertController>(shared_from_this());
-    dismiss(true, [self, action] { action->run(); });
+    // The dismissal keeps the alert alive until the handler has run.
+    dismiss(true, [action] { action->run(); });
 }
 
 void UIAlertController::loadView() {

@@ -54,7 +54,7 @@ bool UIResponder::resignFirstResponder() {
 bool UIResponder::isFirstResponder() const { return firstResponder == this; }
 UIResponder* UIResponder::currentFirstResponder() { return firstResponder; }
 
-void UIResponder::clearFirstResponderIfSelf() {
+UIResponder::~UIResponder() {
     if (firstResponder == this) {
         firstResponder = nullptr;
     }

@@ -11,7 +11,8 @@ namespace UIKit {
 // (view, its superview, …, the window) until one handles them.
 class UIResponder {
 public:
-    virtual ~UIResponder() = default;
+    // A responder that goes away stops being first responder (without being asked to resign).
+    virtual ~UIResponder();
 
     virtual UIResponder* nextResponder() const { return nullptr; }
 
@@ -37,8 +38,6 @@ protected:
     // Called when this responder stops being first responder, whatever the reason.
     virtual void didResignFirstResponder() {}
     virtual void didBecomeFirstResponder() {}
-    // Forgets this responder as first responder (when it goes away).
-    void clearFirstResponderIfSelf();
 };
 
 } // namespace UIKit

@@ -15,7 +15,6 @@ UIView::UIView(const CGRect& frame) : UIView() { setFrame(frame); }
 UIView::UIView(std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) { layer_->setDelegate(this); }
 
 UIView::~UIView() {
-    clearFirstResponderIfSelf();
     layer_->setDelegate(nullptr);
     for (auto& c : constraints_) c->detachFromHolder();
     for (auto& sub : subviews_) sub->superview_ = nullptr;

@@ -86,7 +86,6 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
                 break;
             }
     }
-    auto self = shared_from_this();
     presented_ = controller;
     controller->presenting_ = this;
     controller->context_ = context;
@@ -106,10 +105,16 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
     controller->beginAppearanceTransition(true, animated);
     if (covers) context->beginAppearanceTransition(false, animated);
 
-    auto finish = [self, controller, context, covers, completion](bool) {
+    // The running animation keeps this closure on the presented view's layer, which the presented
+    // controller owns: holding the controllers strongly here would keep a screen whose owner let go
+    // mid-transition alive for good. A screen released meanwhile finishes nothing.
+    auto finish = [weakController = std::weak_ptr(controller), weakContext = context->weak_from_this(), covers,
+                   completion](bool) {
+        auto controller = weakController.lock();
+        if (!controller) return;
         controller->transition_ = Transition::none;
         controller->endAppearanceTransition();
-        if (covers) {
+        if (auto context = weakContext.lock(); covers && context) {
             context->endAppearanceTransition();
             context->view().setHidden(true);
         }
@@ -144,7 +149,6 @@ void UIViewController::dismiss(bool animated, std::function<void()> completion) 
 }
 
 void UIViewController::finishDismissal(bool animated, const std::function<void()>& completion) {
-    auto self = shared_from_this();
     auto controller = presented_;
     controller->transition_ = Transition::dismissing;
     UIViewController* context = controller->context_;
@@ -154,11 +158,18 @@ void UIViewController::finishDismissal(bool animated, const std::function<void()
         context->view().setHidden(false);
         context->beginAppearanceTransition(true, animated);
     }
-    auto finish = [self, controller, context, covers, completion](bool) {
+    // Held weakly for the same reason as in present(); the presenter keeps the presented controller
+    // until this runs.
+    auto finish = [weakSelf = weak_from_this(), weakController = std::weak_ptr(controller),
+                   weakContext = context ? context->weak_from_this() : std::weak_ptr<UIViewController>(), covers,
+                   completion](bool) {
+        auto self = weakSelf.lock();
+        auto controller = weakController.lock();
+        if (!self || !controller) return;
         controller->view().removeFromSuperview();
         controller->transition_ = Transition::none;
         controller->endAppearanceTransition();
-        if (covers) context->endAppearanceTransition();
+        if (auto context = weakContext.lock(); covers && context) context->endAppearanceTransition();
         self->presented_.reset();
         controller->presenting_ = nullptr;
         controller->context_ = nullptr;

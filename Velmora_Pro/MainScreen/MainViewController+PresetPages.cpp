@@ -73,8 +73,10 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
         if (auto card = std::dynamic_pointer_cast<EffectView>(view)) {
             NSLog("Adding long press gesture handler");
             card->imageView->addGestureRecognizer(press);
-            // The cards hold the screen strongly, as the screen holds them: both live for the process.
-            card->presetChangeHandler = [self = strongSelf()](int preset) { self->presetChanged(preset); };
+            // The screen holds its cards, so a card holds the screen weakly.
+            card->presetChangeHandler = [weak](int preset) {
+                if (auto self = weak.lock()) self->presetChanged(preset);
+            };
         } else if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view)) {
             installEditorHandlers(editor);
             press->minimumPressDuration = editorPressDuration;
@@ -115,13 +117,20 @@ void MainViewController::showCustomEditorButtons() {
 }
 
 void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor) {
-    // The band handlers hold the screen strongly (both live for the process); the others weakly.
-    const auto self = strongSelf();
-    editor->qChangedHandler = [self](float q, int band) { self->customQChanged(q, band); };
-    editor->frequencyChangedHandler = [self](float frequency, int band) { self->customFrequencyChanged(frequency, band); };
-    editor->enabledChangedHandler = [self](bool enabled, int band) { self->customEnabledChanged(enabled, band); };
-    editor->gainChangedHandler = [self](float gain, int band) { self->customGainChanged(gain, band); };
+    // The screen holds its editors, so every handler of an editor holds the screen weakly.
     const auto weak = weakSelf();
+    editor->qChangedHandler = [weak](float q, int band) {
+        if (auto self = weak.lock()) self->customQChanged(q, band);
+    };
+    editor->frequencyChangedHandler = [weak](float frequency, int band) {
+        if (auto self = weak.lock()) self->customFrequencyChanged(frequency, band);
+    };
+    editor->enabledChangedHandler = [weak](bool enabled, int band) {
+        if (auto self = weak.lock()) self->customEnabledChanged(enabled, band);
+    };
+    editor->gainChangedHandler = [weak](float gain, int band) {
+        if (auto self = weak.lock()) self->customGainChanged(gain, band);
+    };
     const std::weak_ptr<OVCustomEffectView> weakEditor = editor;
     editor->requestFrequencyInputHandler = [weak, weakEditor](float frequency, float min, float max, int band) {
         auto self = weak.lock();

@@ -254,7 +254,8 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay") {
-        // The editor changes this screen's engine and refreshes the on/off indicators when it closes.
+        // The editor changes this screen's engine and refreshes the on/off indicators when it
+        // closes. The screen presents (and so holds) the editor, which holds the screen weakly.
         if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination())) {
             editor->audioEngine = audioEngine_;
             editor->closeHandler = [weak = weakSelf()] {

@@ -44,6 +44,24 @@ TEST_F(AlertTest, TextFieldReturnsWhatWasTypedToTheHandlerAfterDismissal) {
     EXPECT_TRUE(dismissedFirst);
 }
 
+TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
+    std::weak_ptr<UIAlertController> weakAlert;
+    bool ran = false;
+    {
+        auto alert = UIAlertController::make("Export failed", "", UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::make("Close", UIAlertActionStyle::defaultStyle, [&ran](UIAlertAction&) { ran = true; }));
+        screen->present(alert, false);
+        window->layoutIfNeeded();
+        tapButton(*alert, 0);
+        weakAlert = alert;
+    }
+    UIViewController::setRootViewController(*window, nullptr);
+    screen.reset();
+    EXPECT_TRUE(weakAlert.expired());
+    TestSupport::advance(1);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(AlertTest, ActionRunsOnceAndCancelSitsLeftInATwoButtonRow) {
     auto alert = UIAlertController::make("Delete?", "", UIAlertControllerStyle::alert);
     int deletes = 0;

@@ -112,6 +112,46 @@ TEST_F(ControllerTest, SheetOnATabletIsACentredCard) {
     EXPECT_FALSE(rootController->view().isHidden());
 }
 
+TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing) {
+    enum class Phase { presenting, dismissing };
+    for (const Phase phase : {Phase::presenting, Phase::dismissing}) {
+        SCOPED_TRACE(phase == Phase::presenting ? "presenting" : "dismissing");
+        std::weak_ptr<UIViewController> presenter, presented;
+        bool completed = false;
+        {
+            auto screenWindow = std::make_shared<UIWindow>(CGRect{0, 0, 400, 300});
+            auto rootController = std::make_shared<Recorder>("root", log);
+            UIViewController::setRootViewController(*screenWindow, rootController);
+            auto cover = std::make_shared<Recorder>("cover", log);
+            if (phase == Phase::presenting) {
+                rootController->present(cover, true, [&completed] { completed = true; });
+            } else {
+                rootController->present(cover, false);
+                rootController->dismiss(true, [&completed] { completed = true; });
+            }
+            TestSupport::advance(UIViewController::transitionDuration / 2);
+            presenter = rootController;
+            presented = cover;
+            UIViewController::setRootViewController(*screenWindow, nullptr);
+        }
+        EXPECT_TRUE(presenter.expired());
+        EXPECT_TRUE(presented.expired());
+        TestSupport::advance(1);
+        EXPECT_FALSE(completed);
+    }
+}
+
+TEST_F(ControllerTest, AFirstResponderThatGoesAwayLeavesNoneBehind) {
+    class KeyTaker : public UIViewController {
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto screen = std::make_shared<KeyTaker>();
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    screen.reset();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+    EXPECT_FALSE(window->sendKey({"a", "a", 0}));
+}
+
 TEST_F(ControllerTest, SecondPresentationWhilePresentingIsRefused) {
     auto rootController = installRoot();
     auto a = std::make_shared<Recorder>("a", log), b = std::make_shared<Recorder>("b", log);

@@ -207,6 +207,22 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
     EXPECT_FALSE(f.engine->highShelfFilter->isBypassed());
 }
 
+TEST(MainScreenPresetPages, AScreenLetGoIsFreedAndItsCardAndEditorHandlersThenDoNothing) {
+    std::weak_ptr<MainViewController> screen;
+    std::function<void(int)> presetChanged;
+    std::function<void(float, int)> gainChanged;
+    {
+        PagesFixture f;
+        f.load();
+        screen = f.screen;
+        presetChanged = f.card(1)->presetChangeHandler;
+        gainChanged = f.editor()->gainChangedHandler;
+    }
+    EXPECT_TRUE(screen.expired()) << "the cards and the editor hold the screen weakly";
+    presetChanged(3);
+    gainChanged(6, 2);
+}
+
 TEST(MainScreenPresetPages, ZoomTogglesAndASwipeEndsIt) {
     PagesFixture f;
     f.load();

@@ -198,6 +198,8 @@ TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScre
 
 TEST_F(OnboardingTest, TheOtherButtonFinishesToo_AndAGoneOnboardingDoesNothing) {
     auto& start = dynamic_cast<IntroStartViewController&>(*pages().pageViewControllers.back());
+    start.loadViewIfNeeded(); // a page not yet shown has no buttons
+    ASSERT_TRUE(start.startPhotosButton);
     start.buttonDiskTapped(*start.startPhotosButton);
     runUntilIdle();
     advance(1);
