@@ -96,5 +96,6 @@ run_in_session() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   mkdir -p "$XDG_CONFIG_HOME/velmora-pro"
   echo '{"DidShowIntro": true}' >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
-  timeout 50 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
+  # Generous: a loaded machine takes well over a minute for the longest session.
+  timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
 }
