@@ -33,6 +33,11 @@ constexpr const char* maximumStreams = "32";
 // configuration that asks for more is damaged, and its decoder would allocate for it.
 constexpr uint32_t maximumALACFramesPerPacket = 65536;
 
+// AAC as its encoders write it carries at most 7.1. FFmpeg's decoder sets up every channel of a
+// layout anew for each packet that describes one, so a damaged stream claiming dozens of channels
+// costs far more to refuse than a real one to decode.
+constexpr int maximumAACChannelCount = 8;
+
 // Packets in a row a decoder may swallow without giving a frame: priming and a codec's delay take
 // a few, a stream that gives nothing for this many is damaged.
 constexpr int maximumPacketsWithoutOutput = 64;
@@ -82,6 +87,9 @@ std::optional<std::string> implausibleParameters(const AVCodecParameters* codec,
     if (auto problem = implausibleStreamShape(analysed || channels != 0 ? channels : 1,
                                               analysed || rate != 0 ? rate : minimumSampleRate))
         return problem;
+    if (codec->codec_id == AV_CODEC_ID_AAC && channels > maximumAACChannelCount)
+        return "The file is damaged: its AAC stream declares " + std::to_string(channels) + " channels (AAC carries at most " +
+               std::to_string(maximumAACChannelCount) + ")";
     // FFmpeg's ALAC configuration is the 'alac' box: size, type, version and flags, then the frames per packet.
     if (codec->codec_id == AV_CODEC_ID_ALAC && codec->extradata_size >= 16 &&
         AV_RB32(codec->extradata + 12) > maximumALACFramesPerPacket)
