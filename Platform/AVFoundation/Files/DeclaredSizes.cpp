@@ -18,12 +18,10 @@ constexpr const char* tooManyChunks = "The file is damaged: it has far more chun
 
 struct Chunk {
     char code[5] = {};
-    uint64_t offset = 0;
 };
 
 Chunk chunkAt(const FileBytes& file, uint64_t offset) {
     Chunk chunk;
-    chunk.offset = offset;
     file.read(offset, chunk.code, 4);
     return chunk;
 }

@@ -23,9 +23,11 @@ namespace {
 // what else libsndfile does not decode in it) and FLAC.
 constexpr const char* servedDemuxers = "mp3,mov,ogg,aac,caf,flac";
 
-// Bounds on what FFmpeg reads to identify and analyse a file: 1 MB and one second of audio are
-// plenty for an audio stream's parameters, and streams beyond 32 are no recording's.
-constexpr const char* probeBytes = "1000000";
+// Bounds on what FFmpeg analyses before decoding. It reads packets until the streams' parameters
+// are known or the probe size is reached; an audio stream's first packet tells them, so the
+// smallest probe size keeps a damaged stream from being decoded packet after packet before it
+// is refused. Never more than a second of audio; and streams beyond 32 are no recording's.
+constexpr const char* probeBytes = "32";
 constexpr const char* analysedMicroseconds = "1000000";
 constexpr const char* maximumStreams = "32";
 
