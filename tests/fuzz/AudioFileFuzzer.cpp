@@ -1,15 +1,17 @@
-// Opens its input as the application opens a recording: the bytes become a file, which is opened
-// for reading, reduced to waveform points from its start, and then read from its middle as the
+// Opens its input as the application opens a recording: the bytes become a file (in memory, named
+// through /proc so that nothing is left behind however the run ends), which is opened for reading, reduced to waveform points from its start, and then read from its middle as the
 // player does after a seek. Every reader must answer quickly, with bounded memory, or fail: under
 // AddressSanitizer one allocation larger than a file of a few kilobytes could need stops the run.
 
 #include "AVFoundation/AVAudioFile.h"
 #include "WaveformKit/WaveformReduction.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #if defined(__has_feature)
@@ -35,27 +37,25 @@ void onAllocation(const volatile void*, size_t size) {
 void onRelease(const volatile void*) {}
 #endif
 
-std::filesystem::path folder;
+int recording = -1;
+std::string recordingPath;
 
-void removeFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-}
-
-bool writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+bool replaceContents(const uint8_t* data, size_t size) {
+    if (ftruncate(recording, 0) != 0) return false;
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = pwrite(recording, data + done, size - done, off_t(done));
+        if (written <= 0) return false;
+        done += size_t(written);
+    }
+    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-audio-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
-    std::atexit(removeFolder);
+    recording = memfd_create("recording", MFD_CLOEXEC);
+    if (recording < 0) std::abort();
+    recordingPath = "/proc/self/fd/" + std::to_string(recording);
 #ifdef VELMORA_BOUND_ALLOCATIONS
     __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
 #endif
@@ -63,10 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto path = folder / "recording";
-    if (!writeFile(path, data, size)) std::abort();
+    if (!replaceContents(data, size)) std::abort();
     using namespace AVFoundation;
-    auto file = AVAudioFile::forReading(Foundation::URL::fileURL(path.string()));
+    auto file = AVAudioFile::forReading(Foundation::URL::fileURL(recordingPath));
     if (!file) return 0;
     WaveformKit::reduceToWaveform(*file, 4096);
     file->setFramePosition(file->length() / 2);
