@@ -32,7 +32,9 @@ inside() {
   local pid=$!
   if ! within 15 log_has "Finished setting up audio player"; then
     failure="the file given on the command line was not loaded"
-  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+  elif ! within 10 tutorial_shown; then
+    failure="the one-time tutorial was not shown on the first start in a fresh home"
+  elif ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   elif ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
