@@ -9,9 +9,13 @@ require_tools() {
   done
 }
 
-# Waits at most $1 seconds until the command that follows succeeds.
+# How many times longer than usual every wait may take: sanitizer builds run the application several
+# times slower (scripts/test sets it for them).
+patience="${VELMORA_E2E_PATIENCE:-1}"
+
+# Waits at most $1 seconds (times the patience) until the command that follows succeeds.
 within() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1 * patience))
   shift
   while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" && return 0
@@ -99,5 +103,5 @@ run_in_session() {
   mkdir -p "$XDG_CONFIG_HOME/velmora-pro"
   echo '{"DidShowIntro": true}' >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
   # Generous: a loaded machine takes well over a minute for the longest session.
-  timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
+  timeout $((180 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
 }
