@@ -1,6 +1,6 @@
 #include "Velmora_Pro_Extension/AudioUnit/ParameterSound.h"
 
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 #include "Velmora_Pro_Extension/AudioUnit/ParameterValues.h"
 #include "Velmora_Pro_Extension/AudioUnit/PresetChain.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"

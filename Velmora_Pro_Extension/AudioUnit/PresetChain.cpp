@@ -1,6 +1,6 @@
 #include "Velmora_Pro_Extension/AudioUnit/PresetChain.h"
 
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
 namespace VelmoraExtension {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Velmora_Pro_Extension/DSP/DSPKernel.h"
-#include "Velmora_Pro_Extension/DSP/FilterList.h"
+#include "MasteringModel/Biquads/FilterList.h"
 #include "Velmora_Pro_Extension/DSP/SingleSlotMailbox.h"
 
 #include <atomic>

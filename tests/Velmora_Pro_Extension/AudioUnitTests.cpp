@@ -1,7 +1,7 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraAudioUnitFactory.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraProAudioUnit.h"
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
 #include "Foundation/Log.h"
 

@@ -1,5 +1,5 @@
 // The bundle judged by the LV2 tools: the validator, lv2info, and lv2apply against sox.
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
 #include "support/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
+#include "MasteringModel/Biquads/BQFilters.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernelAdapter.h"
 #include "Velmora_Pro_Extension/DSP/SingleSlotMailbox.h"
 

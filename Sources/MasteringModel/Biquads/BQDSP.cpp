@@ -1,4 +1,4 @@
-#include "Velmora_Pro_Extension/DSP/BQDSP.h"
+#include "MasteringModel/Biquads/BQDSP.h"
 
 #include "Foundation/Log.h"
 

@@ -1,4 +1,4 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 namespace VelmoraPro {
 namespace {
