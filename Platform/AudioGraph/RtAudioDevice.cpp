@@ -1,5 +1,7 @@
 #include "AudioGraph/RtAudioDevice.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
@@ -58,7 +60,7 @@ bool RtAudioDevice::open(double sampleRate, uint32_t bufferFrames, RenderSource&
             parameters.nChannels = 2;
             unsigned int frames = bufferFrames;
             RtAudio::StreamOptions options;
-            options.streamName = "Velmora Pro";
+            options.streamName = Foundation::ProductIdentity::current().name;
             stream->source = &source;
             // The callback may be asked for more than it was opened with: it renders in chunks.
             stream->left.assign(std::max(frames, 4096u), 0.0f);

@@ -1,5 +1,7 @@
 #include "Foundation/AppFolders.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,9 +20,6 @@ namespace Foundation {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const folderName = "velmora-pro";
-const char* const documentsSubfolder = "Velmora Pro";
 
 std::optional<fs::path> absoluteVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -144,11 +143,11 @@ bool makePrivateFolder(const fs::path& folder) {
 } // namespace
 
 fs::path applicationSettingsFolder() {
-    return created(baseDirectory("XDG_CONFIG_HOME", ".config") / folderName);
+    return created(baseDirectory("XDG_CONFIG_HOME", ".config") / ProductIdentity::current().identifier);
 }
 
 fs::path applicationHomeFolder() {
-    return created(baseDirectory("XDG_CACHE_HOME", ".cache") / folderName);
+    return created(baseDirectory("XDG_CACHE_HOME", ".cache") / ProductIdentity::current().identifier);
 }
 
 fs::path libraryFolder() {
@@ -160,12 +159,12 @@ fs::path cachesFolder() {
 }
 
 fs::path documentsFolder() {
-    return created(userDocumentsDirectory() / documentsSubfolder);
+    return created(userDocumentsDirectory() / ProductIdentity::current().name);
 }
 
 fs::path temporaryFolder() {
     if (auto runtime = absoluteVariable("XDG_RUNTIME_DIR")) {
-        const fs::path folder = *runtime / folderName;
+        const fs::path folder = *runtime / ProductIdentity::current().identifier;
         if (makePrivateFolder(folder)) {
             return folder;
         }
@@ -180,7 +179,7 @@ fs::path temporaryFolder() {
     static fs::path lastResort;
     std::lock_guard lock(mutex);
     if (lastResort.empty() || !makePrivateFolder(lastResort)) {
-        std::string pattern = (fs::temp_directory_path() / "velmora-pro-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / (ProductIdentity::current().identifier + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) {
             lastResort = pattern;
         }

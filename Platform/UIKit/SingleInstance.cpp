@@ -1,5 +1,7 @@
 #include "UIKit/SingleInstance.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include "Foundation/Log.h"
 #include "UIKit/HandOffListener.h"
 #include "UIKit/HandOffMessage.h"
@@ -104,7 +106,8 @@ private:
 } // namespace
 
 SingleInstance::SingleInstance(std::string name, double handOffDeadline)
-    : name_(std::move(name)), deadline_(handOffDeadline) {}
+    : name_(name.empty() ? Foundation::ProductIdentity::current().identifier : std::move(name)),
+      deadline_(handOffDeadline) {}
 
 SingleInstance::~SingleInstance() {
     receiver_.reset();

@@ -23,7 +23,8 @@ public:
     // answer, so it always learns how the running instance decided.
     static constexpr double defaultHandOffDeadline = 2.0;
 
-    explicit SingleInstance(std::string name = "velmora-pro", double handOffDeadline = defaultHandOffDeadline);
+    // `name` names the socket; empty: the product's identifier.
+    explicit SingleInstance(std::string name = "", double handOffDeadline = defaultHandOffDeadline);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;

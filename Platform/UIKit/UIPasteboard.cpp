@@ -1,5 +1,7 @@
 #include "UIKit/UIPasteboard.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "UIKit/PasteboardFile.h"
@@ -41,7 +43,7 @@ UIPasteboard& UIPasteboard::general() {
 UIPasteboard::UIPasteboard(std::string name) : name_(std::move(name)) {}
 
 std::optional<std::filesystem::path> UIPasteboard::file() const {
-    auto folder = privateSharedFolder("velmora-pro.pasteboard");
+    auto folder = privateSharedFolder(Foundation::ProductIdentity::current().identifier + ".pasteboard");
     if (!folder) return std::nullopt;
     return *folder / name_;
 }

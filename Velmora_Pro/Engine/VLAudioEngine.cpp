@@ -3,7 +3,7 @@
 #include "AudioGraph/AudioSettings.h"
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
-#include "Velmora_Pro/PresetModel/Intensity.h"
+#include "MasteringModel/Presets/Intensity.h"
 #include "Velmora_Pro/Settings/Configuration.h"
 
 #include <cmath>

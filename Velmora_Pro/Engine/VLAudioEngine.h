@@ -7,7 +7,7 @@
 #include "OVBasePackage/Engine/Reverb2.h"
 #include "Velmora_Pro/Effects/ReverbPresets.h"
 #include "Velmora_Pro/Engine/EffectModes.h"
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro_Extension/DSP/BQDSP.h"
+#include "MasteringModel/Biquads/BQDSP.h"
 
 #include <memory>
 #include <vector>

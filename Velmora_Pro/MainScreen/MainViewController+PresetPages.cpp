@@ -3,6 +3,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
+#include "MasteringModel/Parameters/MasteringParameters.h"
 #include "OVBasePackage/Presets/OVPresetPresentation.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
@@ -145,11 +146,11 @@ void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEff
     };
     editor->resetHandler = [weak, weakEditor] {
         if (auto editor = weakEditor.lock()) {
-            struct Strip { float frequency, min, max; };
-            static constexpr Strip strips[] = {{50, 20, 1000}, {90, 20, 500}, {350, 200, 1000},
-                                               {2500, 500, 5000}, {7000, 1000, 20000}, {10000, 20, 20000}};
-            for (int i = 0; i < 6; ++i)
-                editor->set(strips[i].frequency, strips[i].min, strips[i].max, 0.8f, 0, true, i);
+            for (size_t i = 0; i < kCustomBands.size(); ++i) {
+                const CustomBand& band = kCustomBands[i];
+                editor->set(float(band.frequency), float(lowestFrequencyAfterReset(i)), float(band.highestFrequency),
+                            float(band.q), float(band.gain), band.enabled, int(i));
+            }
         }
         if (auto self = weak.lock()) self->customEQReset();
     };
@@ -300,13 +301,13 @@ void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
 
 void MainViewController::customEQReset() {
     if (activeFilterIndex == NSNotFound) return;
-    static constexpr double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
     for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
         if (auto* band = activeBand(i)) {
-            (*band)->gain = 0;
-            (*band)->q = 0.8;
-            (*band)->frequency = frequencies[i];
-            (*band)->enabled = true;
+            const CustomBand& fresh = kCustomBands[size_t(i)];
+            (*band)->gain = fresh.gain;
+            (*band)->q = fresh.q;
+            (*band)->frequency = fresh.frequency;
+            (*band)->enabled = fresh.enabled;
         }
     activateFrontFilter(true);
 }

@@ -21,7 +21,7 @@
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Onboarding/ReviewManager.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "WaveformKit/WaveformAudioFile.h"
 

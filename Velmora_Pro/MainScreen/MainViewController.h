@@ -8,7 +8,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UISlider.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 
 #include <cstdint>
 #include <limits>

@@ -54,7 +54,6 @@ bool AUv3Base::allocateRenderResourcesAndReturnError(AUError* error) {
 void AUv3Base::deallocateRenderResources() {
     AUAudioUnit::deallocateRenderResources();
     kernelAdapter_->deallocateRenderResources();
-    kernelAdapter_->kernel().reclaimRetiredFilters();
 }
 
 std::set<size_t> AUv3Base::supportedViewConfigurations(

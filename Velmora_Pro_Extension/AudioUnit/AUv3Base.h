@@ -10,7 +10,7 @@
 namespace VelmoraExtension {
 
 // The effect audio unit's sound side: one input and one output bus, the kernel adapter behind
-// the render block, the gain and chain hand-over and the render-resource life cycle.
+// the render block and the render-resource life cycle.
 class AUv3Base : public AudioToolbox::AUAudioUnit {
 public:
     // The sample rates the filters serve: from telephone-grade rates far below any in use up to
@@ -34,9 +34,6 @@ public:
 
     // The output bus's rate.
     double sampleRate() const;
-    double gain() const { return kernelAdapter_->gain(); }
-    void setGain(double gain) { kernelAdapter_->setGain(gain); }
-    void activateFilters(const FilterList& filters) { kernelAdapter_->setFilters(filters); }
 
     // The host's bypass passes the input through unchanged.
     bool shouldBypassEffect() const override { return kernelAdapter_->shouldBypassEffect(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioToolbox/AudioUnit/AURenderEvent.h"
+#include "MasteringModel/Parameters/MasteringParameters.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,7 +9,8 @@
 
 namespace VelmoraExtension {
 
-// The audio unit's parameters; the raw value is the parameter's address.
+// The audio unit's parameters; the raw value is the parameter's address in the mastering
+// parameter table, which declares each one's identifier, name, range and initial value.
 enum class AUv3FilterParam : uint64_t {
     selectedFilter = 0,
     selectedPreset,
@@ -21,15 +23,10 @@ enum class AUv3FilterParam : uint64_t {
     customEQ6_Q, customEQ6_Gain, customEQ6_Enabled, customEQ6_Frequency,
 };
 
-inline constexpr uint64_t kAUv3FilterParamCount = 27;
+inline constexpr uint64_t kAUv3FilterParamCount = VelmoraPro::kMasteringParameterCount;
+static_assert(uint64_t(AUv3FilterParam::customEQ6_Frequency) + 1 == kAUv3FilterParamCount);
 
-struct AUv3FilterParamInfo {
-    const char* identifier;
-    const char* displayName;
-    AudioToolbox::AUValue minimum;
-    AudioToolbox::AUValue maximum;
-    AudioToolbox::AUValue initialValue;
-};
+using AUv3FilterParamInfo = VelmoraPro::MasteringParameter;
 
 // Nothing for raw values of 27 and above.
 std::optional<AUv3FilterParam> makeAUv3FilterParam(uint64_t rawValue);
@@ -38,9 +35,11 @@ inline std::string identifier(AUv3FilterParam parameter) { return info(parameter
 inline std::string displayName(AUv3FilterParam parameter) { return info(parameter).displayName; }
 
 // Custom band 0 to 5 (band 1 to 6 in the identifiers): its four parameters.
-inline AUv3FilterParam customQ(int band) { return AUv3FilterParam(4 * band + 3); }
-inline AUv3FilterParam customGain(int band) { return AUv3FilterParam(4 * band + 4); }
-inline AUv3FilterParam customEnabled(int band) { return AUv3FilterParam(4 * band + 5); }
-inline AUv3FilterParam customFrequency(int band) { return AUv3FilterParam(4 * band + 6); }
+inline AUv3FilterParam customQ(int band) { return AUv3FilterParam(VelmoraPro::customQAddress(size_t(band))); }
+inline AUv3FilterParam customGain(int band) { return AUv3FilterParam(VelmoraPro::customGainAddress(size_t(band))); }
+inline AUv3FilterParam customEnabled(int band) { return AUv3FilterParam(VelmoraPro::customEnabledAddress(size_t(band))); }
+inline AUv3FilterParam customFrequency(int band) {
+    return AUv3FilterParam(VelmoraPro::customFrequencyAddress(size_t(band)));
+}
 
 } // namespace VelmoraExtension

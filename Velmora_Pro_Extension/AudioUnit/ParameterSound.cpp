@@ -1,6 +1,6 @@
 #include "Velmora_Pro_Extension/AudioUnit/ParameterSound.h"
 
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <cmath>
 
@@ -9,16 +9,16 @@ namespace VelmoraExtension {
 using namespace AudioToolbox;
 using VelmoraPro::kEditableBandSlots;
 
-ParameterSound::ParameterSound(ParameterValues& values, FilterDSPKernel& kernel, float sampleRate)
-    : values_(values), kernel_(kernel), presets_(VelmoraPro::FilterConstructor::buildFilters()), chain_(sampleRate) {}
+ParameterSound::ParameterSound(ParameterValues& values, float sampleRate)
+    : values_(values), presets_(VelmoraPro::FilterConstructor::buildFilters()), chain_(sampleRate) {}
 
 void ParameterSound::setSampleRate(float sampleRate) {
     chain_.setSampleRate(sampleRate);
-    values_.touch(kernel_.stampChange());
+    values_.touch();
 }
 
 void ParameterSound::parameterEventReceived(AUParameterAddress address, AUValue value) {
-    values_.set(address, value, kernel_.stampChange());
+    values_.set(address, value);
 }
 
 void ParameterSound::bandsOfPreset(size_t index, PresetBands& bands) const {
@@ -47,7 +47,6 @@ void ParameterSound::willRenderSegment(FilterDSPKernel& kernel) {
         return;
     }
     derivedGeneration_ = generation;
-    const uint64_t stamp = values_.changeStamp();
     kernel.setGain(values_.value(AUv3FilterParam::gain));
     const auto index = static_cast<size_t>(std::trunc(values_.value(AUv3FilterParam::selectedFilter)));
     if (index >= presets_.size()) {
@@ -56,8 +55,8 @@ void ParameterSound::willRenderSegment(FilterDSPKernel& kernel) {
     PresetBands bands;
     bandsOfPreset(index, bands);
     const int intensity = static_cast<int>(std::trunc(values_.value(AUv3FilterParam::selectedPreset)));
-    chain_.configure(bands, intensityFactor(intensity));
-    kernel.useChain(&chain_.filters(), stamp);
+    chain_.configure(bands, intensityFactor(intensity), kernel.sounding());
+    kernel.useChain(&chain_.filters());
 }
 
 } // namespace VelmoraExtension

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 #include "Velmora_Pro_Extension/AudioUnit/ParameterValues.h"
 #include "Velmora_Pro_Extension/AudioUnit/PresetChain.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
@@ -13,10 +13,11 @@ namespace VelmoraExtension {
 // Turns the audio unit's parameter values into the kernel's gain and chain, on the render thread:
 // the gain from "gain"; the chain of the preset at trunc(selectedFilter), its band gains scaled by
 // the intensity trunc(selectedPreset); on the custom page the six bands come from the eq
-// parameters. An index past the presets keeps the last chain made from a valid one.
+// parameters. An index past the presets keeps the last chain made from a valid one. Once the
+// kernel sounds, the chain glides to each new setting.
 class ParameterSound : public KernelParameterResponder {
 public:
-    ParameterSound(ParameterValues& values, FilterDSPKernel& kernel, float sampleRate);
+    ParameterSound(ParameterValues& values, float sampleRate);
 
     // Not while rendering. The chain is made anew for the rate at the next segment.
     void setSampleRate(float sampleRate);
@@ -28,7 +29,6 @@ private:
     void bandsOfPreset(size_t index, PresetBands& bands) const;
 
     ParameterValues& values_;
-    FilterDSPKernel& kernel_;
     const std::vector<std::shared_ptr<VelmoraPro::Filter>> presets_;
     PresetChain chain_;
     // Render thread only.

@@ -21,22 +21,14 @@ AUValue ParameterValues::sanitized(AUv3FilterParam parameter, AUValue value) {
     return std::clamp(value, table.minimum, table.maximum);
 }
 
-bool ParameterValues::set(AUParameterAddress address, AUValue value, uint64_t stamp) {
+bool ParameterValues::set(AUParameterAddress address, AUValue value) {
     const auto parameter = makeAUv3FilterParam(address);
     if (!parameter) {
         return false;
     }
     values_[address].store(sanitized(*parameter, value), std::memory_order_relaxed);
-    touch(stamp);
+    touch();
     return true;
-}
-
-void ParameterValues::touch(uint64_t stamp) {
-    uint64_t seen = changeStamp_.load(std::memory_order_relaxed);
-    while (seen < stamp && !changeStamp_.compare_exchange_weak(seen, stamp, std::memory_order_release,
-                                                                std::memory_order_relaxed)) {
-    }
-    generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 } // namespace VelmoraExtension

@@ -1,6 +1,9 @@
 #include "Velmora_Pro_Extension/AudioUnit/PresetChain.h"
 
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
+#include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
+
+#include <algorithm>
 
 namespace VelmoraExtension {
 
@@ -13,6 +16,7 @@ PresetChain::PresetChain(float sampleRate) {
 }
 
 void PresetChain::makeFilters(float sampleRate) {
+    glideFrames_ = parameterGlideFrames(sampleRate);
     filters_.clear();
     for (auto slot : VelmoraPro::kBandSlots) {
         auto filter = makeBandFilter(slot, sampleRate);
@@ -23,18 +27,35 @@ void PresetChain::makeFilters(float sampleRate) {
     }
 }
 
-void PresetChain::configure(const PresetBands& bands, float gainFactor) {
+void PresetChain::configure(const PresetBands& bands, float gainFactor, bool glide) {
+    static constexpr double kPassThrough[5] = {1, 0, 0, 0, 0};
     for (size_t i = 0; i < filters_.size(); ++i) {
         BQDSP& filter = *filters_[i];
-        if (!bands[i]) {
+        // Whether the slot's filter shapes the sound now, and the filter it is running.
+        const bool running = filter.enabled() || filter.gliding();
+        double start[5];
+        filter.coefficientsInUse(start);
+        if (!running) {
+            filter.resetHistory();
+            std::copy(kPassThrough, kPassThrough + 5, start);
+        }
+        if (bands[i]) {
+            configureBandFilter(filter, *bands[i]);
+            filter.setG(filter.originalG() * gainFactor);
+        } else {
             filter.setEnabled(false);
+        }
+        if (!glide) {
             continue;
         }
-        if (!bands_[i] || !bands_[i]->enabled) {
-            filter.resetHistory();
+        if (!filter.enabled()) {
+            if (!running) {
+                continue;
+            }
+            // Switched off: it runs on while it glides to a pass-through.
+            filter.setPassThrough();
         }
-        configureBandFilter(filter, *bands[i]);
-        filter.setG(filter.originalG() * gainFactor);
+        filter.glideFrom(start, glideFrames_);
     }
     bands_ = bands;
     gainFactor_ = gainFactor;
@@ -46,7 +67,7 @@ void PresetChain::setSampleRate(float sampleRate) {
     if (configured_) {
         const PresetBands bands = bands_;
         bands_ = {};
-        configure(bands, gainFactor_);
+        configure(bands, gainFactor_, false);
     }
 }
 

@@ -1,27 +1,12 @@
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraAudioUnit.h"
 
-#include "Foundation/Log.h"
+#include "Velmora_Pro_Extension/AudioUnit/ValueText.h"
 
-#include <charconv>
+#include "Foundation/Log.h"
 
 namespace VelmoraExtension {
 
 using namespace AudioToolbox;
-
-namespace {
-
-// A float as its shortest exact text, with ".0" for whole numbers.
-std::string describe(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    std::string result(text, end);
-    if (result.find_first_of(".einn") == std::string::npos) {
-        result += ".0";
-    }
-    return result;
-}
-
-} // namespace
 
 VelmoraAudioUnit::VelmoraAudioUnit(const AudioComponentDescription& description,
                                    AudioComponentInstantiationOptions options)
@@ -48,7 +33,7 @@ void VelmoraAudioUnit::setupParameters() {
             return 0;
         }
         const AUValue value = parameterValues().value(*known);
-        Foundation::NSLog("Value retreived:  " + describe(value));
+        Foundation::NSLog("Value retreived:  " + valueText(value));
         return value;
     });
     setParameterTree(std::move(tree));

@@ -7,7 +7,7 @@ using namespace AudioToolbox;
 VelmoraAudioUnitBase::VelmoraAudioUnitBase(const AudioComponentDescription& description,
                                            AudioComponentInstantiationOptions options)
     : AUv3Base(description, options),
-      sound_(values_, kernelAdapter().kernel(), static_cast<float>(sampleRate())) {
+      sound_(values_, static_cast<float>(sampleRate())) {
     kernelAdapter().kernel().setResponder(&sound_);
 }
 
@@ -32,10 +32,7 @@ void VelmoraAudioUnitBase::setStoredParameters(const std::map<std::string, float
 }
 
 void VelmoraAudioUnitBase::storeParameterValue(AUParameterAddress address, AUValue value) {
-    auto& kernel = kernelAdapter().kernel();
-    if (values_.set(address, value, kernel.stampChange()) && address == uint64_t(AUv3FilterParam::gain)) {
-        kernel.setGain(values_.value(AUv3FilterParam::gain));
-    }
+    values_.set(address, value);
 }
 
 bool VelmoraAudioUnitBase::allocateRenderResourcesAndReturnError(AUError* error) {

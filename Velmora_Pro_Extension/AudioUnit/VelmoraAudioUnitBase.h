@@ -21,6 +21,9 @@ public:
     std::shared_ptr<AudioToolbox::AUParameterTree> parameterTree() const override { return parameterTree_; }
     void setParameterTree(std::shared_ptr<AudioToolbox::AUParameterTree> tree) { parameterTree_ = std::move(tree); }
 
+    // The value of the "gain" parameter, which the sound reaches at its next render segment.
+    double gain() const { return values_.value(AUv3FilterParam::gain); }
+
     // Each parameter's value under its identifier.
     std::map<std::string, float> storedParameters() const;
     // Sets every known identifier's value; others are ignored.
@@ -30,8 +33,8 @@ public:
     bool allocateRenderResourcesAndReturnError(AudioToolbox::AUError* error = nullptr) override;
 
 protected:
-    // A value from the host or the screen, kept in range; the gain follows at once, the chain at
-    // the next render segment.
+    // A value from the host or the screen, kept in range; the sound follows at the next render
+    // segment.
     void storeParameterValue(AudioToolbox::AUParameterAddress address, AudioToolbox::AUValue value);
     const ParameterValues& parameterValues() const { return values_; }
 

@@ -1,5 +1,7 @@
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
 
+#include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,34 +9,9 @@ namespace VelmoraExtension {
 
 using namespace AudioToolbox;
 
-FilterDSPKernel::~FilterDSPKernel() {
-    delete heldLetter_;
-}
-
-void FilterDSPKernel::setFilters(const FilterList& filters) {
-    mailbox_.post(filters, stampChange());
-}
-
-void FilterDSPKernel::useChain(const FilterList* chain, uint64_t stamp) {
-    if (stamp >= inForceStamp_) {
-        inForce_ = chain;
-        inForceStamp_ = stamp;
-    }
-}
-
-void FilterDSPKernel::collectNewFilters() {
-    Mailbox::Letter* letter = mailbox_.collect();
-    if (!letter) {
-        return;
-    }
-    if (letter->stamp < inForceStamp_) {
-        mailbox_.retire(letter);
-        return;
-    }
-    mailbox_.retire(heldLetter_);
-    heldLetter_ = letter;
-    inForce_ = &letter->contents;
-    inForceStamp_ = letter->stamp;
+void FilterDSPKernel::prepare(double sampleRate) {
+    glideFrames_ = parameterGlideFrames(sampleRate);
+    sounding_ = false;
 }
 
 void FilterDSPKernel::handleParameterEvent(AUParameterAddress address, AUAudioFrameCount, AUValue value) {
@@ -46,25 +23,49 @@ void FilterDSPKernel::handleParameterEvent(AUParameterAddress address, AUAudioFr
 void FilterDSPKernel::runEnabledFilters(const FilterList& filters, float* data, AUAudioFrameCount frames,
                                         uint32_t channel) {
     constexpr size_t kBatch = 16;
-    BQDSP* enabled[kBatch];
+    BQDSP* running[kBatch];
     uint32_t count = 0;
     for (const auto& filter : filters) {
-        if (filter->enabled()) {
-            enabled[count++] = filter.get();
+        // A filter switched off still runs while it glides to a pass-through.
+        if (filter->enabled() || filter->gliding()) {
+            running[count++] = filter.get();
         }
         if (count == kBatch) {
-            BQDSP::filterCascade(enabled, count, data, frames, channel);
+            BQDSP::filterCascade(running, count, data, frames, channel);
             count = 0;
         }
     }
-    BQDSP::filterCascade(enabled, count, data, frames, channel);
+    BQDSP::filterCascade(running, count, data, frames, channel);
+}
+
+FilterDSPKernel::GainState FilterDSPKernel::applyGain(float* data, AUAudioFrameCount frames) const {
+    GainState state = gainInUse_;
+    AUAudioFrameCount i = 0;
+    for (; i < frames && state.left > 0; ++i) {
+        --state.left;
+        state.value = state.left == 0 ? gainTarget_ : state.value + gainStep_;
+        data[i] *= state.value;
+    }
+    for (; i < frames; ++i) {
+        data[i] *= state.value;
+    }
+    return state;
 }
 
 void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount offset) {
-    collectNewFilters();
     if (responder_) {
         responder_->willRenderSegment(*this);
     }
+    const float target = gain();
+    if (!sounding_) {
+        gainInUse_ = {target, 0};
+        gainTarget_ = target;
+    } else if (target != gainTarget_) {
+        gainTarget_ = target;
+        gainInUse_.left = glideFrames_;
+        gainStep_ = (target - gainInUse_.value) / float(glideFrames_);
+    }
+    sounding_ = true;
     const uint32_t channels = std::min({channelCount_, inBufferListPtr_->mNumberBuffers, outBufferListPtr_->mNumberBuffers});
     if (bypassed()) {
         for (uint32_t c = 0; c < channels; ++c) {
@@ -76,21 +77,20 @@ void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount 
         }
         return;
     }
-    const float gain = this->gain();
+    GainState after = gainInUse_;
     for (uint32_t c = 0; c < channels; ++c) {
         float* in = static_cast<float*>(inBufferListPtr_->mBuffers[c].mData) + offset;
         float* out = static_cast<float*>(outBufferListPtr_->mBuffers[c].mData) + offset;
-        for (AUAudioFrameCount i = 0; i < frames; ++i) {
-            in[i] *= gain;
-        }
+        after = applyGain(in, frames);
         // The filters keep history for channels 0 and 1 only; later channels get the gain alone.
-        if (inForce_ && c < 2) {
-            runEnabledFilters(*inForce_, in, frames, c);
+        if (chain_ && c < 2) {
+            runEnabledFilters(*chain_, in, frames, c);
         }
         if (in != out) {
             std::memcpy(out, in, frames * sizeof(float));
         }
     }
+    gainInUse_ = after;
 }
 
 } // namespace VelmoraExtension

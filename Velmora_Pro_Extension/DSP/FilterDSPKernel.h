@@ -1,8 +1,7 @@
 #pragma once
 
+#include "MasteringModel/Biquads/FilterList.h"
 #include "Velmora_Pro_Extension/DSP/DSPKernel.h"
-#include "Velmora_Pro_Extension/DSP/FilterList.h"
-#include "Velmora_Pro_Extension/DSP/SingleSlotMailbox.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,29 +19,23 @@ public:
     virtual void willRenderSegment(FilterDSPKernel& kernel) = 0;
 };
 
-// Multiplies every channel by one gain and runs channels 0 and 1 through the filter chain in
-// force; later channels get the gain only. New chains come either as lists handed over by
-// setFilters (any thread) or as chains the responder owns (render thread); the newer wins, by the
-// stamps both carry.
+// Multiplies every channel by one gain and runs channels 0 and 1 through the chain in use; later
+// channels get the gain only. The responder sets the gain and the chain before each segment. Once
+// the kernel sounds, a new gain glides to its value over the parameter glide time.
 class FilterDSPKernel : public DSPKernel {
 public:
-    FilterDSPKernel() = default;
-    ~FilterDSPKernel() override;
-
     // Before rendering starts.
     void setChannelCount(uint32_t channels) { channelCount_ = channels; }
     uint32_t channelCount() const { return channelCount_; }
     void setResponder(KernelParameterResponder* responder) { responder_ = responder; }
+    // Not while rendering: the rate's glide length, and the next segment starts silent of glides.
+    void prepare(double sampleRate);
 
-    // Any thread but the render thread: the kernel keeps its own copy of the list.
-    void setFilters(const FilterList& filters);
-    // Any thread but the render thread: frees lists the render thread no longer uses.
-    void reclaimRetiredFilters() { mailbox_.reclaim(); }
-    // Any thread: a token ordering a change of the chain against the others.
-    uint64_t stampChange() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    // Render thread: runs `chain` from now on unless a newer chain is in force. The chain stays
-    // owned by the caller and must outlive its use.
-    void useChain(const FilterList* chain, uint64_t stamp);
+    // Render thread (or before rendering starts): runs `chain` from now on. The chain stays owned
+    // by the caller and must outlive its use.
+    void useChain(const FilterList* chain) { chain_ = chain; }
+    // Whether a segment was rendered since prepare(): changes made now glide.
+    bool sounding() const { return sounding_; }
 
     void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
     float gain() const { return gain_.load(std::memory_order_relaxed); }
@@ -61,24 +54,29 @@ public:
     void onMidiEvent(const AudioToolbox::AUMIDIEvent&) override {}
 
 private:
-    using Mailbox = SingleSlotMailbox<FilterList>;
-    void collectNewFilters();
+    // Multiplies one channel by the gain, gliding where a glide is under way; returns the glide's
+    // state after the segment, the same for every channel.
+    struct GainState {
+        float value;
+        uint32_t left;
+    };
+    GainState applyGain(float* data, AudioToolbox::AUAudioFrameCount frames) const;
     static void runEnabledFilters(const FilterList& filters, float* data, AudioToolbox::AUAudioFrameCount frames,
                                   uint32_t channel);
 
     uint32_t channelCount_ = 2;
     KernelParameterResponder* responder_ = nullptr;
-    Mailbox mailbox_;
-    std::atomic<uint64_t> stamps_{0};
-    // Render thread only.
-    Mailbox::Letter* heldLetter_ = nullptr;
-    const FilterList* inForce_ = nullptr;
-    uint64_t inForceStamp_ = 0;
-    AudioToolbox::AudioBufferList* inBufferListPtr_ = nullptr;
-    AudioToolbox::AudioBufferList* outBufferListPtr_ = nullptr;
-
     std::atomic<float> gain_{1.0f};
     std::atomic<bool> bypassed_{false};
+    // Render thread only.
+    const FilterList* chain_ = nullptr;
+    AudioToolbox::AudioBufferList* inBufferListPtr_ = nullptr;
+    AudioToolbox::AudioBufferList* outBufferListPtr_ = nullptr;
+    bool sounding_ = false;
+    uint32_t glideFrames_ = 1;
+    GainState gainInUse_{1.0f, 0};
+    float gainTarget_ = 1.0f;
+    float gainStep_ = 0;
 };
 
 } // namespace VelmoraExtension

@@ -34,6 +34,7 @@ FilterDSPKernelAdapter::FilterDSPKernelAdapter() {
 void FilterDSPKernelAdapter::allocateRenderResources() {
     inputBus_.allocateRenderResources(kernel_.maxFramesToRender);
     kernel_.setChannelCount(outputBus_->format().channelCount);
+    kernel_.prepare(outputBus_->format().sampleRate);
 }
 
 void FilterDSPKernelAdapter::deallocateRenderResources() {

@@ -17,11 +17,8 @@ public:
     const std::shared_ptr<AudioToolbox::AUAudioUnitBus>& inputBus() const { return inputBus_.bus(); }
     const std::shared_ptr<AudioToolbox::AUAudioUnitBus>& outputBus() const { return outputBus_; }
 
-    double gain() const { return kernel_.gain(); }
-    void setGain(double gain) { kernel_.setGain(static_cast<float>(gain)); }
     bool shouldBypassEffect() const { return kernel_.bypassed(); }
     void setShouldBypassEffect(bool bypass) { kernel_.setBypassed(bypass); }
-    void setFilters(const FilterList& filters) { kernel_.setFilters(filters); }
 
     void allocateRenderResources();
     void deallocateRenderResources();

@@ -140,7 +140,7 @@ void cleanup(LV2_Handle instance) {
     delete static_cast<VelmoraLV2Plugin*>(instance);
 }
 
-const LV2_Descriptor kDescriptor = {"urn:velmora-pro:mastering-eq", instantiate, connectPort, nullptr, run,
+const LV2_Descriptor kDescriptor = {kLV2PluginURI, instantiate, connectPort, nullptr, run,
                                     nullptr, cleanup, nullptr};
 
 } // namespace

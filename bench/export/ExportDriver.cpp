@@ -9,7 +9,7 @@
 #include "Velmora_Pro/Export/ExportFlow.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/BundleResources.h"

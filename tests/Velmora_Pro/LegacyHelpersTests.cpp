@@ -7,7 +7,7 @@
 
 #include "Foundation/Log.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
+#include "MasteringModel/Biquads/BQFilters.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>

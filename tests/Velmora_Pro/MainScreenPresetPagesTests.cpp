@@ -8,7 +8,7 @@
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <gtest/gtest.h>
 

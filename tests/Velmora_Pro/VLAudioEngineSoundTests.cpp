@@ -1,7 +1,7 @@
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/EngineTestRig.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>

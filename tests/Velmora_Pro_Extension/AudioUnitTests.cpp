@@ -1,13 +1,15 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraAudioUnitFactory.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraProAudioUnit.h"
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
 #include "Foundation/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <atomic>
 #include <memory>
@@ -241,8 +243,11 @@ TEST(AudioUnit, RenderEventsChangeTheSoundFromTheirTime) {
     event.parameter = AUParameterEvent{nullptr, 100, AURenderEventType::parameter, 0,
                                        uint64_t(AUv3FilterParam::gain), 0.25f};
     const auto output = withEvent.process(input, &event);
-    for (size_t i = 0; i < 256; ++i) {
-        ASSERT_NEAR(output[1][i], i < 100 ? input[1][i] : input[1][i] * 0.25f, 1e-7) << i;
+    // From the event on, the gain glides in a straight line to its new value.
+    const uint32_t glide = parameterGlideFrames(44100);
+    for (size_t i = 0; i < 512; ++i) {
+        const float gain = i < 100 ? 1 : i - 99 < glide ? 1 - 0.75f * float(i - 99) / float(glide) : 0.25f;
+        ASSERT_NEAR(output[1][i], input[1][i] * gain, 1e-6) << i;
     }
     EXPECT_EQ(withEvent.unit->storedParameters().at("gain"), 0.25f);
 }
@@ -324,6 +329,51 @@ TEST(AudioUnit, CoefficientChangesKeepTheFilterHistory) {
     EXPECT_LT(jump, 2 * largestStep);
 }
 
+TEST(AudioUnit, ChangesWhileSoundingGlideIntoTheSound) {
+    // A 1 kHz tone at its peak when a band at 1 kHz is boosted or a preset is chosen: the sound
+    // moves away from the unchanged sound gradually, not in one step.
+    const size_t before = 4096, frames = 8192;
+    Stereo tone(2, std::vector<float>(frames));
+    for (size_t i = 0; i < frames; ++i) {
+        tone[0][i] = tone[1][i] = 0.3f * float(std::cos(2 * M_PI * 1000 * (double(i) - double(before)) / 44100));
+    }
+    const Stereo first(2, std::vector<float>(tone[0].begin(), tone[0].begin() + before));
+    const Stereo second(2, std::vector<float>(tone[0].begin() + before, tone[0].end()));
+    const uint32_t glide = parameterGlideFrames(44100);
+    struct Case {
+        const char* name;
+        std::function<void(LoadedUnit&)> change;
+    };
+    const Case cases[] = {
+        {"band gain", [](LoadedUnit& unit) {
+             unit.set(AUv3FilterParam::customEQ3_Frequency, 1000);
+             unit.set(AUv3FilterParam::customEQ3_Gain, 5);
+         }},
+        {"preset", [](LoadedUnit& unit) { unit.set(AUv3FilterParam::selectedFilter, 9); }},
+        {"band switched off", [](LoadedUnit& unit) { unit.set(AUv3FilterParam::customEQ1_Enabled, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedUnit changed, unchanged;
+        if (std::string(c.name) == "band switched off") {
+            // A strong low shelf at 1 kHz, so that switching it off changes the tone.
+            for (auto* unit : {&changed, &unchanged}) {
+                unit->set(AUv3FilterParam::customEQ1_Frequency, 1000);
+                unit->set(AUv3FilterParam::customEQ1_Gain, 5);
+            }
+        }
+        changed.process(first);
+        unchanged.process(first);
+        c.change(changed);
+        const auto a = changed.process(second), b = unchanged.process(second);
+        double start = 0, settled = 0;
+        for (size_t i = 0; i < 4; ++i) start = std::max(start, std::fabs(double(a[0][i]) - b[0][i]));
+        for (size_t i = 2 * glide; i < 2 * glide + 200; ++i) settled = std::max(settled, std::fabs(double(a[0][i]) - b[0][i]));
+        EXPECT_GT(settled, 0.01);
+        EXPECT_LT(start, settled * 0.05) << start << " " << settled;
+    }
+}
+
 TEST(AudioUnit, HostBypassPassesTheInput) {
     const Stereo input = testSignal(1024);
     LoadedUnit loaded;
@@ -331,17 +381,6 @@ TEST(AudioUnit, HostBypassPassesTheInput) {
     loaded.set(AUv3FilterParam::gain, 3);
     loaded.unit->setShouldBypassEffect(true);
     EXPECT_EQ(loaded.process(input), input);
-}
-
-TEST(AudioUnit, TheNewerOfAnActivatedListAndAParameterChangeWins) {
-    const Stereo input = testSignal(1024);
-    LoadedUnit loaded;
-    loaded.set(AUv3FilterParam::selectedFilter, 3);
-    loaded.process(input);
-    loaded.unit->activateFilters({});
-    EXPECT_EQ(loaded.process(input), input);
-    loaded.set(AUv3FilterParam::selectedPreset, 3);
-    EXPECT_GT(rmsDifference(loaded.process(input), input), 1e-3);
 }
 
 TEST(AudioUnit, HostThreadChangesReachARunningRenderThread) {

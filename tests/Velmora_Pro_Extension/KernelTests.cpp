@@ -1,5 +1,6 @@
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
+#include "MasteringModel/Biquads/BQFilters.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernelAdapter.h"
+#include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,14 @@ struct Host {
         return render(&flags, &time, frames, 0, &list, events, pull);
     }
 
+    // The chain the kernel runs, kept by the host.
+    void use(FilterList filters) {
+        chain = std::move(filters);
+        adapter.kernel().useChain(&chain);
+    }
+
     FilterDSPKernelAdapter adapter;
+    FilterList chain;
     AUInternalRenderBlock render;
     AURenderPullInputBlock pull;
     OSStatus pullStatus = noErr;
@@ -83,7 +91,7 @@ TEST(Kernel, FailedPullIsReturnedAndLeavesTheOutputAlone) {
 TEST(Kernel, AppliesTheGainAndPassesUnchangedWithoutFilters) {
     for (float gain : {1.0f, 0.5f}) {
         Host host;
-        host.adapter.setGain(gain);
+        host.adapter.kernel().setGain(gain);
         ASSERT_EQ(host.run(512), noErr);
         for (size_t c = 0; c < 2; ++c) {
             for (size_t i = 0; i < 512; ++i) {
@@ -95,7 +103,7 @@ TEST(Kernel, AppliesTheGainAndPassesUnchangedWithoutFilters) {
 
 TEST(Kernel, OutputWithoutBuffersGetsTheInputBuffersProcessedInPlace) {
     Host host;
-    host.adapter.setGain(2);
+    host.adapter.kernel().setGain(2);
     ASSERT_EQ(host.run(100, nullptr, /*inPlace=*/true), noErr);
     const float* data = static_cast<const float*>(host.list.mBuffers[1].mData);
     ASSERT_NE(data, nullptr);
@@ -105,13 +113,13 @@ TEST(Kernel, OutputWithoutBuffersGetsTheInputBuffersProcessedInPlace) {
 TEST(Kernel, RunsEnabledFiltersInOrderAndSkipsDisabledOnes) {
     Host reference;
     auto a = peaking(500, 4), b = peaking(3000, -3);
-    reference.adapter.setFilters({a, b});
+    reference.use({a, b});
     reference.run(512);
 
     Host withDisabled;
     auto skipped = peaking(1000, 5);
     skipped->setEnabled(false);
-    withDisabled.adapter.setFilters({peaking(500, 4), skipped, peaking(3000, -3)});
+    withDisabled.use({peaking(500, 4), skipped, peaking(3000, -3)});
     withDisabled.run(512);
     EXPECT_EQ(withDisabled.output, reference.output);
     EXPECT_NE(reference.output[0], reference.input[0]);
@@ -119,8 +127,8 @@ TEST(Kernel, RunsEnabledFiltersInOrderAndSkipsDisabledOnes) {
 
 TEST(Kernel, ChannelsPastTheSecondGetTheGainOnly) {
     Host host(3);
-    host.adapter.setGain(0.5);
-    host.adapter.setFilters({peaking(500, 5)});
+    host.adapter.kernel().setGain(0.5);
+    host.use({peaking(500, 5)});
     ASSERT_EQ(host.run(256), noErr);
     EXPECT_NE(host.output[1][100], host.input[1][100] * 0.5f);
     for (size_t i = 0; i < 256; ++i) {
@@ -128,10 +136,31 @@ TEST(Kernel, ChannelsPastTheSecondGetTheGainOnly) {
     }
 }
 
+TEST(Kernel, AGainChangeWhileSoundingGlidesAcrossSegments) {
+    Host host;
+    ASSERT_EQ(host.run(64), noErr); // sounding at gain 1
+    host.adapter.kernel().setGain(0.25f);
+    const uint32_t glide = parameterGlideFrames(44100);
+    ASSERT_GT(glide, 100u);
+    // The glide runs on across slices: two slices of 100 frames, then the rest. Each frame's gain
+    // is a straight line from 1 to 0.25 over the glide, and 0.25 after it.
+    const float step = 0.75f / float(glide);
+    size_t frame = 0;
+    for (AUAudioFrameCount frames : {100u, 100u, 300u}) {
+        ASSERT_EQ(host.run(frames), noErr);
+        for (size_t i = 0; i < frames; ++i, ++frame) {
+            const float expected = frame + 1 < glide ? 1 - step * float(frame + 1) : 0.25f;
+            for (size_t c = 0; c < 2; ++c) {
+                ASSERT_NEAR(host.output[c][i], host.input[c][i] * expected, 1e-5) << frame;
+            }
+        }
+    }
+}
+
 TEST(Kernel, BypassCopiesTheInput) {
     Host host;
-    host.adapter.setGain(3);
-    host.adapter.setFilters({peaking(500, 5)});
+    host.adapter.kernel().setGain(3);
+    host.use({peaking(500, 5)});
     host.adapter.setShouldBypassEffect(true);
     ASSERT_EQ(host.run(512), noErr);
     EXPECT_EQ(host.output, host.input);

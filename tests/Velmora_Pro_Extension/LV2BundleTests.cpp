@@ -1,5 +1,5 @@
 // The bundle judged by the LV2 tools: the validator, lv2info, and lv2apply against sox.
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
 #include "support/ScratchFolder.h"
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -246,6 +247,45 @@ TEST_F(LV2Bundle, PassesTheValidatorAndListsItsPorts) {
 
     const auto needed = run("readelf -d " + quoted(bundle / "velmora-pro.so"));
     EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
+}
+
+TEST_F(LV2Bundle, EveryControlPortHasTheRangeAndDefaultOfTheParameterTable) {
+    const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    // lv2info's block of one port: the lines from "Port N:" to the next blank line.
+    const auto portBlock = [&](uint64_t index) {
+        const std::string heading = "\tPort " + std::to_string(index) + ":\n";
+        const size_t start = listing.output.find(heading);
+        if (start == std::string::npos) return std::string();
+        const size_t end = listing.output.find("\n\n", start);
+        return listing.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    };
+    const auto field = [](const std::string& block, const std::string& name) -> std::optional<double> {
+        const size_t at = block.find("\t" + name + ":");
+        if (at == std::string::npos) return std::nullopt;
+        return std::strtod(block.c_str() + at + name.size() + 2, nullptr);
+    };
+    for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address) {
+        const auto& parameter = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address));
+        SCOPED_TRACE(parameter.identifier);
+        const std::string block = portBlock(address);
+        ASSERT_NE(block.find("Symbol:      " + std::string(parameter.identifier) + "\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("Name:        " + std::string(parameter.displayName) + "\n"), std::string::npos) << block;
+        // lv2info prints six decimals.
+        const struct {
+            const char* name;
+            float value;
+        } values[] = {{"Minimum", parameter.minimum}, {"Maximum", parameter.maximum}, {"Default", parameter.initialValue}};
+        for (const auto& [name, value] : values) {
+            const auto printed = field(block, name);
+            ASSERT_TRUE(printed) << name << "\n" << block;
+            EXPECT_NEAR(*printed, value, 5e-7 * std::max(1.0f, std::fabs(value))) << name;
+        }
+        const bool integer = block.find("lv2core#integer") != std::string::npos;
+        const bool toggled = block.find("lv2core#toggled") != std::string::npos;
+        EXPECT_EQ(integer, parameter.steps == VelmoraPro::ParameterSteps::integer);
+        EXPECT_EQ(toggled, parameter.steps == VelmoraPro::ParameterSteps::toggled);
+    }
 }
 
 TEST_F(LV2Bundle, PresetsIntensitiesAndGainsMatchTheSameChainInSox) {

@@ -74,6 +74,4 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path_, ignored);
 }
 
-fs::path fixturePath(const std::string& name) { return fs::path(VELMORA_FIXTURES_DIR) / name; }
-
 } // namespace TestSupport

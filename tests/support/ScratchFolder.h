@@ -25,7 +25,4 @@ private:
     Saved* saved_ = nullptr;
 };
 
-// Path of a file under tests/fixtures.
-std::filesystem::path fixturePath(const std::string& name);
-
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 
 #include "Foundation/Clock.h"
 #include "Foundation/Log.h"
+#include "Foundation/ProductIdentity.h"
 #include "Services/MediaPlayer/MPNowPlayingInfoCenter.h"
 #include "Services/MediaPlayer/MPRemoteCommandCenter.h"
 #include "Services/MediaPlayer/RemoteControlEvents.h"
@@ -24,12 +25,18 @@ namespace Services {
 
 namespace {
 
-const char* const serviceName = "org.mpris.MediaPlayer2.velmora_pro";
 const char* const objectPath = "/org/mpris/MediaPlayer2";
 const char* const rootInterface = "org.mpris.MediaPlayer2";
 const char* const playerInterface = "org.mpris.MediaPlayer2.Player";
 const char* const propertiesInterface = "org.freedesktop.DBus.Properties";
-const char* const trackId = "/org/velmora_pro/track/current";
+
+// The product's well-known name on the bus, and the object path of its one track.
+QString serviceName() {
+    return QString::fromStdString("org.mpris.MediaPlayer2." + Foundation::ProductIdentity::current().busElement());
+}
+QString trackId() {
+    return QString::fromStdString("/org/" + Foundation::ProductIdentity::current().busElement() + "/track/current");
+}
 
 qlonglong microseconds(double seconds) {
     return std::isfinite(seconds) ? static_cast<qlonglong>(std::llround(seconds * 1e6)) : 0;
@@ -131,7 +138,7 @@ public:
         auto& commands = MPRemoteCommandCenter::shared();
         const bool canToggle = commands.togglePlayPauseCommand.isEnabled() && commands.togglePlayPauseCommand.hasTargets();
         QVariantMap metadata;
-        metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId)));
+        metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
         metadata.insert(QStringLiteral("mpris:length"), microseconds(info.playbackDuration));
         metadata.insert(QStringLiteral("xesam:title"), QString::fromStdString(info.title));
         metadata.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(info.artist)});
@@ -164,8 +171,8 @@ public:
             {QStringLiteral("CanQuit"), false},
             {QStringLiteral("CanRaise"), false},
             {QStringLiteral("HasTrackList"), false},
-            {QStringLiteral("Identity"), QStringLiteral("Velmora Pro")},
-            {QStringLiteral("DesktopEntry"), QStringLiteral("velmora-pro")},
+            {QStringLiteral("Identity"), QString::fromStdString(Foundation::ProductIdentity::current().name)},
+            {QStringLiteral("DesktopEntry"), QString::fromStdString(Foundation::ProductIdentity::current().identifier)},
             {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
             {QStringLiteral("SupportedMimeTypes"), QStringList{}},
         };
@@ -271,7 +278,7 @@ bool beginReceivingRemoteControlEvents() {
         return false;
     }
     auto object = std::make_unique<MprisObject>();
-    if (!bus.registerVirtualObject(objectPath, object.get()) || !bus.registerService(serviceName)) {
+    if (!bus.registerVirtualObject(objectPath, object.get()) || !bus.registerService(serviceName())) {
         bus.unregisterObject(objectPath);
         Foundation::NSLog("Media controls unavailable: the session bus refused the player's name");
         return false;
@@ -289,7 +296,7 @@ void endReceivingRemoteControlEvents() {
     }
     MPNowPlayingInfoCenter::defaultCenter().setObserver(nullptr);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(serviceName);
+    bus.unregisterService(serviceName());
     bus.unregisterObject(objectPath);
     bridge().reset();
 }

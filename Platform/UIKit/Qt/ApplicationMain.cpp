@@ -1,5 +1,7 @@
 #include "UIKit/UIApplication.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include "Foundation/DispatchQueue.h"
 #include "UIKit/EventLoop.h"
 #include "UIKit/SingleInstance.h"
@@ -18,7 +20,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     switch (instance.acquire(arguments)) {
     case SingleInstance::Role::forwarded: return 0;
     case SingleInstance::Role::failed: {
-        const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("velmora-pro");
+        const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : Foundation::ProductIdentity::current().identifier;
         std::fprintf(stderr, "%s: %s\n", program.c_str(), instance.failure().c_str());
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "UIKit/Qt/QtBridge.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 
@@ -12,8 +14,8 @@ void ensureApplication() {
         return;
     }
     static int argc = 1;
-    static char name[] = "velmora-pro";
-    static char* argv[] = {name, nullptr};
+    static std::string name = Foundation::ProductIdentity::current().identifier;
+    static char* argv[] = {name.data(), nullptr};
     new QApplication(argc, argv); // lives for the rest of the process
 }
 

@@ -1,5 +1,7 @@
 #include "UIKit/Qt/WindowHost.h"
 
+#include "Foundation/ProductIdentity.h"
+
 #include "Foundation/Clock.h"
 #include "UIKit/CARenderer.h"
 #include "UIKit/Qt/QtBridge.h"
@@ -168,7 +170,7 @@ struct UIWindow::Host::Widget : QWidget {
 UIWindow::Host::Host(UIWindow& window, const std::string& title) {
     QtBridge::ensureApplication();
     widget = std::make_unique<Widget>(window);
-    widget->setWindowTitle(QtBridge::string(title.empty() ? std::string("Velmora Pro") : title));
+    widget->setWindowTitle(QtBridge::string(title.empty() ? Foundation::ProductIdentity::current().name : title));
 }
 
 UIWindow::Host::~Host() = default;

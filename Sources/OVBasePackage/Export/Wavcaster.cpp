@@ -2,9 +2,8 @@
 
 #include "AVFoundation/WaveLayout.h"
 #include "AudioToolbox/AudioFormatInfo.h"
+#include "AudioToolbox/MP3Encoder.h"
 #include "Foundation/Log.h"
-
-#include <lame/lame.h>
 
 #include <cctype>
 #include <cstdio>
@@ -33,9 +32,6 @@ using ExtAudioFileHolder = std::unique_ptr<OpaqueExtAudioFile, DisposeExtAudioFi
 
 struct CloseFile {
     void operator()(FILE* file) const { std::fclose(file); }
-};
-struct CloseEncoder {
-    void operator()(lame_global_flags* encoder) const { lame_close(encoder); }
 };
 
 } // namespace
@@ -244,17 +240,9 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
         const int bitRate = settings.outputBitRate;
         const size_t blockFrames = size_t(32) * size_t(bitRate);
         std::vector<float> samples(blockFrames * 2);
-        // LAME's documented worst case for one call: 1.25 bytes per frame plus 7200.
-        std::vector<unsigned char> mp3(blockFrames * 5 / 4 + 7200);
-
-        std::unique_ptr<lame_global_flags, CloseEncoder> encoder(lame_init());
+        std::vector<unsigned char> mp3(MP3Encoder::largestOutput(blockFrames));
+        const auto encoder = MP3Encoder::make(sampleRate, int(settings.clientFormat.mChannelsPerFrame), bitRate);
         if (encoder) {
-            lame_set_in_samplerate(encoder.get(), sampleRate);
-            lame_set_out_samplerate(encoder.get(), sampleRate);
-            lame_set_num_channels(encoder.get(), int(settings.clientFormat.mChannelsPerFrame));
-            lame_set_brate(encoder.get(), bitRate);
-        }
-        if (encoder && lame_init_params(encoder.get()) >= 0) {
             std::printf("Mp3 Bitrate: %d\n", bitRate);
             uint64_t framesLeft = layout->dataSize / 8;
             ok = true;
@@ -267,9 +255,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
                     break;
                 }
                 framesLeft -= frames;
-                const int bytes = frames > 0 ? lame_encode_buffer_interleaved_ieee_float(
-                                                   encoder.get(), samples.data(), int(frames), mp3.data(), int(mp3.size()))
-                                             : lame_encode_flush(encoder.get(), mp3.data(), int(mp3.size()));
+                const int bytes = frames > 0 ? encoder->encode(samples.data(), int(frames), mp3.data(), int(mp3.size()))
+                                             : encoder->flush(mp3.data(), int(mp3.size()));
                 if (bytes < 0) {
                     NSLog(stringWithFormat("The MP3 encoder failed: %d", bytes));
                     ok = false;

@@ -3,6 +3,8 @@
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectViewNib.h"
 #include "OVBasePackage/UI/SliderImages.h"
 
+#include "MasteringModel/Parameters/MasteringParameters.h"
+
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIScreen.h"
 
@@ -149,6 +151,13 @@ void OVCustomEffectView::loadDrawer(const OVSliderView& strip) {
     frequencySlider->setMaximumValue(strip.maxFrequency);
     frequencySlider->setValue(strip.frequency);
     qLabel->setText(Foundation::stringWithFormat("%.2f", strip.q));
+    // The Q slider spans the range of the band's Q parameter.
+    const int band = indexOf(&strip);
+    if (band >= 0) {
+        const auto& q = VelmoraPro::kMasteringParameters[VelmoraPro::customQAddress(size_t(band))];
+        qSlider->setMinimumValue(q.minimum);
+        qSlider->setMaximumValue(q.maximum);
+    }
     qSlider->setValue(strip.q);
 }
 

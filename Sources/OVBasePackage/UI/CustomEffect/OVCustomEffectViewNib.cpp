@@ -5,9 +5,10 @@
 #include "OVBasePackage/UI/CustomEffect/NibSupport.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
+#include "MasteringModel/Parameters/MasteringParameters.h"
+
 #include "UIKit/UINib.h"
 #include "UIKit/UITapGestureRecognizer.h"
-
 
 using namespace UIKit;
 
@@ -122,8 +123,13 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
 void buildStrips(EditorContent& content, UIView& area, std::vector<ConstraintRef>& layout) {
     OVCustomEffectViewOutlets& o = content.outlets;
     UIView* previous = nullptr;
+    size_t band = 0;
     for (OVSliderView** outlet : {&o.slider1, &o.slider2, &o.slider3, &o.slider4, &o.slider5, &o.slider6}) {
         OVSliderView* strip = *outlet = place(area, PinnedBaseView::create<OVSliderView>());
+        // The gain slider spans the range of the band's gain parameter.
+        const auto& gain = VelmoraPro::kMasteringParameters[VelmoraPro::customGainAddress(band++)];
+        strip->slider->setMinimumValue(gain.minimum);
+        strip->slider->setMaximumValue(gain.maximum);
         layout.push_back(strip->topAnchor().constraintEqualTo(area.topAnchor()));
         layout.push_back(strip->bottomAnchor().constraintEqualTo(area.bottomAnchor()));
         if (previous) {
@@ -165,8 +171,6 @@ void buildDrawer(EditorContent& content, UIView& panel, std::vector<ConstraintRe
 
     const DrawerRow frequency = drawerRow(*drawer, "FREQ", 13, CustomEffectStyle::accent(), layout);
     const DrawerRow q = drawerRow(*drawer, "Q", 13 + drawerRowHeight + 10, CustomEffectStyle::track(), layout);
-    q.slider->setMinimumValue(0.1f);
-    q.slider->setMaximumValue(4);
     frequency.value->setUserInteractionEnabled(true);
     content.frequencyLabelTap = std::make_shared<UITapGestureRecognizer>();
     frequency.value->addGestureRecognizer(content.frequencyLabelTap);

@@ -36,8 +36,6 @@ std::vector<std::shared_ptr<UIView>> build() {
     zeroMark->setBackgroundColor(UIColor::white(1, 0.22));
     zeroMark->setUserInteractionEnabled(false);
     auto* slider = place(c, std::make_shared<OVVerticalSlider>());
-    slider->setMinimumValue(-5);
-    slider->setMaximumValue(5);
     slider->setMinimumTrackTintColor(CustomEffectStyle::accent());
     slider->setMaximumTrackTintColor(CustomEffectStyle::track());
     auto* button = place(c, std::make_shared<UIButton>());

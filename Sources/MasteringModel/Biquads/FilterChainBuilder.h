@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Velmora_Pro/PresetModel/Filter.h"
-#include "Velmora_Pro_Extension/DSP/FilterList.h"
+#include "MasteringModel/Presets/Filter.h"
+#include "MasteringModel/Biquads/FilterList.h"
 
 #include <memory>
 

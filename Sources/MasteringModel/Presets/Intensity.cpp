@@ -1,4 +1,4 @@
-#include "Velmora_Pro/PresetModel/Intensity.h"
+#include "MasteringModel/Presets/Intensity.h"
 
 namespace VelmoraPro {
 

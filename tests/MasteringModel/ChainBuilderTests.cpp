@@ -1,6 +1,6 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
+#include "MasteringModel/Biquads/BQFilters.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
+
+#include "MasteringModel/Parameters/MasteringParameters.h"
 
 namespace VelmoraPro {
 namespace {
@@ -42,12 +44,11 @@ std::vector<std::shared_ptr<Filter>> FilterConstructor::buildFilters(const Local
 
     auto custom = preset("custom", "Custom EQ", "");
     custom->convertDBtoGain = true;
-    custom->lowShelfProperties = band(50, 0, 0.8, 20, 1000);
-    custom->peakingProperties1 = band(90, 0, 0.8, 20, 500);
-    custom->peakingProperties2 = band(350, 0, 0.8, 20, 1000);
-    custom->peakingProperties3 = band(2500, 0, 0.8, 500, 5000);
-    custom->peakingProperties4 = band(7000, 0, 0.8, 1000, 20000);
-    custom->highShelfProperties = band(10000, 0, 0.8, 20, 20000);
+    for (const CustomBand& entry : kCustomBands) {
+        auto& properties = custom->band(entry.slot);
+        properties = band(entry.frequency, entry.gain, entry.q, entry.lowestFrequency, entry.highestFrequency);
+        properties->enabled = entry.enabled;
+    }
     list.push_back(custom);
 
     auto podcasts = preset("podcasts", "Podcasts", "Dangerous MASTER");

@@ -1,5 +1,5 @@
-#include "Velmora_Pro/PresetModel/FilterConstructor.h"
-#include "Velmora_Pro/PresetModel/Intensity.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
+#include "MasteringModel/Presets/Intensity.h"
 
 #include <gtest/gtest.h>
 

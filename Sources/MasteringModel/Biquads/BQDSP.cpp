@@ -1,4 +1,4 @@
-#include "Velmora_Pro_Extension/DSP/BQDSP.h"
+#include "MasteringModel/Biquads/BQDSP.h"
 
 #include "Foundation/Log.h"
 
@@ -68,6 +68,10 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
     }
     for (uint32_t first = 0; first < count; first += kGroup) {
         const uint32_t n = std::min(kGroup, count - first);
+        if (std::any_of(filters + first, filters + first + n, [&](const BQDSP* f) { return f->glideLeft_[channel] > 0; })) {
+            filterGliding(filters + first, n, data, frames, channel);
+            continue;
+        }
         // Each filter's coefficients b0 b1 b2 a1 a2 and history x1 x2 y1 y2, side by side. The
         // recursion runs in double precision: in single precision the rounding fed back through
         // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
@@ -108,10 +112,73 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
     }
 }
 
+void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        double x = data[i];
+        for (uint32_t f = 0; f < count; ++f) {
+            BQDSP& filter = *filters[f];
+            double k[5];
+            uint32_t& left = filter.glideLeft_[channel];
+            if (left > 0) {
+                --left;
+                const double reached = 1.0 - double(left) / double(filter.glideLength_);
+                for (int j = 0; j < 5; ++j) {
+                    k[j] = filter.glideStart_[j] + (filter.coefficients_[j] - filter.glideStart_[j]) * reached;
+                }
+            } else {
+                std::copy(filter.coefficients_, filter.coefficients_ + 5, k);
+            }
+            double (&in)[2] = filter.inputKeep_[channel];
+            double (&out)[2] = filter.outputKeep_[channel];
+            const double y = k[0] * x + k[1] * in[1] + k[2] * in[0] - k[3] * out[1] - k[4] * out[0];
+            in[0] = in[1];
+            in[1] = x;
+            out[0] = out[1];
+            out[1] = y;
+            x = static_cast<float>(y);
+        }
+        data[i] = static_cast<float>(x);
+    }
+    for (uint32_t f = 0; f < count; ++f) {
+        BQDSP& filter = *filters[f];
+        if (!std::isfinite(filter.inputKeep_[channel][0] + filter.inputKeep_[channel][1] +
+                           filter.outputKeep_[channel][0] + filter.outputKeep_[channel][1])) {
+            filter.inputKeep_[channel][0] = filter.inputKeep_[channel][1] = 0;
+            filter.outputKeep_[channel][0] = filter.outputKeep_[channel][1] = 0;
+        }
+    }
+}
+
 void BQDSP::resetHistory() {
     for (auto* keep : {inputKeep_, outputKeep_}) {
         keep[0][0] = keep[0][1] = keep[1][0] = keep[1][1] = 0;
     }
+    glideLeft_[0] = glideLeft_[1] = 0;
+}
+
+void BQDSP::setPassThrough() {
+    passThrough();
+}
+
+void BQDSP::coefficientsInUse(double (&coefficients)[5]) const {
+    if (glideLeft_[0] == 0) {
+        std::copy(coefficients_, coefficients_ + 5, coefficients);
+        return;
+    }
+    const double reached = 1.0 - double(glideLeft_[0]) / double(glideLength_);
+    for (int j = 0; j < 5; ++j) {
+        coefficients[j] = glideStart_[j] + (coefficients_[j] - glideStart_[j]) * reached;
+    }
+}
+
+void BQDSP::glideFrom(const double (&start)[5], uint32_t frames) {
+    if (frames == 0 || std::equal(start, start + 5, coefficients_)) {
+        glideLeft_[0] = glideLeft_[1] = 0;
+        return;
+    }
+    std::copy(start, start + 5, glideStart_);
+    glideLength_ = frames;
+    glideLeft_[0] = glideLeft_[1] = frames;
 }
 
 } // namespace VelmoraExtension

@@ -1,4 +1,4 @@
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
+#include "MasteringModel/Biquads/BQFilters.h"
 
 #include <cmath>
 

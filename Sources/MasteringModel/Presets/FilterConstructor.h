@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 
 #include <functional>
 #include <memory>

@@ -61,8 +61,20 @@ public:
     // Runs `count` filters one after another over the data, sample by sample, so that the
     // filters' recursions overlap; the same result as one filterContiguousData call per filter.
     static void filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel);
-    // Forgets the kept samples of both channels.
+    // Forgets the kept samples of both channels, and any glide.
     void resetHistory();
+
+    // Installs the coefficients of a filter that passes its input through unchanged.
+    void setPassThrough();
+    // The coefficients the next sample is filtered with: those installed, or, while the filter
+    // glides, the point its glide has reached.
+    void coefficientsInUse(double (&coefficients)[5]) const;
+    // From the next sample on, moves every coefficient linearly from `start` to the installed
+    // coefficients over `frames` samples. A second-order section's stability region is convex, so
+    // a glide between stable filters stays stable. No glide where they are already the same.
+    void glideFrom(const double (&start)[5], uint32_t frames);
+    // Whether either channel has samples of a glide left.
+    bool gliding() const { return glideLeft_[0] > 0 || glideLeft_[1] > 0; }
     // Whether an unstable denominator is written to the log; off where logging is not allowed.
     void setReportsInstability(bool reports) { reportsInstability_ = reports; }
 
@@ -107,8 +119,15 @@ private:
     void passThrough();
     void stabilityWarning(double a1, double a2) const;
 
+    // Filters the data through a group of filters of which at least one glides.
+    static void filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel);
+
     float samplingRate_;
     double inputKeep_[2][2] = {{0, 0}, {0, 0}};
+    // The glide's start and length, and how many of its samples are left for channels 0 and 1.
+    double glideStart_[5] = {0, 0, 0, 0, 0};
+    uint32_t glideLength_ = 0;
+    uint32_t glideLeft_[2] = {0, 0};
     double outputKeep_[2][2] = {{0, 0}, {0, 0}};
     float omega_ = 0;
     float alpha_ = 0;

@@ -1,6 +1,6 @@
-#include "Velmora_Pro_Extension/DSP/FilterChainBuilder.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
-#include "Velmora_Pro_Extension/DSP/BQFilters.h"
+#include "MasteringModel/Biquads/BQFilters.h"
 
 namespace VelmoraExtension {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro/PresetModel/MicProperties.h"
+#include "MasteringModel/Presets/MicProperties.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Velmora_Pro/PresetModel/Filter.h"
+#include "MasteringModel/Presets/Filter.h"
 
 namespace VelmoraPro {
 

@@ -1,0 +1,124 @@
+// Writes the plug-in's description, velmora-pro.ttl, from the mastering parameter table, so that
+// the ports a host sees always have the ranges and defaults the plug-in keeps its values in.
+// Run at build time: write-plugin-turtle <output file>.
+#include "MasteringModel/Biquads/BQDSP.h"
+#include "Velmora_Pro_Extension/AudioUnit/AUv3Base.h"
+#include "Velmora_Pro_Extension/AudioUnit/ValueText.h"
+#include "Velmora_Pro_Extension/LV2/LV2Ports.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using namespace VelmoraExtension;
+
+std::string whole(double value) {
+    return std::to_string(static_cast<long long>(value));
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+bool isFrequency(uint64_t address) {
+    for (size_t band = 0; band < VelmoraPro::kCustomBands.size(); ++band) {
+        if (address == VelmoraPro::customFrequencyAddress(band)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string frequencyComment() {
+    const std::string share = valueText(BQDSP::kHighestFrequencyShare);
+    const std::string lowest = whole(BQDSP::kLowestFrequency);
+    return "The band's centre or corner frequency in Hz. 0 switches the band to a pass-through; a frequency "
+           "above 0 and below " + lowest + " Hz runs at " + lowest + " Hz, and one above " + share +
+           " times the sample rate at " + share + " times the rate, so that every value keeps the filter stable.";
+}
+
+std::string pluginComment() {
+    return "Runs at sample rates from " + whole(AUv3Base::kLowestSampleRate / 1000) + " kHz to " +
+           whole(AUv3Base::kHighestSampleRate / 1000) +
+           " kHz and refuses to instantiate at any other. A control value that is not a finite number counts as "
+           "the port's default, and any other is kept within the port's range.";
+}
+
+std::string parameterPort(uint64_t address) {
+    const auto& parameter = info(AUv3FilterParam(address));
+    std::string port = "    [\n"
+                       "        a lv2:InputPort , lv2:ControlPort ;\n"
+                       "        lv2:index " + std::to_string(address) + " ;\n"
+                       "        lv2:symbol " + quoted(parameter.identifier) + " ;\n"
+                       "        lv2:name " + quoted(parameter.displayName) + " ;\n";
+    if (isFrequency(address)) {
+        port += "        rdfs:comment " + quoted(frequencyComment()) + " ;\n";
+    }
+    port += "        lv2:default " + valueText(parameter.initialValue) + " ;\n"
+            "        lv2:minimum " + valueText(parameter.minimum) + " ;\n"
+            "        lv2:maximum " + valueText(parameter.maximum);
+    switch (parameter.steps) {
+    case VelmoraPro::ParameterSteps::integer: port += " ;\n        lv2:portProperty lv2:integer"; break;
+    case VelmoraPro::ParameterSteps::toggled: port += " ;\n        lv2:portProperty lv2:toggled"; break;
+    case VelmoraPro::ParameterSteps::continuous: break;
+    }
+    return port + "\n    ]";
+}
+
+std::string audioPort(uint32_t index, bool input, const char* symbol, const char* name) {
+    return std::string("    [\n        a ") + (input ? "lv2:InputPort" : "lv2:OutputPort") +
+           " , lv2:AudioPort ;\n"
+           "        lv2:index " + std::to_string(index) + " ;\n"
+           "        lv2:symbol " + quoted(symbol) + " ;\n"
+           "        lv2:name " + quoted(name) + "\n    ]";
+}
+
+std::string pluginTurtle() {
+    std::string text = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+                       "<" + std::string(kLV2PluginURI) + ">\n"
+                       "    a lv2:Plugin , lv2:EQPlugin ;\n"
+                       "    doap:name \"Velmora Pro Mastering EQ\" ;\n"
+                       "    rdfs:comment " + quoted(pluginComment()) + " ;\n"
+                       "    lv2:optionalFeature lv2:hardRTCapable ;\n"
+                       "    lv2:port\n";
+    for (uint64_t address = 0; address < kAUv3FilterParamCount; ++address) {
+        text += parameterPort(address) + " ,\n";
+    }
+    text += "    [\n"
+            "        a lv2:InputPort , lv2:ControlPort ;\n"
+            "        lv2:index " + std::to_string(kLV2EnabledPort) + " ;\n"
+            "        lv2:symbol \"enabled\" ;\n"
+            "        lv2:name \"Enabled\" ;\n"
+            "        lv2:designation lv2:enabled ;\n"
+            "        lv2:default 1 ;\n"
+            "        lv2:minimum 0 ;\n"
+            "        lv2:maximum 1 ;\n"
+            "        lv2:portProperty lv2:toggled\n"
+            "    ] ,\n";
+    text += audioPort(kLV2InputPorts[0], true, "in_l", "Left In") + " ,\n";
+    text += audioPort(kLV2InputPorts[1], true, "in_r", "Right In") + " ,\n";
+    text += audioPort(kLV2OutputPorts[0], false, "out_l", "Left Out") + " ,\n";
+    text += audioPort(kLV2OutputPorts[1], false, "out_r", "Right Out") + " .\n";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: write-plugin-turtle <output file>\n";
+        return 2;
+    }
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out << pluginTurtle();
+    out.close();
+    if (!out) {
+        std::cerr << "write-plugin-turtle: could not write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
