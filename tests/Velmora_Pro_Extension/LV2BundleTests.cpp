@@ -16,7 +16,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -353,12 +352,18 @@ TEST_F(LV2Bundle, BandAtFrequencyZeroIsNotSilentAndHostBypassPasses) {
 }
 
 // lv2apply runs the plug-in one frame at a time with each control constant, so a minute of signal
-// at 384 kHz costs it more than a minute: each rate is a test of its own, and its runs (every band
-// at one hostile frequency per run) go side by side on every core.
-class LV2BundleAtRate : public LV2Bundle, public ::testing::WithParamInterface<int> {};
+// at 384 kHz costs it well over a minute: each rate and frequency is a test of its own, and CTest
+// runs them side by side.
+struct HostileBand {
+    int rate;
+    float frequency;
+};
 
-TEST_P(LV2BundleAtRate, EveryBandStaysBoundedAtHostileFrequenciesForAMinute) {
-    const int rate = GetParam();
+class LV2BundleHostileBand : public LV2Bundle, public ::testing::WithParamInterface<HostileBand> {};
+
+TEST_P(LV2BundleHostileBand, EveryBandAtTheFrequencyStaysBoundedForAMinute) {
+    const int rate = GetParam().rate;
+    const float frequency = GetParam().frequency;
     const size_t frames = size_t(60) * size_t(rate);
     constexpr double kLargestSaneOutput = 3.98; // +12 dBFS from a −6 dBFS input
     const fs::path input = scratch / "in.wav";
@@ -372,38 +377,44 @@ TEST_P(LV2BundleAtRate, EveryBandStaysBoundedAtHostileFrequenciesForAMinute) {
         }
         writeWav(input, signal, rate);
     }
-    const std::vector<float> frequencies = {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)};
-    std::string all;
-    const unsigned sideBySide = std::max(1u, std::thread::hardware_concurrency());
-    for (size_t i = 0; i < frequencies.size(); ++i) {
-        // Every band at the frequency, with gains and Qs that differ from band to band.
-        Controls controls = {{"selectedFilter", 0}, {"selectedPreset", 3}};
-        const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
-        for (int k = 0; k < 6; ++k) {
-            controls[VelmoraExtension::identifier(VelmoraExtension::customFrequency(k))] = frequencies[i];
-            controls[VelmoraExtension::identifier(VelmoraExtension::customGain(k))] = gains[k];
-            controls[VelmoraExtension::identifier(VelmoraExtension::customQ(k))] = qs[k];
-        }
-        all += "(" + applyCommand(input, scratch / ("out" + std::to_string(i) + ".wav"), controls) + ") >/dev/null 2>&1 & ";
-        if ((i + 1) % sideBySide == 0 || i + 1 == frequencies.size()) all += "wait; ";
+    // Every band at the frequency, with gains and Qs that differ from band to band.
+    Controls controls = {{"selectedFilter", 0}, {"selectedPreset", 3}};
+    const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
+    for (int k = 0; k < 6; ++k) {
+        controls[VelmoraExtension::identifier(VelmoraExtension::customFrequency(k))] = frequency;
+        controls[VelmoraExtension::identifier(VelmoraExtension::customGain(k))] = gains[k];
+        controls[VelmoraExtension::identifier(VelmoraExtension::customQ(k))] = qs[k];
     }
-    run(all);
-    for (size_t i = 0; i < frequencies.size(); ++i) {
-        SCOPED_TRACE("every band at " + std::to_string(frequencies[i]) + " Hz");
-        const fs::path output = scratch / ("out" + std::to_string(i) + ".wav");
-        const Stereo result = readWav(output);
-        fs::remove(output);
-        ASSERT_EQ(result[0].size(), frames);
-        double peak = 0;
-        for (const auto& channel : result) {
-            for (float sample : channel) {
-                ASSERT_TRUE(std::isfinite(sample));
-                peak = std::max(peak, double(std::fabs(sample)));
-            }
+    const fs::path output = scratch / "out.wav";
+    const auto applied = apply(input, output, controls);
+    ASSERT_EQ(applied.status, 0) << applied.output;
+    const Stereo result = readWav(output);
+    ASSERT_EQ(result[0].size(), frames);
+    double peak = 0;
+    for (const auto& channel : result) {
+        for (float sample : channel) {
+            ASSERT_TRUE(std::isfinite(sample));
+            peak = std::max(peak, double(std::fabs(sample)));
         }
-        EXPECT_LT(peak, kLargestSaneOutput);
     }
+    EXPECT_LT(peak, kLargestSaneOutput);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, LV2BundleAtRate, ::testing::Values(8000, 44100, 96000, 384000),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Hz"; });
+std::vector<HostileBand> hostileBands() {
+    std::vector<HostileBand> table;
+    for (int rate : {8000, 44100, 96000, 384000}) {
+        for (float frequency : {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)}) {
+            table.push_back({rate, frequency});
+        }
+    }
+    return table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2BundleHostileBand, ::testing::ValuesIn(hostileBands()),
+                         [](const ::testing::TestParamInfo<HostileBand>& info) {
+                             std::string frequency = std::to_string(info.param.frequency);
+                             for (char& c : frequency) {
+                                 if (c == '.') c = '_';
+                             }
+                             return std::to_string(info.param.rate) + "Hz_" + frequency + "Hz";
+                         });
