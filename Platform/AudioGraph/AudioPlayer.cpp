@@ -46,22 +46,15 @@ struct Segment {
             soxr_error_t error = nullptr;
             resampler = soxr_create(file->processingFormat().sampleRate, renderRate, 2, &error, &io, &quality, nullptr);
             if (error) resampler = nullptr;
-            staged.left.reserve(4 * size_t(outCapacity));
-            staged.right.reserve(4 * size_t(outCapacity));
         }
     }
     ~Segment() {
         if (resampler) soxr_delete(resampler);
     }
 
-    // Moves the next chunk towards the ring: what the resampler made before and has not fitted yet
-    // first, then one newly decoded and resampled chunk, then (at the end of the file) what the
-    // resampler still holds. Nothing is ever dropped: output that does not fit waits for the next
-    // step. False when finished or when the ring has no room for a chunk.
+    // Decodes and resamples one chunk into the ring; false when finished or the ring has no room.
     bool step() {
-        if (finished.load(std::memory_order_relaxed)) return false;
-        if (staged.left.size() > stagedAt) return flushStaged();
-        if (ring.space() < outCapacity) return false;
+        if (finished.load(std::memory_order_relaxed) || ring.space() < outCapacity) return false;
         if (!inputDone) {
             uint32_t got = 0;
             if (remaining > 0) {
@@ -73,67 +66,32 @@ struct Segment {
             const float* left = decoded.channelData(0);
             const float* right = decoded.channelCount() > 1 ? decoded.channelData(1) : left;
             if (!resampler) {
-                ring.write(left, right, got); // room for a whole chunk was checked above
+                ring.write(left, right, got);
             } else if (got > 0) {
-                resample(left, right, got);
-            }
-        } else if (resampler) {
-            resample(nullptr, nullptr, 0);
-        }
-        flushStaged();
-        if (inputDone && (!resampler || resamplerDrained) && staged.left.size() == stagedAt)
-            finished.store(true, std::memory_order_release);
-        return true;
-    }
-
-    // Passes `frames` input frames (none: the end of the input) through the resampler into the
-    // staging buffers, until it has taken all of them (or, at the end, given back all it held).
-    void resample(const float* left, const float* right, uint32_t frames) {
-        if (stagedAt == staged.left.size()) {
-            staged.left.clear();
-            staged.right.clear();
-            stagedAt = 0;
-        }
-        if (frames > 0) {
-            std::copy_n(left, frames, inLeft.data());
-            std::copy_n(right, frames, inRight.data());
-        }
-        size_t consumed = 0;
-        for (;;) {
-            const float* at[2] = {inLeft.data() + consumed, inRight.data() + consumed};
-            float* out[2] = {outLeft.data(), outRight.data()};
-            size_t used = 0, made = 0;
-            const soxr_error_t error =
-                soxr_process(resampler, frames > 0 ? at : nullptr, frames - consumed, &used, out, outCapacity, &made);
-            staged.left.insert(staged.left.end(), outLeft.begin(), outLeft.begin() + long(made));
-            staged.right.insert(staged.right.end(), outRight.begin(), outRight.begin() + long(made));
-            consumed += used;
-            if (error || (frames > 0 && used == 0 && made == 0)) {
-                // A resampler that fails ends the play where it is rather than spinning.
-                resamplerDrained = true;
-                remaining = 0;
-                inputDone = true;
-                return;
-            }
-            if (frames == 0) {
-                // Flushing: a call that fills less than the buffer has given back everything.
-                if (made < outCapacity) {
-                    resamplerDrained = true;
-                    return;
+                std::copy_n(left, got, inLeft.data());
+                std::copy_n(right, got, inRight.data());
+                const float* in[2] = {inLeft.data(), inRight.data()};
+                size_t consumed = 0;
+                while (consumed < got) {
+                    const float* at[2] = {in[0] + consumed, in[1] + consumed};
+                    float* out[2] = {outLeft.data(), outRight.data()};
+                    size_t used = 0, made = 0;
+                    soxr_process(resampler, at, got - consumed, &used, out, outCapacity, &made);
+                    ring.write(outLeft.data(), outRight.data(), uint32_t(made));
+                    consumed += used;
+                    if (used == 0 && made == 0) break;
                 }
-            } else if (consumed >= frames && made < outCapacity) {
-                return;
             }
+            if (inputDone && !resampler) finished.store(true, std::memory_order_release);
+            return true;
         }
-    }
-
-    // Writes as much of the staged output as the ring takes; true when some was written.
-    bool flushStaged() {
-        const auto waiting = uint32_t(staged.left.size() - stagedAt);
-        if (waiting == 0) return false;
-        const uint32_t written = ring.write(staged.left.data() + stagedAt, staged.right.data() + stagedAt, waiting);
-        stagedAt += written;
-        return written > 0;
+        // Drains what the resampler still holds.
+        float* out[2] = {outLeft.data(), outRight.data()};
+        size_t made = 0;
+        soxr_process(resampler, nullptr, 0, nullptr, out, outCapacity, &made);
+        ring.write(outLeft.data(), outRight.data(), uint32_t(made));
+        if (made == 0) finished.store(true, std::memory_order_release);
+        return true;
     }
 
     void fill() {
@@ -151,14 +109,8 @@ struct Segment {
     soxr_t resampler = nullptr;
     AVFoundation::AVAudioPCMBuffer decoded;
     std::vector<float> inLeft, inRight, outLeft, outRight;
-    // Resampled frames waiting for room in the ring, from `stagedAt` on.
-    struct {
-        std::vector<float> left, right;
-    } staged;
-    size_t stagedAt = 0;
     int64_t remaining = 0;
     bool inputDone = false;
-    bool resamplerDrained = false;
 };
 
 char stopTag;
