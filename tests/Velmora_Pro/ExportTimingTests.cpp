@@ -136,11 +136,6 @@ void playThroughFreeRunningSoundCard(OVAudioEngine& engine) {
     engine.engine->start();
 }
 
-// Frames before an MP3's first sample, as ffmpeg decodes one that carries no LAME header: LAME's
-// encoder delay (576), the decoder's (529) and the empty first frame (1152). An M4A states its
-// own priming, which the reader removes.
-constexpr double mp3Delay = 576 + 529 + 1152;
-
 } // namespace
 
 // An export holds every frame of the source in its place: on a machine whose every core is busy,
@@ -197,7 +192,7 @@ TEST(ExportTiming, EveryMarkerIsInPlaceWithNoGapAtTheRightPitchInEveryFormatAtEv
                 const auto& [what, format, rate, copy] = exports[i];
                 SCOPED_TRACE(what);
                 ASSERT_GT(audio[i].size(), size_t(sourceSeconds * rate));
-                const double delay = format.type == Export::mp3 ? mp3Delay : 0;
+                const double delay = format.type == Export::mp3 ? mp3DecodedDelay : 0;
                 const auto frame = [&](double seconds) { return size_t(std::llround(seconds * rate + delay)); };
                 const auto times = markerTimes();
                 for (const double at : times) {
