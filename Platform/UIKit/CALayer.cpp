@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace UIKit {
 
@@ -42,11 +43,29 @@ CGRect CALayer::frame() const {
     return moved.offsetBy(position().x, position().y);
 }
 
+namespace {
+
+// The bounds size that `t` turns into a box of `size` (the box around the transformed bounds is
+// |a|w + |c|h wide and |b|w + |d|h high); nothing when no size does, as for a turn by 45°.
+std::optional<CGSize> untransformedSize(const CGAffineTransform& t, CGSize size) {
+    const CGFloat a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
+    const CGFloat determinant = a * d - b * c;
+    if (std::abs(determinant) < 1e-9) return std::nullopt;
+    const CGFloat width = (d * size.width - c * size.height) / determinant;
+    const CGFloat height = (a * size.height - b * size.width) / determinant;
+    if (width < -1e-9 || height < -1e-9) return std::nullopt;
+    return CGSize{std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)};
+}
+
+} // namespace
+
 void CALayer::setFrame(const CGRect& frame) {
     const CGRect f = frame.standardized();
     CGRect b = bounds();
-    if (affineTransform().isIdentity()) {
-        b.size = f.size;
+    // With a transform the frame is the box the transformed bounds cover; the bounds keep their
+    // size only when no size covers exactly that box.
+    if (const auto size = affineTransform().isIdentity() ? std::optional(f.size) : untransformedSize(affineTransform(), f.size)) {
+        b.size = *size;
         setBounds(b);
     }
     setPosition({f.origin.x + anchorPoint_.x * f.size.width, f.origin.y + anchorPoint_.y * f.size.height});
