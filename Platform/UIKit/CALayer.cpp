@@ -4,6 +4,7 @@
 #include "Foundation/RunLoop.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 
@@ -32,6 +33,7 @@ CALayer::~CALayer() {
 }
 
 void CALayer::setAnchorPoint(CGPoint anchor) {
+    if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
     setNeedsDisplay();
 }
@@ -72,16 +74,19 @@ void CALayer::setFrame(const CGRect& frame) {
 }
 
 void CALayer::setZPosition(double z) {
+    if (z == zPosition_) return;
     zPosition_ = z;
     setNeedsDisplay();
 }
 
 void CALayer::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
     hidden_ = hidden;
     setNeedsDisplay();
 }
 
 void CALayer::setMasksToBounds(bool masks) {
+    if (masks == masksToBounds_) return;
     masksToBounds_ = masks;
     setNeedsDisplay();
 }
@@ -176,6 +181,8 @@ void CALayer::setValue(const std::string& key, const CAValue& value) {
             return;
         }
     }
+    // A value set again as it was changes nothing on screen.
+    if (it->second == value) return;
     it->second = value;
     setNeedsDisplay();
 }
@@ -298,13 +305,59 @@ std::vector<std::string> CALayer::animationKeys() const {
     return keys;
 }
 
-bool CALayer::hasRunningAnimations(double time) const {
-    for (const auto& r : animations_) {
-        if (time < r->animation.beginTime + r->animation.activeDuration()) {
-            return true;
+namespace {
+
+// Keys whose animation changes what a layer covers, not only how it is painted.
+bool changesGeometry(const std::string& keyPath) {
+    return keyPath != "opacity" && keyPath != "backgroundColor" && keyPath != "borderColor" && keyPath != "borderWidth" &&
+           keyPath != "cornerRadius";
+}
+
+} // namespace
+
+CGRect CALayer::subtreeBounds() const {
+    CGRect box = bounds();
+    for (const auto& sub : sublayers_)
+        if (!sub->hidden_) box = box.unionWith(sub->transformToSuperlayer().apply(sub->subtreeBounds()));
+    return box;
+}
+
+const CALayer* CALayer::soleFadingLayer(double time) const {
+    const CALayer* fading = nullptr;
+    bool alone = true;
+    std::function<void(const CALayer&, bool)> visit = [&](const CALayer& layer, bool clipped) {
+        if (layer.hidden_ || !alone) return;
+        for (const auto& r : layer.animations_) {
+            if (time >= r->animation.beginTime + r->animation.activeDuration()) continue;
+            if (r->animation.keyPath != "opacity" || clipped || (fading && fading != &layer)) {
+                alone = false;
+                return;
+            }
+            fading = &layer;
         }
+        for (const auto& sub : layer.sublayers_) visit(*sub, clipped || layer.masksToBounds_);
+    };
+    visit(*this, false);
+    return alone ? fading : nullptr;
+}
+
+CGRect CALayer::runningAnimationArea(double time) const {
+    if (hidden_) return {};
+    bool running = false;
+    for (const auto& r : animations_) {
+        if (time >= r->animation.beginTime + r->animation.activeDuration()) continue;
+        if (changesGeometry(r->animation.keyPath)) return bounds().unionWith(subtreeBounds());
+        running = true;
     }
-    return std::any_of(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l->hasRunningAnimations(time); });
+    if (running) return subtreeBounds();
+    CGRect area;
+    for (const auto& sub : sublayers_) {
+        const CGRect below = sub->runningAnimationArea(time);
+        if (below.isEmpty()) continue;
+        const CGRect moved = sub->transformToSuperlayer().apply(below);
+        area = area.isEmpty() ? moved : area.unionWith(moved);
+    }
+    return area;
 }
 
 void CALayer::drawInContext(CGContext&) {}
