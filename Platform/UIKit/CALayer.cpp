@@ -341,23 +341,37 @@ const CALayer* CALayer::soleFadingLayer(double time) const {
     return alone ? fading : nullptr;
 }
 
-CGRect CALayer::runningAnimationArea(double time) const {
-    if (hidden_) return {};
-    bool running = false;
-    for (const auto& r : animations_) {
-        if (time >= r->animation.beginTime + r->animation.activeDuration()) continue;
-        if (changesGeometry(r->animation.keyPath)) return bounds().unionWith(subtreeBounds());
-        running = true;
+namespace {
+
+// Whether an animation running at `time` moves or reshapes `layer` or a visible layer below it.
+bool movesSomething(const CALayer& layer, double time) {
+    if (layer.isHidden()) return false;
+    for (const auto& key : layer.animationKeys()) {
+        const CABasicAnimation* animation = layer.animationForKey(key);
+        if (time < animation->beginTime + animation->activeDuration() && changesGeometry(animation->keyPath)) return true;
     }
-    if (running) return subtreeBounds();
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [time](const auto& sub) { return movesSomething(*sub, time); });
+}
+
+// The boxes of the visible layers at or below `layer` that running animations repaint, in
+// `layer`'s bounds coordinates.
+CGRect fadedArea(const CALayer& layer, double time) {
+    if (layer.isHidden()) return {};
+    for (const auto& key : layer.animationKeys()) {
+        const CABasicAnimation* animation = layer.animationForKey(key);
+        if (time < animation->beginTime + animation->activeDuration()) return layer.subtreeBounds();
+    }
     CGRect area;
-    for (const auto& sub : sublayers_) {
-        const CGRect below = sub->runningAnimationArea(time);
-        if (below.isEmpty()) continue;
-        const CGRect moved = sub->transformToSuperlayer().apply(below);
-        area = area.isEmpty() ? moved : area.unionWith(moved);
-    }
+    for (const auto& sub : layer.sublayers()) area = area.unionWith(sub->transformToSuperlayer().apply(fadedArea(*sub, time)));
     return area;
+}
+
+} // namespace
+
+CGRect CALayer::runningAnimationArea(double time) const {
+    if (movesSomething(*this, time)) return bounds().unionWith(subtreeBounds());
+    return fadedArea(*this, time);
 }
 
 void CALayer::drawInContext(CGContext&) {}
