@@ -30,7 +30,6 @@ public:
         thread_ = std::thread([this] {
             while (!stopping_.load(std::memory_order_relaxed)) {
                 source_->renderCycle(left_.data(), right_.data(), uint32_t(left_.size()));
-                cycles_.fetch_add(1, std::memory_order_relaxed);
                 std::this_thread::yield();
             }
         });
@@ -46,13 +45,11 @@ public:
     }
     bool isRealTime() const override { return true; }
     std::string name() const override { return "free-running"; }
-    uint64_t cycles() const { return cycles_.load(); }
 
 private:
     AudioGraph::RenderSource* source_ = nullptr;
     std::vector<float> left_, right_;
     std::atomic<bool> stopping_{false};
-    std::atomic<uint64_t> cycles_{0};
     std::thread thread_;
 };
 
