@@ -98,6 +98,8 @@ public:
     void bypass();
     virtual bool isStarted() const;
     bool isBypassed() const { return !isStarted(); }
+    // Frames by which the node's output lags its input at the prepared rate, while it processes.
+    virtual uint32_t latencyFrames() const { return 0; }
 
     // Taps on this node's output (see NodeTap). Installing or removing one is a topology change.
     void addTap(std::shared_ptr<NodeTap> tap);

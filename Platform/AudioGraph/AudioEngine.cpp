@@ -83,6 +83,15 @@ std::set<AudioEngine::Impl*>& registry() {
     return engines;
 }
 
+// Frames by which `node`'s output lags the sources feeding it: along the slowest path (a cycle is cut).
+uint32_t latencyOf(const AVAudioNode::Pointer& node, std::set<AVAudioNode*>& visiting) {
+    if (!node || !visiting.insert(node.get()).second) return 0;
+    uint32_t slowest = 0;
+    for (const auto& input : node->inputs()) slowest = std::max(slowest, latencyOf(input, visiting));
+    visiting.erase(node.get());
+    return slowest + node->latencyFrames();
+}
+
 std::shared_ptr<AudioDevice> makeSoundCard() { return std::make_shared<RtAudioDevice>(); }
 
 std::mutex factoryMutex;
@@ -100,6 +109,8 @@ struct AudioEngine::Impl {
     RenderSetup setup;
     bool deviceOpen = false;
     bool running = false;
+    // While an offline render drives the graph on its caller's thread, no device may render it.
+    bool offline = false;
     double openRate = 0;
     std::atomic<double> renderRate{44100};
 
@@ -217,6 +228,8 @@ std::shared_ptr<AudioDevice> AudioEngine::device() const {
 void AudioEngine::start() {
     std::lock_guard lock(impl_->mutex);
     auto& impl = *impl_;
+    // The render pulls every cycle itself; a device opened now would take cycles from it.
+    if (impl.offline) return;
     const double rate = AudioSettings::sampleRate();
     if (impl.running && impl.openRate == rate) return;
     if (impl.deviceOpen && impl.openRate != rate) impl.closeDevice();
@@ -255,6 +268,7 @@ void AudioEngine::stop() {
 
 void AudioEngine::reset() {
     std::lock_guard lock(impl_->mutex);
+    if (impl_->offline) return; // the render thread owns the nodes' state until it ends
     const bool wasRunning = impl_->running;
     if (wasRunning) impl_->device->stop();
     for (const auto& node : impl_->controlNodes) node->resetState();
@@ -323,17 +337,23 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
     if (maximumFrameCount == 0) throw AudioGraphError("cannot render: maximum frame count is 0");
     if (!(format.sampleRate > 0) || format.channelCount == 0)
         throw AudioGraphError("cannot render: the file has no processing format");
+    uint32_t latency = 0;
     {
         std::lock_guard lock(impl_->mutex);
+        if (impl_->offline) throw AudioGraphError("cannot render: another offline render is running");
         impl_->closeDevice();
+        impl_->offline = true;
         impl_->setSetup(RenderSetup{format.sampleRate, maximumFrameCount, true});
         for (const auto& node : impl_->controlNodes) node->resetState();
+        std::set<AVAudioNode*> visiting;
+        latency = latencyOf(impl_->output, visiting);
     }
     // Whatever happens, the engine ends stopped and back in real-time mode.
     struct BackToRealTime {
         Impl& impl;
         ~BackToRealTime() {
             std::lock_guard lock(impl.mutex);
+            impl.offline = false;
             const double rate = AudioSettings::sampleRate();
             impl.setSetup(RenderSetup{rate, std::max<uint32_t>(AudioSettings::ioBufferFrames(rate), 4096),
                                       !impl.device->isRealTime()});
@@ -345,6 +365,12 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
     const int64_t total = std::isfinite(exact) && exact > 0 ? int64_t(std::trunc(exact)) : 0;
     AVFoundation::AVAudioPCMBuffer buffer(format, maximumFrameCount);
     std::vector<float> left(maximumFrameCount), right(maximumFrameCount);
+    // The file starts with the sources' first frame, not with the frames the graph's delays hold.
+    for (uint32_t skipped = 0; skipped < latency;) {
+        const uint32_t frames = std::min(maximumFrameCount, latency - skipped);
+        renderCycle(left.data(), right.data(), frames);
+        skipped += frames;
+    }
     for (int64_t written = 0; written < total;) {
         const auto frames = AVFoundation::AVAudioFrameCount(std::min<int64_t>(maximumFrameCount, total - written));
         renderCycle(left.data(), right.data(), frames);

@@ -112,6 +112,7 @@ public:
     void setPreGain(float decibels) { limiter_.setPreGain(decibels); }
     float preGain() const { return limiter_.preGain(); }
     double latency() const { return limiter_.latencyFrames() / renderSetup().sampleRate; }
+    uint32_t latencyFrames() const override { return isStarted() ? limiter_.latencyFrames() : 0; }
 
 protected:
     void prepare(const RenderSetup& setup) override { limiter_.prepare(setup.sampleRate, setup.maximumFrames); }

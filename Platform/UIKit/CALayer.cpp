@@ -4,7 +4,9 @@
 #include "Foundation/RunLoop.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
+#include <optional>
 
 namespace UIKit {
 
@@ -31,6 +33,7 @@ CALayer::~CALayer() {
 }
 
 void CALayer::setAnchorPoint(CGPoint anchor) {
+    if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
     setNeedsDisplay();
 }
@@ -42,27 +45,48 @@ CGRect CALayer::frame() const {
     return moved.offsetBy(position().x, position().y);
 }
 
+namespace {
+
+// The bounds size that `t` turns into a box of `size` (the box around the transformed bounds is
+// |a|w + |c|h wide and |b|w + |d|h high); nothing when no size does, as for a turn by 45°.
+std::optional<CGSize> untransformedSize(const CGAffineTransform& t, CGSize size) {
+    const CGFloat a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
+    const CGFloat determinant = a * d - b * c;
+    if (std::abs(determinant) < 1e-9) return std::nullopt;
+    const CGFloat width = (d * size.width - c * size.height) / determinant;
+    const CGFloat height = (a * size.height - b * size.width) / determinant;
+    if (width < -1e-9 || height < -1e-9) return std::nullopt;
+    return CGSize{std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)};
+}
+
+} // namespace
+
 void CALayer::setFrame(const CGRect& frame) {
     const CGRect f = frame.standardized();
     CGRect b = bounds();
-    if (affineTransform().isIdentity()) {
-        b.size = f.size;
+    // With a transform the frame is the box the transformed bounds cover; the bounds keep their
+    // size only when no size covers exactly that box.
+    if (const auto size = affineTransform().isIdentity() ? std::optional(f.size) : untransformedSize(affineTransform(), f.size)) {
+        b.size = *size;
         setBounds(b);
     }
     setPosition({f.origin.x + anchorPoint_.x * f.size.width, f.origin.y + anchorPoint_.y * f.size.height});
 }
 
 void CALayer::setZPosition(double z) {
+    if (z == zPosition_) return;
     zPosition_ = z;
     setNeedsDisplay();
 }
 
 void CALayer::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
     hidden_ = hidden;
     setNeedsDisplay();
 }
 
 void CALayer::setMasksToBounds(bool masks) {
+    if (masks == masksToBounds_) return;
     masksToBounds_ = masks;
     setNeedsDisplay();
 }
@@ -157,6 +181,8 @@ void CALayer::setValue(const std::string& key, const CAValue& value) {
             return;
         }
     }
+    // A value set again as it was changes nothing on screen.
+    if (it->second == value) return;
     it->second = value;
     setNeedsDisplay();
 }
@@ -279,13 +305,73 @@ std::vector<std::string> CALayer::animationKeys() const {
     return keys;
 }
 
-bool CALayer::hasRunningAnimations(double time) const {
-    for (const auto& r : animations_) {
-        if (time < r->animation.beginTime + r->animation.activeDuration()) {
-            return true;
+namespace {
+
+// Keys whose animation changes what a layer covers, not only how it is painted.
+bool changesGeometry(const std::string& keyPath) {
+    return keyPath != "opacity" && keyPath != "backgroundColor" && keyPath != "borderColor" && keyPath != "borderWidth" &&
+           keyPath != "cornerRadius";
+}
+
+} // namespace
+
+CGRect CALayer::subtreeBounds() const {
+    CGRect box = bounds();
+    for (const auto& sub : sublayers_)
+        if (!sub->hidden_) box = box.unionWith(sub->transformToSuperlayer().apply(sub->subtreeBounds()));
+    return box;
+}
+
+const CALayer* CALayer::soleFadingLayer(double time) const {
+    const CALayer* fading = nullptr;
+    bool alone = true;
+    std::function<void(const CALayer&, bool)> visit = [&](const CALayer& layer, bool clipped) {
+        if (layer.hidden_ || !alone) return;
+        for (const auto& r : layer.animations_) {
+            if (time >= r->animation.beginTime + r->animation.activeDuration()) continue;
+            if (r->animation.keyPath != "opacity" || clipped || (fading && fading != &layer)) {
+                alone = false;
+                return;
+            }
+            fading = &layer;
         }
+        for (const auto& sub : layer.sublayers_) visit(*sub, clipped || layer.masksToBounds_);
+    };
+    visit(*this, false);
+    return alone ? fading : nullptr;
+}
+
+namespace {
+
+// Whether an animation running at `time` moves or reshapes `layer` or a visible layer below it.
+bool movesSomething(const CALayer& layer, double time) {
+    if (layer.isHidden()) return false;
+    for (const auto& key : layer.animationKeys()) {
+        const CABasicAnimation* animation = layer.animationForKey(key);
+        if (time < animation->beginTime + animation->activeDuration() && changesGeometry(animation->keyPath)) return true;
     }
-    return std::any_of(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l->hasRunningAnimations(time); });
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+                       [time](const auto& sub) { return movesSomething(*sub, time); });
+}
+
+// The boxes of the visible layers at or below `layer` that running animations repaint, in
+// `layer`'s bounds coordinates.
+CGRect fadedArea(const CALayer& layer, double time) {
+    if (layer.isHidden()) return {};
+    for (const auto& key : layer.animationKeys()) {
+        const CABasicAnimation* animation = layer.animationForKey(key);
+        if (time < animation->beginTime + animation->activeDuration()) return layer.subtreeBounds();
+    }
+    CGRect area;
+    for (const auto& sub : layer.sublayers()) area = area.unionWith(sub->transformToSuperlayer().apply(fadedArea(*sub, time)));
+    return area;
+}
+
+} // namespace
+
+CGRect CALayer::runningAnimationArea(double time) const {
+    if (movesSomething(*this, time)) return bounds().unionWith(subtreeBounds());
+    return fadedArea(*this, time);
 }
 
 void CALayer::drawInContext(CGContext&) {}

@@ -87,8 +87,18 @@ public:
     void removeAllAnimations();
     const CABasicAnimation* animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
-    // Whether this layer or one below it has an animation still running at `time`.
-    bool hasRunningAnimations(double time) const;
+    // What the animations running at `time` in this layer and the visible layers below it change,
+    // in this layer's bounds coordinates: the boxes of the layers whose colours or opacity they
+    // animate; this layer's whole bounds when one moves or reshapes a layer; nothing (an empty
+    // rectangle) when none runs. Hidden layers change nothing.
+    CGRect runningAnimationArea(double time) const;
+    // The box this layer and its visible sublayers cover, in its bounds coordinates.
+    CGRect subtreeBounds() const;
+    // The one visible layer at or below this one that animations running at `time` fade (they
+    // animate its opacity and nothing else, and none runs anywhere else), when no layer between
+    // the two clips to its bounds; nothing otherwise. Such a layer can be drawn once and laid
+    // over the rest at each frame's opacity.
+    const CALayer* soleFadingLayer(double time) const;
 
     // Key-value access to animatable properties ("opacity", "position", "bounds", "transform", …).
     CAValue valueForKey(const std::string& key) const;

@@ -39,7 +39,9 @@ CGPath boundsOutline(const CGRect& bounds, double radius) {
     return path;
 }
 
-void renderContent(CGContext& context, CALayer& layer, double time) {
+constexpr CGFloat cullingMargin = 8;
+
+void renderContent(CGContext& context, CALayer& layer, double time, const CALayer* omitted) {
     const CGRect bounds = layer.presented<CGRect>("bounds", time);
     const double radius = layer.presented<double>("cornerRadius", time);
     const UIColor background = layer.presented<UIColor>("backgroundColor", time);
@@ -72,7 +74,7 @@ void renderContent(CGContext& context, CALayer& layer, double time) {
     for (const auto& sub : layer.sublayers()) ordered.push_back(sub.get());
     std::stable_sort(ordered.begin(), ordered.end(), [](const CALayer* a, const CALayer* b) { return a->zPosition() < b->zPosition(); });
     for (CALayer* sub : ordered) {
-        if (sub->isHidden()) {
+        if (sub->isHidden() || sub == omitted) {
             continue;
         }
         const double opacity = sub->presented<double>("opacity", time);
@@ -87,8 +89,12 @@ void renderContent(CGContext& context, CALayer& layer, double time) {
         context.concatenate(sub->presented<CGAffineTransform>("transform", time));
         context.translateBy(-(subBounds.origin.x + anchor.x * subBounds.size.width),
                             -(subBounds.origin.y + anchor.y * subBounds.size.height));
-        context.setAlpha(context.alpha() * opacity);
-        renderContent(context, *sub, time);
+        // A layer wholly outside what is being redrawn is left out (with a margin for strokes
+        // and text that reach past its box).
+        if (context.mayDraw(sub->subtreeBounds().insetBy(-cullingMargin, -cullingMargin))) {
+            context.setAlpha(context.alpha() * opacity);
+            renderContent(context, *sub, time, omitted);
+        }
         context.restoreGState();
     }
     context.restoreGState();
@@ -105,16 +111,26 @@ void renderContent(CGContext& context, CALayer& layer, double time) {
 
 } // namespace
 
-void renderLayerTree(CGContext& context, CALayer& layer, double time) {
-    if (layer.isHidden()) {
+namespace {
+
+void renderRoot(CGContext& context, CALayer& layer, double time, double opacity, const CALayer* omitted) {
+    if (layer.isHidden() || &layer == omitted) {
         return;
     }
     const CGRect bounds = layer.presented<CGRect>("bounds", time);
     context.saveGState();
     context.translateBy(-bounds.origin.x, -bounds.origin.y);
-    context.setAlpha(context.alpha() * layer.presented<double>("opacity", time));
-    renderContent(context, layer, time);
+    context.setAlpha(context.alpha() * opacity);
+    renderContent(context, layer, time, omitted);
     context.restoreGState();
 }
+
+} // namespace
+
+void renderLayerTree(CGContext& context, CALayer& layer, double time, const CALayer* omitted) {
+    renderRoot(context, layer, time, layer.presented<double>("opacity", time), omitted);
+}
+
+void renderOpaqueLayerTree(CGContext& context, CALayer& layer, double time) { renderRoot(context, layer, time, 1.0, nullptr); }
 
 } // namespace UIKit

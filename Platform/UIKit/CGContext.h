@@ -51,6 +51,8 @@ public:
     void stroke(const CGRect& rect);
     void fillEllipse(const CGRect& rect);
     void clip(const CGRect& rect);
+    // False when nothing drawn inside `rect` (user space) can show through the clip.
+    bool mayDraw(const CGRect& rect) const;
     void clip(const CGPath& path);
     // A linear gradient over the current clip, from `start` (colour at location 0) to `end`.
     void drawLinearGradient(const std::vector<CGGradientStop>& stops, CGPoint start, CGPoint end);

@@ -20,6 +20,7 @@ public:
         std::optional<UIFont> font;
         std::optional<UIColor> foregroundColor;
         double kern = 0;
+        bool operator==(const Run&) const = default;
     };
 
     NSAttributedString() = default;

@@ -21,11 +21,9 @@ void UILabel::changed() {
     setNeedsDisplay();
 }
 
-void UILabel::setText(const std::string& text) {
-    attributedText_ = NSAttributedString(text);
-    changed();
-}
+void UILabel::setText(const std::string& text) { setAttributedText(NSAttributedString(text)); }
 void UILabel::setAttributedText(const NSAttributedString& text) {
+    if (text == attributedText_) return; // the same text lays out and draws as before
     attributedText_ = text;
     changed();
 }

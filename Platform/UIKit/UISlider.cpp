@@ -42,7 +42,9 @@ UISlider::UISlider()
 UISlider::UISlider(const CGRect& frame) : UISlider() { setFrame(frame); }
 
 void UISlider::setValue(float value, bool animated) {
-    value_ = std::clamp(value, minimum_, maximum_);
+    value = std::clamp(value, minimum_, maximum_);
+    if (value == value_) return;
+    value_ = value;
     if (animated) {
         UIView::animate(0.2, [this] { layoutSubviews(); });
     } else {

@@ -58,8 +58,12 @@ void MainViewController::fileChanged() {
 
     importTutorialView->setHidden(true);
     toolbar->setUserInteractionEnabled(true);
+    // However the file came (a relaunch reopens the last one), it can be exported and another opened.
+    showWorkButtons();
     view().setNeedsLayout();
     UIView::animate(fadeDuration, [this] {
+        exportButton->setAlpha(1);
+        restartButton->setAlpha(1);
         waveFormBar->setAlpha(1);
         toolbar->setAlpha(1);
         playPauseButton->setAlpha(1);

@@ -107,6 +107,23 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
+// Clicked as a person would: the hint and then the toolbar's import button open the file dialog
+// with no file, after a cancelled dialog, with a file loaded and after a relaunch that reopened
+// it; and the reopened file exports through the menu.
+TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExports) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Open Me.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
+    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/import-under-xvfb.sh") + " " +
+                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Open Me_Velmora.mp3";
+    ASSERT_TRUE(fs::is_regular_file(mp3));
+    EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=codec_name"), "mp3");
+    EXPECT_GE(std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()), 5.0) << "the song and its tail";
+}
+
 TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Effects.wav";

@@ -1,6 +1,8 @@
 #include "UIKitTesting.h"
 
 #include "UIKit/CAShapeLayer.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UISlider.h"
 
 #include <optional>
 #include <vector>
@@ -115,4 +117,56 @@ TEST_F(Animation, BasicAnimationRepeatsAutoreversesAndReplacesByKey) {
     TestSupport::runUntilIdle();
     EXPECT_EQ(stops, (std::vector<bool>{true, false})) << "the replaced animation stops unfinished";
     EXPECT_EQ(shape->animationKeys().size(), 1u);
+}
+
+// An idle window repaints nothing: setting a value again as it was asks for no drawing. A running
+// pulse asks for its own box only, and while it is the only thing that moves it is a lone fade
+// the window can lay over a kept picture; a hidden one asks for nothing.
+TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
+    auto label = make<UILabel>(CGRect{10, 20, 100, 30});
+    auto slider = make<UISlider>(CGRect{10, 60, 200, 30});
+    auto mover = make<UIView>(CGRect{10, 100, 40, 40});
+    root->addSubview(label);
+    root->addSubview(slider);
+    root->addSubview(mover);
+    label->setText("Tap here");
+    slider->setValue(0.5f);
+    window->layoutIfNeeded();
+    window->layoutIfNeeded(); // settled
+    int displays = 0;
+    window->layer().setDisplayObserver([&] { ++displays; });
+    const auto sameAgain = [&] {
+        label->setText("Tap here");
+        label->setAlpha(label->alpha());
+        label->setBackgroundColor(UIColor::clearColor());
+        label->setHidden(false);
+        slider->setValue(0.5f);
+        mover->setFrame(mover->frame());
+        window->layoutIfNeeded();
+    };
+    sameAgain();
+    EXPECT_EQ(displays, 0);
+    label->setText("Open a file");
+    EXPECT_GT(displays, 0);
+
+    const double now = Foundation::Clock::currentTime();
+    EXPECT_TRUE(window->layer().runningAnimationArea(now).isEmpty());
+    EXPECT_EQ(window->layer().soleFadingLayer(now), nullptr);
+    UIView::animate(0.9, 0, UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse, [&] { label->setAlpha(0.4); });
+    advance(5.0);
+    const double later = Foundation::Clock::currentTime();
+    EXPECT_EQ(window->layer().runningAnimationArea(later), (CGRect{10, 20, 100, 30}));
+    EXPECT_EQ(window->layer().soleFadingLayer(later), &label->layer());
+
+    UIView::animate(1.0, [&] { mover->setCenter({200, 300}); });
+    EXPECT_EQ(window->layer().soleFadingLayer(later), nullptr) << "something moves beside the fade";
+    const CGRect moving = window->layer().runningAnimationArea(later);
+    EXPECT_EQ(moving.unionWith(window->layer().bounds()), moving) << "a move repaints the whole window";
+    advance(2.0);
+
+    label->setHidden(true);
+    const double hidden = Foundation::Clock::currentTime();
+    EXPECT_TRUE(window->layer().runningAnimationArea(hidden).isEmpty()) << "a hidden pulse changes nothing on screen";
+    EXPECT_EQ(window->layer().soleFadingLayer(hidden), nullptr);
+    window->layer().setDisplayObserver(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "UIKitTesting.h"
 
+#include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
@@ -33,6 +34,40 @@ TEST_F(ViewTree, HitTestingFollowsRotatedAndMirroredViews) {
     const CGRect frame = bar->frame();
     EXPECT_NEAR(frame.origin.x, 190, 1e-9);
     EXPECT_NEAR(frame.size.height, 100, 1e-9);
+}
+
+// A frame given to a turned, scaled or mirrored view is the area the view then covers: its
+// bounds take the size that the transform turns into the frame, so it draws and takes touches
+// there.
+TEST_F(ViewTree, AFrameSetOnATransformedViewIsTheAreaItCovers) {
+    struct Case {
+        const char* name;
+        CGAffineTransform transform;
+        CGSize bounds;
+    };
+    const CGRect frame{300, 40, 48, 24};
+    for (const Case& c : {Case{"half turn", CGAffineTransform::rotation(std::numbers::pi), {48, 24}},
+                          Case{"quarter turn", CGAffineTransform::rotation(-std::numbers::pi / 2), {24, 48}},
+                          Case{"doubled", CGAffineTransform::scale(2, 2), {24, 12}},
+                          Case{"mirrored", CGAffineTransform::scale(-1, 1), {48, 24}}}) {
+        SCOPED_TRACE(c.name);
+        auto button = make<UIButton>();
+        int taps = 0;
+        button->addAction([&](UIControl&, const UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
+        root->addSubview(button);
+        button->setTransform(c.transform);
+        button->setFrame(frame);
+        EXPECT_NEAR(button->bounds().size.width, c.bounds.width, 1e-9);
+        EXPECT_NEAR(button->bounds().size.height, c.bounds.height, 1e-9);
+        const CGRect covered = button->frame();
+        EXPECT_NEAR(covered.origin.x, frame.origin.x, 1e-9);
+        EXPECT_NEAR(covered.origin.y, frame.origin.y, 1e-9);
+        EXPECT_NEAR(covered.size.width, frame.size.width, 1e-9);
+        EXPECT_NEAR(covered.size.height, frame.size.height, 1e-9);
+        window->tap({frame.origin.x + 40, frame.origin.y + 20});
+        EXPECT_EQ(taps, 1);
+        button->removeFromSuperview();
+    }
 }
 
 TEST_F(ViewTree, HiddenTransparentAndNonInteractiveViewsAreSkipped) {

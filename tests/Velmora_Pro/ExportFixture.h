@@ -10,20 +10,27 @@
 #include <cmath>
 #include <filesystem>
 
-// The main screen with two seconds of a stereo tone loaded, ready to export; every draw of the
-// extra render time gives `draw`.
+// Frames before an exported MP3's first sample, as ffmpeg decodes one that carries no LAME header:
+// LAME's encoder delay (576), the decoder's (529) and the empty first frame (1152). An M4A states
+// its own priming, which readers remove.
+constexpr double mp3DecodedDelay = 576 + 529 + 1152;
+
+// The main screen with a stereo source loaded (by default two seconds of a tone at 44.1 kHz),
+// ready to export; every draw of the extra render time gives `draw`.
 struct ExportFixture : MainScreenFixture {
+    using Signal = std::function<float(uint32_t channel, uint32_t frame)>;
     uint64_t draw = 0;
     double sourceSeconds;
 
-    explicit ExportFixture(const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100)
-        : sourceSeconds(frames / 44100.0) {
+    explicit ExportFixture(const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100, double rate = 44100,
+                           const Signal& signal = [](uint32_t, uint32_t n) {
+                               return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0));
+                           })
+        : sourceSeconds(frames / rate) {
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
         screen->tutorialDoneTapped();
-        screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, [](uint32_t, uint32_t n) {
-            return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0));
-        }));
+        screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, signal, rate));
         finishLoading();
         // Unity pre-gain keeps the tone below the limiter, so the encoders see a clean sine.
         screen->optimalLeftGain = screen->optimalRightGain = 1.0f;

@@ -47,16 +47,16 @@ struct MainScreenFixture {
         TestSupport::advance(1.0);
     }
 
-    // A float WAV of `channels` whose channel c holds sample(c, frame).
+    // A float WAV of `channels` at `rate` whose channel c holds sample(c, frame).
     Foundation::URL writeFile(const std::string& name, uint32_t channels, uint32_t frames,
-                              const std::function<float(uint32_t, uint32_t)>& sample) {
+                              const std::function<float(uint32_t, uint32_t)>& sample, double rate = 44100) {
         using namespace AVFoundation;
         const auto path = rig.folder / name;
-        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
                                  {AVNumberOfChannelsKey, int64_t(channels)}, {AVLinearPCMBitDepthKey, int64_t(32)},
                                  {AVLinearPCMIsFloatKey, true}};
         auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
-        AVAudioPCMBuffer buffer(AVAudioFormat::standard(44100, channels), frames);
+        AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, channels), frames);
         for (uint32_t c = 0; c < channels; ++c)
             for (uint32_t n = 0; n < frames; ++n) buffer.channelData(c)[n] = sample(c, n);
         buffer.setFrameLength(frames);

@@ -225,6 +225,74 @@ TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateW
     EXPECT_EQ(f.alert()->title, "Export") << "with a file the export menu opens, not the alert";
 }
 
+namespace {
+
+// Taps the middle of `view` where the window shows it; false when the view cannot be seen there.
+bool tapOnScreen(MainScreenFixture& f, UIView& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    const CGRect bounds = view.bounds();
+    const CGPoint middle = view.convertPointToView({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, nullptr);
+    f.window->tap(middle);
+    TestSupport::advance(1.0);
+    return true;
+}
+
+} // namespace
+
+// Whatever state the screen is in (no file yet, an open cancelled with no file, a file loaded, a
+// relaunch that reopened the last file), a click on what it shows opens the file dialog, and
+// once a file is loaded the export button opens the export menu.
+TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeExported) {
+    int dialogs = 0;
+    std::filesystem::path answer;
+    UIKit::FileDialogs::setResponder([&](const UIKit::FileDialogRequest&) {
+        ++dialogs;
+        return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
+    });
+    const auto exportMenuOpens = [](MainScreenFixture& f) {
+        if (!tapOnScreen(f, *f.screen->exportButton) || !f.alert() || f.alert()->title != "Export") return false;
+        choose(*f.alert(), "Cancel");
+        TestSupport::advance(1.0);
+        return true;
+    };
+    {
+        MainScreenFixture f;
+        f.show();
+        f.screen->tutorialDoneTapped();
+        TestSupport::advance(1.0);
+        ASSERT_TRUE(tapOnScreen(f, *f.screen->importTutorialView)) << "no file yet: the hint";
+        EXPECT_EQ(dialogs, 1);
+
+        ASSERT_TRUE(f.screen->importTutorialView->isHidden());
+        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton)) << "cancelled with no file: the import button";
+        EXPECT_EQ(dialogs, 2);
+
+        answer = f.writeSquares("picked.wav", {0.25f, 0.25f}).path();
+        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton));
+        f.finishLoading();
+        ASSERT_TRUE(f.screen->selectedAudioFile());
+        EXPECT_TRUE(exportMenuOpens(f)) << "a file picked in the dialog";
+        answer.clear();
+        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton)) << "a file loaded: the import button";
+        EXPECT_EQ(dialogs, 4);
+        EXPECT_TRUE(f.screen->selectedAudioFile()) << "a cancelled dialog keeps the file";
+    }
+    {
+        // The next start reopens the work copy the run before left.
+        MainScreenFixture relaunched;
+        ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
+        relaunched.show();
+        relaunched.finishLoading();
+        relaunched.screen->tutorialDoneTapped();
+        TestSupport::advance(1.0);
+        ASSERT_TRUE(relaunched.screen->selectedAudioFile());
+        EXPECT_TRUE(exportMenuOpens(relaunched)) << "a file reopened at the start";
+        ASSERT_TRUE(tapOnScreen(relaunched, *relaunched.screen->restartButton)) << "after a relaunch: the import button";
+        EXPECT_EQ(dialogs, 5);
+    }
+    UIKit::FileDialogs::setResponder(nullptr);
+}
+
 TEST(MainScreenLoading, ExportWithoutAFileExplains) {
     MainScreenFixture f;
     f.show();

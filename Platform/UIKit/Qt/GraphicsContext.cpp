@@ -55,6 +55,12 @@ void CGContext::setAlpha(CGFloat alpha) {
 }
 CGFloat CGContext::alpha() const { return backend_->state.alpha; }
 
+bool CGContext::mayDraw(const CGRect& rect) const {
+    const QPainter& painter = backend_->painter;
+    return !painter.hasClipping() ||
+           painter.clipBoundingRect().intersects(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+}
+
 void CGContext::setFillColor(const UIColor& color) { backend_->state.fill = color; }
 void CGContext::setStrokeColor(const UIColor& color) { backend_->state.stroke = color; }
 void CGContext::setLineWidth(CGFloat width) { backend_->state.lineWidth = width; }

@@ -12,6 +12,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWidget>
@@ -60,9 +63,12 @@ struct UIWindow::Host::Widget : QWidget {
         const CGRect b = window.bounds();
         resize(static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height)));
         animationTimer.setSingleShot(true);
-        animationTimer.setInterval(16);
-        QObject::connect(&animationTimer, &QTimer::timeout, this, [this] { update(); });
-        window.layer().setDisplayObserver([this] { update(); });
+        // The next frame of running animations repaints only what they change.
+        QObject::connect(&animationTimer, &QTimer::timeout, this, [this] { update(animatedArea); });
+        window.layer().setDisplayObserver([this] {
+            fade.layer = nullptr; // something changed: the pictures of a fade are drawn again
+            update();
+        });
     }
     ~Widget() override { window.layer().setDisplayObserver(nullptr); }
 
@@ -72,24 +78,95 @@ struct UIWindow::Host::Widget : QWidget {
         if (window.screenScale() != scale) window.setScreenScale(scale);
     }
 
-    void paintEvent(QPaintEvent*) override {
+    // Draws the layer tree into the frame kept from the last paint, within `region` only, and
+    // shows that part of it. While one layer fades and nothing else changes, its frames are made
+    // from two pictures drawn once: everything else, and the layer itself at full opacity.
+    void paintEvent(QPaintEvent* event) override {
         syncScale();
-        window.layoutIfNeeded();
         const double dpr = devicePixelRatioF();
-        QImage frame(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)),
-                     QImage::Format_ARGB32_Premultiplied);
-        QtBridge::prepareDevice(frame);
-        frame.setDevicePixelRatio(dpr);
-        frame.fill(Qt::white);
+        const QSize pixels(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+        QRegion region = event->region();
+        if (frame.size() != pixels || frame.devicePixelRatio() != dpr) {
+            frame = newPicture(pixels, dpr);
+            fade.layer = nullptr;
+            region = rect();
+        }
         const double now = Foundation::Clock::currentTime();
-        {
+        if (fade.layer) {
+            // Nothing has changed since the pictures were drawn (a change drops them), so the
+            // layout stands and only the fading layer's opacity moved.
             QPainter painter(&frame);
+            painter.setClipRegion(region);
+            const QRectF changed = region.boundingRect();
+            painter.drawImage(changed, fade.rest, QRectF(changed.topLeft() * dpr, changed.size() * dpr));
+            painter.setTransform(fade.toWindow);
+            painter.setOpacity(fade.aboveOpacity * fade.layer->presented<double>("opacity", now));
+            painter.drawImage(fade.box, fade.layerPicture);
+        } else {
+            window.layoutIfNeeded();
+            draw(frame, region, now);
+            if (const CALayer* fading = window.layer().soleFadingLayer(now)) keepFade(*fading, pixels, dpr, now);
+        }
+        {
+            QPainter screen(this);
+            screen.setClipRegion(region);
+            const QRectF shown = region.boundingRect();
+            screen.drawImage(shown, frame, QRectF(shown.topLeft() * dpr, shown.size() * dpr));
+        }
+        const CGRect area = fade.layer ? fade.area : window.layer().runningAnimationArea(now);
+        if (area.isEmpty()) return;
+        animatedArea = QRect(static_cast<int>(std::floor(area.minX())) - 2, static_cast<int>(std::floor(area.minY())) - 2,
+                             static_cast<int>(std::ceil(area.size.width)) + 5, static_cast<int>(std::ceil(area.size.height)) + 5);
+        // A fade over an unchanged picture changes only an opacity, smoothly enough at 25 frames
+        // a second, which keeps a window that only pulses a hint nearly idle.
+        animationTimer.start(fade.layer ? 40 : 16);
+    }
+
+    static QImage newPicture(QSize pixels, double dpr) {
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        QtBridge::prepareDevice(picture);
+        picture.setDevicePixelRatio(dpr);
+        return picture;
+    }
+
+    // The layer tree as presented at `now`, within `region` of `picture`, leaving out `omitted`.
+    void draw(QImage& picture, const QRegion& region, double now, const CALayer* omitted = nullptr) {
+        QPainter painter(&picture);
+        painter.setClipRegion(region);
+        painter.fillRect(region.boundingRect(), Qt::white);
+        CGContext context(std::make_unique<CGContext::Backend>(painter));
+        context.setTraits(window.traitCollection());
+        renderLayerTree(context, window.layer(), now, omitted);
+    }
+
+    // Draws the two pictures a fade of `layer` is made from.
+    void keepFade(const CALayer& layer, QSize pixels, double dpr, double now) {
+        fade.rest = newPicture(pixels, dpr);
+        draw(fade.rest, rect(), now, &layer);
+        CGAffineTransform toWindow;
+        double aboveOpacity = 1;
+        for (const CALayer* l = &layer; l->superlayer(); l = l->superlayer()) {
+            toWindow = toWindow.concatenating(l->transformToSuperlayer());
+            aboveOpacity *= l->superlayer()->presented<double>("opacity", now);
+        }
+        const CGRect rootBounds = window.layer().bounds();
+        toWindow = toWindow.concatenating(CGAffineTransform::translation(-rootBounds.origin.x, -rootBounds.origin.y));
+        const CGRect box = layer.subtreeBounds().insetBy(-8, -8);
+        const CGRect bounds = layer.bounds();
+        fade.layerPicture = newPicture(QSize(static_cast<int>(std::ceil(box.size.width * dpr)), static_cast<int>(std::ceil(box.size.height * dpr))), dpr);
+        fade.layerPicture.fill(Qt::transparent);
+        {
+            QPainter painter(&fade.layerPicture);
             CGContext context(std::make_unique<CGContext::Backend>(painter));
             context.setTraits(window.traitCollection());
-            renderLayerTree(context, window.layer(), now);
+            context.translateBy(bounds.origin.x - box.origin.x, bounds.origin.y - box.origin.y);
+            renderOpaqueLayerTree(context, const_cast<CALayer&>(layer), now);
         }
-        QPainter(this).drawImage(0, 0, frame);
-        if (window.layer().hasRunningAnimations(now)) animationTimer.start();
+        fade.box = QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height);
+        fade.toWindow = QtBridge::transform(toWindow);
+        fade.area = toWindow.apply(box);
+        fade.aboveOpacity = aboveOpacity;
+        fade.layer = &layer;
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -164,6 +241,16 @@ struct UIWindow::Host::Widget : QWidget {
 
     UIWindow& window;
     QTimer animationTimer;
+    QRect animatedArea;
+    QImage frame; // what the window shows, kept so a repaint can redraw a part of it
+    struct {
+        const CALayer* layer = nullptr; // the fading layer the pictures are of, if any
+        QImage rest, layerPicture;
+        QRectF box; // where layerPicture lies, in the layer's bounds coordinates
+        CGRect area; // the same in the window
+        QTransform toWindow;
+        double aboveOpacity = 1;
+    } fade;
     bool wasMinimized = false;
 };
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Measures what the application costs while nobody uses it: the share of one core its process
+# takes over 10 s (from /proc) on the main screen with a file loaded and paused, and on the main
+# screen with no file, each in a fresh session on a virtual display. Prints one line per state,
+# "idle-cpu <state> <percent of a core>".
+#   bench/idle/idle-cpu.sh [BUILD]   (BUILD defaults to build/)
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+sessions="$here/../../tests/EndToEnd/xvfb-session.sh"
+inner=0
+if [ "${1:-}" = --inside ]; then inner=1; shift; fi
+
+. "$sessions"
+require_tools xvfb-run dbus-run-session xdotool ffmpeg sox
+
+# The share of a core process $1 used over the next $2 seconds, in percent.
+cpu_share() {
+  local ticks_per_second start_ticks end_ticks start end
+  ticks_per_second=$(getconf CLK_TCK)
+  start_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  start=$(date +%s.%N)
+  sleep "$2"
+  end_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  end=$(date +%s.%N)
+  awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
+    'BEGIN { printf "%.2f\n", 100 * t / hz / (e - s) }'
+}
+
+inside() {
+  local state="$1" app="$2" song="${3:-}"
+  log="$scratch/app.log"
+  failure=""
+  if [ "$state" = paused ]; then
+    "$app" "$song" >"$log" 2>&1 &
+  else
+    "$app" >"$log" 2>&1 &
+  fi
+  local pid=$!
+  if [ "$state" = paused ]; then
+    # Played for a second, then paused: the meters have had something to show.
+    wait_for_main_screen && { xdotool key space; sleep 1; xdotool key space; }
+  else
+    within 15 log_has "Start blink" || failure="the main screen did not appear"
+  fi
+  if [ -z "$failure" ]; then
+    sleep 2
+    echo "idle-cpu $state $(cpu_share "$pid" 10)"
+  fi
+  stop_and_report "$pid" "$failure" "$log"
+}
+
+if [ "$inner" = 1 ]; then scratch="$1"; shift; inside "$@"; exit; fi
+
+build="$(cd "${1:-$here/../../build}" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+sox -n -r 44100 -c 2 "$work/Idle.wav" synth 20 sine 220 sine 330 gain -6
+for state in paused no-file; do
+  mkdir -p "$work/$state"
+  run_in_session "$work/$state" "$0" "$work/$state" "$state" "$build/bin/velmora-pro" "$work/Idle.wav"
+done

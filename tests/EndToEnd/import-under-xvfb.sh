@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts the application on a virtual display with no file, and clicks its way through every
+# state of the main screen as a person would: the hint opens the file dialog, which is cancelled;
+# then the toolbar's import button opens it again, and FILE is typed into it and opened; once FILE
+# is loaded the import button opens the dialog again (cancelled). The application is ended and
+# started again with no file: it reopens FILE, its import button opens the dialog (cancelled),
+# and a standard-quality 44.1 kHz MP3 is exported through the export menu. The MP3 lands in
+# SCRATCH/home/Documents/"Velmora Pro".
+#   import-under-xvfb.sh APP FILE SCRATCH
+# Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
+# 2 a tool is missing.
+set -uo pipefail
+inner=0
+if [ "${1:-}" = --inside ]; then inner=1; shift; fi
+app="$1" file="$2" scratch="$3"
+
+. "$(dirname "$0")/xvfb-session.sh"
+require_tools xvfb-run dbus-run-session xdotool ffmpeg
+
+# The file dialog is the application's second visible window, titled "Open".
+dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+hint_clicked() { click 640 512; }
+import_clicked() { click 1176 48; }
+
+# Clicks with "$1" and succeeds when the dialog opens; then cancels it, or types FILE into it
+# when "$2" is "open".
+dialog_opened_by() {
+  sleep 1 # as a person takes a moment: the screen's controls fade back in after a dialog
+  "$1"
+  within 10 dialog_shown || return 1
+  if [ "${2:-}" = open ]; then
+    xdotool type --delay 5 "$file"
+    xdotool key Return
+  else
+    xdotool key Escape
+  fi
+  within 10 eval '! dialog_shown'
+}
+
+first_run() {
+  if ! within 15 log_has "Start blink"; then
+    failure="the main screen did not appear"
+  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+    failure="the tutorial did not go away"
+  elif ! dialog_opened_by hint_clicked; then
+    failure="with no file the hint did not open the file dialog"
+  elif ! dialog_opened_by import_clicked open; then
+    failure="after a cancelled dialog the import button did not open the file dialog"
+  elif ! within 20 log_has "Finished setting up audio player"; then
+    failure="the file typed into the dialog was not loaded"
+  elif ! dialog_opened_by import_clicked; then
+    failure="with a file loaded the import button did not open the file dialog"
+  fi
+  [ -z "$failure" ]
+}
+
+second_run() {
+  if ! within 20 log_has "Finished setting up audio player"; then
+    failure="the relaunch did not reopen the file"
+  elif ! dialog_opened_by import_clicked; then
+    failure="after a relaunch the import button did not open the file dialog"
+  else
+    sleep 1
+    export_standard_mp3
+  fi
+  [ -z "$failure" ]
+}
+
+inside() {
+  failure=""
+  log="$scratch/first.log"
+  "$app" >"$log" 2>&1 &
+  local pid=$!
+  first_run
+  stop_and_report "$pid" "$failure" "$log" || return 1
+  log="$scratch/second.log"
+  "$app" >"$log" 2>&1 &
+  pid=$!
+  second_run
+  stop_and_report "$pid" "$failure" "$log"
+}
+
+if [ "$inner" = 1 ]; then inside; exit; fi
+
+run_in_session "$scratch" "$0" "$app" "$file" "$scratch"
