@@ -143,8 +143,11 @@ bool AVAssetExportSession::writeAudioFile(const Settings& settings, const std::s
     format.formatID = kAudioFormatMPEG4AAC;
     format.sampleRate = audio.sampleRate();
     format.channelCount = uint32_t(audio.channelCount());
+    // The file readers' and writers' own codes become the export's.
+    auto writeFailed = [&error] { return setAVError(&error, AVErrorWriteFailed, error.message); };
+    auto readFailed = [&error] { return setAVError(&error, AVErrorDecodeFailed, error.message); };
     auto file = openAudioFileWriter(Foundation::URL::fileURL(path), format, AudioFileContainer::m4a, &error);
-    if (!file) return false;
+    if (!file) return writeFailed();
     AVAudioPCMBuffer buffer(AVAudioFormat::standard(format.sampleRate, format.channelCount), kAudioChunk);
     std::vector<float*> channels;
     for (uint32_t c = 0; c < format.channelCount; ++c) channels.push_back(buffer.channelData(c));
@@ -154,13 +157,13 @@ bool AVAssetExportSession::writeAudioFile(const Settings& settings, const std::s
             return false;
         }
         const size_t frames = size_t(std::min<int64_t>(kAudioChunk, total - done));
-        if (!audio.render(channels, frames, &error)) return false;
+        if (!audio.render(channels, frames, &error)) return readFailed();
         buffer.setFrameLength(AVAudioFrameCount(frames));
-        if (!file->write(buffer, &error)) return false;
+        if (!file->write(buffer, &error)) return writeFailed();
         done += int64_t(frames);
         progress_ = float(double(done) / double(total));
     }
-    return file->close(&error);
+    return file->close(&error) || writeFailed();
 }
 
 bool AVAssetExportSession::writeMovie(const Settings& settings, const std::string& path, AVError& error) {
@@ -215,7 +218,8 @@ bool AVAssetExportSession::writeMovie(const Settings& settings, const std::strin
     auto audioUntil = [&](int64_t until) {
         while (audioDone < until) {
             const size_t count = size_t(std::min<int64_t>(kAudioChunk, until - audioDone));
-            if (!audio.render(chunk.pointers, count, &error) || !sound.write(chunk.constPointers, count, &error)) return false;
+            if (!audio.render(chunk.pointers, count, &error)) return setAVError(&error, AVErrorDecodeFailed, error.message);
+            if (!sound.write(chunk.constPointers, count, &error)) return false;
             audioDone += int64_t(count);
         }
         return true;
