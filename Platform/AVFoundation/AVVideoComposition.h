@@ -9,6 +9,10 @@
 
 namespace AVFoundation {
 
+// The begin time of an animation that starts with the video: a layer animation's begin time of 0
+// means "when added", so video time zero is asked for with this tiny positive time instead.
+inline constexpr double AVCoreAnimationBeginTimeAtZero = 1e-100;
+
 // Draws a layer tree over every frame of an export: the tree holds a video layer that shows the
 // composed video frame, and the tree is drawn as it stands at the frame's video time. The layer
 // kit supplies the drawing; an export asks it once per frame.
