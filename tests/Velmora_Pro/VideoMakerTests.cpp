@@ -1,6 +1,7 @@
 #include "VideoMakerFixture.h"
 
 #include "Foundation/AppFolders.h"
+#include "UIKit/CVPixelBufferImage.h"
 #include "Velmora_Pro/VideoMaker/VideoPicture.h"
 
 #include <chrono>
@@ -78,10 +79,15 @@ TEST_F(VideoMakerTest, MakesAnM4VOfThePictureWithTheWholeSound) {
         EXPECT_NEAR(number(audio["duration"]), seconds, 1.0 / 30);
 
         // A frame from the middle shows the prepared picture.
-        const auto prepared = scratch / "prepared.png";
-        ASSERT_TRUE(VelmoraPro::prepareVideoPicture(picture).writePNG(prepared));
-        const auto psnr = runCommand("ffmpeg -v info -ss " + std::to_string(seconds / 2) + " -i " + shellQuoted(video) + " -i " +
-                                     shellQuoted(prepared) + " -frames:v 1 -lavfi '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr' -f null - 2>&1");
+        const auto prepared = scratch / "prepared.bgra";
+        const auto pixels = UIKit::pixelBufferFromImage(VelmoraPro::prepareVideoPicture(picture));
+        ASSERT_TRUE(pixels);
+        std::ofstream(prepared, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pixels->baseAddress()), long(pixels->bytesPerRow()) * pixels->height());
+        const std::string rawInput = " -f rawvideo -pix_fmt bgra -s " + std::to_string(pixels->width()) + "x" +
+                                     std::to_string(pixels->height()) + " -i " + shellQuoted(prepared);
+        const auto psnr = runCommand("ffmpeg -v info -ss " + std::to_string(seconds / 2) + " -i " + shellQuoted(video) + rawInput +
+                                     " -frames:v 1 -lavfi '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr' -f null - 2>&1");
         const auto at = psnr.output.find("average:");
         ASSERT_NE(at, std::string::npos) << psnr.output;
         EXPECT_GT(number(psnr.output.substr(at + 8)), 30.0);
