@@ -227,9 +227,10 @@ bool AVAssetExportSession::writeMovie(const Settings& settings, const std::strin
 
     std::unique_ptr<CompositionVideo> source;
     if (videoTrack) source = std::make_unique<CompositionVideo>(*videoTrack, width, height);
-    auto black = CVPixelBuffer::create(width, height);
-    auto composed = CVPixelBuffer::create(width, height);
     const auto& tool = composition ? composition->animationTool : nullptr;
+    auto black = source ? nullptr : CVPixelBuffer::create(width, height);
+    auto composed = tool ? CVPixelBuffer::create(width, height) : nullptr;
+    if ((!source && !black) || (tool && !composed)) return setAVError(&error, AVErrorWriteFailed, "The frame size is not supported");
     double previous = 0;
     for (int64_t k = 0; k < frames; ++k) {
         if (cancelled()) {

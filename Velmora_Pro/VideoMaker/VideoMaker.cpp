@@ -157,6 +157,7 @@ void VideoMaker::Run::makeSilentVideo() {
         report(1.0 * 0.6);
     }
     writer->endSessionAtSourceTime(duration);
+    frame.reset();
     input->markAsFinished();
     writer->finishWriting([run = shared_from_this(), writer, url] {
         if (writer->status() != AVAssetWriterStatus::completed)

@@ -50,10 +50,12 @@ bool H264StreamEncoder::open(MovieMuxer& muxer, int width, int height, int timeB
     encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder_->time_base = AVRational{1, timeBaseDen};
     encoder_->framerate = AVRational{30, 1};
-    encoder_->thread_count = 0;
+    encoder_->thread_count = kThreads;
     encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(encoder_->priv_data, "preset", kPreset, 0);
     av_opt_set_double(encoder_->priv_data, "crf", kRateFactor, 0);
+    av_opt_set_int(encoder_->priv_data, "rc-lookahead", kLookahead, 0);
+    av_opt_set(encoder_->priv_data, "x264-params", "sync-lookahead=0", 0);
     int status = avcodec_open2(encoder_, codec, nullptr);
     if (status < 0) return encoderFailure(error, "The H.264 encoder refuses the frame size", status);
     stream_ = muxer.addStream(encoder_, timeBaseDen);

@@ -22,6 +22,10 @@ class H264StreamEncoder {
 public:
     static constexpr const char* kPreset = "medium";
     static constexpr int kRateFactor = 20;
+    // A still picture gains nothing from a long look-ahead or many frame threads, and each costs
+    // a full frame of memory (tens of megabytes at 2048 × 1536).
+    static constexpr int kLookahead = 5;
+    static constexpr int kThreads = 3;
 
     H264StreamEncoder() = default;
     ~H264StreamEncoder();
