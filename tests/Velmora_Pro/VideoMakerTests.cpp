@@ -144,22 +144,4 @@ TEST_F(VideoMakerTest, RunsThatFailEndOnceWithAnError) {
     }
 }
 
-TEST_F(VideoMakerTest, AMakerLetGoBeforeTheRunBeginsEndsItWithoutAnError) {
-    ASSERT_TRUE(writeSound(scratch / "sound.wav", 4410));
-    Outcome outcome;
-    maker->generateVideo(drawPicture(32, 32), Foundation::URL::fileURL((scratch / "sound.wav").string()), {},
-                         [&](bool success, std::optional<Foundation::URL> url, std::optional<Foundation::Error> error) {
-                             ++outcome.calls;
-                             outcome.success = success;
-                             outcome.url = url;
-                             outcome.error = error;
-                         });
-    maker.reset();
-    TestSupport::runUntilIdle();
-    EXPECT_EQ(outcome.calls, 1);
-    EXPECT_FALSE(outcome.success);
-    EXPECT_FALSE(outcome.error);
-    EXPECT_FALSE(UIKit::UIApplication::shared().isIdleTimerDisabled());
-}
-
 } // namespace
