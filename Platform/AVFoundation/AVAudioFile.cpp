@@ -1,6 +1,7 @@
 #include "AVFoundation/AVAudioFile.h"
 
 #include "AVFoundation/Files/AudioFileWriters.h"
+#include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegAudioReader.h"
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
@@ -23,14 +24,28 @@ std::unique_ptr<AVAudioFile> AVAudioFile::forReading(const Foundation::URL& url,
         setAVError(error, AVAudioFileErrorUnreadable, "No such file: " + url.path());
         return nullptr;
     }
-    if (std::filesystem::file_size(url.path(), ec) == 0) {
+    const auto bytes = FileBytes::open(url.path());
+    if (!bytes) {
+        setAVError(error, AVAudioFileErrorUnreadable, "The file cannot be opened: " + url.path());
+        return nullptr;
+    }
+    if (bytes->size() == 0) {
         setAVError(error, AVAudioFileErrorDamaged, "The file is empty: " + url.path());
         return nullptr;
     }
-    bool recognised = false;
-    if (auto file = openSndfileReader(url, error, &recognised)) return file;
-    if (recognised) return nullptr;
-    return openFFmpegReader(url, error);
+    // libsndfile takes the containers it knows by their signature, FFmpeg everything else; each
+    // road checks the sizes the file declares before its library parses them.
+    const ContainerSignature signature = identifyContainer(*bytes);
+    if (isSndfileContainer(signature.container)) {
+        if (const auto problem = declaredSizeProblem(*bytes, signature)) {
+            setAVError(error, AVAudioFileErrorDamaged, *problem);
+            return nullptr;
+        }
+        bool recognised = false;
+        if (auto file = openSndfileReader(url, bytes->size(), error, &recognised)) return file;
+        if (recognised) return nullptr;
+    }
+    return openFFmpegReader(url, *bytes, signature, error);
 }
 
 std::unique_ptr<AVAudioFile> AVAudioFile::forWriting(const Foundation::URL& url, const AVAudioSettings& settings,

@@ -34,7 +34,9 @@ bool setAVError(AVError* error, int code, std::string message);
 // Reading decodes any common format (WAV, AIFF, CAF, FLAC, Ogg, MP3, M4A/AAC, ALAC). The
 // processing format is always 32-bit float, non-interleaved, at the file's own rate and channel
 // count; `length` is exact (no encoder priming or padding). `read` continues from
-// `framePosition`, which can be set to seek.
+// `framePosition`, which can be set to seek. A file whose structure declares sizes its bytes
+// cannot hold, or a stream no real recording has (channels, rate, length), is refused as damaged
+// when it is opened, before a decoder is set up from it.
 //
 // Writing takes a settings dictionary (format, rate, channels, bit depth, bit rate) and accepts
 // buffers in the processing format; the file is finished by close() or destruction. Every write

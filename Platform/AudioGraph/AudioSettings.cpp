@@ -1,5 +1,7 @@
 #include "AudioGraph/AudioSettings.h"
 
+#include "AVFoundation/Files/AudioStreamLimits.h"
+
 #include <atomic>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,9 @@ std::atomic<double> globalIOBufferDuration{512.0 / 44100.0};
 double sampleRate() { return globalSampleRate.load(); }
 
 void setSampleRate(double rate) {
-    if (std::isfinite(rate) && rate > 0) globalSampleRate = rate;
+    // Every node sizes its buffers from the rate: one no device or file has is never taken.
+    const bool servable = rate >= double(AVFoundation::minimumSampleRate) && rate <= double(AVFoundation::maximumSampleRate);
+    if (servable) globalSampleRate = rate;
 }
 
 double ioBufferDuration() { return globalIOBufferDuration.load(); }

@@ -12,29 +12,35 @@
 
 namespace UIKit {
 
-// The view a controller makes for itself: it reports layout passes and size changes to it.
+// The view a controller makes for itself: it reports layout passes and size changes to it while
+// the controller lives (a window may still hold the view of a controller that is gone).
 class UIViewController::RootView : public UIView {
 public:
-    explicit RootView(UIViewController& owner) : owner_(owner) {}
+    explicit RootView(UIViewController& owner) : owner_(&owner) {}
+    void detachFromOwner() { owner_ = nullptr; }
     void layoutSubviews() override {
-        owner_.layoutCallback(true);
+        if (owner_) owner_->layoutCallback(true);
         UIView::layoutSubviews();
-        owner_.layoutCallback(false);
+        if (owner_) owner_->layoutCallback(false);
     }
     void setFrame(const CGRect& frame) override {
-        if (!(frame.size == this->frame().size)) owner_.sizeCallback(frame.size);
+        if (owner_ && !(frame.size == this->frame().size)) owner_->sizeCallback(frame.size);
         UIView::setFrame(frame);
     }
-    void traitCollectionDidChange(const UITraitCollection& previous) override { owner_.traitCollectionDidChange(previous); }
+    void traitCollectionDidChange(const UITraitCollection& previous) override {
+        if (owner_) owner_->traitCollectionDidChange(previous);
+    }
 
 private:
-    UIViewController& owner_;
+    UIViewController* owner_;
 };
 
 UIViewController::UIViewController() = default;
 UIViewController::UIViewController(std::string nibName, std::string bundlePath)
     : nibName_(std::move(nibName)), nibBundlePath_(std::move(bundlePath)) {}
-UIViewController::~UIViewController() = default;
+UIViewController::~UIViewController() {
+    if (auto* root = dynamic_cast<RootView*>(view_.get())) root->detachFromOwner();
+}
 
 UIView& UIViewController::view() { return *viewPointer(); }
 

@@ -10,7 +10,9 @@ namespace WaveformKit {
 
 namespace {
 
-constexpr AVFoundation::AVAudioFrameCount chunkFrames = 65536;
+// Samples read at a time, across all channels: 65536 stereo frames, fewer frames of more channels,
+// so a file of many channels costs no more memory.
+constexpr uint32_t chunkSamples = 131072;
 
 // Where the points of a file end, walked one point at a time without a division per point: the
 // end of point i is floor((i + 1) × frames / points).
@@ -50,7 +52,7 @@ WaveformData reduceToWaveform(AVFoundation::AVAudioFile& file, uint32_t pointCou
     if (points == 0 || channels == 0) return data;
 
     file.setFramePosition(0);
-    AVAudioPCMBuffer chunk(file.processingFormat(), chunkFrames);
+    AVAudioPCMBuffer chunk(file.processingFormat(), std::max<uint32_t>(chunkSamples / channels, 1));
     PointWalk walk(points, totalFrames);
     int64_t frame = 0; // frames consumed so far
     while (frame < totalFrames && walk.point < points) {

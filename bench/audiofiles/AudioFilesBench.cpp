@@ -1,14 +1,19 @@
-// Decoding and MP3 encoding throughput on a 30-second stereo file, per second of audio.
+// Decoding and MP3 encoding throughput on a 30-second stereo file, per second of audio, and the
+// time to refuse damaged versions of it.
 
 #include "AVFoundation/AVAudioFile.h"
 #include "OVBasePackage/Export/OVMP3Converter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,8 +94,55 @@ void BM_ConvertToMP3(benchmark::State& state) {
         benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A copy of `source` with four bytes overwritten `offset` bytes after the first `tag` (big-endian
+// `value`), or cut to `keep` of its length.
+fs::path damagedCopy(const fs::path& source, const std::string& name, const std::string& tag, long offset,
+                     uint32_t value, double keep = 1.0) {
+    std::ifstream in(source, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes.resize(size_t(double(bytes.size()) * keep));
+    if (!tag.empty()) {
+        const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end()) - bytes.begin() + offset;
+        for (int i = 0; i < 4 && size_t(at + i) < bytes.size(); ++i) bytes[size_t(at + i)] = char(value >> (24 - 8 * i));
+    }
+    const fs::path path = scratch() / name;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+const fs::path& alacFile() {
+    static const fs::path path = [] {
+        const fs::path m4a = scratch() / "source-alac.m4a";
+        std::system(("ffmpeg -v error -y -i '" + renderFile().string() + "' -c:a alac -movflags +faststart '" + m4a.string() + "'").c_str());
+        return m4a;
+    }();
+    return path;
+}
+
+void refuse(benchmark::State& state, const fs::path& path) {
+    for (auto _ : state) {
+        auto file = AVFoundation::AVAudioFile::forReading(Foundation::URL::fileURL(path.string()));
+        if (file) state.SkipWithError("the damaged file was opened");
+    }
+}
+
+void BM_RefuseWAVWithChannelsNoFileHas(benchmark::State& state) {
+    refuse(state, damagedCopy(renderFile(), "channels.wav", "fmt ", 8, 0x0300FF00u)); // float samples, 255 channels
+}
+
+void BM_RefuseALACWithAHugeChunkTable(benchmark::State& state) {
+    refuse(state, damagedCopy(alacFile(), "table.m4a", "stco", 8, 0x0F000001u));
+}
+
+void BM_RefuseALACCutInItsSamples(benchmark::State& state) {
+    refuse(state, damagedCopy(alacFile(), "cut.m4a", "", 0, 0, 0.5));
+}
+
 } // namespace
 
+BENCHMARK(BM_RefuseWAVWithChannelsNoFileHas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseALACWithAHugeChunkTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseALACCutInItsSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMP3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeM4A)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToMP3)->Unit(benchmark::kMillisecond);

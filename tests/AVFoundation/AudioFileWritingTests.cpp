@@ -199,6 +199,11 @@ TEST(AudioFileWriting, SettingsThatDescribeNoFileAreRefused) {
     EXPECT_EQ(error.code, AVAudioFileErrorInvalidSettings);
     EXPECT_FALSE(AVAudioFile::forWriting(url, pcm(44100, 0, 16, false), &error));
     EXPECT_EQ(error.code, AVAudioFileErrorInvalidSettings);
+    for (double rate : {std::nan(""), 999.0, 768001.0, 1e300}) {
+        SCOPED_TRACE(rate);
+        EXPECT_FALSE(AVAudioFile::forWriting(url, pcm(rate, 2, 16, false), &error));
+        EXPECT_EQ(error.code, AVAudioFileErrorInvalidSettings);
+    }
     EXPECT_FALSE(AVAudioFile::forWriting(url, {{AVFormatIDKey, int64_t(kAudioFormatMPEGLayer3)}}, &error));
     EXPECT_EQ(error.code, AVAudioFileErrorUnsupportedFormat);
     EXPECT_FALSE(std::filesystem::exists(url.path()));

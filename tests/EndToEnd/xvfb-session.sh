@@ -60,7 +60,9 @@ click() { xdotool mousemove --sync "$1" "$2" click 1; }
 wait_for_main_screen() {
   if ! within 15 log_has "Finished setting up audio player"; then
     failure="the file given on the command line was not loaded"
-  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+  elif ! within 10 tutorial_shown; then
+    failure="the one-time tutorial was not shown on the first start in a fresh home"
+  elif ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   fi
   [ -z "$failure" ]

@@ -105,14 +105,16 @@ protected:
     }
 
     // Handles the job's status replies one by one, each poll delay apart, until the job ends; at most
-    // `limit` of them. Answers how many it handled.
-    size_t handleStatusRepliesUntilTheEnd(size_t limit) {
+    // `limit` of them, after `earlier` status requests of the test. Status requests are held
+    // (holdRequestsTo) and each is let go only after the clock has moved, so that no reply is handled
+    // while it moves. Answers how many it handled.
+    size_t handleStatusRepliesUntilTheEnd(size_t earlier, size_t limit) {
         size_t handled = 0;
-        while (handled < limit && !outcome) {
+        while (handled < limit && !outcome && !HasFatalFailure()) {
             if (handled > 0) {
                 advance(OVTranscriptionGenerator::statusPollDelay);
             }
-            handleNextReply();
+            answerStatusRequest(earlier + handled + 1);
             ++handled;
         }
         return handled;
@@ -455,9 +457,10 @@ TEST_F(TranscriptionGeneratorTest, AStatusRequestThatKeepsFailingIsSentABoundedN
         const size_t earlier = statusRequestsSoFar();
         server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
         server.script("/transcribe/status", {item.reply});
+        server.holdRequestsTo("/transcribe/status");
         start();
         handleNextReply();
-        EXPECT_EQ(handleStatusRepliesUntilTheEnd(limit + 1), limit);
+        EXPECT_EQ(handleStatusRepliesUntilTheEnd(earlier, limit + 1), limit);
         ASSERT_TRUE(outcome);
         EXPECT_FALSE(outcome->success);
         ASSERT_TRUE(outcome->message);
@@ -481,9 +484,10 @@ TEST_F(TranscriptionGeneratorTest, FailedStatusRequestsAreCountedInARow) {
     replies.push_back({200, R"({"data":{"status":"complete","text":"At last."}})"});
     server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
     server.script("/transcribe/status", replies);
+    server.holdRequestsTo("/transcribe/status");
     start();
     handleNextReply();
-    EXPECT_EQ(handleStatusRepliesUntilTheEnd(replies.size() + 1), replies.size());
+    EXPECT_EQ(handleStatusRepliesUntilTheEnd(0, replies.size() + 1), replies.size());
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->success);
     EXPECT_EQ(outcome->text, "At last.");

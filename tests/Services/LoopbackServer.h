@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +96,13 @@ public:
         scripts_[path] = std::deque<Reply>(replies.begin(), replies.end());
     }
 
+    // Every request to `path` waits for releaseHeldRequests() before it is answered, whatever its reply:
+    // a test that moves the clock lets the reply go only afterwards, so it cannot be handled meanwhile.
+    void holdRequestsTo(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        heldPaths_.insert(path);
+    }
+
     std::vector<Request> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -128,6 +136,9 @@ private:
             if (found->second.size() > 1) {
                 found->second.pop_front();
             }
+        }
+        if (heldPaths_.count(request.path)) {
+            holdUntilReleased(lock);
         }
         response.status = reply.status;
         if (reply.stream) {
@@ -183,6 +194,7 @@ private:
     unsigned long releases_ = 0;
     std::atomic<size_t> bytesStreamed_{0};
     std::map<std::string, std::deque<Reply>> scripts_;
+    std::set<std::string> heldPaths_;
     std::vector<Request> requests_;
 };
 

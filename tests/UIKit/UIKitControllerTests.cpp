@@ -118,8 +118,8 @@ TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing
         SCOPED_TRACE(phase == Phase::presenting ? "presenting" : "dismissing");
         std::weak_ptr<UIViewController> presenter, presented;
         bool completed = false;
+        auto screenWindow = std::make_shared<UIWindow>(CGRect{0, 0, 400, 300});
         {
-            auto screenWindow = std::make_shared<UIWindow>(CGRect{0, 0, 400, 300});
             auto rootController = std::make_shared<Recorder>("root", log);
             UIViewController::setRootViewController(*screenWindow, rootController);
             auto cover = std::make_shared<Recorder>("cover", log);
@@ -138,6 +138,12 @@ TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing
         EXPECT_TRUE(presented.expired());
         TestSupport::advance(1);
         EXPECT_FALSE(completed);
+        // The views the window still shows no longer report to their controllers.
+        for (const auto& view : screenWindow->subviews()) {
+            view->setFrame({0, 0, 200, 100});
+            view->setNeedsLayout();
+        }
+        screenWindow->layoutIfNeeded();
     }
 }
 

@@ -51,7 +51,7 @@ TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
             << "xdotool mousemove --window $id $((66 * s)) $((215 * s)) mousedown 1\n"
             << "for x in 100 150 200 250 300; do xdotool mousemove --window $id $((x * s)) $((215 * s)); done\n"
             << "xdotool mouseup 1\n"
-            << "wait_for 'slider value'\n"
+            << "wait_for 'slider released'\n" // every move before the release has been handled
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
     }
     const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' sh '" + script.string() + "'";

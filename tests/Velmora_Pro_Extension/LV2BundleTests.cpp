@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -310,53 +312,48 @@ TEST_F(LV2Bundle, BandAtFrequencyZeroIsNotSilentAndHostBypassPasses) {
     EXPECT_EQ(readWav(bypassed)[1], signal[1]);
 }
 
-TEST_F(LV2Bundle, EveryBandStaysBoundedAtHostileFrequenciesAtEveryRate) {
-    // lv2apply runs the plug-in one frame at a time with each control constant, so a whole table
-    // of rates and frequencies costs minutes of its time: every run gets the same number of frames
-    // (60 s at the lowest rate), as a filter's growth is counted in samples, and four runs go at once.
-    constexpr size_t kFrames = 60 * 8000;
+// lv2apply runs the plug-in one frame at a time with each control constant, so a minute of signal
+// at 384 kHz costs it more than a minute: each rate is a test of its own, and its runs (every band
+// at one hostile frequency per run) go side by side on every core.
+class LV2BundleAtRate : public LV2Bundle, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LV2BundleAtRate, EveryBandStaysBoundedAtHostileFrequenciesForAMinute) {
+    const int rate = GetParam();
+    const size_t frames = size_t(60) * size_t(rate);
     constexpr double kLargestSaneOutput = 3.98; // +12 dBFS from a −6 dBFS input
-    struct Run {
-        int rate;
-        float frequency;
-        fs::path output;
-    };
-    std::vector<Run> runs;
-    std::vector<std::string> commands;
-    for (int rate : {8000, 44100, 96000, 384000}) {
-        const fs::path input = scratch / ("in" + std::to_string(rate) + ".wav");
-        Stereo signal{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    const fs::path input = scratch / "in.wav";
+    {
+        Stereo signal{std::vector<float>(frames), std::vector<float>(frames)};
         uint32_t seed = 5;
-        for (size_t i = 0; i < kFrames; ++i) {
+        for (size_t i = 0; i < frames; ++i) {
             seed = seed * 1664525u + 1013904223u;
             signal[0][i] = 0.5f * (float(seed >> 8) / float(1 << 24) * 2 - 1);
             signal[1][i] = 0.5f * float(std::sin(2 * M_PI * 997 * double(i) / rate));
         }
         writeWav(input, signal, rate);
-        for (float frequency : {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)}) {
-            // Every band at the frequency, with gains and Qs that differ from band to band.
-            Controls controls = {{"selectedFilter", 0}, {"selectedPreset", 3}};
-            const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
-            for (int k = 0; k < 6; ++k) {
-                controls[VelmoraExtension::identifier(VelmoraExtension::customFrequency(k))] = frequency;
-                controls[VelmoraExtension::identifier(VelmoraExtension::customGain(k))] = gains[k];
-                controls[VelmoraExtension::identifier(VelmoraExtension::customQ(k))] = qs[k];
-            }
-            const fs::path output = scratch / ("out" + std::to_string(rate) + "-" + std::to_string(runs.size()) + ".wav");
-            commands.push_back(applyCommand(input, output, controls));
-            runs.push_back({rate, frequency, output});
-        }
     }
+    const std::vector<float> frequencies = {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)};
     std::string all;
-    for (size_t i = 0; i < commands.size(); ++i) {
-        all += "(" + commands[i] + ") >/dev/null 2>&1 & ";
-        if (i % 4 == 3 || i + 1 == commands.size()) all += "wait; ";
+    const unsigned sideBySide = std::max(1u, std::thread::hardware_concurrency());
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+        // Every band at the frequency, with gains and Qs that differ from band to band.
+        Controls controls = {{"selectedFilter", 0}, {"selectedPreset", 3}};
+        const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
+        for (int k = 0; k < 6; ++k) {
+            controls[VelmoraExtension::identifier(VelmoraExtension::customFrequency(k))] = frequencies[i];
+            controls[VelmoraExtension::identifier(VelmoraExtension::customGain(k))] = gains[k];
+            controls[VelmoraExtension::identifier(VelmoraExtension::customQ(k))] = qs[k];
+        }
+        all += "(" + applyCommand(input, scratch / ("out" + std::to_string(i) + ".wav"), controls) + ") >/dev/null 2>&1 & ";
+        if ((i + 1) % sideBySide == 0 || i + 1 == frequencies.size()) all += "wait; ";
     }
     run(all);
-    for (const Run& r : runs) {
-        SCOPED_TRACE("every band at " + std::to_string(r.frequency) + " Hz, " + std::to_string(r.rate) + " Hz rate");
-        const Stereo result = readWav(r.output);
-        ASSERT_EQ(result[0].size(), kFrames);
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+        SCOPED_TRACE("every band at " + std::to_string(frequencies[i]) + " Hz");
+        const fs::path output = scratch / ("out" + std::to_string(i) + ".wav");
+        const Stereo result = readWav(output);
+        fs::remove(output);
+        ASSERT_EQ(result[0].size(), frames);
         double peak = 0;
         for (const auto& channel : result) {
             for (float sample : channel) {
@@ -367,3 +364,6 @@ TEST_F(LV2Bundle, EveryBandStaysBoundedAtHostileFrequenciesAtEveryRate) {
         EXPECT_LT(peak, kLargestSaneOutput);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2BundleAtRate, ::testing::Values(8000, 44100, 96000, 384000),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Hz"; });

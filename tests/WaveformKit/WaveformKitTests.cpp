@@ -117,6 +117,34 @@ TEST(WaveformAudioFile, CancelledFileReportsNothingAndUnreadableFileDoesNotOpen)
     EXPECT_NE(error.code, 0);
 }
 
+// On the pool's threads, as in the application (ThreadSanitizer runs this suite).
+TEST(WaveformAudioFile, ReadsOnItsOwnThreadInOrderWhileTheMainThreadLetsGoOrCancels) {
+    TestSupport::TestRuntime runtime; // background work on real threads
+    TestSupport::ScratchFolder folder;
+    const auto url = writeFile(folder / "long.wav", 2, 200000, [](uint32_t c, uint32_t n) {
+        return float((n * (c + 1)) % 1000) / 1000;
+    });
+
+    auto file = WaveformAudioFile::open(url);
+    ASSERT_TRUE(file);
+    std::vector<uint32_t> reported;
+    for (uint32_t points : {16u, 256u, 4096u})
+        file->getWaveformData(points, [&reported](const WaveformData& data) { reported.push_back(data.pointCount); });
+    const std::weak_ptr<WaveformAudioFile> watch = file;
+    file.reset(); // the queued reads keep the file until they have reported
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(reported, (std::vector<uint32_t>{16, 256, 4096}));
+    EXPECT_TRUE(watch.expired());
+
+    auto cancelled = WaveformAudioFile::open(url);
+    ASSERT_TRUE(cancelled);
+    bool reportedAfterCancel = false;
+    cancelled->getWaveformData(4096, [&](const WaveformData&) { reportedAfterCancel = true; });
+    cancelled->cancel(); // while the read may be running
+    TestSupport::runUntilIdle();
+    EXPECT_FALSE(reportedAfterCancel);
+}
+
 TEST(WaveformPlotView, DrawsTheBufferMirroredAboutTheCentreOrFromTheBottom) {
     TestSupport::TestRuntime runtime;
     WaveformKit::WaveformPlotView plot;

@@ -1,5 +1,7 @@
 #include "AVFoundation/Files/AudioFileWriters.h"
 
+#include "AVFoundation/Files/AudioStreamLimits.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -50,7 +52,8 @@ std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, con
 
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AudioFileWriteSettings& wanted,
                                                  AudioFileContainer container, AVError* error) {
-    if (wanted.sampleRate < 1000 || wanted.sampleRate > 768000 || wanted.channelCount < 1 || wanted.channelCount > 32) {
+    const bool rateServed = wanted.sampleRate >= double(minimumSampleRate) && wanted.sampleRate <= double(maximumSampleRate);
+    if (!rateServed || wanted.channelCount < 1 || wanted.channelCount > 32) {
         setAVError(error, AVAudioFileErrorInvalidSettings, "The sample rate or channel count cannot be written");
         return nullptr;
     }

@@ -3,10 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/intreadwrite.h>
 #include <libswresample/swresample.h>
 }
 
+#include "AVFoundation/Files/AudioStreamLimits.h"
+#include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
 
 #include <algorithm>
@@ -16,23 +19,112 @@ extern "C" {
 namespace AVFoundation {
 namespace {
 
+// The demuxers of the kinds read here: MP3, MPEG-4 and QuickTime, Ogg, ADTS AAC, CAF (AAC and
+// what else libsndfile does not decode in it) and FLAC.
+constexpr const char* servedDemuxers = "mp3,mov,ogg,aac,caf,flac";
+
+// Bounds on what FFmpeg analyses before decoding. It reads packets until the streams' parameters
+// are known or the probe size is reached; an audio stream's first packet tells them, so the
+// smallest probe size keeps a damaged stream from being decoded packet after packet before it
+// is refused. Never more than a second of audio; and streams beyond 32 are no recording's.
+constexpr const char* probeBytes = "32";
+constexpr const char* analysedMicroseconds = "1000000";
+constexpr const char* maximumStreams = "32";
+
+// Frames in one packet beyond any codec's (FLAC's largest block is 65535 frames): an ALAC
+// configuration that asks for more is damaged, and its decoder would allocate for it.
+constexpr uint32_t maximumALACFramesPerPacket = 65536;
+
+// AAC as its encoders write it carries at most 7.1. FFmpeg's decoder sets up every channel of a
+// layout anew for each packet that describes one, so a damaged stream claiming dozens of channels
+// costs far more to refuse than a real one to decode.
+constexpr int maximumAACChannelCount = 8;
+
+// Packets in a row a decoder may swallow without giving a frame: priming and a codec's delay take
+// a few, a stream that gives nothing for this many is damaged.
+constexpr int maximumPacketsWithoutOutput = 64;
+
 struct Demuxer {
     AVFormatContext* format = nullptr;
     int stream = -1;
     ~Demuxer() { avformat_close_input(&format); }
 };
 
-// Opens the container and picks its audio stream; false with the error filled in otherwise.
-bool openDemuxer(const std::string& path, Demuxer& demuxer, AVError* error) {
-    int status = avformat_open_input(&demuxer.format, path.c_str(), nullptr, nullptr);
-    if (status < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file is not an audio file (" + describeFFmpegStatus(status) + ")");
+// Which of FFmpeg's demuxers reads the file, before any of its structure is parsed; nothing
+// (with the error filled in) when FFmpeg does not know it or it is of a kind not read here.
+const AVInputFormat* probeFormat(const std::string& path, AVError* error) {
+    AVIOContext* io = nullptr;
+    int status = avio_open(&io, path.c_str(), AVIO_FLAG_READ);
+    if (status < 0) {
+        setAVError(error, AVAudioFileErrorUnreadable, "The file cannot be opened (" + describeFFmpegStatus(status) + ")");
+        return nullptr;
+    }
+    const AVInputFormat* format = nullptr;
+    status = av_probe_input_buffer2(io, &format, path.c_str(), nullptr, 0, 0);
+    avio_closep(&io);
+    if (status < 0 || !format) {
+        setAVError(error, AVAudioFileErrorUnreadable, "The file is not an audio file (" + describeFFmpegStatus(status) + ")");
+        return nullptr;
+    }
+    if (av_match_list(format->name, servedDemuxers, ',') <= 0) {
+        setAVError(error, AVAudioFileErrorUnsupportedFormat, std::string("The file is of a kind that cannot be read (") + format->name + ")");
+        return nullptr;
+    }
+    return format;
+}
+
+// The container whose declared sizes are checked before FFmpeg's demuxer parses them.
+AudioContainer checkedContainerOf(const AVInputFormat* format) {
+    if (av_match_list(format->name, "mov", ',') > 0) return AudioContainer::mp4;
+    if (av_match_list(format->name, "caf", ',') > 0) return AudioContainer::caf;
+    if (av_match_list(format->name, "flac", ',') > 0) return AudioContainer::flac;
+    return AudioContainer::unknown;
+}
+
+// Why the audio stream's parameters cannot be a real one's, or nothing. Before FFmpeg has
+// analysed the streams some demuxers (MP3's) know neither channels nor rate: until `analysed`,
+// what is still unknown passes.
+std::optional<std::string> implausibleParameters(const AVCodecParameters* codec, bool analysed) {
+    const int64_t channels = codec->ch_layout.nb_channels, rate = codec->sample_rate;
+    if (auto problem = implausibleStreamShape(analysed || channels != 0 ? channels : 1,
+                                              analysed || rate != 0 ? rate : minimumSampleRate))
+        return problem;
+    if (codec->codec_id == AV_CODEC_ID_AAC && channels > maximumAACChannelCount)
+        return "The file is damaged: its AAC stream declares " + std::to_string(channels) + " channels (AAC carries at most " +
+               std::to_string(maximumAACChannelCount) + ")";
+    // FFmpeg's ALAC configuration is the 'alac' box: size, type, version and flags, then the frames per packet.
+    if (codec->codec_id == AV_CODEC_ID_ALAC && codec->extradata_size >= 16 &&
+        AV_RB32(codec->extradata + 12) > maximumALACFramesPerPacket)
+        return "The file is damaged: its ALAC configuration declares " + std::to_string(AV_RB32(codec->extradata + 12)) + " frames per packet";
+    return std::nullopt;
+}
+
+// Opens the container with `format` and picks its audio stream; false with the error filled in
+// otherwise. Streams other than audio are discarded before FFmpeg analyses the streams, and the
+// audio streams' parameters are checked before any decoder is opened for them.
+bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", servedDemuxers, 0);
+    av_dict_set(&options, "probesize", probeBytes, 0);
+    av_dict_set(&options, "analyzeduration", analysedMicroseconds, 0);
+    av_dict_set(&options, "max_streams", maximumStreams, 0);
+    int status = avformat_open_input(&demuxer.format, path.c_str(), format, &options);
+    av_dict_free(&options);
+    if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file cannot be read (" + describeFFmpegStatus(status) + ")");
+    for (unsigned i = 0; i < demuxer.format->nb_streams; ++i) {
+        AVStream* stream = demuxer.format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+            stream->discard = AVDISCARD_ALL;
+            continue;
+        }
+        if (auto problem = implausibleParameters(stream->codecpar, false)) return setAVError(error, AVAudioFileErrorDamaged, *problem);
+    }
     status = avformat_find_stream_info(demuxer.format, nullptr);
     if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
     demuxer.stream = av_find_best_stream(demuxer.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (demuxer.stream < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file holds no audio");
-    const AVCodecParameters* codec = demuxer.format->streams[demuxer.stream]->codecpar;
-    if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
-        return setAVError(error, AVAudioFileErrorDamaged, "The file declares no sample rate or channels");
+    if (auto problem = implausibleParameters(demuxer.format->streams[demuxer.stream]->codecpar, true))
+        return setAVError(error, AVAudioFileErrorDamaged, *problem);
     return true;
 }
 
@@ -85,15 +177,22 @@ public:
     explicit FFmpegAudioReader(Foundation::URL url) : AVAudioFile(std::move(url)) {}
     ~FFmpegAudioReader() override { closeDecoder(); }
 
-    bool open(AVError* error) {
+    // Probes the file, checks the sizes its container declares, counts its frames and starts decoding.
+    bool open(const FileBytes& bytes, const ContainerSignature& signature, AVError* error) {
+        if (signature.problem) return setAVError(error, AVAudioFileErrorDamaged, *signature.problem);
+        format_ = probeFormat(url().path(), error);
+        if (!format_) return false;
+        const ContainerSignature probed{checkedContainerOf(format_), signature.start, std::nullopt};
+        if (const auto problem = declaredSizeProblem(bytes, probed)) return setAVError(error, AVAudioFileErrorDamaged, *problem);
         {
             Demuxer counting;
-            if (!openDemuxer(url().path(), counting, error) || !countFrames(counting, length_, error)) return false;
+            if (!openDemuxer(url().path(), format_, counting, error) || !countFrames(counting, length_, error)) return false;
             const AVCodecParameters* codec = counting.format->streams[counting.stream]->codecpar;
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
             fileCommonFormat_ = commonFormatOf(codec);
         }
+        if (const auto problem = implausibleLength(length_, bytes.size())) return setAVError(error, AVAudioFileErrorDamaged, *problem);
         return startDecoding(error);
     }
 
@@ -178,7 +277,8 @@ private:
         pendingStart_ = 0;
         endOfInput_ = false;
         flushed_ = false;
-        if (!openDemuxer(url().path(), demuxer_, error)) return false;
+        packetsWithoutOutput_ = 0;
+        if (!openDemuxer(url().path(), format_, demuxer_, error)) return false;
         const AVStream* stream = demuxer_.format->streams[demuxer_.stream];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!codec) return setAVError(error, AVAudioFileErrorUnsupportedFormat, "No decoder for the file's audio");
@@ -204,7 +304,10 @@ private:
                 const bool kept = takeFrame(error);
                 av_frame_unref(frame_);
                 if (!kept) return false;
-                if (pendingFrames() > 0) return true;
+                if (pendingFrames() > 0) {
+                    packetsWithoutOutput_ = 0;
+                    return true;
+                }
                 continue;
             }
             if (status == AVERROR_EOF)
@@ -224,6 +327,10 @@ private:
             }
             if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describeFFmpegStatus(status) + ")");
             if (packet_->stream_index == demuxer_.stream) {
+                if (++packetsWithoutOutput_ > maximumPacketsWithoutOutput) {
+                    av_packet_unref(packet_);
+                    return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded: its packets give no sound");
+                }
                 status = avcodec_send_packet(decoder_, packet_);
                 if (status < 0 && status != AVERROR(EAGAIN)) {
                     av_packet_unref(packet_);
@@ -264,6 +371,7 @@ private:
         return true;
     }
 
+    const AVInputFormat* format_ = nullptr;
     Demuxer demuxer_;
     AVCodecContext* decoder_ = nullptr;
     SwrContext* resampler_ = nullptr;
@@ -272,6 +380,7 @@ private:
     AVPacket* packet_ = nullptr;
     bool endOfInput_ = false;
     bool flushed_ = false;
+    int packetsWithoutOutput_ = 0;
 
     int sampleRate_ = 0;
     uint32_t channels_ = 0;
@@ -284,10 +393,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, AVError* error) {
+std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const FileBytes& bytes,
+                                              const ContainerSignature& signature, AVError* error) {
     av_log_set_level(AV_LOG_QUIET);
     auto reader = std::make_unique<FFmpegAudioReader>(url);
-    if (!reader->open(error)) return nullptr;
+    if (!reader->open(bytes, signature, error)) return nullptr;
     return reader;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/Files/ContainerSignature.h"
 
 namespace AVFoundation {
 
-// Decodes any audio stream FFmpeg understands (MP3, AAC/M4A, ALAC, Ogg Vorbis and Opus, ...).
-// The length counts the frames the container declares, without encoder priming or padding.
-std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, AVError* error);
+// Decodes the compressed kinds (MP3, AAC in M4A or ADTS, ALAC, Ogg Vorbis and Opus, and FLAC
+// that states no length) through FFmpeg; other containers FFmpeg knows are refused. The length
+// counts the frames the container declares, without encoder priming or padding. `bytes` and
+// `signature` are the file's, for the checks of its declared sizes.
+std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const FileBytes& bytes,
+                                              const ContainerSignature& signature, AVError* error);
 
 } // namespace AVFoundation

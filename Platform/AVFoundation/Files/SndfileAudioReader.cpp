@@ -1,11 +1,10 @@
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
-#include "AVFoundation/WaveLayout.h"
+#include "AVFoundation/Files/AudioStreamLimits.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 namespace AVFoundation {
@@ -94,36 +93,38 @@ private:
 
 } // namespace
 
-std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, AVError* error, bool* recognised) {
+bool isSndfileContainer(AudioContainer container) {
+    switch (container) {
+    case AudioContainer::wave:
+    case AudioContainer::wave64:
+    case AudioContainer::aiff:
+    case AudioContainer::caf:
+    case AudioContainer::flac:
+        return true;
+    case AudioContainer::mp4:
+    case AudioContainer::unknown:
+        return false;
+    }
+    return false;
+}
+
+std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint64_t fileSize, AVError* error,
+                                               bool* recognised) {
     *recognised = false;
     SF_INFO info{};
     SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
     if (!file) return nullptr;
-    if (!isServedContainer(info.format)) {
+    // A FLAC stream written without seeking back states no length; FFmpeg counts its frames.
+    if (!isServedContainer(info.format) || info.frames == SF_COUNT_MAX) {
         sf_close(file);
         return nullptr;
     }
     *recognised = true;
-    if (info.channels <= 0 || info.samplerate <= 0) {
+    auto problem = implausibleStreamShape(info.channels, info.samplerate);
+    if (!problem) problem = implausibleLength(info.frames, fileSize);
+    if (problem) {
         sf_close(file);
-        setAVError(error, AVAudioFileErrorDamaged, "The file declares no channels or no sample rate");
-        return nullptr;
-    }
-    // libsndfile quietly shortens a file whose sample chunk runs past the end; a cut-off file is
-    // damaged, not shorter. WAVE files are measured; for the others libsndfile's parser log says so.
-    const int type = info.format & SF_FORMAT_TYPEMASK;
-    bool truncated = false;
-    if (type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX) {
-        const auto layout = readWaveLayout(url.path());
-        truncated = layout && layout->isTruncated() && layout->dataSize != 0xFFFFFFFFu;
-    } else {
-        std::vector<char> log(16384, '\0');
-        sf_command(file, SFC_GET_LOG_INFO, log.data(), int(log.size() - 1));
-        truncated = std::string_view(log.data()).find("> file length") != std::string_view::npos;
-    }
-    if (truncated) {
-        sf_close(file);
-        setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
+        setAVError(error, AVAudioFileErrorDamaged, *problem);
         return nullptr;
     }
     return std::make_unique<SndfileAudioReader>(url, file, info);

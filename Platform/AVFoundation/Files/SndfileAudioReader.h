@@ -1,12 +1,17 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/Files/ContainerSignature.h"
 
 namespace AVFoundation {
 
-// Reads the uncompressed and losslessly packed containers (WAV, AIFF, CAF, FLAC, W64, RF64)
-// through libsndfile. `open` answers nothing without touching `error` when the file is none of
-// these, so another reader can try it.
-std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, AVError* error, bool* recognised);
+// The containers libsndfile reads here, by signature: WAV (and RF64), Wave64, AIFF, CAF, FLAC.
+bool isSndfileContainer(AudioContainer container);
+
+// Reads those containers through libsndfile, for a file of `fileSize` bytes whose declared sizes
+// have been checked. Answers nothing without touching `error` when libsndfile does not take the
+// file (or cannot tell its length), so another reader can try it.
+std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint64_t fileSize, AVError* error,
+                                               bool* recognised);
 
 } // namespace AVFoundation

@@ -32,6 +32,10 @@ int main() {
         std::printf("slider value %.2f\n", static_cast<UISlider&>(c).value());
         std::fflush(stdout);
     }, UIControlEventValueChanged);
+    slider->addAction([](UIControl&, const UIEvent*) {
+        std::printf("slider released\n");
+        std::fflush(stdout);
+    }, UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
     root->addSubview(slider);
 
     window->makeKeyAndVisible();
