@@ -55,7 +55,7 @@ bool H264StreamEncoder::open(MovieMuxer& muxer, int width, int height, int timeB
     av_opt_set(encoder_->priv_data, "preset", kPreset, 0);
     av_opt_set_double(encoder_->priv_data, "crf", kRateFactor, 0);
     av_opt_set_int(encoder_->priv_data, "rc-lookahead", kLookahead, 0);
-    av_opt_set(encoder_->priv_data, "x264-params", "sync-lookahead=0", 0);
+    av_opt_set(encoder_->priv_data, "x264-params", kStillPictureParameters, 0);
     int status = avcodec_open2(encoder_, codec, nullptr);
     if (status < 0) return encoderFailure(error, "The H.264 encoder refuses the frame size", status);
     stream_ = muxer.addStream(encoder_, timeBaseDen);

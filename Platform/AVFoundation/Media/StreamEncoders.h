@@ -22,10 +22,15 @@ class H264StreamEncoder {
 public:
     static constexpr const char* kPreset = "medium";
     static constexpr int kRateFactor = 20;
-    // A still picture gains nothing from a long look-ahead or many frame threads, and each costs
-    // a full frame of memory (tens of megabytes at 2048 × 1536).
+    // The videos made are of still pictures, where every frame after the first is a copy of the
+    // one before. Each frame x264 holds costs about 16 MB at 2048 × 1536 (its planes, padding and
+    // half-pixel planes): frame threads hold one frame per thread, B-frames and the look-ahead
+    // theirs, each reference frame one more. Threads that share the slices of one frame, one
+    // reference frame, no B-frames and a short look-ahead keep that to a few frames (about 130 MB
+    // less at 2048 × 1536) and encode faster than the default.
     static constexpr int kLookahead = 5;
-    static constexpr int kThreads = 3;
+    static constexpr int kThreads = 4;
+    static constexpr const char* kStillPictureParameters = "sliced-threads=1:ref=1:bframes=0";
 
     H264StreamEncoder() = default;
     ~H264StreamEncoder();
