@@ -206,7 +206,7 @@ bool AVAssetExportSession::writeMovie(const Settings& settings, const std::strin
     AACStreamEncoder sound;
     if (!muxer.open(path, container, &error)) return false;
     if (hasVideo && !video.open(muxer, width, height, kVideoTimeBase, &error)) return false;
-    if (audio.hasAudio() && !sound.open(muxer, int(audio.sampleRate()), audio.channelCount(), &error)) return false;
+    if (audio.hasAudio() && !sound.open(muxer, int(audio.sampleRate()), audio.channelCount(), 0, &error)) return false;
     if (!muxer.writeHeader(&error)) return false;
 
     const double total = duration.seconds();

@@ -27,8 +27,6 @@ bool MovieMuxer::open(const std::string& path, const MovieMuxerSettings& setting
     settings_ = settings;
     if (avformat_alloc_output_context2(&context_, nullptr, settings.container.c_str(), path.c_str()) < 0 || !context_)
         return fail(error, "The " + settings.container + " muxer is not available");
-    const int status = avio_open(&context_->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) return fail(error, "The file cannot be created: " + path + " (" + describeFFmpegStatus(status) + ")");
     return true;
 }
 
@@ -41,11 +39,13 @@ AVStream* MovieMuxer::addStream(const AVCodecContext* encoder, int timeBaseDen) 
 }
 
 bool MovieMuxer::writeHeader(AVError* error) {
+    int status = avio_open(&context_->pb, path_.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0) return fail(error, "The file cannot be created: " + path_ + " (" + describeFFmpegStatus(status) + ")");
     AVDictionary* options = nullptr;
     if (!settings_.majorBrand.empty()) av_dict_set(&options, "brand", settings_.majorBrand.c_str(), 0);
     if (settings_.fastStart) av_dict_set(&options, "movflags", "+faststart", 0);
     if (settings_.movieTimescale > 0) av_dict_set_int(&options, "movie_timescale", settings_.movieTimescale, 0);
-    const int status = avformat_write_header(context_, &options);
+    status = avformat_write_header(context_, &options);
     av_dict_free(&options);
     if (status < 0) return fail(error, "The file cannot be written (" + describeFFmpegStatus(status) + ")");
     headerWritten_ = true;

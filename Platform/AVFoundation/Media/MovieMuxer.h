@@ -29,6 +29,8 @@ public:
     MovieMuxer(const MovieMuxer&) = delete;
     MovieMuxer& operator=(const MovieMuxer&) = delete;
 
+    // The file itself is created when the header is written, so a stream that cannot be set up
+    // leaves nothing behind.
     bool open(const std::string& path, const MovieMuxerSettings& settings, AVError* error);
     // A stream for the opened encoder, in `timeBase` units (the muxer may choose others).
     AVStream* addStream(const AVCodecContext* encoder, int timeBaseDen);

@@ -116,7 +116,7 @@ AACStreamEncoder::~AACStreamEncoder() {
     av_packet_free(&packet_);
 }
 
-bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, AVError* error) {
+bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, int64_t bitRate, AVError* error) {
     muxer_ = &muxer;
     channels_ = channels;
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
@@ -128,7 +128,7 @@ bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, AVE
     encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder_->sample_rate = sampleRate;
     av_channel_layout_default(&encoder_->ch_layout, channels);
-    encoder_->bit_rate = channels == 1 ? 128000 : 256000;
+    encoder_->bit_rate = bitRate > 0 ? bitRate : channels == 1 ? 128000 : 256000;
     encoder_->profile = FF_PROFILE_AAC_LOW;
     encoder_->time_base = AVRational{1, sampleRate};
     encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -144,18 +144,20 @@ bool AACStreamEncoder::write(const std::vector<const float*>& channels, size_t f
     for (int c = 0; c < channels_; ++c) pending_[c].insert(pending_[c].end(), channels[c], channels[c] + frames);
     written_ += int64_t(frames);
     const size_t frameSize = size_t(encoder_->frame_size);
-    while (pending_[0].size() >= frameSize)
-        if (!encodePending(frameSize, error)) return false;
+    size_t start = 0;
+    for (; pending_[0].size() - start >= frameSize; start += frameSize)
+        if (!encodePending(start, frameSize, error)) return false;
+    for (auto& channel : pending_) channel.erase(channel.begin(), channel.begin() + long(start));
     return true;
 }
 
 bool AACStreamEncoder::finish(AVError* error) {
     finishing_ = true;
-    if (!pending_[0].empty() && !encodePending(pending_[0].size(), error)) return false;
+    if (!pending_[0].empty() && !encodePending(0, pending_[0].size(), error)) return false;
     return drain(nullptr, error);
 }
 
-bool AACStreamEncoder::encodePending(size_t frames, AVError* error) {
+bool AACStreamEncoder::encodePending(size_t start, size_t frames, AVError* error) {
     av_frame_unref(frame_);
     frame_->format = AV_SAMPLE_FMT_FLTP;
     frame_->nb_samples = int(frames);
@@ -163,10 +165,7 @@ bool AACStreamEncoder::encodePending(size_t frames, AVError* error) {
     av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout);
     const int status = av_frame_get_buffer(frame_, 0);
     if (status < 0) return encoderFailure(error, "The audio frame cannot be allocated", status);
-    for (int c = 0; c < channels_; ++c) {
-        std::memcpy(frame_->extended_data[c], pending_[c].data(), frames * sizeof(float));
-        pending_[c].erase(pending_[c].begin(), pending_[c].begin() + long(frames));
-    }
+    for (int c = 0; c < channels_; ++c) std::memcpy(frame_->extended_data[c], pending_[c].data() + start, frames * sizeof(float));
     frame_->pts = encoded_;
     encoded_ += int64_t(frames);
     return drain(frame_, error);

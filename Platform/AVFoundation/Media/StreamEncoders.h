@@ -60,8 +60,8 @@ private:
     std::map<int64_t, int64_t> durations_; // by presentation time
 };
 
-// AAC-LC into one stream of a movie. The last packets are cut to the samples given, so the
-// stream's stated length is exactly what was written.
+// AAC-LC into one stream of a movie or an M4A file. The last packets are cut to the samples
+// given, so the stream's stated length (its edit list) is exactly what was written.
 class AACStreamEncoder {
 public:
     AACStreamEncoder() = default;
@@ -69,13 +69,15 @@ public:
     AACStreamEncoder(const AACStreamEncoder&) = delete;
     AACStreamEncoder& operator=(const AACStreamEncoder&) = delete;
 
-    bool open(MovieMuxer& muxer, int sampleRate, int channels, AVError* error);
+    // `bitRate` in bit/s, 0 for 128 kbit/s mono and 256 kbit/s otherwise.
+    bool open(MovieMuxer& muxer, int sampleRate, int channels, int64_t bitRate, AVError* error);
     // `frames` samples of each of the channels.
     bool write(const std::vector<const float*>& channels, size_t frames, AVError* error);
     bool finish(AVError* error);
 
 private:
-    bool encodePending(size_t frames, AVError* error);
+    // Encodes `frames` pending frames from `start`.
+    bool encodePending(size_t start, size_t frames, AVError* error);
     bool drain(AVFrame* frame, AVError* error);
 
     MovieMuxer* muxer_ = nullptr;
