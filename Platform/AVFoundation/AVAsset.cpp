@@ -1,6 +1,6 @@
 #include "AVFoundation/AVAsset.h"
 
-#include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Media/MovieContainer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -34,11 +34,6 @@ public:
 private:
     Foundation::URL url_;
     CMTimeRange range_;
-};
-
-struct FormatContext {
-    AVFormatContext* format = nullptr;
-    ~FormatContext() { avformat_close_input(&format); }
 };
 
 AVAffineTransform displayTransform(const AVStream* stream) {
@@ -93,16 +88,13 @@ void AVURLAsset::load() {
     AVError audioError;
     auto audio = AVAudioFile::forReading(url_, &audioError);
 
-    FormatContext container;
+    // Files other than movies (WAV, MP3 ...) have no video tracks; a damaged movie's are not read.
+    MovieContainer movie;
+    AVError movieError;
     int audioStream = -1;
-    av_log_set_level(AV_LOG_QUIET);
     const std::string path = url_.path();
-    if (url_.isFileURL() && avformat_open_input(&container.format, path.c_str(), nullptr, nullptr) >= 0 &&
-        avformat_find_stream_info(container.format, nullptr) >= 0) {
-        audioStream = av_find_best_stream(container.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    } else {
-        avformat_close_input(&container.format);
-    }
+    const AVFormatContext* container = url_.isFileURL() && movie.open(path, &movieError) ? movie.format() : nullptr;
+    if (container) audioStream = av_find_best_stream(movie.format(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 
     if (audio && audio->length() > 0) {
         const double rate = audio->processingFormat().sampleRate;
@@ -114,9 +106,9 @@ void AVURLAsset::load() {
     }
 
     std::string videoProblem;
-    if (container.format) {
-        for (unsigned i = 0; i < container.format->nb_streams; ++i) {
-            const AVStream* stream = container.format->streams[i];
+    if (container) {
+        for (unsigned i = 0; i < container->nb_streams; ++i) {
+            const AVStream* stream = container->streams[i];
             if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 continue;
             const int width = stream->codecpar->width, height = stream->codecpar->height;
@@ -124,8 +116,12 @@ void AVURLAsset::load() {
                 videoProblem = "The video track's frame size is not supported";
                 continue;
             }
-            auto track = std::make_shared<FileTrack>(url_, int32_t(i + 1), AVMediaType::video,
-                                                     CMTimeRange::make(CMTime::zero(), streamDuration(container.format, stream)));
+            const CMTime duration = streamDuration(container, stream);
+            if (duration.seconds() > kMaximumMovieSeconds) {
+                videoProblem = "The video track declares a length of more than a day";
+                continue;
+            }
+            auto track = std::make_shared<FileTrack>(url_, int32_t(i + 1), AVMediaType::video, CMTimeRange::make(CMTime::zero(), duration));
             track->setVideoGeometry({double(width), double(height)}, displayTransform(stream));
             tracks_.push_back(track);
         }
@@ -136,6 +132,8 @@ void AVURLAsset::load() {
             loadError_ = AVError{AVErrorFileUnreadable, videoProblem};
         else if (!audioError.message.empty())
             loadError_ = AVError{AVErrorFileUnreadable, audioError.message};
+        else if (!movieError.message.empty())
+            loadError_ = movieError;
         else
             loadError_ = AVError{AVErrorFileUnreadable, "The file holds no audio or video track: " + path};
     }

@@ -1,6 +1,7 @@
 #include "AVFoundation/Media/CompositionVideo.h"
 
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Media/MovieContainer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,7 +13,8 @@ namespace AVFoundation {
 
 // Decodes one source stream in order, keeping the picture shown at the time asked and the next.
 struct CompositionVideo::Decoder {
-    AVFormatContext* format = nullptr;
+    MovieContainer container;
+    AVFormatContext* format = nullptr; // the container's
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* current = nullptr; // shown from currentTime
@@ -25,7 +27,6 @@ struct CompositionVideo::Decoder {
 
     ~Decoder() {
         avcodec_free_context(&codec);
-        avformat_close_input(&format);
         av_packet_free(&packet);
         av_frame_free(&current);
         av_frame_free(&next);
@@ -34,9 +35,9 @@ struct CompositionVideo::Decoder {
 
     bool open(const AVAssetTrackSegment& segment, AVError* error) {
         const std::string path = segment.sourceURL.path();
-        int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (status >= 0) status = avformat_find_stream_info(format, nullptr);
-        if (status < 0) return setAVError(error, AVErrorDecodeFailed, "The video source cannot be read: " + path);
+        AVError problem;
+        if (!container.open(path, &problem)) return setAVError(error, AVErrorDecodeFailed, "The video source cannot be read: " + problem.message);
+        format = container.format();
         stream = segment.sourceTrackID - 1;
         if (stream < 0 || stream >= int(format->nb_streams) || format->streams[stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             return setAVError(error, AVErrorDecodeFailed, "The video source has no such track: " + path);
@@ -44,7 +45,10 @@ struct CompositionVideo::Decoder {
         const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
         if (!decoder) return setAVError(error, AVErrorDecodeFailed, "No decoder for the video source: " + path);
         codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, parameters) < 0 || avcodec_open2(codec, decoder, nullptr) < 0)
+        if (!codec || avcodec_parameters_to_context(codec, parameters) < 0)
+            return setAVError(error, AVErrorDecodeFailed, "The video decoder cannot be opened: " + path);
+        MovieContainer::boundVideoDecoder(codec);
+        if (avcodec_open2(codec, decoder, nullptr) < 0)
             return setAVError(error, AVErrorDecodeFailed, "The video decoder cannot be opened: " + path);
         packet = av_packet_alloc();
         current = av_frame_alloc();
