@@ -1,5 +1,6 @@
 #include "AVFoundation/AVAsset.h"
 
+#include "AVFoundation/CVPixelBuffer.h"
 #include "AVFoundation/Media/MovieContainer.h"
 
 extern "C" {
@@ -112,7 +113,7 @@ void AVURLAsset::load() {
             if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 continue;
             const int width = stream->codecpar->width, height = stream->codecpar->height;
-            if (width <= 0 || height <= 0 || width > kMaximumVideoSide || height > kMaximumVideoSide) {
+            if (width <= 0 || height <= 0 || width > CVPixelBuffer::kMaximumSide || height > CVPixelBuffer::kMaximumSide) {
                 videoProblem = "The video track's frame size is not supported";
                 continue;
             }

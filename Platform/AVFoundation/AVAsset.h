@@ -71,9 +71,6 @@ public:
     bool isReadable() const { return !tracks_.empty(); }
     const std::optional<AVError>& loadError() const { return loadError_; }
 
-    // Larger video frames than this (in either side) are refused.
-    static constexpr int kMaximumVideoSide = 8192;
-
 private:
     explicit AVURLAsset(Foundation::URL url) : url_(std::move(url)) {}
     void load();

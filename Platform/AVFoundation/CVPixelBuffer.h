@@ -15,9 +15,10 @@ inline constexpr uint32_t kCVPixelFormatType_32ARGB = 0x00000020; // 32
 // asked for; frames go to and from the encoder in it.
 class CVPixelBuffer {
 public:
-    // Sides from 1 to kMaximumSide pixels; nothing otherwise.
+    // Sides from 1 to kMaximumSide pixels; nothing otherwise. No picture or video frame this
+    // application composes, and none it decodes, is larger on a side.
     static std::shared_ptr<CVPixelBuffer> create(int width, int height);
-    static constexpr int kMaximumSide = 8192;
+    static constexpr int kMaximumSide = 4096;
 
     int width() const { return width_; }
     int height() const { return height_; }
