@@ -163,7 +163,9 @@ TEST_F(MediaComposition, ExportsThatCannotBeMadeFailOnceAndLeaveNoFile) {
         EXPECT_EQ(session->status(), c.status) << c.name;
         ASSERT_TRUE(session->error()) << c.name;
         EXPECT_EQ(session->error()->code, c.code) << c.name << ": " << session->error()->message;
-        if (c.output.filename() != "taken.m4a") EXPECT_FALSE(std::filesystem::exists(c.output)) << c.name;
+        if (c.output.filename() != "taken.m4a") {
+            EXPECT_FALSE(std::filesystem::exists(c.output)) << c.name;
+        }
     }
     std::ifstream taken(scratch / "taken.m4a");
     std::string kept;
