@@ -5,7 +5,8 @@
 namespace UIKit {
 
 double CABasicAnimation::activeDuration() const {
-    if (std::isinf(repeatCount)) {
+    // The largest finite count is the platform's way of saying "for ever".
+    if (std::isinf(repeatCount) || repeatCount >= std::numeric_limits<float>::max()) {
         return std::numeric_limits<double>::infinity();
     }
     const double repeats = repeatCount > 0 ? repeatCount : 1.0;

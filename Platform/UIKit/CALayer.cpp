@@ -153,6 +153,8 @@ CAValue CALayer::valueForKey(const std::string& key) const {
         const auto t = affineTransform();
         return std::hypot(t.a, t.b);
     }
+    if (key == "transform.translation.x") return affineTransform().tx;
+    if (key == "transform.translation.y") return affineTransform().ty;
     return values_.at(key);
 }
 
@@ -164,6 +166,12 @@ void CALayer::setValue(const std::string& key, const CAValue& value) {
     if (key == "transform.scale") {
         const double s = std::get<double>(value);
         setValue("transform", CGAffineTransform::scale(s, s));
+        return;
+    }
+    if (key == "transform.translation.x" || key == "transform.translation.y") {
+        CGAffineTransform t = affineTransform();
+        (key == "transform.translation.x" ? t.tx : t.ty) = std::get<double>(value);
+        setValue("transform", t);
         return;
     }
     auto it = values_.find(key);
@@ -191,26 +199,42 @@ CAValue CALayer::presentationValue(const std::string& key, std::optional<double>
     const double now = time.value_or(Foundation::Clock::currentTime());
     const bool isTransform = key == "transform";
     CAValue value = valueForKey(key);
+    // The transform's components (scale, then rotation, then translation), each replaced by an
+    // animation of it that shows at `now`.
+    bool componentShown = false;
+    double scale = std::get<double>(valueForKey("transform.scale"));
+    double rotation = std::get<double>(valueForKey("transform.rotation"));
+    double tx = std::get<double>(valueForKey("transform.translation.x"));
+    double ty = std::get<double>(valueForKey("transform.translation.y"));
     for (const auto& running : animations_) {
         const auto& a = running->animation;
-        const bool rotation = a.keyPath == "transform.rotation" || a.keyPath == "transform.rotation.z";
-        const bool scale = a.keyPath == "transform.scale";
-        if (a.keyPath != key && !(isTransform && (rotation || scale))) {
+        double* component = a.keyPath == "transform.rotation" || a.keyPath == "transform.rotation.z" ? &rotation
+                            : a.keyPath == "transform.scale"                                          ? &scale
+                            : a.keyPath == "transform.translation.x"                                  ? &tx
+                            : a.keyPath == "transform.translation.y"                                  ? &ty
+                                                                                                      : nullptr;
+        if (a.keyPath != key && !(isTransform && component)) {
             continue;
         }
         const auto progress = a.progressAt(now);
         if (!progress) {
             continue;
         }
-        const CAValue to = a.toValue.value_or(valueForKey(a.keyPath));
+        const CAValue to = a.toValue ? *a.toValue : valueForKey(a.keyPath);
         const CAValue shown = interpolate(a.fromValue.value_or(to), to, *progress);
-        if (isTransform && rotation) {
-            value = CGAffineTransform::rotation(std::get<double>(shown));
-        } else if (isTransform && scale) {
-            value = CGAffineTransform::scale(std::get<double>(shown), std::get<double>(shown));
+        if (isTransform && component) {
+            if (const double* number = std::get_if<double>(&shown)) {
+                *component = *number;
+                componentShown = true;
+            }
         } else {
             value = shown;
         }
+    }
+    if (componentShown) {
+        value = CGAffineTransform::scale(scale, scale)
+                    .concatenating(CGAffineTransform::rotation(rotation))
+                    .concatenating(CGAffineTransform::translation(tx, ty));
     }
     return value;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     // whether the handler could be started.
     void open(const Foundation::URL& url, std::function<void(bool)> completion = nullptr);
 
+    // While disabled, the desktop's screensaver and idle sleep are held off: an inhibit on the
+    // session bus (org.freedesktop.ScreenSaver), or a logged no-op where no such service answers.
+    // Main thread only.
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled);
+
     // Life-cycle events, from the window system or from a test.
     void finishLaunching(const std::vector<std::string>& arguments);
     void becomeActive();
@@ -70,6 +77,8 @@ public:
 private:
     UIApplicationState state_ = UIApplicationState::inactive;
     bool launched_ = false;
+    bool idleTimerDisabled_ = false;
+    std::optional<unsigned> screenSaverCookie_;
 };
 
 // Starts the application: forwards the arguments to an instance that runs already (and returns 0

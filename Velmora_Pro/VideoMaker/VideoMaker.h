@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AVFoundation/AVAssetExportSession.h"
+#include "Foundation/Error.h"
+#include "Foundation/Timer.h"
+#include "Foundation/URL.h"
+#include "UIKit/UIImage.h"
+#include "Velmora_Pro/VideoMaker/Animation.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace VelmoraPro {
+
+// Makes a video of one still picture and one audio file: a silent H.264 video of the picture as
+// long as the audio, joined with the audio and exported with the picture layer (and any enabled
+// animations) drawn over every frame, as "Velmora.m4v" in Documents.
+//
+// The maker is held by a shared_ptr and serves one run at a time. Every run ends with exactly
+// one call of its completion on the main queue, after the idle timer is given back: (true, the
+// video's URL, nothing) when the video was made, else (false, nothing, what went wrong); the
+// error is absent only when the maker was let go before the run began.
+class VideoMaker : public std::enable_shared_from_this<VideoMaker> {
+public:
+    using Completion = std::function<void(bool success, std::optional<Foundation::URL> url, std::optional<Foundation::Error> error)>;
+
+    static constexpr const char* kSilentVideoName = "velmora_temp_mute_video.m4v";
+    static constexpr const char* kVideoName = "Velmora.m4v";
+
+    // Prepares the picture on the calling thread (the main thread) and makes the video on a queue
+    // of its own.
+    void generateVideo(const UIKit::UIImage& image, const Foundation::URL& audioURL,
+                       const std::vector<std::shared_ptr<Animation>>& animations, Completion completion);
+
+    // Receives the run's progress, rising from 0 to 1, on the main queue; read at each report.
+    std::function<void(double)> progressHandler = [](double) {};
+    // The repeating progress timer of the export stage (main thread only).
+    std::shared_ptr<Foundation::Timer> exportSessionTimer;
+    // The export session of the current or last run.
+    std::shared_ptr<AVFoundation::AVAssetExportSession> audioExportSession() const;
+
+private:
+    struct Run;
+    friend struct Run;
+    void setAudioExportSession(std::shared_ptr<AVFoundation::AVAssetExportSession> session);
+
+    mutable std::mutex sessionMutex_;
+    std::shared_ptr<AVFoundation::AVAssetExportSession> audioExportSession_;
+};
+
+} // namespace VelmoraPro
