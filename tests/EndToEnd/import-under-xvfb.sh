@@ -25,7 +25,7 @@ import_clicked() { click 1176 48; }
 # Clicks with "$1" and succeeds when the dialog opens; then cancels it, or types FILE into it
 # when "$2" is "open".
 dialog_opened_by() {
-  sleep 1 # as a person takes a moment: the screen's controls fade back in after a dialog
+  sleep "$patience" # as a person takes a moment: the screen's controls fade back in after a dialog
   "$1"
   within 10 dialog_shown || return 1
   if [ "${2:-}" = open ]; then

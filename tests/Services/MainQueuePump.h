@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace TestSupport {
@@ -16,13 +17,18 @@ namespace detail {
 // `runTasks`, the main queue's due tasks run in between. The clock does not move.
 inline bool waitOnMainQueue(const std::function<bool()>& done, double boundSeconds, bool runTasks) {
     auto& loop = Foundation::RunLoop::main();
-    std::mutex mutex;
-    std::condition_variable posted;
-    bool wasPosted = false;
-    loop.setWakeHandler([&] {
-        std::lock_guard lock(mutex);
-        wasPosted = true;
-        posted.notify_one();
+    // Shared with the wake handler: a thread that posts may have taken its copy of the handler just
+    // before this wait ends, and call it afterwards.
+    struct Signal {
+        std::mutex mutex;
+        std::condition_variable posted;
+        bool wasPosted = false;
+    };
+    const auto signal = std::make_shared<Signal>();
+    loop.setWakeHandler([signal] {
+        std::lock_guard lock(signal->mutex);
+        signal->wasPosted = true;
+        signal->posted.notify_one();
     });
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundSeconds);
     bool reached = false;
@@ -37,9 +43,9 @@ inline bool waitOnMainQueue(const std::function<bool()>& done, double boundSecon
         if (std::chrono::steady_clock::now() >= giveUp) {
             break;
         }
-        std::unique_lock lock(mutex);
-        posted.wait_for(lock, std::chrono::milliseconds(5), [&] { return wasPosted; });
-        wasPosted = false;
+        std::unique_lock lock(signal->mutex);
+        signal->posted.wait_for(lock, std::chrono::milliseconds(5), [&] { return signal->wasPosted; });
+        signal->wasPosted = false;
     }
     loop.setWakeHandler(nullptr);
     return reached;
