@@ -322,7 +322,9 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     }
     if (!eventsPending) return;
     if (plan->synchronous) {
-        // Hand-pulled and offline cycles run on an ordinary thread: deliver at once.
+        // Hand-pulled and offline cycles run on an ordinary thread: deliver at once, under the lock
+        // the notifier thread (still running from an earlier real-time start) delivers under.
+        std::lock_guard lock(impl.mutex);
         for (const auto& node : plan->nodes) node->deliverEvents();
         for (const auto& tap : plan->taps) tap->deliver();
     } else if (!impl.wakeRequested.exchange(true)) {
