@@ -14,6 +14,8 @@
 
 namespace MediaTestFiles {
 
+using TestSupport::probe;
+
 // A stereo 44.1 kHz WAV of `seconds`, each sample amplitude(t) × sin(2π 1 kHz t).
 inline bool writeTone(const std::filesystem::path& path, double seconds, const std::function<double(double)>& amplitude) {
     using namespace AVFoundation;
@@ -36,25 +38,6 @@ inline bool writeTone(const std::filesystem::path& path, double seconds, const s
         done += count;
     }
     return file->close();
-}
-
-// ffprobe's entries (`-show_entries`) for the selected stream ("v:0", "a:0") or, with an empty
-// selection, the format; key=value lines into a map.
-inline std::map<std::string, std::string> probe(const std::filesystem::path& file, const std::string& stream,
-                                                const std::string& entries) {
-    const std::string select = stream.empty() ? "" : " -select_streams " + stream;
-    const auto result = TestSupport::runCommand("ffprobe -v error" + select + " -show_entries " + entries +
-                                                " -of default=noprint_wrappers=1 " + TestSupport::shellQuoted(file));
-    std::map<std::string, std::string> values;
-    size_t start = 0;
-    while (start < result.output.size()) {
-        size_t end = result.output.find('\n', start);
-        if (end == std::string::npos) end = result.output.size();
-        const std::string line = result.output.substr(start, end - start);
-        if (auto eq = line.find('='); eq != std::string::npos) values.emplace(line.substr(0, eq), line.substr(eq + 1));
-        start = end + 1;
-    }
-    return values;
 }
 
 inline double number(const std::map<std::string, std::string>& values, const std::string& key) {

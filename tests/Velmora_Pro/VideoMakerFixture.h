@@ -25,6 +25,7 @@
 namespace VideoMakerTesting {
 
 using TestSupport::runCommand;
+using TestSupport::probe;
 using TestSupport::shellQuoted;
 
 // A picture with detail everywhere: colour gradients and a few shapes, `width` × `height` pixels.
@@ -90,23 +91,6 @@ inline Outcome makeVideo(const std::shared_ptr<VelmoraPro::VideoMaker>& maker, c
     TestSupport::runUntilIdle();
     maker->progressHandler = [](double) {};
     return outcome;
-}
-
-// ffprobe's entries for a stream ("v:0", "a:0") or, with no stream, the format.
-inline std::map<std::string, std::string> probe(const std::filesystem::path& file, const std::string& stream, const std::string& entries) {
-    const std::string select = stream.empty() ? "" : " -select_streams " + stream;
-    const auto result = runCommand("ffprobe -v error" + select + " -show_entries " + entries + " -of default=noprint_wrappers=1 " +
-                                   shellQuoted(file));
-    std::map<std::string, std::string> values;
-    size_t start = 0;
-    while (start < result.output.size()) {
-        size_t end = result.output.find('\n', start);
-        if (end == std::string::npos) end = result.output.size();
-        const std::string line = result.output.substr(start, end - start);
-        if (auto eq = line.find('='); eq != std::string::npos) values.emplace(line.substr(0, eq), line.substr(eq + 1));
-        start = end + 1;
-    }
-    return values;
 }
 
 inline double number(const std::string& text) {

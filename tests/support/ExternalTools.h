@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
@@ -46,6 +47,25 @@ inline std::string ffprobeValue(const std::filesystem::path& file, const std::st
         result.output.pop_back();
     const auto newline = result.output.find('\n');
     return newline == std::string::npos ? result.output : result.output.substr(0, newline);
+}
+
+// ffprobe's entries (`-show_entries`) for the selected stream ("v:0", "a:0") or, with an empty
+// selection, the format; key=value lines into a map.
+inline std::map<std::string, std::string> probe(const std::filesystem::path& file, const std::string& stream,
+                                                const std::string& entries) {
+    const std::string select = stream.empty() ? "" : " -select_streams " + stream;
+    const auto result = runCommand("ffprobe -v error" + select + " -show_entries " + entries +
+                                   " -of default=noprint_wrappers=1 " + shellQuoted(file));
+    std::map<std::string, std::string> values;
+    size_t start = 0;
+    while (start < result.output.size()) {
+        size_t end = result.output.find('\n', start);
+        if (end == std::string::npos) end = result.output.size();
+        const std::string line = result.output.substr(start, end - start);
+        if (auto eq = line.find('='); eq != std::string::npos) values.emplace(line.substr(0, eq), line.substr(eq + 1));
+        start = end + 1;
+    }
+    return values;
 }
 
 } // namespace TestSupport
