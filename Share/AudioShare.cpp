@@ -28,30 +28,45 @@ constexpr const char* audioType = "public.audio";
 // when any write fails.
 bool writePieces(const std::string& path, const std::vector<Foundation::Data>& pieces) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = true;
     for (const auto& piece : pieces) {
         std::size_t written = 0;
         while (ok && written < piece.size()) {
             const auto n = ::write(fd, piece.data() + written, piece.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else written += static_cast<std::size_t>(n);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false;
+            else
+                written += static_cast<std::size_t>(n);
         }
     }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(path.c_str());
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(path.c_str());
     return ok;
 }
 
 const std::map<AudioFileTypeID, std::string>& extensionsByFileType() {
-    static const std::map<AudioFileTypeID, std::string> table{
-        {kAudioFileSoundDesigner2Type, "sd2"}, {kAudioFileWAVEType, "wav"},   {kAudioFileAC3Type, "ac3"},
-        {kAudioFileAAC_ADTSType, "adts"},      {kAudioFileAMRType, "amr"},    {kAudioFileCAFType, "caf"},
-        {kAudioFileM4AType, "m4a"},            {kAudioFileMPEG4Type, "mp4"},  {kAudioFileMPEGLayer1Type, "mp1"},
-        {kAudioFileMPEGLayer2Type, "mp2"},     {kAudioFileMP3Type, "mp3"},    {kAudioFileNextType, "nxt"},
-        {kAudioFile3GP2Type, "3gp2"},          {kAudioFile3GPType, "3gp"},    {kAudioFileAIFCType, "aifc"},
-        {kAudioFileAIFFType, "aiff"}};
+    static const std::map<AudioFileTypeID, std::string> table{{kAudioFileSoundDesigner2Type, "sd2"},
+                                                              {kAudioFileWAVEType, "wav"},
+                                                              {kAudioFileAC3Type, "ac3"},
+                                                              {kAudioFileAAC_ADTSType, "adts"},
+                                                              {kAudioFileAMRType, "amr"},
+                                                              {kAudioFileCAFType, "caf"},
+                                                              {kAudioFileM4AType, "m4a"},
+                                                              {kAudioFileMPEG4Type, "mp4"},
+                                                              {kAudioFileMPEGLayer1Type, "mp1"},
+                                                              {kAudioFileMPEGLayer2Type, "mp2"},
+                                                              {kAudioFileMP3Type, "mp3"},
+                                                              {kAudioFileNextType, "nxt"},
+                                                              {kAudioFile3GP2Type, "3gp2"},
+                                                              {kAudioFile3GPType, "3gp"},
+                                                              {kAudioFileAIFCType, "aifc"},
+                                                              {kAudioFileAIFFType, "aiff"}};
     return table;
 }
 
@@ -62,28 +77,34 @@ AudioShare& AudioShare::sharedInstance() {
     return instance;
 }
 
-bool AudioShare::checkPendingImport(const Foundation::URL& url, const std::function<void(const std::string&)>& block) {
+bool AudioShare::checkPendingImport(const Foundation::URL& url,
+                                    const std::function<void(const std::string&)>& block) {
     Foundation::NSLog("Pending import URL: " + url.absoluteString() + " (" + url.host() + ")");
     const auto request = readPasteHandOff(url, findCallbackScheme());
-    if (request.outcome == PasteHandOffRequest::Outcome::notAHandOff) return false;
+    if (request.outcome == PasteHandOffRequest::Outcome::notAHandOff)
+        return false;
     if (request.outcome == PasteHandOffRequest::Outcome::refused) {
         Foundation::NSLog("Declined the hand-off: " + request.text);
         return false;
     }
     const auto path = writeSoundImport(request.text);
-    if (!path) return false;
-    if (block) block(*path);
+    if (!path)
+        return false;
+    if (block)
+        block(*path);
     return true;
 }
 
 std::optional<std::string> AudioShare::writeSoundImport(const std::string& name) {
     const auto pieces = UIKit::UIPasteboard::general().dataForPasteboardType(audioType);
-    if (pieces.empty()) return std::nullopt;
+    if (pieces.empty())
+        return std::nullopt;
 
     auto& files = Foundation::FileManager::defaultManager();
     std::string path = Foundation::NSTemporaryDirectory() + name;
     files.removeItem(Foundation::URL::fileURL(path));
-    if (!writePieces(path, pieces)) return std::nullopt;
+    if (!writePieces(path, pieces))
+        return std::nullopt;
 
     if (Foundation::URL::fileURL(path).pathExtension().empty()) {
         Foundation::NSLog("No file type given. Finding it");
@@ -92,7 +113,8 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
         if (extension) {
             const auto named = path + "." + *extension;
             files.removeItem(Foundation::URL::fileURL(named));
-            if (files.moveItem(Foundation::URL::fileURL(path), Foundation::URL::fileURL(named))) path = named;
+            if (files.moveItem(Foundation::URL::fileURL(path), Foundation::URL::fileURL(named)))
+                path = named;
         }
     }
     return path;
@@ -100,14 +122,19 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
 
 std::optional<std::string> AudioShare::findCallbackScheme() const {
     const auto types = Foundation::Bundle::main().objectForInfoDictionaryKey("CFBundleURLTypes");
-    if (!types || !types->is_array()) return std::nullopt;
+    if (!types || !types->is_array())
+        return std::nullopt;
     const std::string suffix = ".audioshare";
     for (const auto& type : *types) {
-        if (!type.is_object() || !type.contains("CFBundleURLSchemes") || !type["CFBundleURLSchemes"].is_array()) continue;
+        if (!type.is_object() || !type.contains("CFBundleURLSchemes") ||
+            !type["CFBundleURLSchemes"].is_array())
+            continue;
         for (const auto& scheme : type["CFBundleURLSchemes"]) {
-            if (!scheme.is_string()) continue;
+            if (!scheme.is_string())
+                continue;
             const auto text = scheme.get<std::string>();
-            if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (text.size() >= suffix.size() &&
+                text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
                 return text;
         }
     }
@@ -121,10 +148,13 @@ bool AudioShare::fileIsMIDI(const std::string& path) {
 }
 
 std::optional<std::string> AudioShare::findFileType(const std::string& path) {
-    if (fileIsMIDI(path)) return "mid";
+    if (fileIsMIDI(path))
+        return "mid";
     const auto format = audioFileFormat(path);
-    if (!format) return std::nullopt;
+    if (!format)
+        return std::nullopt;
     const auto found = extensionsByFileType().find(*format);
-    if (found == extensionsByFileType().end()) return std::nullopt;
+    if (found == extensionsByFileType().end())
+        return std::nullopt;
     return found->second;
 }

@@ -23,4 +23,5 @@ constexpr std::size_t maximumHandOffNameLength = 255;
 // the next one (or the end), still percent-encoded, or the host when there is no "?"; it is refused
 // unless it is one plain file name: not empty, "." or "..", no "/", no control character, at most
 // maximumHandOffNameLength bytes.
-PasteHandOffRequest readPasteHandOff(const Foundation::URL& url, const std::optional<std::string>& callbackScheme);
+PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
+                                     const std::optional<std::string>& callbackScheme);

@@ -10,14 +10,16 @@ std::string escapeString(const std::string& name) {
     return Foundation::percentEncode(name, Foundation::URLCharacters::queryAllowed);
 }
 
-std::vector<UIKit::UIPasteboard::Item> pasteboardItems(const Foundation::Data& bytes, const std::string& type) {
+std::vector<UIKit::UIPasteboard::Item> pasteboardItems(const Foundation::Data& bytes,
+                                                       const std::string& type) {
     const std::size_t count = bytes.size() / itemSize + 1;
     std::vector<UIKit::UIPasteboard::Item> items;
     items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t begin = i * itemSize;
         const std::size_t end = std::min(begin + itemSize, bytes.size());
-        items.push_back({{type, Foundation::Data(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end))}});
+        items.push_back({{type, Foundation::Data(bytes.begin() + std::ptrdiff_t(begin),
+                                                 bytes.begin() + std::ptrdiff_t(end))}});
     }
     return items;
 }
@@ -26,8 +28,10 @@ std::vector<Foundation::URL> handOffURLs(const SiblingApp& app, const std::strin
     const std::string escaped = escapeString(name);
     std::vector<Foundation::URL> urls;
     for (std::string text : app.urlFormats) {
-        if (const auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, escaped);
-        if (auto url = Foundation::URL::fromString(text)) urls.push_back(*url);
+        if (const auto at = text.find("%@"); at != std::string::npos)
+            text.replace(at, 2, escaped);
+        if (auto url = Foundation::URL::fromString(text))
+            urls.push_back(*url);
     }
     return urls;
 }
@@ -37,7 +41,8 @@ Foundation::URL webPage(const SiblingApp& app) {
     if (pages && pages->is_object()) {
         const auto page = pages->find(app.name);
         if (page != pages->end() && page->is_string()) {
-            if (auto url = Foundation::URL::fromString(page->get<std::string>())) return *url;
+            if (auto url = Foundation::URL::fromString(page->get<std::string>()))
+                return *url;
         }
     }
     return *Foundation::URL::fromString(app.defaultWebPage);

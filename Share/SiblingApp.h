@@ -40,7 +40,8 @@ std::string escapeString(const std::string& name);
 
 // The bytes cut into length / itemSize + 1 items of `type`, in order; so an exact multiple of the
 // item size (and an empty file) ends with an empty item.
-std::vector<UIKit::UIPasteboard::Item> pasteboardItems(const Foundation::Data& bytes, const std::string& type);
+std::vector<UIKit::UIPasteboard::Item> pasteboardItems(const Foundation::Data& bytes,
+                                                       const std::string& type);
 
 // The application's URLs for the file `name`, in the order to try them; a format that does not
 // make a URL is left out.

@@ -20,8 +20,10 @@ void presentCloseAlert(UIViewController& presenter, const std::string& title, co
 bool openFirstHandled(const std::vector<Foundation::URL>& urls, const std::vector<std::string>& logLines) {
     auto& application = UIApplication::shared();
     for (std::size_t i = 0; i < urls.size(); ++i) {
-        if (!application.canOpenURL(urls[i])) continue;
-        if (i < logLines.size() && !logLines[i].empty()) Foundation::NSLog(logLines[i]);
+        if (!application.canOpenURL(urls[i]))
+            continue;
+        if (i < logLines.size() && !logLines[i].empty())
+            Foundation::NSLog(logLines[i]);
         application.open(urls[i]);
         return true;
     }
@@ -48,11 +50,13 @@ void SiblingHandOff::presentMissingFileAlert(UIViewController& presenter) {
 }
 
 void SiblingHandOff::presentNoBytesAlert(UIViewController& presenter) {
-    presentCloseAlert(presenter, "Something went wrong", "Your recording was incorrectly exported. Pleas try again.");
+    presentCloseAlert(presenter, "Something went wrong",
+                      "Your recording was incorrectly exported. Pleas try again.");
 }
 
 void SiblingHandOff::presentInstallPrompt(UIViewController& presenter) const {
-    auto prompt = UIAlertController::make(app_.promptTitle, app_.promptMessage, UIAlertControllerStyle::alert);
+    auto prompt =
+        UIAlertController::make(app_.promptTitle, app_.promptMessage, UIAlertControllerStyle::alert);
     prompt->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
     const auto page = SiblingHandOffWire::webPage(app_);
     prompt->addAction(UIAlertAction::make("Check it out!", UIAlertActionStyle::defaultStyle,
@@ -83,7 +87,8 @@ bool SoundHandOff::addSoundFromData(const std::optional<Foundation::Data>& bytes
         presentNoBytesAlert(*presenter);
         return false;
     }
-    if (openFirstHandled(SiblingHandOffWire::handOffURLs(app(), name), app().openingLogLines)) return true;
+    if (openFirstHandled(SiblingHandOffWire::handOffURLs(app(), name), app().openingLogLines))
+        return true;
     presentInstallPrompt(*presenter);
     return false;
 }
@@ -112,7 +117,8 @@ bool VideoHandOff::addVideoFromData(const std::optional<Foundation::Data>& bytes
     }
     auto urls = SiblingHandOffWire::handOffURLs(app(), name);
     Foundation::DispatchQueue::main().async([this, presenter, urls = std::move(urls)] {
-        if (openFirstHandled(urls, app().openingLogLines)) return;
+        if (openFirstHandled(urls, app().openingLogLines))
+            return;
         if (app().promptsInSameBlock) {
             presentInstallPrompt(*presenter);
         } else {

@@ -45,8 +45,10 @@ private:
 class SoundHandOff : public SiblingHandOff {
 public:
     // True only when the sibling was asked to open the hand-off.
-    bool addSoundFromURL(const Foundation::URL& url, const std::string& name, const std::shared_ptr<UIKit::UIViewController>& presenter);
-    bool addSoundFromPath(const std::string& path, const std::string& name, const std::shared_ptr<UIKit::UIViewController>& presenter);
+    bool addSoundFromURL(const Foundation::URL& url, const std::string& name,
+                         const std::shared_ptr<UIKit::UIViewController>& presenter);
+    bool addSoundFromPath(const std::string& path, const std::string& name,
+                          const std::shared_ptr<UIKit::UIViewController>& presenter);
     bool addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name,
                           const std::shared_ptr<UIKit::UIViewController>& presenter);
 
@@ -59,8 +61,10 @@ protected:
 class VideoHandOff : public SiblingHandOff {
 public:
     // False when the file is missing or gives no bytes; true once the pasteboard holds the video.
-    bool addVideoFromURL(const Foundation::URL& url, const std::string& name, const std::shared_ptr<UIKit::UIViewController>& presenter);
-    bool addVideoFromPath(const std::string& path, const std::string& name, const std::shared_ptr<UIKit::UIViewController>& presenter);
+    bool addVideoFromURL(const Foundation::URL& url, const std::string& name,
+                         const std::shared_ptr<UIKit::UIViewController>& presenter);
+    bool addVideoFromPath(const std::string& path, const std::string& name,
+                          const std::shared_ptr<UIKit::UIViewController>& presenter);
     bool addVideoFromData(const std::optional<Foundation::Data>& bytes, const std::string& name,
                           const std::shared_ptr<UIKit::UIViewController>& presenter);
 

@@ -29,7 +29,8 @@ class AVAssetExportSession : public std::enable_shared_from_this<AVAssetExportSe
 public:
     // Nothing for an unknown preset, or an asset without the media the preset needs (audio for
     // M4A; audio or video for a movie).
-    static std::shared_ptr<AVAssetExportSession> exportSession(std::shared_ptr<AVAsset> asset, const std::string& presetName);
+    static std::shared_ptr<AVAssetExportSession> exportSession(std::shared_ptr<AVAsset> asset,
+                                                               const std::string& presetName);
 
     void setOutputURL(const Foundation::URL& url);
     void setOutputFileType(const std::string& fileType);
@@ -56,7 +57,8 @@ private:
         std::shared_ptr<AVMutableAudioMix> audioMix;
         std::shared_ptr<AVMutableVideoComposition> videoComposition;
     };
-    AVAssetExportSession(std::shared_ptr<AVAsset> asset, std::string preset) : asset_(std::move(asset)), preset_(std::move(preset)) {}
+    AVAssetExportSession(std::shared_ptr<AVAsset> asset, std::string preset)
+        : asset_(std::move(asset)), preset_(std::move(preset)) {}
     void run(const Settings& settings);
     bool writeAudioFile(const Settings& settings, const std::string& path, AVError& error);
     bool writeMovie(const Settings& settings, const std::string& path, AVError& error);

@@ -22,14 +22,19 @@ bool AVAssetWriterInput::isReadyForMoreMediaData() const {
     return writer_ && !finished_ && writer_->status() == AVAssetWriterStatus::writing;
 }
 
-void AVAssetWriterInput::markAsFinished() { finished_ = true; }
+void AVAssetWriterInput::markAsFinished() {
+    finished_ = true;
+}
 
-bool AVAssetWriterInputPixelBufferAdaptor::appendPixelBuffer(const CVPixelBuffer& buffer, CMTime presentationTime) {
-    if (!input_->isReadyForMoreMediaData()) return false;
+bool AVAssetWriterInputPixelBufferAdaptor::appendPixelBuffer(const CVPixelBuffer& buffer,
+                                                             CMTime presentationTime) {
+    if (!input_->isReadyForMoreMediaData())
+        return false;
     return input_->writer_->append(buffer, presentationTime);
 }
 
-std::shared_ptr<AVAssetWriter> AVAssetWriter::assetWriter(const Foundation::URL& url, const std::string& fileType, AVError* error) {
+std::shared_ptr<AVAssetWriter> AVAssetWriter::assetWriter(const Foundation::URL& url,
+                                                          const std::string& fileType, AVError* error) {
     if (!url.isFileURL()) {
         setAVError(error, AVErrorInvalidOutput, "Not a file location: " + url.absoluteString());
         return nullptr;
@@ -41,19 +46,23 @@ std::shared_ptr<AVAssetWriter> AVAssetWriter::assetWriter(const Foundation::URL&
     return std::shared_ptr<AVAssetWriter>(new AVAssetWriter(url, fileType));
 }
 
-AVAssetWriter::AVAssetWriter(Foundation::URL url, std::string fileType) : url_(std::move(url)), fileType_(std::move(fileType)) {}
+AVAssetWriter::AVAssetWriter(Foundation::URL url, std::string fileType)
+    : url_(std::move(url)), fileType_(std::move(fileType)) {}
 
 AVAssetWriter::~AVAssetWriter() {
-    for (auto& input : inputs_) input->writer_ = nullptr;
+    for (auto& input : inputs_)
+        input->writer_ = nullptr;
 }
 
 bool AVAssetWriter::canAddInput(const AVAssetWriterInput& input) const {
-    return status() == AVAssetWriterStatus::unknown && inputs_.empty() && input.mediaType() == AVMediaType::video &&
-           input.outputSettings().codec == AVVideoCodecTypeH264 && !input.writer_;
+    return status() == AVAssetWriterStatus::unknown && inputs_.empty() &&
+           input.mediaType() == AVMediaType::video && input.outputSettings().codec == AVVideoCodecTypeH264 &&
+           !input.writer_;
 }
 
 void AVAssetWriter::addInput(std::shared_ptr<AVAssetWriterInput> input) {
-    if (!input || !canAddInput(*input)) return;
+    if (!input || !canAddInput(*input))
+        return;
     input->writer_ = this;
     inputs_.push_back(std::move(input));
 }
@@ -78,7 +87,8 @@ void AVAssetWriter::fail(const AVError& error) {
 }
 
 bool AVAssetWriter::startWriting() {
-    if (status() != AVAssetWriterStatus::unknown) return false;
+    if (status() != AVAssetWriterStatus::unknown)
+        return false;
     if (inputs_.empty()) {
         fail({AVErrorWriterNotReady, "The writer has no input"});
         return false;
@@ -86,7 +96,8 @@ bool AVAssetWriter::startWriting() {
     const auto& settings = inputs_.front()->outputSettings();
     auto encoding = std::make_unique<Encoding>();
     MovieMuxerSettings container;
-    if (fileType_ == AVFileTypeAppleM4V) container.majorBrand = "M4V ";
+    if (fileType_ == AVFileTypeAppleM4V)
+        container.majorBrand = "M4V ";
     AVError error;
     if (!encoding->muxer.open(url_.path(), container, &error) ||
         !encoding->video.open(encoding->muxer, H264StreamEncoder::evenSide(settings.width),
@@ -102,18 +113,24 @@ bool AVAssetWriter::startWriting() {
 }
 
 void AVAssetWriter::startSessionAtSourceTime(CMTime time) {
-    if (time.isValid()) sessionStart_ = time;
+    if (time.isValid())
+        sessionStart_ = time;
 }
 
 void AVAssetWriter::endSessionAtSourceTime(CMTime time) {
-    if (time.isValid()) sessionEnd_ = time;
+    if (time.isValid())
+        sessionEnd_ = time;
 }
 
 bool AVAssetWriter::append(const CVPixelBuffer& buffer, CMTime time) {
-    if (!encoding_ || !sessionStart_.isValid() || !time.isValid() || time < sessionStart_) return false;
-    if (encoding_->lastTime.isValid() && time <= encoding_->lastTime) return false;
-    if (sessionEnd_.isValid() && time >= sessionEnd_) return true; // past the session: never shown
-    if (!encodeHeld(time)) return false;
+    if (!encoding_ || !sessionStart_.isValid() || !time.isValid() || time < sessionStart_)
+        return false;
+    if (encoding_->lastTime.isValid() && time <= encoding_->lastTime)
+        return false;
+    if (sessionEnd_.isValid() && time >= sessionEnd_)
+        return true; // past the session: never shown
+    if (!encodeHeld(time))
+        return false;
     AVError error;
     if (!encoding_->video.setPicture(buffer, &error)) {
         fail(error);
@@ -125,7 +142,8 @@ bool AVAssetWriter::append(const CVPixelBuffer& buffer, CMTime time) {
 
 // Encodes the held picture as shown until `until`.
 bool AVAssetWriter::encodeHeld(CMTime until) {
-    if (!encoding_->heldTime.isValid()) return true;
+    if (!encoding_->heldTime.isValid())
+        return true;
     const int64_t pts = (encoding_->heldTime - sessionStart_).valueInTimescale(kTimeBase);
     const int64_t end = (until - sessionStart_).valueInTimescale(kTimeBase);
     encoding_->heldTime = CMTime::invalid();
@@ -139,7 +157,7 @@ bool AVAssetWriter::encodeHeld(CMTime until) {
 
 void AVAssetWriter::finishWriting(std::function<void()> handler) {
     if (status() == AVAssetWriterStatus::writing) {
-        const CMTime end = sessionEnd_.isValid() ? sessionEnd_
+        const CMTime end = sessionEnd_.isValid()           ? sessionEnd_
                            : encoding_->heldTime.isValid() ? encoding_->heldTime + CMTime::make(1, 30)
                                                            : CMTime::invalid();
         AVError error;
@@ -153,11 +171,13 @@ void AVAssetWriter::finishWriting(std::function<void()> handler) {
             }
         }
     }
-    if (handler) Foundation::DispatchQueue::global().async(std::move(handler));
+    if (handler)
+        Foundation::DispatchQueue::global().async(std::move(handler));
 }
 
 void AVAssetWriter::cancelWriting() {
-    if (status() != AVAssetWriterStatus::writing) return;
+    if (status() != AVAssetWriterStatus::writing)
+        return;
     encoding_.reset();
     std::error_code ignored;
     std::filesystem::remove(url_.path(), ignored);

@@ -25,7 +25,8 @@ struct AVVideoOutputSettings {
 // One track of a file being written. Only video inputs are supported.
 class AVAssetWriterInput {
 public:
-    static std::shared_ptr<AVAssetWriterInput> assetWriterInput(AVMediaType type, const AVVideoOutputSettings& settings) {
+    static std::shared_ptr<AVAssetWriterInput> assetWriterInput(AVMediaType type,
+                                                                const AVVideoOutputSettings& settings) {
         return std::shared_ptr<AVAssetWriterInput>(new AVAssetWriterInput(type, settings));
     }
     AVMediaType mediaType() const { return type_; }
@@ -37,7 +38,8 @@ public:
 private:
     friend class AVAssetWriter;
     friend class AVAssetWriterInputPixelBufferAdaptor;
-    AVAssetWriterInput(AVMediaType type, AVVideoOutputSettings settings) : type_(type), settings_(std::move(settings)) {}
+    AVAssetWriterInput(AVMediaType type, AVVideoOutputSettings settings)
+        : type_(type), settings_(std::move(settings)) {}
     AVMediaType type_;
     AVVideoOutputSettings settings_;
     AVAssetWriter* writer_ = nullptr;
@@ -55,9 +57,10 @@ struct AVPixelBufferAttributes {
 class AVAssetWriterInputPixelBufferAdaptor {
 public:
     using SourceAttributes = AVPixelBufferAttributes;
-    static std::shared_ptr<AVAssetWriterInputPixelBufferAdaptor> adaptor(std::shared_ptr<AVAssetWriterInput> input,
-                                                                         const SourceAttributes& attributes = {}) {
-        return std::shared_ptr<AVAssetWriterInputPixelBufferAdaptor>(new AVAssetWriterInputPixelBufferAdaptor(std::move(input), attributes));
+    static std::shared_ptr<AVAssetWriterInputPixelBufferAdaptor>
+    adaptor(std::shared_ptr<AVAssetWriterInput> input, const SourceAttributes& attributes = {}) {
+        return std::shared_ptr<AVAssetWriterInputPixelBufferAdaptor>(
+            new AVAssetWriterInputPixelBufferAdaptor(std::move(input), attributes));
     }
     // Shows `buffer` from `presentationTime` until the next buffer's time or the session's end.
     // Times must rise. False when the input is not ready or the frame cannot be encoded; the
@@ -65,7 +68,8 @@ public:
     bool appendPixelBuffer(const CVPixelBuffer& buffer, CMTime presentationTime);
 
 private:
-    AVAssetWriterInputPixelBufferAdaptor(std::shared_ptr<AVAssetWriterInput> input, const SourceAttributes& attributes)
+    AVAssetWriterInputPixelBufferAdaptor(std::shared_ptr<AVAssetWriterInput> input,
+                                         const SourceAttributes& attributes)
         : input_(std::move(input)), attributes_(attributes) {}
     std::shared_ptr<AVAssetWriterInput> input_;
     SourceAttributes attributes_;
@@ -79,7 +83,8 @@ enum class AVAssetWriterStatus { unknown, writing, completed, failed, cancelled 
 class AVAssetWriter {
 public:
     // Nothing, with the error filled in, for a location that is not a file or an unknown type.
-    static std::shared_ptr<AVAssetWriter> assetWriter(const Foundation::URL& url, const std::string& fileType, AVError* error = nullptr);
+    static std::shared_ptr<AVAssetWriter> assetWriter(const Foundation::URL& url, const std::string& fileType,
+                                                      AVError* error = nullptr);
     ~AVAssetWriter();
 
     bool canAddInput(const AVAssetWriterInput& input) const;

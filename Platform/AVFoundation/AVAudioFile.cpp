@@ -10,7 +10,8 @@
 namespace AVFoundation {
 
 bool setAVError(AVError* error, int code, std::string message) {
-    if (error) *error = AVError{code, std::move(message)};
+    if (error)
+        *error = AVError{code, std::move(message)};
     return false;
 }
 
@@ -42,14 +43,16 @@ std::unique_ptr<AVAudioFile> AVAudioFile::forReading(const Foundation::URL& url,
             return nullptr;
         }
         bool recognised = false;
-        if (auto file = openSndfileReader(url, bytes->size(), error, &recognised)) return file;
-        if (recognised) return nullptr;
+        if (auto file = openSndfileReader(url, bytes->size(), error, &recognised))
+            return file;
+        if (recognised)
+            return nullptr;
     }
     return openFFmpegReader(url, *bytes, signature, error);
 }
 
-std::unique_ptr<AVAudioFile> AVAudioFile::forWriting(const Foundation::URL& url, const AVAudioSettings& settings,
-                                                     AVError* error) {
+std::unique_ptr<AVAudioFile> AVAudioFile::forWriting(const Foundation::URL& url,
+                                                     const AVAudioSettings& settings, AVError* error) {
     if (!url.isFileURL()) {
         setAVError(error, AVAudioFileErrorWriteFailed, "Not a file location: " + url.absoluteString());
         return nullptr;
@@ -59,13 +62,16 @@ std::unique_ptr<AVAudioFile> AVAudioFile::forWriting(const Foundation::URL& url,
 
 std::unique_ptr<AVAudioPCMBuffer> readWholeFile(const Foundation::URL& url, AVError* error) {
     auto file = AVAudioFile::forReading(url, error);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     if (file->length() > AVAudioFramePosition(UINT32_MAX)) {
         setAVError(error, AVAudioFileErrorUnsupportedFormat, "The file is too long to read at once");
         return nullptr;
     }
-    auto buffer = std::make_unique<AVAudioPCMBuffer>(file->processingFormat(), AVAudioFrameCount(file->length()));
-    if (!file->read(*buffer, error)) return nullptr;
+    auto buffer =
+        std::make_unique<AVAudioPCMBuffer>(file->processingFormat(), AVAudioFrameCount(file->length()));
+    if (!file->read(*buffer, error))
+        return nullptr;
     if (buffer->frameLength() != file->length()) {
         setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
         return nullptr;

@@ -44,8 +44,8 @@ bool setAVError(AVError* error, int code, std::string message);
 class AVAudioFile {
 public:
     static std::unique_ptr<AVAudioFile> forReading(const Foundation::URL& url, AVError* error = nullptr);
-    static std::unique_ptr<AVAudioFile> forWriting(const Foundation::URL& url, const AVAudioSettings& settings,
-                                                   AVError* error = nullptr);
+    static std::unique_ptr<AVAudioFile> forWriting(const Foundation::URL& url,
+                                                   const AVAudioSettings& settings, AVError* error = nullptr);
     virtual ~AVAudioFile() = default;
 
     const Foundation::URL& url() const { return url_; }

@@ -15,7 +15,8 @@ AVAudioSession::AVAudioSession() : routeProvider_(soundServerRoute) {}
 bool AVAudioSession::setCategory(AVAudioSessionCategory category, uint32_t options, AVError* error) {
     std::lock_guard lock(mutex_);
     if (categoryFailure_) {
-        if (error) *error = *categoryFailure_;
+        if (error)
+            *error = *categoryFailure_;
         return false;
     }
     category_ = category;
@@ -36,7 +37,8 @@ uint32_t AVAudioSession::categoryOptions() const {
 bool AVAudioSession::setActive(bool active, uint32_t, AVError* error) {
     std::lock_guard lock(mutex_);
     if (activationFailure_) {
-        if (error) *error = *activationFailure_;
+        if (error)
+            *error = *activationFailure_;
         return false;
     }
     active_ = active;
@@ -52,10 +54,12 @@ AVAudioSessionRouteDescription AVAudioSession::currentRoute() const {
     RouteProvider provider;
     {
         std::lock_guard lock(mutex_);
-        if (route_) return *route_;
+        if (route_)
+            return *route_;
         provider = routeProvider_;
     }
-    return provider ? provider() : AVAudioSessionRouteDescription{{{AVAudioSessionPortBuiltInSpeaker, "Speaker"}}};
+    return provider ? provider()
+                    : AVAudioSessionRouteDescription{{{AVAudioSessionPortBuiltInSpeaker, "Speaker"}}};
 }
 
 AVAudioSession::ObserverToken AVAudioSession::addObserver(const std::string& name, Observer observer) {
@@ -79,14 +83,16 @@ void AVAudioSession::post(const std::string& name, std::optional<AVAudioSessionU
         {
             std::lock_guard lock(mutex_);
             for (const auto& [token, entry] : observers_)
-                if (entry.first == notification.name) tokens.push_back(token);
+                if (entry.first == notification.name)
+                    tokens.push_back(token);
         }
         for (const ObserverToken token : tokens) {
             Observer observer;
             {
                 std::lock_guard lock(mutex_);
                 const auto found = observers_.find(token);
-                if (found == observers_.end()) continue;
+                if (found == observers_.end())
+                    continue;
                 observer = found->second.second;
             }
             observer(notification);
@@ -95,12 +101,15 @@ void AVAudioSession::post(const std::string& name, std::optional<AVAudioSessionU
 }
 
 void AVAudioSession::postInterruption(AVAudioSessionInterruptionType type) {
-    post(AVAudioSessionInterruptionNotification, AVAudioSessionUserInfo{{AVAudioSessionInterruptionTypeKey, uint64_t(type)}});
+    post(AVAudioSessionInterruptionNotification,
+         AVAudioSessionUserInfo{{AVAudioSessionInterruptionTypeKey, uint64_t(type)}});
 }
 
-void AVAudioSession::postRouteChange(AVAudioSessionRouteChangeReason reason, const AVAudioSessionRouteDescription& route) {
+void AVAudioSession::postRouteChange(AVAudioSessionRouteChangeReason reason,
+                                     const AVAudioSessionRouteDescription& route) {
     setCurrentRoute(route);
-    post(AVAudioSessionRouteChangeNotification, AVAudioSessionUserInfo{{AVAudioSessionRouteChangeReasonKey, uint64_t(reason)}});
+    post(AVAudioSessionRouteChangeNotification,
+         AVAudioSessionUserInfo{{AVAudioSessionRouteChangeReasonKey, uint64_t(reason)}});
 }
 
 void AVAudioSession::setCurrentRoute(std::optional<AVAudioSessionRouteDescription> route) {

@@ -5,14 +5,16 @@
 namespace AVFoundation {
 
 CMTimeRange AVMutableCompositionTrack::timeRange() const {
-    if (segments_.empty()) return CMTimeRange::make(CMTime::zero(), CMTime::zero());
+    if (segments_.empty())
+        return CMTimeRange::make(CMTime::zero(), CMTime::zero());
     return CMTimeRange::make(CMTime::zero(), segments_.back().target.end());
 }
 
-bool AVMutableCompositionTrack::insertTimeRange(const CMTimeRange& range, const AVAssetTrack& track, CMTime time,
-                                                AVError* error) {
+bool AVMutableCompositionTrack::insertTimeRange(const CMTimeRange& range, const AVAssetTrack& track,
+                                                CMTime time, AVError* error) {
     if (track.mediaType() != mediaType_)
-        return setAVError(error, AVErrorIncompatibleTrack, "The source track is not of the composition track's media type");
+        return setAVError(error, AVErrorIncompatibleTrack,
+                          "The source track is not of the composition track's media type");
     if (!time.isValid() || time < CMTime::zero())
         return setAVError(error, AVErrorInvalidTimeRange, "The insertion time is invalid");
     if (range.isEmpty() || range.start < CMTime::zero())
@@ -27,14 +29,17 @@ bool AVMutableCompositionTrack::insertTimeRange(const CMTimeRange& range, const 
     for (const auto& piece : track.segments()) {
         const CMTime from = CMTimeMaximum(piece.target.start, range.start);
         const CMTime to = CMTimeMinimum(piece.target.end(), end);
-        if (!(from < to)) continue;
+        if (!(from < to))
+            continue;
         const CMTime offset = from - piece.target.start;
         AVAssetTrackSegment segment = piece;
         segment.source = CMTimeRange::make(piece.source.start + offset, to - from);
         segment.target = CMTimeRange::make(time + (from - range.start), to - from);
         inserted.push_back(segment);
     }
-    if (inserted.empty()) return setAVError(error, AVErrorInvalidTimeRange, "The time range holds no media of the source track");
+    if (inserted.empty())
+        return setAVError(error, AVErrorInvalidTimeRange,
+                          "The time range holds no media of the source track");
     if (segments_.empty()) {
         sampleRate_ = track.sampleRate();
         channelCount_ = track.channelCount();
@@ -63,7 +68,9 @@ bool AVMutableCompositionTrack::insertTimeRange(const CMTimeRange& range, const 
     }
     result.insert(result.end(), inserted.begin(), inserted.end());
     std::stable_sort(result.begin(), result.end(),
-                     [](const AVAssetTrackSegment& a, const AVAssetTrackSegment& b) { return a.target.start < b.target.start; });
+                     [](const AVAssetTrackSegment& a, const AVAssetTrackSegment& b) {
+                         return a.target.start < b.target.start;
+                     });
     segments_ = std::move(result);
     return true;
 }
@@ -72,15 +79,19 @@ std::vector<std::shared_ptr<AVAssetTrack>> AVMutableComposition::tracks() const 
     return {tracks_.begin(), tracks_.end()};
 }
 
-std::shared_ptr<AVMutableCompositionTrack> AVMutableComposition::addMutableTrack(AVMediaType type, int32_t preferredTrackID) {
-    if (tracks_.size() >= kMaximumTracks) return nullptr;
+std::shared_ptr<AVMutableCompositionTrack> AVMutableComposition::addMutableTrack(AVMediaType type,
+                                                                                 int32_t preferredTrackID) {
+    if (tracks_.size() >= kMaximumTracks)
+        return nullptr;
     auto inUse = [this](int32_t id) {
-        return std::any_of(tracks_.begin(), tracks_.end(), [id](const auto& t) { return t->trackID() == id; });
+        return std::any_of(tracks_.begin(), tracks_.end(),
+                           [id](const auto& t) { return t->trackID() == id; });
     };
     int32_t id = preferredTrackID;
     if (id <= 0 || inUse(id)) {
         id = 1;
-        while (inUse(id)) ++id;
+        while (inUse(id))
+            ++id;
     }
     auto track = std::make_shared<AVMutableCompositionTrack>(id, type);
     tracks_.push_back(track);

@@ -20,7 +20,8 @@ public:
     // The range is cut at the end of the source track. False, with the error filled in, for a
     // track of another media type, an invalid or empty range, a range that starts outside the
     // source track, or an invalid or negative time; the track is unchanged then.
-    bool insertTimeRange(const CMTimeRange& range, const AVAssetTrack& track, CMTime time, AVError* error = nullptr);
+    bool insertTimeRange(const CMTimeRange& range, const AVAssetTrack& track, CMTime time,
+                         AVError* error = nullptr);
     void setPreferredTransform(const AVAffineTransform& transform) { preferredTransform_ = transform; }
 
 private:
@@ -30,12 +31,15 @@ private:
 // An asset made of spans of other assets' tracks.
 class AVMutableComposition final : public AVAsset {
 public:
-    static std::shared_ptr<AVMutableComposition> composition() { return std::make_shared<AVMutableComposition>(); }
+    static std::shared_ptr<AVMutableComposition> composition() {
+        return std::make_shared<AVMutableComposition>();
+    }
 
     std::vector<std::shared_ptr<AVAssetTrack>> tracks() const override;
     // A new empty track; `preferredTrackID` of kCMPersistentTrackID_Invalid, or one already in
     // use, lets the composition choose. At most kMaximumTracks tracks; nothing past that.
-    std::shared_ptr<AVMutableCompositionTrack> addMutableTrack(AVMediaType type, int32_t preferredTrackID = kCMPersistentTrackID_Invalid);
+    std::shared_ptr<AVMutableCompositionTrack>
+    addMutableTrack(AVMediaType type, int32_t preferredTrackID = kCMPersistentTrackID_Invalid);
     static constexpr size_t kMaximumTracks = 16;
 
 private:

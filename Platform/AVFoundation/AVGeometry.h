@@ -17,7 +17,9 @@ struct AVAffineTransform {
 
     bool isIdentity() const { return *this == AVAffineTransform{}; }
     // The size a frame of `size` takes once turned (the extent, signs kept as the matrix gives them).
-    AVSize apply(AVSize size) const { return {a * size.width + c * size.height, b * size.width + d * size.height}; }
+    AVSize apply(AVSize size) const {
+        return {a * size.width + c * size.height, b * size.width + d * size.height};
+    }
     bool operator==(const AVAffineTransform&) const = default;
 };
 

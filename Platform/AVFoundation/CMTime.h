@@ -18,9 +18,11 @@ struct CMTime {
     // The nearest time to `seconds` in `preferredTimescale`; invalid for a non-finite or
     // unrepresentable number.
     static CMTime fromSeconds(double seconds, int32_t preferredTimescale) {
-        if (!std::isfinite(seconds) || preferredTimescale <= 0) return invalid();
+        if (!std::isfinite(seconds) || preferredTimescale <= 0)
+            return invalid();
         const double scaled = std::round(seconds * preferredTimescale);
-        if (std::fabs(scaled) >= 9.0e18) return invalid();
+        if (std::fabs(scaled) >= 9.0e18)
+            return invalid();
         return {int64_t(scaled), preferredTimescale};
     }
 
@@ -43,21 +45,28 @@ struct CMTime {
 
 private:
     static int compare(CMTime a, CMTime b) {
-        if (a.timescale == b.timescale) return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+        if (a.timescale == b.timescale)
+            return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
         const __int128 left = __int128(a.value) * b.timescale, right = __int128(b.value) * a.timescale;
         return left < right ? -1 : left > right ? 1 : 0;
     }
     // Sum or difference on the finer of the two timescales.
     static CMTime combine(CMTime a, CMTime b, int sign) {
-        if (!a.isValid() || !b.isValid()) return invalid();
-        if (a.timescale == b.timescale) return {a.value + sign * b.value, a.timescale};
+        if (!a.isValid() || !b.isValid())
+            return invalid();
+        if (a.timescale == b.timescale)
+            return {a.value + sign * b.value, a.timescale};
         const int32_t scale = std::max(a.timescale, b.timescale);
         return {a.valueInTimescale(scale) + sign * b.valueInTimescale(scale), scale};
     }
 };
 
-inline CMTime CMTimeMinimum(CMTime a, CMTime b) { return b < a ? b : a; }
-inline CMTime CMTimeMaximum(CMTime a, CMTime b) { return a < b ? b : a; }
+inline CMTime CMTimeMinimum(CMTime a, CMTime b) {
+    return b < a ? b : a;
+}
+inline CMTime CMTimeMaximum(CMTime a, CMTime b) {
+    return a < b ? b : a;
+}
 
 // A span of time [start, start + duration).
 struct CMTimeRange {

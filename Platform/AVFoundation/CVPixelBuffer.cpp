@@ -3,7 +3,8 @@
 namespace AVFoundation {
 
 std::shared_ptr<CVPixelBuffer> CVPixelBuffer::create(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaximumSide || height > kMaximumSide) return nullptr;
+    if (width < 1 || height < 1 || width > kMaximumSide || height > kMaximumSide)
+        return nullptr;
     return std::shared_ptr<CVPixelBuffer>(new CVPixelBuffer(width, height));
 }
 

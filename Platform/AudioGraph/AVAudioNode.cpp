@@ -41,15 +41,24 @@ void AVAudioNode::setInputs(std::vector<Pointer> inputs) {
     GraphTopology::changed();
 }
 
-void AVAudioNode::start() { started_.store(true, std::memory_order_relaxed); }
-void AVAudioNode::stop() { started_.store(false, std::memory_order_relaxed); }
-void AVAudioNode::bypass() { started_.store(false, std::memory_order_relaxed); }
-bool AVAudioNode::isStarted() const { return started_.load(std::memory_order_relaxed); }
+void AVAudioNode::start() {
+    started_.store(true, std::memory_order_relaxed);
+}
+void AVAudioNode::stop() {
+    started_.store(false, std::memory_order_relaxed);
+}
+void AVAudioNode::bypass() {
+    started_.store(false, std::memory_order_relaxed);
+}
+bool AVAudioNode::isStarted() const {
+    return started_.load(std::memory_order_relaxed);
+}
 
 void AVAudioNode::addTap(std::shared_ptr<NodeTap> tap) {
     {
         std::lock_guard lock(mutex_);
-        if (std::find(taps_.begin(), taps_.end(), tap) != taps_.end()) return;
+        if (std::find(taps_.begin(), taps_.end(), tap) != taps_.end())
+            return;
         taps_.push_back(std::move(tap));
     }
     GraphTopology::changed();
@@ -71,8 +80,8 @@ std::vector<std::shared_ptr<NodeTap>> AVAudioNode::taps() const {
 void AVAudioNode::prepareToRender(const RenderSetup& setup) {
     {
         std::lock_guard lock(mutex_);
-        if (prepared_ && setup.sampleRate == setup_.sampleRate && setup.maximumFrames == setup_.maximumFrames &&
-            setup.synchronousReads == setup_.synchronousReads)
+        if (prepared_ && setup.sampleRate == setup_.sampleRate &&
+            setup.maximumFrames == setup_.maximumFrames && setup.synchronousReads == setup_.synchronousReads)
             return;
         setup_ = setup;
         prepared_ = true;
@@ -83,7 +92,8 @@ void AVAudioNode::prepareToRender(const RenderSetup& setup) {
 
 std::optional<AudioTime> AVAudioNode::lastRenderTime() const {
     const int64_t sample = lastRenderSample_.load(std::memory_order_acquire);
-    if (sample < 0) return std::nullopt;
+    if (sample < 0)
+        return std::nullopt;
     return AudioTime{sample, renderRate_.load()};
 }
 
@@ -97,9 +107,11 @@ void AVAudioNode::render(RenderCycle&, const StereoBlock* inputs, size_t inputCo
         output.clear();
     } else {
         output.copyFrom(inputs[0]);
-        for (size_t i = 1; i < inputCount; ++i) output.add(inputs[i]);
+        for (size_t i = 1; i < inputCount; ++i)
+            output.add(inputs[i]);
     }
-    if (isStarted()) process(output);
+    if (isStarted())
+        process(output);
 }
 
 } // namespace AudioGraph

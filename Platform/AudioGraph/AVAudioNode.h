@@ -115,11 +115,14 @@ public:
     void resetState() { reset(); }
     // The render thread: renders the node's output for one cycle from its inputs' outputs.
     // The default sums the inputs into `output` and, when started, calls process() on it.
-    virtual void render(RenderCycle& cycle, const StereoBlock* inputs, size_t inputCount, StereoBlock& output);
+    virtual void render(RenderCycle& cycle, const StereoBlock* inputs, size_t inputCount,
+                        StereoBlock& output);
     // Off the render thread, after cycles that set RenderCycle::eventsPending.
     virtual void deliverEvents() {}
     // The render thread, after render().
-    void noteRendered(const RenderCycle& cycle) { lastRenderSample_.store(cycle.sampleTime, std::memory_order_release); }
+    void noteRendered(const RenderCycle& cycle) {
+        lastRenderSample_.store(cycle.sampleTime, std::memory_order_release);
+    }
 
 protected:
     virtual void prepare(const RenderSetup& setup) { (void)setup; }

@@ -15,7 +15,8 @@ void registerKitUnits() {
 }
 } // namespace
 
-AVAudioUnitEffect::AVAudioUnitEffect(const AudioToolbox::AudioComponentDescription& description, Pointer input)
+AVAudioUnitEffect::AVAudioUnitEffect(const AudioToolbox::AudioComponentDescription& description,
+                                     Pointer input)
     : AVAudioNode({std::move(input)}) {
     registerKitUnits();
     unit_ = AudioToolbox::makeAudioUnitEffect(description);
@@ -24,15 +25,18 @@ AVAudioUnitEffect::AVAudioUnitEffect(const AudioToolbox::AudioComponentDescripti
 AVAudioUnitEffect::~AVAudioUnitEffect() = default;
 
 void AVAudioUnitEffect::prepare(const RenderSetup& setup) {
-    if (unit_) unit_->prepare(setup.sampleRate, setup.maximumFrames);
+    if (unit_)
+        unit_->prepare(setup.sampleRate, setup.maximumFrames);
 }
 
 void AVAudioUnitEffect::process(StereoBlock& block) {
-    if (unit_) unit_->process(block.left, block.right, block.frames);
+    if (unit_)
+        unit_->process(block.left, block.right, block.frames);
 }
 
 void AVAudioUnitEffect::reset() {
-    if (unit_) unit_->reset();
+    if (unit_)
+        unit_->reset();
 }
 
 } // namespace AudioGraph

@@ -11,12 +11,16 @@ class AVAudioUnitReverb final : public AVAudioNode {
 public:
     explicit AVAudioUnitReverb(Pointer input) : AVAudioNode({std::move(input)}) {}
     void loadFactoryPreset(AVAudioUnitReverbPreset preset) { reverb_.setVoicing(int(preset)); }
-    AVAudioUnitReverbPreset factoryPreset() const { return AVAudioUnitReverbPreset(reverb_.currentVoicing()); }
+    AVAudioUnitReverbPreset factoryPreset() const {
+        return AVAudioUnitReverbPreset(reverb_.currentVoicing());
+    }
     void setWetDryMix(float share) { reverb_.setDryWetMix(share); }
     float wetDryMix() const { return reverb_.dryWetMix(); }
 
 protected:
-    void prepare(const RenderSetup& setup) override { reverb_.prepare(setup.sampleRate, setup.maximumFrames); }
+    void prepare(const RenderSetup& setup) override {
+        reverb_.prepare(setup.sampleRate, setup.maximumFrames);
+    }
     void process(StereoBlock& block) override { reverb_.process(block.left, block.right, block.frames); }
     void reset() override { reverb_.reset(); }
 

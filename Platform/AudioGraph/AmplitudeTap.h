@@ -18,8 +18,8 @@ class AmplitudeTap final : public NodeTap, public std::enable_shared_from_this<A
 public:
     using Handler = std::function<void(float amplitude)>;
 
-    AmplitudeTap(AVAudioNode::Pointer node, uint32_t bufferSize = 1024, StereoMode stereoMode = StereoMode::center,
-                 AnalysisMode analysisMode = AnalysisMode::rms,
+    AmplitudeTap(AVAudioNode::Pointer node, uint32_t bufferSize = 1024,
+                 StereoMode stereoMode = StereoMode::center, AnalysisMode analysisMode = AnalysisMode::rms,
                  Foundation::DispatchQueue* queue = &Foundation::DispatchQueue::main(), Handler handler = {});
     ~AmplitudeTap() override;
 

@@ -47,18 +47,23 @@ std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, cons
     auto plan = std::make_unique<RenderPlan>();
     plan->maximumFrames = setup.maximumFrames;
     plan->synchronous = setup.synchronousReads;
-    if (!output) return plan;
+    if (!output)
+        return plan;
     std::unordered_map<AVAudioNode*, size_t> index;
     std::set<AVAudioNode*> visiting;
     // Depth-first, inputs before the node; a node feeding several others is rendered once; a cycle is cut.
     std::function<std::optional<size_t>(const AVAudioNode::Pointer&)> visit =
         [&](const AVAudioNode::Pointer& node) -> std::optional<size_t> {
-        if (auto found = index.find(node.get()); found != index.end()) return found->second;
-        if (!visiting.insert(node.get()).second) return std::nullopt;
+        if (auto found = index.find(node.get()); found != index.end())
+            return found->second;
+        if (!visiting.insert(node.get()).second)
+            return std::nullopt;
         std::vector<size_t> inputs;
         for (const auto& input : node->inputs()) {
-            if (!input) continue;
-            if (auto step = visit(input)) inputs.push_back(*step);
+            if (!input)
+                continue;
+            if (auto step = visit(input))
+                inputs.push_back(*step);
         }
         visiting.erase(node.get());
         node->prepareToRender(setup);
@@ -85,14 +90,18 @@ std::set<AudioEngine::Impl*>& registry() {
 
 // Frames by which `node`'s output lags the sources feeding it: along the slowest path (a cycle is cut).
 uint32_t latencyOf(const AVAudioNode::Pointer& node, std::set<AVAudioNode*>& visiting) {
-    if (!node || !visiting.insert(node.get()).second) return 0;
+    if (!node || !visiting.insert(node.get()).second)
+        return 0;
     uint32_t slowest = 0;
-    for (const auto& input : node->inputs()) slowest = std::max(slowest, latencyOf(input, visiting));
+    for (const auto& input : node->inputs())
+        slowest = std::max(slowest, latencyOf(input, visiting));
     visiting.erase(node.get());
     return slowest + node->latencyFrames();
 }
 
-std::shared_ptr<AudioDevice> makeSoundCard() { return std::make_shared<RtAudioDevice>(); }
+std::shared_ptr<AudioDevice> makeSoundCard() {
+    return std::make_shared<RtAudioDevice>();
+}
 
 std::mutex factoryMutex;
 std::function<std::shared_ptr<AudioDevice>()>& deviceFactory() {
@@ -129,7 +138,8 @@ struct AudioEngine::Impl {
     std::thread notifier;
 
     void drainRetired() {
-        while (auto plan = retired.pop()) delete *plan;
+        while (auto plan = retired.pop())
+            delete *plan;
     }
 
     void rebuild() {
@@ -143,16 +153,20 @@ struct AudioEngine::Impl {
 
     void deliverEvents() {
         std::lock_guard lock(mutex);
-        for (const auto& node : controlNodes) node->deliverEvents();
-        for (const auto& tap : controlTaps) tap->deliver();
+        for (const auto& node : controlNodes)
+            node->deliverEvents();
+        for (const auto& tap : controlTaps)
+            tap->deliver();
     }
 
     void startNotifier() {
-        if (notifier.joinable()) return;
+        if (notifier.joinable())
+            return;
         notifier = std::thread([this] {
             for (;;) {
                 wake.acquire();
-                if (quitting) return;
+                if (quitting)
+                    return;
                 wakeRequested = false;
                 deliverEvents();
             }
@@ -167,7 +181,8 @@ struct AudioEngine::Impl {
 
     // Switches devices off before the render thread's state is touched by anyone else.
     void closeDevice() {
-        if (device && deviceOpen) device->close();
+        if (device && deviceOpen)
+            device->close();
         deviceOpen = false;
         running = false;
     }
@@ -229,16 +244,21 @@ void AudioEngine::start() {
     std::lock_guard lock(impl_->mutex);
     auto& impl = *impl_;
     // The render pulls every cycle itself; a device opened now would take cycles from it.
-    if (impl.offline) return;
+    if (impl.offline)
+        return;
     const double rate = AudioSettings::sampleRate();
-    if (impl.running && impl.openRate == rate) return;
-    if (impl.deviceOpen && impl.openRate != rate) impl.closeDevice();
-    if (impl.device->isRealTime()) impl.startNotifier();
+    if (impl.running && impl.openRate == rate)
+        return;
+    if (impl.deviceOpen && impl.openRate != rate)
+        impl.closeDevice();
+    if (impl.device->isRealTime())
+        impl.startNotifier();
     const uint32_t frames = AudioSettings::ioBufferFrames(rate);
     std::string error;
     if (!impl.deviceOpen) {
         // The plan must be at the device's rate before the first callback.
-        if (impl.device) impl.device->close();
+        if (impl.device)
+            impl.device->close();
         impl.setSetup(RenderSetup{rate, std::max<uint32_t>(frames, 4096), !impl.device->isRealTime()});
         if (!impl.device->open(rate, frames, *this, error)) {
             Foundation::NSLog("AudioGraph > No audio output could be opened (" + error +
@@ -246,18 +266,21 @@ void AudioEngine::start() {
             impl.device = std::make_shared<NullDevice>();
             impl.startNotifier();
             impl.setSetup(RenderSetup{rate, std::max<uint32_t>(frames, 4096), false});
-            if (!impl.device->open(rate, frames, *this, error)) throw AudioGraphError("cannot open output: " + error);
+            if (!impl.device->open(rate, frames, *this, error))
+                throw AudioGraphError("cannot open output: " + error);
         }
         impl.deviceOpen = true;
         impl.openRate = rate;
     }
-    if (!impl.device->start(error)) throw AudioGraphError("cannot start output: " + error);
+    if (!impl.device->start(error))
+        throw AudioGraphError("cannot start output: " + error);
     impl.running = true;
 }
 
 void AudioEngine::pause() {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->running) impl_->device->stop();
+    if (impl_->running)
+        impl_->device->stop();
     impl_->running = false;
 }
 
@@ -268,10 +291,13 @@ void AudioEngine::stop() {
 
 void AudioEngine::reset() {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->offline) return; // the render thread owns the nodes' state until it ends
+    if (impl_->offline)
+        return; // the render thread owns the nodes' state until it ends
     const bool wasRunning = impl_->running;
-    if (wasRunning) impl_->device->stop();
-    for (const auto& node : impl_->controlNodes) node->resetState();
+    if (wasRunning)
+        impl_->device->stop();
+    for (const auto& node : impl_->controlNodes)
+        node->resetState();
     if (wasRunning) {
         std::string error;
         impl_->running = impl_->device->start(error);
@@ -283,12 +309,15 @@ bool AudioEngine::isRunning() const {
     return impl_->running;
 }
 
-double AudioEngine::renderSampleRate() const { return impl_->renderRate.load(); }
+double AudioEngine::renderSampleRate() const {
+    return impl_->renderRate.load();
+}
 
 void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     auto& impl = *impl_;
     if (RenderPlan* next = impl.pending.exchange(nullptr, std::memory_order_acq_rel)) {
-        // The old plan goes back to the control side; if its queue is full the plan is kept, never freed here.
+        // The old plan goes back to the control side; if its queue is full the plan is kept, never freed
+        // here.
         if (impl.current && !impl.retired.push(impl.current)) {
             impl.pending.store(next);
         } else {
@@ -307,11 +336,13 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
         RenderCycle cycle{chunk, false, impl.sampleTime};
         for (size_t s = 0; s < plan->steps.size(); ++s) {
             auto& step = plan->steps[s];
-            for (size_t i = 0; i < step.inputs.size(); ++i) step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
+            for (size_t i = 0; i < step.inputs.size(); ++i)
+                step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
             StereoBlock output = plan->block(s, chunk);
             step.node->render(cycle, step.inputBlocks.data(), step.inputBlocks.size(), output);
             step.node->noteRendered(cycle);
-            for (NodeTap* tap : step.taps) tap->capture(cycle, output);
+            for (NodeTap* tap : step.taps)
+                tap->capture(cycle, output);
         }
         const StereoBlock result = plan->block(plan->steps.size() - 1, chunk);
         std::copy(result.left, result.left + chunk, left + done);
@@ -320,13 +351,16 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
         impl.sampleTime += chunk;
         done += chunk;
     }
-    if (!eventsPending) return;
+    if (!eventsPending)
+        return;
     if (plan->synchronous) {
         // Hand-pulled and offline cycles run on an ordinary thread: deliver at once, under the lock
         // the notifier thread (still running from an earlier real-time start) delivers under.
         std::lock_guard lock(impl.mutex);
-        for (const auto& node : plan->nodes) node->deliverEvents();
-        for (const auto& tap : plan->taps) tap->deliver();
+        for (const auto& node : plan->nodes)
+            node->deliverEvents();
+        for (const auto& tap : plan->taps)
+            tap->deliver();
     } else if (!impl.wakeRequested.exchange(true)) {
         impl.wake.release();
     }
@@ -336,17 +370,20 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
                                const std::function<void()>& prerender,
                                const std::function<void(double)>& progress) {
     const AVFoundation::AVAudioFormat format = file.processingFormat();
-    if (maximumFrameCount == 0) throw AudioGraphError("cannot render: maximum frame count is 0");
+    if (maximumFrameCount == 0)
+        throw AudioGraphError("cannot render: maximum frame count is 0");
     if (!(format.sampleRate > 0) || format.channelCount == 0)
         throw AudioGraphError("cannot render: the file has no processing format");
     uint32_t latency = 0;
     {
         std::lock_guard lock(impl_->mutex);
-        if (impl_->offline) throw AudioGraphError("cannot render: another offline render is running");
+        if (impl_->offline)
+            throw AudioGraphError("cannot render: another offline render is running");
         impl_->closeDevice();
         impl_->offline = true;
         impl_->setSetup(RenderSetup{format.sampleRate, maximumFrameCount, true});
-        for (const auto& node : impl_->controlNodes) node->resetState();
+        for (const auto& node : impl_->controlNodes)
+            node->resetState();
         std::set<AVAudioNode*> visiting;
         latency = latencyOf(impl_->output, visiting);
     }
@@ -362,7 +399,8 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
         }
     } backToRealTime{*impl_};
 
-    if (prerender) prerender();
+    if (prerender)
+        prerender();
     const double exact = format.sampleRate * duration;
     const int64_t total = std::isfinite(exact) && exact > 0 ? int64_t(std::trunc(exact)) : 0;
     AVFoundation::AVAudioPCMBuffer buffer(format, maximumFrameCount);
@@ -374,21 +412,26 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
         skipped += frames;
     }
     for (int64_t written = 0; written < total;) {
-        const auto frames = AVFoundation::AVAudioFrameCount(std::min<int64_t>(maximumFrameCount, total - written));
+        const auto frames =
+            AVFoundation::AVAudioFrameCount(std::min<int64_t>(maximumFrameCount, total - written));
         renderCycle(left.data(), right.data(), frames);
         if (format.channelCount == 1) {
             float* mono = buffer.channelData(0);
-            for (uint32_t i = 0; i < frames; ++i) mono[i] = 0.5f * (left[i] + right[i]);
+            for (uint32_t i = 0; i < frames; ++i)
+                mono[i] = 0.5f * (left[i] + right[i]);
         } else {
             std::copy_n(left.data(), frames, buffer.channelData(0));
             std::copy_n(right.data(), frames, buffer.channelData(1));
-            for (uint32_t c = 2; c < format.channelCount; ++c) std::fill_n(buffer.channelData(c), frames, 0.0f);
+            for (uint32_t c = 2; c < format.channelCount; ++c)
+                std::fill_n(buffer.channelData(c), frames, 0.0f);
         }
         buffer.setFrameLength(frames);
         AVFoundation::AVError error;
-        if (!file.write(buffer, &error)) throw AudioGraphError("cannot write rendered audio: " + error.message);
+        if (!file.write(buffer, &error))
+            throw AudioGraphError("cannot write rendered audio: " + error.message);
         written += frames;
-        if (progress) progress(written == total ? 1.0 : double(written) / double(total));
+        if (progress)
+            progress(written == total ? 1.0 : double(written) / double(total));
     }
 }
 
@@ -396,7 +439,8 @@ namespace GraphTopology {
 
 void changed() {
     std::lock_guard lock(registryMutex);
-    for (AudioEngine::Impl* engine : registry()) engine->rebuild();
+    for (AudioEngine::Impl* engine : registry())
+        engine->rebuild();
 }
 
 } // namespace GraphTopology

@@ -34,8 +34,9 @@ struct Segment {
         : generation(generationNumber), synchronous(synchronousReads), file(std::move(source)),
           ratio(renderRate / file->processingFormat().sampleRate),
           outCapacity(uint32_t(std::ceil(decodeFrames * ratio)) + 64),
-          ring(synchronousReads ? maximumFrames + 2 * outCapacity
-                                : std::max(uint32_t(renderRate * readAheadSeconds), maximumFrames + 2 * outCapacity)),
+          ring(synchronousReads
+                   ? maximumFrames + 2 * outCapacity
+                   : std::max(uint32_t(renderRate * readAheadSeconds), maximumFrames + 2 * outCapacity)),
           decoded(file->processingFormat(), decodeFrames), inLeft(decodeFrames), inRight(decodeFrames),
           outLeft(outCapacity), outRight(outCapacity) {
         remaining = std::max<int64_t>(0, file->length() - startFrame);
@@ -44,25 +45,32 @@ struct Segment {
             const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
             const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
             soxr_error_t error = nullptr;
-            resampler = soxr_create(file->processingFormat().sampleRate, renderRate, 2, &error, &io, &quality, nullptr);
-            if (error) resampler = nullptr;
+            resampler = soxr_create(file->processingFormat().sampleRate, renderRate, 2, &error, &io, &quality,
+                                    nullptr);
+            if (error)
+                resampler = nullptr;
         }
     }
     ~Segment() {
-        if (resampler) soxr_delete(resampler);
+        if (resampler)
+            soxr_delete(resampler);
     }
 
     // Decodes and resamples one chunk into the ring; false when finished or the ring has no room.
     bool step() {
-        if (finished.load(std::memory_order_relaxed) || ring.space() < outCapacity) return false;
+        if (finished.load(std::memory_order_relaxed) || ring.space() < outCapacity)
+            return false;
         if (!inputDone) {
             uint32_t got = 0;
             if (remaining > 0) {
-                const auto frames = AVFoundation::AVAudioFrameCount(std::min<int64_t>(decodeFrames, remaining));
-                if (file->read(decoded, frames)) got = decoded.frameLength();
+                const auto frames =
+                    AVFoundation::AVAudioFrameCount(std::min<int64_t>(decodeFrames, remaining));
+                if (file->read(decoded, frames))
+                    got = decoded.frameLength();
             }
             remaining -= got;
-            if (got == 0 || remaining <= 0) inputDone = true;
+            if (got == 0 || remaining <= 0)
+                inputDone = true;
             const float* left = decoded.channelData(0);
             const float* right = decoded.channelCount() > 1 ? decoded.channelData(1) : left;
             if (!resampler) {
@@ -79,10 +87,12 @@ struct Segment {
                     soxr_process(resampler, at, got - consumed, &used, out, outCapacity, &made);
                     ring.write(outLeft.data(), outRight.data(), uint32_t(made));
                     consumed += used;
-                    if (used == 0 && made == 0) break;
+                    if (used == 0 && made == 0)
+                        break;
                 }
             }
-            if (inputDone && !resampler) finished.store(true, std::memory_order_release);
+            if (inputDone && !resampler)
+                finished.store(true, std::memory_order_release);
             return true;
         }
         // Drains what the resampler still holds.
@@ -90,7 +100,8 @@ struct Segment {
         size_t made = 0;
         soxr_process(resampler, nullptr, 0, nullptr, out, outCapacity, &made);
         ring.write(outLeft.data(), outRight.data(), uint32_t(made));
-        if (made == 0) finished.store(true, std::memory_order_release);
+        if (made == 0)
+            finished.store(true, std::memory_order_release);
         return true;
     }
 
@@ -155,7 +166,8 @@ struct AudioPlayer::Impl {
     std::thread reader;
 
     void requestWake() {
-        if (!wakeRequested.exchange(true)) wake.release();
+        if (!wakeRequested.exchange(true))
+            wake.release();
     }
 
     void forget(Segment* segment) {
@@ -165,29 +177,35 @@ struct AudioPlayer::Impl {
 
     void publish(Segment* segment) {
         Segment* untaken = pending.exchange(segment, std::memory_order_acq_rel);
-        if (untaken && untaken != stopToken) forget(untaken);
+        if (untaken && untaken != stopToken)
+            forget(untaken);
         requestWake();
     }
 
     void runReader() {
         for (;;) {
             wake.acquire();
-            if (quit) return;
+            if (quit)
+                return;
             wakeRequested = false;
-            while (auto segment = retired.pop()) forget(*segment);
+            while (auto segment = retired.pop())
+                forget(*segment);
             std::vector<std::shared_ptr<Segment>> toFill;
             {
                 std::lock_guard lock(mutex);
                 for (const auto& segment : live)
-                    if (!segment->synchronous) toFill.push_back(segment);
+                    if (!segment->synchronous)
+                        toFill.push_back(segment);
             }
-            for (const auto& segment : toFill) segment->fill();
+            for (const auto& segment : toFill)
+                segment->fill();
         }
     }
 
     // Render thread: the old segment goes back to the read-ahead thread to be freed.
     void retire(Segment* segment) {
-        if (segment && retired.push(segment)) requestWake();
+        if (segment && retired.push(segment))
+            requestWake();
     }
 };
 
@@ -204,7 +222,8 @@ AudioPlayer::~AudioPlayer() {
 bool AudioPlayer::load(const Foundation::URL& url, AVFoundation::AVError* error) {
     stop();
     auto file = AVFoundation::AVAudioFile::forReading(url, error);
-    if (!file) return false;
+    if (!file)
+        return false;
     std::lock_guard lock(impl_->mutex);
     impl_->url = url;
     impl_->loaded = true;
@@ -248,17 +267,20 @@ void AudioPlayer::play(double time) {
     double duration = 0;
     {
         std::lock_guard lock(impl.mutex);
-        if (!impl.loaded) return;
+        if (!impl.loaded)
+            return;
         url = impl.url;
         duration = impl.duration;
     }
     auto file = AVFoundation::AVAudioFile::forReading(url);
-    if (!file) return;
+    if (!file)
+        return;
     const double start = std::clamp(std::isfinite(time) ? time : 0.0, 0.0, duration);
     const RenderSetup setup = renderSetup();
     const uint64_t generation = impl.generation.load() + 1;
     const auto startFrame = int64_t(std::llround(start * file->processingFormat().sampleRate));
-    auto segment = std::make_shared<Segment>(std::move(file), startFrame, setup.sampleRate, setup.maximumFrames, setup.synchronousReads, generation);
+    auto segment = std::make_shared<Segment>(std::move(file), startFrame, setup.sampleRate,
+                                             setup.maximumFrames, setup.synchronousReads, generation);
     if (!setup.synchronousReads)
         while (segment->ring.available() < uint32_t(setup.sampleRate * prefillSeconds) && segment->step()) {
         }
@@ -275,13 +297,15 @@ void AudioPlayer::play(double time) {
 
 void AudioPlayer::pause() {
     const auto status = this->status();
-    if (status != PlayerStatus::playing && status != PlayerStatus::scheduling) return;
+    if (status != PlayerStatus::playing && status != PlayerStatus::scheduling)
+        return;
     impl_->paused = true;
     impl_->state = ControlState::paused;
 }
 
 void AudioPlayer::resume() {
-    if (status() != PlayerStatus::paused) return;
+    if (status() != PlayerStatus::paused)
+        return;
     impl_->paused = false;
     impl_->state = ControlState::playing;
 }
@@ -302,11 +326,15 @@ bool AudioPlayer::isStarted() const {
 PlayerStatus AudioPlayer::status() const {
     const auto& impl = *impl_;
     const ControlState state = impl.state.load();
-    if (state == ControlState::stopped) return PlayerStatus::stopped;
+    if (state == ControlState::stopped)
+        return PlayerStatus::stopped;
     const uint64_t generation = impl.generation.load();
-    if (impl.ended.load() == generation) return PlayerStatus::stopped;
-    if (state == ControlState::paused) return PlayerStatus::paused;
-    if (impl.adopted.load() != generation) return PlayerStatus::scheduling;
+    if (impl.ended.load() == generation)
+        return PlayerStatus::stopped;
+    if (state == ControlState::paused)
+        return PlayerStatus::paused;
+    if (impl.adopted.load() != generation)
+        return PlayerStatus::scheduling;
     return PlayerStatus::playing;
 }
 
@@ -315,11 +343,14 @@ double AudioPlayer::currentTime() const {
     const uint64_t generation = impl.generation.load();
     const ControlState state = impl.state.load();
     const double duration = this->duration();
-    if (state == ControlState::stopped) return editStartTime();
-    if (impl.ended.load() == generation) return duration;
+    if (state == ControlState::stopped)
+        return editStartTime();
+    if (impl.ended.load() == generation)
+        return duration;
     const uint64_t position = impl.position.load();
     const double start = impl.startTime.load();
-    if ((position >> (64 - generationBits)) != (generation & ((uint64_t(1) << generationBits) - 1))) return start;
+    if ((position >> (64 - generationBits)) != (generation & ((uint64_t(1) << generationBits) - 1)))
+        return start;
     return std::min(duration, start + double(position & frameMask) / impl.renderRate.load());
 }
 
@@ -377,13 +408,15 @@ void AudioPlayer::render(RenderCycle& cycle, const StereoBlock*, size_t, StereoB
 void AudioPlayer::deliverEvents() {
     auto& impl = *impl_;
     const uint64_t ended = impl.ended.load(std::memory_order_acquire);
-    if (ended == impl.deliveredEnd.exchange(ended) || ended != impl.generation.load()) return;
+    if (ended == impl.deliveredEnd.exchange(ended) || ended != impl.generation.load())
+        return;
     std::function<void()> completion;
     {
         std::lock_guard lock(impl.mutex);
         completion = impl.completion;
     }
-    if (completion) Foundation::DispatchQueue::main().async(completion);
+    if (completion)
+        Foundation::DispatchQueue::main().async(completion);
 }
 
 } // namespace AudioGraph

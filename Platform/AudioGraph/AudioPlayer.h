@@ -50,7 +50,8 @@ public:
     double editStartTime() const;
     void setEditStartTime(double time);
 
-    void render(RenderCycle& cycle, const StereoBlock* inputs, size_t inputCount, StereoBlock& output) override;
+    void render(RenderCycle& cycle, const StereoBlock* inputs, size_t inputCount,
+                StereoBlock& output) override;
     void deliverEvents() override;
 
     struct Impl;

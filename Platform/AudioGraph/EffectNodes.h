@@ -22,7 +22,9 @@ public:
 
 protected:
     BiquadFilterNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}
-    void prepare(const RenderSetup& setup) override { section_.prepare(setup.sampleRate, setup.maximumFrames); }
+    void prepare(const RenderSetup& setup) override {
+        section_.prepare(setup.sampleRate, setup.maximumFrames);
+    }
     void process(StereoBlock& block) override { section_.process(block.left, block.right, block.frames); }
     void reset() override { section_.reset(); }
 
@@ -53,7 +55,9 @@ public:
 
 protected:
     EqualizerNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}
-    void prepare(const RenderSetup& setup) override { section_.prepare(setup.sampleRate, setup.maximumFrames); }
+    void prepare(const RenderSetup& setup) override {
+        section_.prepare(setup.sampleRate, setup.maximumFrames);
+    }
     void process(StereoBlock& block) override { section_.process(block.left, block.right, block.frames); }
     void reset() override { section_.reset(); }
 
@@ -73,7 +77,8 @@ public:
 
 class HighShelfEqualizer final : public EqualizerNode {
 public:
-    explicit HighShelfEqualizer(Pointer input) : EqualizerNode(DSP::BiquadKind::highShelf, std::move(input)) {}
+    explicit HighShelfEqualizer(Pointer input)
+        : EqualizerNode(DSP::BiquadKind::highShelf, std::move(input)) {}
 };
 
 // Dry/wet in percent (0…100), time in seconds (0…2), feedback as a share (0…1), low-pass cut-off
@@ -115,7 +120,9 @@ public:
     uint32_t latencyFrames() const override { return isStarted() ? limiter_.latencyFrames() : 0; }
 
 protected:
-    void prepare(const RenderSetup& setup) override { limiter_.prepare(setup.sampleRate, setup.maximumFrames); }
+    void prepare(const RenderSetup& setup) override {
+        limiter_.prepare(setup.sampleRate, setup.maximumFrames);
+    }
     void process(StereoBlock& block) override { limiter_.process(block.left, block.right, block.frames); }
     void reset() override { limiter_.reset(); }
 
@@ -136,7 +143,9 @@ public:
     float balance() const { return reverb_.balance(); }
 
 protected:
-    void prepare(const RenderSetup& setup) override { reverb_.prepare(setup.sampleRate, setup.maximumFrames); }
+    void prepare(const RenderSetup& setup) override {
+        reverb_.prepare(setup.sampleRate, setup.maximumFrames);
+    }
     void process(StereoBlock& block) override { reverb_.process(block.left, block.right, block.frames); }
     void reset() override { reverb_.reset(); }
 

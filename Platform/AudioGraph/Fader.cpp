@@ -15,11 +15,13 @@ void Fader::setGain(float gain) {
 }
 
 void Fader::setLeftGain(float gain) {
-    if (std::isfinite(gain)) left_.store(gain, std::memory_order_relaxed);
+    if (std::isfinite(gain))
+        left_.store(gain, std::memory_order_relaxed);
 }
 
 void Fader::setRightGain(float gain) {
-    if (std::isfinite(gain)) right_.store(gain, std::memory_order_relaxed);
+    if (std::isfinite(gain))
+        right_.store(gain, std::memory_order_relaxed);
 }
 
 void Fader::process(StereoBlock& block) {

@@ -17,7 +17,9 @@ bool ManualDevice::start(std::string& error) {
     return true;
 }
 
-void ManualDevice::stop() { running_ = false; }
+void ManualDevice::stop() {
+    running_ = false;
+}
 
 void ManualDevice::close() {
     running_ = false;
@@ -26,7 +28,8 @@ void ManualDevice::close() {
 
 ManualDevice::Output ManualDevice::pull(uint32_t frames) {
     Output output{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
-    if (running_ && source_) source_->renderCycle(output.left.data(), output.right.data(), frames);
+    if (running_ && source_)
+        source_->renderCycle(output.left.data(), output.right.data(), frames);
     return output;
 }
 

@@ -4,7 +4,9 @@
 
 namespace AudioGraph {
 
-NullDevice::~NullDevice() { close(); }
+NullDevice::~NullDevice() {
+    close();
+}
 
 bool NullDevice::open(double sampleRate, uint32_t bufferFrames, RenderSource& source, std::string&) {
     close();
@@ -21,14 +23,16 @@ bool NullDevice::start(std::string& error) {
         error = "device not open";
         return false;
     }
-    if (thread_.joinable()) return true;
+    if (thread_.joinable())
+        return true;
     cancelled_ = false;
     thread_ = std::thread([this] { run(); });
     return true;
 }
 
 void NullDevice::stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable())
+        return;
     cancelled_ = true;
     Foundation::Clock::current()->interruptWaits();
     thread_.join();
@@ -45,7 +49,8 @@ void NullDevice::run() {
     const double start = clock->now();
     for (uint64_t cycle = 0; !cancelled_; ++cycle) {
         source_->renderCycle(left_.data(), right_.data(), bufferFrames_);
-        if (!clock->waitUntil(start + double(cycle + 1) * period, cancelled_)) break;
+        if (!clock->waitUntil(start + double(cycle + 1) * period, cancelled_))
+            break;
     }
 }
 

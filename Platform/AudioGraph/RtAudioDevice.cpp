@@ -40,7 +40,9 @@ void ignoreErrors(RtAudioError::Type, const std::string&) {}
 } // namespace
 
 RtAudioDevice::RtAudioDevice() = default;
-RtAudioDevice::~RtAudioDevice() { close(); }
+RtAudioDevice::~RtAudioDevice() {
+    close();
+}
 
 bool RtAudioDevice::open(double sampleRate, uint32_t bufferFrames, RenderSource& source, std::string& error) {
     close();
@@ -49,12 +51,14 @@ bool RtAudioDevice::open(double sampleRate, uint32_t bufferFrames, RenderSource&
     RtAudio::getCompiledApi(compiled);
     error = "no audio output";
     for (RtAudio::Api api : apis) {
-        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
+        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
+            continue;
         auto stream = std::make_unique<Stream>();
         try {
             stream->audio = std::make_unique<RtAudio>(api);
             stream->audio->showWarnings(false);
-            if (stream->audio->getDeviceCount() == 0) continue;
+            if (stream->audio->getDeviceCount() == 0)
+                continue;
             RtAudio::StreamParameters parameters;
             parameters.deviceId = stream->audio->getDefaultOutputDevice();
             parameters.nChannels = 2;
@@ -83,7 +87,8 @@ bool RtAudioDevice::start(std::string& error) {
         return false;
     }
     try {
-        if (!stream_->audio->isStreamRunning()) stream_->audio->startStream();
+        if (!stream_->audio->isStreamRunning())
+            stream_->audio->startStream();
         return true;
     } catch (const RtAudioError& e) {
         error = e.getMessage();
@@ -92,23 +97,29 @@ bool RtAudioDevice::start(std::string& error) {
 }
 
 void RtAudioDevice::stop() {
-    if (!stream_) return;
+    if (!stream_)
+        return;
     try {
-        if (stream_->audio->isStreamRunning()) stream_->audio->stopStream();
+        if (stream_->audio->isStreamRunning())
+            stream_->audio->stopStream();
     } catch (const RtAudioError&) {
     }
 }
 
 void RtAudioDevice::close() {
-    if (!stream_) return;
+    if (!stream_)
+        return;
     stop();
     try {
-        if (stream_->audio->isStreamOpen()) stream_->audio->closeStream();
+        if (stream_->audio->isStreamOpen())
+            stream_->audio->closeStream();
     } catch (const RtAudioError&) {
     }
     stream_.reset();
 }
 
-std::string RtAudioDevice::name() const { return stream_ ? "rtaudio-" + stream_->apiName : "rtaudio"; }
+std::string RtAudioDevice::name() const {
+    return stream_ ? "rtaudio-" + stream_->apiName : "rtaudio";
+}
 
 } // namespace AudioGraph

@@ -11,11 +11,14 @@ uint32_t StereoRing::available() const {
     return uint32_t(written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire));
 }
 
-uint32_t StereoRing::space() const { return capacity_ - available(); }
+uint32_t StereoRing::space() const {
+    return capacity_ - available();
+}
 
 uint32_t StereoRing::write(const float* left, const float* right, uint32_t frames) {
     const uint64_t written = written_.load(std::memory_order_relaxed);
-    const uint32_t count = std::min(frames, capacity_ - uint32_t(written - read_.load(std::memory_order_acquire)));
+    const uint32_t count =
+        std::min(frames, capacity_ - uint32_t(written - read_.load(std::memory_order_acquire)));
     for (uint32_t i = 0; i < count; ++i) {
         const size_t slot = (written + i) % capacity_;
         left_[slot] = left[i];

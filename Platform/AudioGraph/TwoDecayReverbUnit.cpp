@@ -9,14 +9,16 @@ AudioToolbox::AudioComponentDescription TwoDecayReverbUnit::description() {
 
 bool TwoDecayReverbUnit::setParameterValue(AudioToolbox::AudioUnitParameterID id,
                                            AudioToolbox::AudioUnitParameterValue value) {
-    if (!reverb_.setParameter(id, value)) return false;
+    if (!reverb_.setParameter(id, value))
+        return false;
     written_[id].store(value, std::memory_order_relaxed);
     return true;
 }
 
 bool TwoDecayReverbUnit::parameterValue(AudioToolbox::AudioUnitParameterID id,
                                         AudioToolbox::AudioUnitParameterValue& value) const {
-    if (id >= DSP::TwoDecayReverb::parameterCount) return false;
+    if (id >= DSP::TwoDecayReverb::parameterCount)
+        return false;
     value = written_[id].load(std::memory_order_relaxed);
     return true;
 }

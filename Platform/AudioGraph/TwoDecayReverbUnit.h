@@ -15,14 +15,21 @@ public:
     static AudioToolbox::AudioComponentDescription description();
 
     TwoDecayReverbUnit() {
-        for (uint32_t id = 0; id < DSP::TwoDecayReverb::parameterCount; ++id) written_[id] = reverb_.parameter(id);
+        for (uint32_t id = 0; id < DSP::TwoDecayReverb::parameterCount; ++id)
+            written_[id] = reverb_.parameter(id);
     }
 
-    void prepare(double sampleRate, uint32_t maximumFrames) override { reverb_.prepare(sampleRate, maximumFrames); }
-    void process(float* left, float* right, uint32_t frames) override { reverb_.process(left, right, frames); }
+    void prepare(double sampleRate, uint32_t maximumFrames) override {
+        reverb_.prepare(sampleRate, maximumFrames);
+    }
+    void process(float* left, float* right, uint32_t frames) override {
+        reverb_.process(left, right, frames);
+    }
     void reset() override { reverb_.reset(); }
-    bool setParameterValue(AudioToolbox::AudioUnitParameterID id, AudioToolbox::AudioUnitParameterValue value) override;
-    bool parameterValue(AudioToolbox::AudioUnitParameterID id, AudioToolbox::AudioUnitParameterValue& value) const override;
+    bool setParameterValue(AudioToolbox::AudioUnitParameterID id,
+                           AudioToolbox::AudioUnitParameterValue value) override;
+    bool parameterValue(AudioToolbox::AudioUnitParameterID id,
+                        AudioToolbox::AudioUnitParameterValue& value) const override;
 
 private:
     DSP::TwoDecayReverb reverb_;

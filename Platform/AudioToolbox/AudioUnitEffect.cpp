@@ -27,24 +27,30 @@ bool matches(const AudioComponentDescription& a, const AudioComponentDescription
 }
 
 OSStatus checkAddress(AudioUnit unit, AudioUnitScope scope, AudioUnitElement element) {
-    if (!unit) return kAudio_ParamError;
-    if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
-    if (element != 0) return kAudioUnitErr_InvalidElement;
+    if (!unit)
+        return kAudio_ParamError;
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidScope;
+    if (element != 0)
+        return kAudioUnitErr_InvalidElement;
     return noErr;
 }
 
 } // namespace
 
-OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                               AudioUnitParameterValue value, uint32_t) {
-    if (const OSStatus status = checkAddress(unit, scope, element); status != noErr) return status;
+OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                               AudioUnitElement element, AudioUnitParameterValue value, uint32_t) {
+    if (const OSStatus status = checkAddress(unit, scope, element); status != noErr)
+        return status;
     return unit->setParameterValue(id, value) ? noErr : kAudioUnitErr_InvalidParameter;
 }
 
-OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                               AudioUnitParameterValue* value) {
-    if (const OSStatus status = checkAddress(unit, scope, element); status != noErr) return status;
-    if (!value) return kAudio_ParamError;
+OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                               AudioUnitElement element, AudioUnitParameterValue* value) {
+    if (const OSStatus status = checkAddress(unit, scope, element); status != noErr)
+        return status;
+    if (!value)
+        return kAudio_ParamError;
     return unit->parameterValue(id, *value) ? noErr : kAudioUnitErr_InvalidParameter;
 }
 
@@ -66,7 +72,8 @@ std::unique_ptr<AudioUnitEffect> makeAudioUnitEffect(const AudioComponentDescrip
         auto& r = registry();
         std::lock_guard lock(r.mutex);
         for (const auto& entry : r.entries)
-            if (matches(entry.description, description)) factory = entry.factory;
+            if (matches(entry.description, description))
+                factory = entry.factory;
     }
     return factory ? factory() : nullptr;
 }

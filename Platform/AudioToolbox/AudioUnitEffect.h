@@ -35,10 +35,11 @@ public:
 
 using AudioUnit = AudioUnitEffect*;
 
-OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                               AudioUnitParameterValue value, uint32_t bufferOffsetInFrames);
-OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                               AudioUnitParameterValue* value);
+OSStatus AudioUnitSetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                               AudioUnitElement element, AudioUnitParameterValue value,
+                               uint32_t bufferOffsetInFrames);
+OSStatus AudioUnitGetParameter(AudioUnit unit, AudioUnitParameterID id, AudioUnitScope scope,
+                               AudioUnitElement element, AudioUnitParameterValue* value);
 
 // The registry of effect units. A description matches on type, subtype and manufacturer.
 using AudioUnitEffectFactory = std::function<std::unique_ptr<AudioUnitEffect>()>;

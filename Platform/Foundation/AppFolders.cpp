@@ -179,7 +179,8 @@ fs::path temporaryFolder() {
     static fs::path lastResort;
     std::lock_guard lock(mutex);
     if (lastResort.empty() || !makePrivateFolder(lastResort)) {
-        std::string pattern = (fs::temp_directory_path() / (ProductIdentity::current().identifier + "-XXXXXX")).string();
+        std::string pattern =
+            (fs::temp_directory_path() / (ProductIdentity::current().identifier + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) {
             lastResort = pattern;
         }

@@ -25,7 +25,9 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
     currentClockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-double Clock::quantize(double seconds) { return std::round(seconds * 1e9) / 1e9; }
+double Clock::quantize(double seconds) {
+    return std::round(seconds * 1e9) / 1e9;
+}
 
 struct SystemClock::State {
     std::mutex mutex;
@@ -42,7 +44,8 @@ double SystemClock::now() const {
 
 bool SystemClock::waitUntil(double deadline, const std::atomic<bool>& cancelled) {
     using namespace std::chrono;
-    const auto wakeAt = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
+    const auto wakeAt =
+        steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
     std::unique_lock lock(state_->mutex);
     while (!cancelled.load()) {
         if (state_->changed.wait_until(lock, wakeAt) == std::cv_status::timeout) {
@@ -63,7 +66,9 @@ struct ManualClock::State {
     double time = 0;
 };
 
-ManualClock::ManualClock(double start) : state_(std::make_unique<State>()) { state_->time = quantize(start); }
+ManualClock::ManualClock(double start) : state_(std::make_unique<State>()) {
+    state_->time = quantize(start);
+}
 ManualClock::~ManualClock() = default;
 
 double ManualClock::now() const {

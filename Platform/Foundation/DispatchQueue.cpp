@@ -164,9 +164,13 @@ DispatchQueue& DispatchQueue::global(QualityOfService qos) {
     return *queues[static_cast<int>(qos)];
 }
 
-const std::string& DispatchQueue::label() const { return impl_->label; }
+const std::string& DispatchQueue::label() const {
+    return impl_->label;
+}
 
-void DispatchQueue::async(Task task) { impl_->async(std::move(task)); }
+void DispatchQueue::async(Task task) {
+    impl_->async(std::move(task));
+}
 
 void DispatchQueue::asyncAfter(double seconds, Task task) {
     if (impl_->kind == Kind::main) {
@@ -194,9 +198,17 @@ void DispatchQueue::sync(const Task& task) {
     done.get_future().wait();
 }
 
-void DispatchQueue::setRunsBackgroundWorkInline(bool inlineWork) { backgroundInline = inlineWork; }
-bool DispatchQueue::runsBackgroundWorkInline() { return backgroundInline; }
-void DispatchQueue::waitForBackgroundWork() { ThreadPool::shared().waitUntilIdle(); }
-bool DispatchQueue::backgroundWorkIdle() { return ThreadPool::shared().idle(); }
+void DispatchQueue::setRunsBackgroundWorkInline(bool inlineWork) {
+    backgroundInline = inlineWork;
+}
+bool DispatchQueue::runsBackgroundWorkInline() {
+    return backgroundInline;
+}
+void DispatchQueue::waitForBackgroundWork() {
+    ThreadPool::shared().waitUntilIdle();
+}
+bool DispatchQueue::backgroundWorkIdle() {
+    return ThreadPool::shared().idle();
+}
 
 } // namespace Foundation

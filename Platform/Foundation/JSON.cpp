@@ -26,7 +26,8 @@ std::optional<JSON> JSONSerialization::jsonObject(std::string_view text, Error* 
     // and destroyed recursively later; such a value is refused while it is read.
     bool tooDeep = false;
     const JSON::parser_callback_t limitDepth = [&tooDeep](int depth, JSON::parse_event_t event, JSON&) {
-        const bool opens = event == JSON::parse_event_t::object_start || event == JSON::parse_event_t::array_start;
+        const bool opens =
+            event == JSON::parse_event_t::object_start || event == JSON::parse_event_t::array_start;
         if (opens && depth >= maximumDepth) {
             tooDeep = true;
             return false;
@@ -36,7 +37,8 @@ std::optional<JSON> JSONSerialization::jsonObject(std::string_view text, Error* 
     try {
         JSON value = JSON::parse(text, limitDepth);
         if (tooDeep) {
-            return refuse(error, E2BIG, "JSON text is nested deeper than " + std::to_string(maximumDepth) + " levels");
+            return refuse(error, E2BIG,
+                          "JSON text is nested deeper than " + std::to_string(maximumDepth) + " levels");
         }
         return value;
     } catch (const JSON::exception& failure) {

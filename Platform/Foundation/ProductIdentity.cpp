@@ -46,7 +46,8 @@ ProductIdentity readIdentity() {
 std::string ProductIdentity::busElement() const {
     std::string element = identifier;
     for (char& c : element) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!allowed) {
             c = '_';
         }

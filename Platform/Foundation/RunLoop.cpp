@@ -137,6 +137,8 @@ void RunLoop::removeAllTasks() {
     state_->tasks = {};
 }
 
-bool isMainThread() { return RunLoop::main().isMainThread(); }
+bool isMainThread() {
+    return RunLoop::main().isMainThread();
+}
 
 } // namespace Foundation

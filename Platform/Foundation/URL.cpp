@@ -9,7 +9,9 @@ namespace Foundation {
 
 namespace {
 
-bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isUnreserved(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 bool isAllowed(unsigned char c, URLCharacters allowed) {
     if (isUnreserved(c)) {
@@ -136,8 +138,8 @@ std::optional<URL> URL::fromString(const std::string& text) {
     if (!decoded || decoded->find('\0') != std::string::npos) {
         return std::nullopt; // a NUL byte would cut the path short wherever it is used
     }
-    const bool elsewhere = (!url.host_.empty() && url.host_ != "localhost") || !url.authorityUserPort_.empty() ||
-                           !url.portSuffix_.empty();
+    const bool elsewhere = (!url.host_.empty() && url.host_ != "localhost") ||
+                           !url.authorityUserPort_.empty() || !url.portSuffix_.empty();
     if (url.isFileURL() && (elsewhere || (!decoded->empty() && decoded->front() != '/'))) {
         return std::nullopt; // a file on another machine, or a relative path that means nothing here
     }
@@ -149,7 +151,9 @@ std::optional<URL> URL::fromString(const std::string& text) {
     return url;
 }
 
-std::string URL::path() const { return path_; }
+std::string URL::path() const {
+    return path_;
+}
 
 std::string URL::absoluteString() const {
     if (scheme_.empty()) {
@@ -231,7 +235,8 @@ std::optional<std::string> URL::queryValue(const std::string& name) const {
     size_t start = 0;
     while (start <= query_.size()) {
         const auto end = query_.find('&', start);
-        const std::string item = query_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string item =
+            query_.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const auto equals = item.find('=');
         const std::string key = item.substr(0, equals);
         if (percentDecode(key).value_or(key) == name) {

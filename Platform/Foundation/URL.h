@@ -7,9 +7,9 @@ namespace Foundation {
 
 // Which characters percent-encoding leaves alone.
 enum class URLCharacters {
-    unreserved,      // A-Z a-z 0-9 - . _ ~ : everything else is encoded (query values, names)
-    pathAllowed,     // unreserved plus / : @ ! $ & ' ( ) * + , ; =
-    queryAllowed,    // pathAllowed plus ?
+    unreserved,   // A-Z a-z 0-9 - . _ ~ : everything else is encoded (query values, names)
+    pathAllowed,  // unreserved plus / : @ ! $ & ' ( ) * + , ; =
+    queryAllowed, // pathAllowed plus ?
 };
 
 std::string percentEncode(const std::string& text, URLCharacters allowed = URLCharacters::unreserved);

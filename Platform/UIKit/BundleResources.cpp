@@ -2,7 +2,9 @@
 
 namespace UIKit {
 
-Foundation::Bundle& sharedPackageBundle() { return Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle"); }
+Foundation::Bundle& sharedPackageBundle() {
+    return Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle");
+}
 
 UIImage imageNamed(const std::string& name, const Foundation::Bundle& bundle) {
     for (const char* type : {"@2x.png", ".png", ".jpg"}) {
@@ -10,7 +12,8 @@ UIImage imageNamed(const std::string& name, const Foundation::Bundle& bundle) {
         const auto dot = suffix.rfind('.');
         if (auto path = bundle.pathForResource(name + suffix.substr(0, dot), suffix.substr(dot + 1))) {
             auto image = UIImage::contentsOfFile(*path);
-            if (!image.isNull()) return image;
+            if (!image.isNull())
+                return image;
         }
     }
     return UIImage::named(name);

@@ -28,7 +28,8 @@ std::optional<double> CABasicAnimation::progressAt(double time) const {
     if (duration <= 0) {
         return autoreverses ? 0.0 : 1.0;
     }
-    double inCycle = local >= total ? (std::fmod(total, cycle) == 0 ? cycle : std::fmod(total, cycle)) : std::fmod(local, cycle);
+    double inCycle = local >= total ? (std::fmod(total, cycle) == 0 ? cycle : std::fmod(total, cycle))
+                                    : std::fmod(local, cycle);
     double fraction = inCycle / duration;
     if (autoreverses && fraction > 1) {
         fraction = 2 - fraction;

@@ -25,7 +25,7 @@ public:
     std::optional<CAValue> fromValue; // absent: the value shown when the animation is added
     std::optional<CAValue> toValue;   // absent: the layer's model value
     double duration = 0.25;
-    double beginTime = 0; // absolute clock time; 0: when added
+    double beginTime = 0;  // absolute clock time; 0: when added
     float repeatCount = 0; // infinity, or the largest finite float, repeats for ever
     bool autoreverses = false;
     CAMediaTimingFunction timingFunction = CAMediaTimingFunction::linear();

@@ -16,21 +16,28 @@ struct CADisplayLink::State : std::enable_shared_from_this<State> {
         Foundation::RunLoop::main().post(
             [weak, g] {
                 auto self = weak.lock();
-                if (!self || !self->running || self->generation != g) return;
+                if (!self || !self->running || self->generation != g)
+                    return;
                 self->schedule();
                 auto callback = self->callback;
-                if (callback) callback(Foundation::Clock::currentTime());
+                if (callback)
+                    callback(Foundation::Clock::currentTime());
             },
             frameDuration);
     }
 };
 
-CADisplayLink::CADisplayLink(Callback callback) : state_(std::make_shared<State>()) { state_->callback = std::move(callback); }
+CADisplayLink::CADisplayLink(Callback callback) : state_(std::make_shared<State>()) {
+    state_->callback = std::move(callback);
+}
 
-CADisplayLink::~CADisplayLink() { invalidate(); }
+CADisplayLink::~CADisplayLink() {
+    invalidate();
+}
 
 void CADisplayLink::start() {
-    if (state_->running) return;
+    if (state_->running)
+        return;
     state_->running = true;
     ++state_->generation;
     state_->schedule();
@@ -41,6 +48,8 @@ void CADisplayLink::invalidate() {
     ++state_->generation;
 }
 
-bool CADisplayLink::isRunning() const { return state_->running; }
+bool CADisplayLink::isRunning() const {
+    return state_->running;
+}
 
 } // namespace UIKit

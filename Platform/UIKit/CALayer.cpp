@@ -4,8 +4,8 @@
 #include "Foundation/RunLoop.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace UIKit {
@@ -33,14 +33,16 @@ CALayer::~CALayer() {
 }
 
 void CALayer::setAnchorPoint(CGPoint anchor) {
-    if (anchor == anchorPoint_) return;
+    if (anchor == anchorPoint_)
+        return;
     anchorPoint_ = anchor;
     setNeedsDisplay();
 }
 
 CGRect CALayer::frame() const {
     const CGRect b = bounds();
-    const CGRect local{-anchorPoint_.x * b.size.width, -anchorPoint_.y * b.size.height, b.size.width, b.size.height};
+    const CGRect local{-anchorPoint_.x * b.size.width, -anchorPoint_.y * b.size.height, b.size.width,
+                       b.size.height};
     const CGRect moved = affineTransform().apply(local);
     return moved.offsetBy(position().x, position().y);
 }
@@ -52,10 +54,12 @@ namespace {
 std::optional<CGSize> untransformedSize(const CGAffineTransform& t, CGSize size) {
     const CGFloat a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
     const CGFloat determinant = a * d - b * c;
-    if (std::abs(determinant) < 1e-9) return std::nullopt;
+    if (std::abs(determinant) < 1e-9)
+        return std::nullopt;
     const CGFloat width = (d * size.width - c * size.height) / determinant;
     const CGFloat height = (a * size.height - b * size.width) / determinant;
-    if (width < -1e-9 || height < -1e-9) return std::nullopt;
+    if (width < -1e-9 || height < -1e-9)
+        return std::nullopt;
     return CGSize{std::max<CGFloat>(0, width), std::max<CGFloat>(0, height)};
 }
 
@@ -66,7 +70,8 @@ void CALayer::setFrame(const CGRect& frame) {
     CGRect b = bounds();
     // With a transform the frame is the box the transformed bounds cover; the bounds keep their
     // size only when no size covers exactly that box.
-    if (const auto size = affineTransform().isIdentity() ? std::optional(f.size) : untransformedSize(affineTransform(), f.size)) {
+    if (const auto size = affineTransform().isIdentity() ? std::optional(f.size)
+                                                         : untransformedSize(affineTransform(), f.size)) {
         b.size = *size;
         setBounds(b);
     }
@@ -74,19 +79,22 @@ void CALayer::setFrame(const CGRect& frame) {
 }
 
 void CALayer::setZPosition(double z) {
-    if (z == zPosition_) return;
+    if (z == zPosition_)
+        return;
     zPosition_ = z;
     setNeedsDisplay();
 }
 
 void CALayer::setHidden(bool hidden) {
-    if (hidden == hidden_) return;
+    if (hidden == hidden_)
+        return;
     hidden_ = hidden;
     setNeedsDisplay();
 }
 
 void CALayer::setMasksToBounds(bool masks) {
-    if (masks == masksToBounds_) return;
+    if (masks == masksToBounds_)
+        return;
     masksToBounds_ = masks;
     setNeedsDisplay();
 }
@@ -101,7 +109,9 @@ void CALayer::setContentsGravity(CALayerContentsGravity g) {
     setNeedsDisplay();
 }
 
-void CALayer::addSublayer(std::shared_ptr<CALayer> layer) { insertSublayer(std::move(layer), sublayers_.size()); }
+void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
+    insertSublayer(std::move(layer), sublayers_.size());
+}
 
 void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, std::size_t index) {
     if (!layer || layer.get() == this) {
@@ -111,24 +121,30 @@ void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, std::size_t index) 
         auto it = std::find(sublayers_.begin(), sublayers_.end(), layer);
         const auto current = static_cast<std::size_t>(it - sublayers_.begin());
         sublayers_.erase(it);
-        if (index > current) --index;
+        if (index > current)
+            --index;
     } else {
         layer->removeFromSuperlayer();
     }
     layer->superlayer_ = this;
-    sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())), std::move(layer));
+    sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())),
+                      std::move(layer));
     setNeedsDisplay();
 }
 
 void CALayer::insertSublayerBelow(std::shared_ptr<CALayer> layer, const CALayer* sibling) {
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
-    insertSublayer(std::move(layer), it == sublayers_.end() ? 0 : static_cast<std::size_t>(it - sublayers_.begin()));
+    auto it =
+        std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
+    insertSublayer(std::move(layer),
+                   it == sublayers_.end() ? 0 : static_cast<std::size_t>(it - sublayers_.begin()));
 }
 
 void CALayer::insertSublayerAbove(std::shared_ptr<CALayer> layer, const CALayer* sibling) {
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
-    insertSublayer(std::move(layer),
-                   it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
+    auto it =
+        std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
+    insertSublayer(std::move(layer), it == sublayers_.end()
+                                         ? sublayers_.size()
+                                         : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
 }
 
 void CALayer::removeFromSuperlayer() {
@@ -138,8 +154,9 @@ void CALayer::removeFromSuperlayer() {
     }
     auto keepAlive = shared_from_this();
     auto& siblings = parent->sublayers_;
-    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](const auto& l) { return l.get() == this; }),
-                   siblings.end());
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const auto& l) { return l.get() == this; }),
+        siblings.end());
     superlayer_ = nullptr;
     parent->setNeedsDisplay();
 }
@@ -153,8 +170,10 @@ CAValue CALayer::valueForKey(const std::string& key) const {
         const auto t = affineTransform();
         return std::hypot(t.a, t.b);
     }
-    if (key == "transform.translation.x") return affineTransform().tx;
-    if (key == "transform.translation.y") return affineTransform().ty;
+    if (key == "transform.translation.x")
+        return affineTransform().tx;
+    if (key == "transform.translation.y")
+        return affineTransform().ty;
     return values_.at(key);
 }
 
@@ -190,7 +209,8 @@ void CALayer::setValue(const std::string& key, const CAValue& value) {
         }
     }
     // A value set again as it was changes nothing on screen.
-    if (it->second == value) return;
+    if (it->second == value)
+        return;
     it->second = value;
     setNeedsDisplay();
 }
@@ -208,11 +228,12 @@ CAValue CALayer::presentationValue(const std::string& key, std::optional<double>
     double ty = std::get<double>(valueForKey("transform.translation.y"));
     for (const auto& running : animations_) {
         const auto& a = running->animation;
-        double* component = a.keyPath == "transform.rotation" || a.keyPath == "transform.rotation.z" ? &rotation
-                            : a.keyPath == "transform.scale"                                          ? &scale
-                            : a.keyPath == "transform.translation.x"                                  ? &tx
-                            : a.keyPath == "transform.translation.y"                                  ? &ty
-                                                                                                      : nullptr;
+        double* component = a.keyPath == "transform.rotation" || a.keyPath == "transform.rotation.z"
+                                ? &rotation
+                            : a.keyPath == "transform.scale"         ? &scale
+                            : a.keyPath == "transform.translation.x" ? &tx
+                            : a.keyPath == "transform.translation.y" ? &ty
+                                                                     : nullptr;
         if (a.keyPath != key && !(isTransform && component)) {
             continue;
         }
@@ -325,7 +346,8 @@ const CABasicAnimation* CALayer::animationForKey(const std::string& key) const {
 
 std::vector<std::string> CALayer::animationKeys() const {
     std::vector<std::string> keys;
-    for (const auto& r : animations_) keys.push_back(r->key);
+    for (const auto& r : animations_)
+        keys.push_back(r->key);
     return keys;
 }
 
@@ -333,8 +355,8 @@ namespace {
 
 // Keys whose animation changes what a layer covers, not only how it is painted.
 bool changesGeometry(const std::string& keyPath) {
-    return keyPath != "opacity" && keyPath != "backgroundColor" && keyPath != "borderColor" && keyPath != "borderWidth" &&
-           keyPath != "cornerRadius";
+    return keyPath != "opacity" && keyPath != "backgroundColor" && keyPath != "borderColor" &&
+           keyPath != "borderWidth" && keyPath != "cornerRadius";
 }
 
 } // namespace
@@ -342,7 +364,8 @@ bool changesGeometry(const std::string& keyPath) {
 CGRect CALayer::subtreeBounds() const {
     CGRect box = bounds();
     for (const auto& sub : sublayers_)
-        if (!sub->hidden_) box = box.unionWith(sub->transformToSuperlayer().apply(sub->subtreeBounds()));
+        if (!sub->hidden_)
+            box = box.unionWith(sub->transformToSuperlayer().apply(sub->subtreeBounds()));
     return box;
 }
 
@@ -350,16 +373,19 @@ const CALayer* CALayer::soleFadingLayer(double time) const {
     const CALayer* fading = nullptr;
     bool alone = true;
     std::function<void(const CALayer&, bool)> visit = [&](const CALayer& layer, bool clipped) {
-        if (layer.hidden_ || !alone) return;
+        if (layer.hidden_ || !alone)
+            return;
         for (const auto& r : layer.animations_) {
-            if (time >= r->animation.beginTime + r->animation.activeDuration()) continue;
+            if (time >= r->animation.beginTime + r->animation.activeDuration())
+                continue;
             if (r->animation.keyPath != "opacity" || clipped || (fading && fading != &layer)) {
                 alone = false;
                 return;
             }
             fading = &layer;
         }
-        for (const auto& sub : layer.sublayers_) visit(*sub, clipped || layer.masksToBounds_);
+        for (const auto& sub : layer.sublayers_)
+            visit(*sub, clipped || layer.masksToBounds_);
     };
     visit(*this, false);
     return alone ? fading : nullptr;
@@ -369,10 +395,12 @@ namespace {
 
 // Whether an animation running at `time` moves or reshapes `layer` or a visible layer below it.
 bool movesSomething(const CALayer& layer, double time) {
-    if (layer.isHidden()) return false;
+    if (layer.isHidden())
+        return false;
     for (const auto& key : layer.animationKeys()) {
         const CABasicAnimation* animation = layer.animationForKey(key);
-        if (time < animation->beginTime + animation->activeDuration() && changesGeometry(animation->keyPath)) return true;
+        if (time < animation->beginTime + animation->activeDuration() && changesGeometry(animation->keyPath))
+            return true;
     }
     return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
                        [time](const auto& sub) { return movesSomething(*sub, time); });
@@ -381,20 +409,24 @@ bool movesSomething(const CALayer& layer, double time) {
 // The boxes of the visible layers at or below `layer` that running animations repaint, in
 // `layer`'s bounds coordinates.
 CGRect fadedArea(const CALayer& layer, double time) {
-    if (layer.isHidden()) return {};
+    if (layer.isHidden())
+        return {};
     for (const auto& key : layer.animationKeys()) {
         const CABasicAnimation* animation = layer.animationForKey(key);
-        if (time < animation->beginTime + animation->activeDuration()) return layer.subtreeBounds();
+        if (time < animation->beginTime + animation->activeDuration())
+            return layer.subtreeBounds();
     }
     CGRect area;
-    for (const auto& sub : layer.sublayers()) area = area.unionWith(sub->transformToSuperlayer().apply(fadedArea(*sub, time)));
+    for (const auto& sub : layer.sublayers())
+        area = area.unionWith(sub->transformToSuperlayer().apply(fadedArea(*sub, time)));
     return area;
 }
 
 } // namespace
 
 CGRect CALayer::runningAnimationArea(double time) const {
-    if (movesSomething(*this, time)) return bounds().unionWith(subtreeBounds());
+    if (movesSomething(*this, time))
+        return bounds().unionWith(subtreeBounds());
     return fadedArea(*this, time);
 }
 
@@ -411,13 +443,18 @@ void CALayer::setNeedsDisplay() {
 
 CGAffineTransform CALayer::transformToSuperlayer() const {
     const CGRect b = bounds();
-    const CGPoint anchor{b.origin.x + anchorPoint_.x * b.size.width, b.origin.y + anchorPoint_.y * b.size.height};
+    const CGPoint anchor{b.origin.x + anchorPoint_.x * b.size.width,
+                         b.origin.y + anchorPoint_.y * b.size.height};
     return CGAffineTransform::translation(-anchor.x, -anchor.y)
         .concatenating(affineTransform())
         .concatenating(CGAffineTransform::translation(position().x, position().y));
 }
 
-CGPoint CALayer::convertToSuperlayer(CGPoint p) const { return transformToSuperlayer().apply(p); }
-CGPoint CALayer::convertFromSuperlayer(CGPoint p) const { return transformToSuperlayer().inverted().apply(p); }
+CGPoint CALayer::convertToSuperlayer(CGPoint p) const {
+    return transformToSuperlayer().apply(p);
+}
+CGPoint CALayer::convertFromSuperlayer(CGPoint p) const {
+    return transformToSuperlayer().inverted().apply(p);
+}
 
 } // namespace UIKit

@@ -21,10 +21,24 @@ public:
     virtual ~CALayerDelegate() = default;
     virtual void drawLayer(CALayer& layer, CGContext& context) = 0;
     // Whether an animatable change to `key` should animate (inside an animation block).
-    virtual std::optional<CABasicAnimation> actionForLayer(CALayer& layer, const std::string& key, const CAValue& from) = 0;
+    virtual std::optional<CABasicAnimation> actionForLayer(CALayer& layer, const std::string& key,
+                                                           const CAValue& from) = 0;
 };
 
-enum class CALayerContentsGravity { resize, resizeAspect, resizeAspectFill, center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
+enum class CALayerContentsGravity {
+    resize,
+    resizeAspect,
+    resizeAspectFill,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight
+};
 
 // A node of the retained drawing tree. Geometry, colours and opacity are animatable: their model
 // values change at once; what is drawn follows the running animations (the presentation).
@@ -122,10 +136,7 @@ public:
     CGAffineTransform transformToSuperlayer() const;
 
 protected:
-    template <typename T>
-    T get(const std::string& key) const {
-        return std::get<T>(values_.at(key));
-    }
+    template <typename T> T get(const std::string& key) const { return std::get<T>(values_.at(key)); }
     // Declares an animatable property with its default value.
     void declare(const std::string& key, CAValue initial) { values_[key] = std::move(initial); }
 

@@ -10,9 +10,11 @@ namespace {
 bool animates(const CALayer& layer, double from, double to) {
     for (const auto& key : layer.animationKeys()) {
         const CABasicAnimation* animation = layer.animationForKey(key);
-        if (!animation) continue;
+        if (!animation)
+            continue;
         const double begin = animation->beginTime, end = begin + animation->activeDuration();
-        if (begin <= to && end >= from) return true;
+        if (begin <= to && end >= from)
+            return true;
     }
     return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
                        [&](const auto& sublayer) { return animates(*sublayer, from, to); });
@@ -20,12 +22,17 @@ bool animates(const CALayer& layer, double from, double to) {
 
 } // namespace
 
-std::shared_ptr<CALayerAnimationTool> CALayerAnimationTool::postProcessingAsVideoLayer(std::shared_ptr<CALayer> videoLayer,
-                                                                                       std::shared_ptr<CALayer> parentLayer) {
-    if (!videoLayer || !parentLayer) return nullptr;
-    return std::shared_ptr<CALayerAnimationTool>(new CALayerAnimationTool(std::move(videoLayer), std::move(parentLayer)));
+std::shared_ptr<CALayerAnimationTool>
+CALayerAnimationTool::postProcessingAsVideoLayer(std::shared_ptr<CALayer> videoLayer,
+                                                 std::shared_ptr<CALayer> parentLayer) {
+    if (!videoLayer || !parentLayer)
+        return nullptr;
+    return std::shared_ptr<CALayerAnimationTool>(
+        new CALayerAnimationTool(std::move(videoLayer), std::move(parentLayer)));
 }
 
-bool CALayerAnimationTool::changesBetween(double from, double to) const { return animates(*parentLayer_, from, to); }
+bool CALayerAnimationTool::changesBetween(double from, double to) const {
+    return animates(*parentLayer_, from, to);
+}
 
 } // namespace UIKit

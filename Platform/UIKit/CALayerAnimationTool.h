@@ -14,11 +14,12 @@ namespace UIKit {
 // else may change it while the export runs.
 class CALayerAnimationTool final : public AVFoundation::AVVideoCompositionCoreAnimationTool {
 public:
-    static std::shared_ptr<CALayerAnimationTool> postProcessingAsVideoLayer(std::shared_ptr<CALayer> videoLayer,
-                                                                            std::shared_ptr<CALayer> parentLayer);
+    static std::shared_ptr<CALayerAnimationTool>
+    postProcessingAsVideoLayer(std::shared_ptr<CALayer> videoLayer, std::shared_ptr<CALayer> parentLayer);
 
     bool changesBetween(double from, double to) const override;
-    void render(double videoTime, const AVFoundation::CVPixelBuffer& videoFrame, AVFoundation::CVPixelBuffer& output) override;
+    void render(double videoTime, const AVFoundation::CVPixelBuffer& videoFrame,
+                AVFoundation::CVPixelBuffer& output) override;
 
 private:
     CALayerAnimationTool(std::shared_ptr<CALayer> videoLayer, std::shared_ptr<CALayer> parentLayer)

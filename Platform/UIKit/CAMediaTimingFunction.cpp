@@ -38,7 +38,8 @@ double CAMediaTimingFunction::evaluate(double x) const {
     t = x;
     for (int i = 0; i < 60; ++i) {
         const double v = bezier(t, c1x_, c2x_);
-        if (std::fabs(v - x) < 1e-9) break;
+        if (std::fabs(v - x) < 1e-9)
+            break;
         (v < x ? lo : hi) = t;
         t = (lo + hi) / 2;
     }

@@ -5,7 +5,8 @@ namespace UIKit {
 // A cubic Bézier easing curve from (0, 0) to (1, 1).
 class CAMediaTimingFunction {
 public:
-    CAMediaTimingFunction(double c1x, double c1y, double c2x, double c2y) : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y) {}
+    CAMediaTimingFunction(double c1x, double c1y, double c2x, double c2y)
+        : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y) {}
     static CAMediaTimingFunction linear() { return {0, 0, 1, 1}; }
     static CAMediaTimingFunction easeIn() { return {0.42, 0, 1, 1}; }
     static CAMediaTimingFunction easeOut() { return {0, 0, 0.58, 1}; }

@@ -11,22 +11,32 @@ CGRect gravityRect(CALayerContentsGravity gravity, CGSize content, const CGRect&
         return b;
     }
     switch (gravity) {
-    case G::resize: return b;
+    case G::resize:
+        return b;
     case G::resizeAspect:
     case G::resizeAspectFill: {
         const CGFloat sx = b.size.width / w, sy = b.size.height / h;
         const CGFloat s = gravity == G::resizeAspect ? std::min(sx, sy) : std::max(sx, sy);
         return {b.midX() - w * s / 2, b.midY() - h * s / 2, w * s, h * s};
     }
-    case G::center: return {b.midX() - w / 2, b.midY() - h / 2, w, h};
-    case G::top: return {b.midX() - w / 2, b.minY(), w, h};
-    case G::bottom: return {b.midX() - w / 2, b.maxY() - h, w, h};
-    case G::left: return {b.minX(), b.midY() - h / 2, w, h};
-    case G::right: return {b.maxX() - w, b.midY() - h / 2, w, h};
-    case G::topLeft: return {b.minX(), b.minY(), w, h};
-    case G::topRight: return {b.maxX() - w, b.minY(), w, h};
-    case G::bottomLeft: return {b.minX(), b.maxY() - h, w, h};
-    case G::bottomRight: return {b.maxX() - w, b.maxY() - h, w, h};
+    case G::center:
+        return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+    case G::top:
+        return {b.midX() - w / 2, b.minY(), w, h};
+    case G::bottom:
+        return {b.midX() - w / 2, b.maxY() - h, w, h};
+    case G::left:
+        return {b.minX(), b.midY() - h / 2, w, h};
+    case G::right:
+        return {b.maxX() - w, b.midY() - h / 2, w, h};
+    case G::topLeft:
+        return {b.minX(), b.minY(), w, h};
+    case G::topRight:
+        return {b.maxX() - w, b.minY(), w, h};
+    case G::bottomLeft:
+        return {b.minX(), b.maxY() - h, w, h};
+    case G::bottomRight:
+        return {b.maxX() - w, b.maxY() - h, w, h};
     }
     return b;
 }
@@ -59,7 +69,8 @@ void renderContent(CGContext& context, CALayer& layer, double time, const CALaye
         context.clip(boundsOutline(bounds, radius));
     }
     if (!layer.contents().isNull()) {
-        context.drawImage(layer.contents(), gravityRect(layer.contentsGravity(), layer.contents().size(), bounds));
+        context.drawImage(layer.contents(),
+                          gravityRect(layer.contentsGravity(), layer.contents().size(), bounds));
     }
     if (layer.delegate()) {
         context.saveGState();
@@ -71,8 +82,10 @@ void renderContent(CGContext& context, CALayer& layer, double time, const CALaye
     context.restoreGState();
 
     std::vector<CALayer*> ordered;
-    for (const auto& sub : layer.sublayers()) ordered.push_back(sub.get());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const CALayer* a, const CALayer* b) { return a->zPosition() < b->zPosition(); });
+    for (const auto& sub : layer.sublayers())
+        ordered.push_back(sub.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CALayer* a, const CALayer* b) { return a->zPosition() < b->zPosition(); });
     for (CALayer* sub : ordered) {
         if (sub->isHidden() || sub == omitted) {
             continue;
@@ -131,6 +144,8 @@ void renderLayerTree(CGContext& context, CALayer& layer, double time, const CALa
     renderRoot(context, layer, time, layer.presented<double>("opacity", time), omitted);
 }
 
-void renderOpaqueLayerTree(CGContext& context, CALayer& layer, double time) { renderRoot(context, layer, time, 1.0, nullptr); }
+void renderOpaqueLayerTree(CGContext& context, CALayer& layer, double time) {
+    renderRoot(context, layer, time, 1.0, nullptr);
+}
 
 } // namespace UIKit

@@ -61,12 +61,15 @@ void CAGradientLayer::drawInContext(CGContext& context) {
     std::vector<CGGradientStop> stops;
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const CGFloat location = i < locations.size() ? locations[i]
-                                 : colors.size() == 1  ? 0
-                                                       : static_cast<CGFloat>(i) / static_cast<CGFloat>(colors.size() - 1);
+                                 : colors.size() == 1
+                                     ? 0
+                                     : static_cast<CGFloat>(i) / static_cast<CGFloat>(colors.size() - 1);
         stops.push_back({colors[i], location});
     }
     const CGRect b = bounds();
-    const auto at = [&](CGPoint unit) { return CGPoint{b.origin.x + unit.x * b.size.width, b.origin.y + unit.y * b.size.height}; };
+    const auto at = [&](CGPoint unit) {
+        return CGPoint{b.origin.x + unit.x * b.size.width, b.origin.y + unit.y * b.size.height};
+    };
     context.saveGState();
     context.clip(b);
     if (type == CAGradientLayerType::radial) {
@@ -78,7 +81,9 @@ void CAGradientLayer::drawInContext(CGContext& context) {
     context.restoreGState();
 }
 
-CATextLayer::CATextLayer() { declare("foregroundColor", UIColor::whiteColor()); }
+CATextLayer::CATextLayer() {
+    declare("foregroundColor", UIColor::whiteColor());
+}
 
 void CATextLayer::drawInContext(CGContext& context) {
     TextStyle style;
@@ -87,10 +92,18 @@ void CATextLayer::drawInContext(CGContext& context) {
     style.numberOfLines = isWrapped ? 0 : 1;
     style.lineBreakMode = isWrapped ? NSLineBreakMode::byWordWrapping : truncationMode;
     switch (alignmentMode) {
-    case CATextLayerAlignment::center: style.alignment = NSTextAlignment::center; break;
-    case CATextLayerAlignment::right: style.alignment = NSTextAlignment::right; break;
-    case CATextLayerAlignment::justified: style.alignment = NSTextAlignment::justified; break;
-    default: style.alignment = NSTextAlignment::left; break;
+    case CATextLayerAlignment::center:
+        style.alignment = NSTextAlignment::center;
+        break;
+    case CATextLayerAlignment::right:
+        style.alignment = NSTextAlignment::right;
+        break;
+    case CATextLayerAlignment::justified:
+        style.alignment = NSTextAlignment::justified;
+        break;
+    default:
+        style.alignment = NSTextAlignment::left;
+        break;
     }
     context.saveGState();
     context.clip(bounds());

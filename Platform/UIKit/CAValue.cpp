@@ -5,9 +5,15 @@
 namespace UIKit {
 
 namespace {
-double mix(double a, double b, double t) { return a + (b - a) * t; }
-CGPoint mix(CGPoint a, CGPoint b, double t) { return {mix(a.x, b.x, t), mix(a.y, b.y, t)}; }
-CGSize mix(CGSize a, CGSize b, double t) { return {mix(a.width, b.width, t), mix(a.height, b.height, t)}; }
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+CGPoint mix(CGPoint a, CGPoint b, double t) {
+    return {mix(a.x, b.x, t), mix(a.y, b.y, t)};
+}
+CGSize mix(CGSize a, CGSize b, double t) {
+    return {mix(a.width, b.width, t), mix(a.height, b.height, t)};
+}
 
 // Transforms blend through their scale, rotation and translation, so a turn stays a turn.
 CGAffineTransform mix(const CGAffineTransform& a, const CGAffineTransform& b, double t) {

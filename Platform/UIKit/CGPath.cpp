@@ -6,7 +6,9 @@
 
 namespace UIKit {
 
-void CGPath::moveTo(CGPoint p) { elements_.push_back({ElementType::moveTo, {p, {}, {}}}); }
+void CGPath::moveTo(CGPoint p) {
+    elements_.push_back({ElementType::moveTo, {p, {}, {}}});
+}
 
 void CGPath::addLineTo(CGPoint p) {
     if (!currentPoint()) {
@@ -25,7 +27,8 @@ void CGPath::addCurveTo(CGPoint end, CGPoint c1, CGPoint c2) {
 
 void CGPath::addQuadCurveTo(CGPoint end, CGPoint control) {
     const CGPoint start = currentPoint().value_or(control);
-    addCurveTo(end, {start.x + 2.0 / 3.0 * (control.x - start.x), start.y + 2.0 / 3.0 * (control.y - start.y)},
+    addCurveTo(end,
+               {start.x + 2.0 / 3.0 * (control.x - start.x), start.y + 2.0 / 3.0 * (control.y - start.y)},
                {end.x + 2.0 / 3.0 * (control.x - end.x), end.y + 2.0 / 3.0 * (control.y - end.y)});
 }
 
@@ -33,13 +36,19 @@ void CGPath::addArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat 
     constexpr double twoPi = 2 * std::numbers::pi;
     double sweep = endAngle - startAngle;
     if (clockwise) {
-        while (sweep < 0) sweep += twoPi;
-        if (sweep > twoPi) sweep = std::fmod(sweep, twoPi);
+        while (sweep < 0)
+            sweep += twoPi;
+        if (sweep > twoPi)
+            sweep = std::fmod(sweep, twoPi);
     } else {
-        while (sweep > 0) sweep -= twoPi;
-        if (sweep < -twoPi) sweep = std::fmod(sweep, twoPi);
+        while (sweep > 0)
+            sweep -= twoPi;
+        if (sweep < -twoPi)
+            sweep = std::fmod(sweep, twoPi);
     }
-    const auto pointAt = [&](double a) { return CGPoint{center.x + radius * std::cos(a), center.y + radius * std::sin(a)}; };
+    const auto pointAt = [&](double a) {
+        return CGPoint{center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
+    };
     const CGPoint start = pointAt(startAngle);
     if (currentPoint()) {
         addLineTo(start);
@@ -93,7 +102,9 @@ void CGPath::addEllipse(const CGRect& rect) {
                                 .concatenating(CGAffineTransform::translation(r.midX(), r.midY()))));
 }
 
-void CGPath::addPath(const CGPath& other) { elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end()); }
+void CGPath::addPath(const CGPath& other) {
+    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+}
 
 void CGPath::closeSubpath() {
     if (currentPoint()) {
@@ -159,7 +170,8 @@ UIBezierPath UIBezierPath::ovalIn(const CGRect& r) {
     return p;
 }
 
-UIBezierPath UIBezierPath::arc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle, bool clockwise) {
+UIBezierPath UIBezierPath::arc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
+                               bool clockwise) {
     UIBezierPath p;
     p.path_.addArc(center, radius, startAngle, endAngle, clockwise);
     return p;

@@ -48,7 +48,8 @@ public:
     static UIBezierPath rect(const CGRect& r);
     static UIBezierPath roundedRect(const CGRect& r, CGFloat cornerRadius);
     static UIBezierPath ovalIn(const CGRect& r);
-    static UIBezierPath arc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle, bool clockwise);
+    static UIBezierPath arc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
+                            bool clockwise);
 
     void move(CGPoint p) { path_.moveTo(p); }
     void addLine(CGPoint p) { path_.addLineTo(p); }

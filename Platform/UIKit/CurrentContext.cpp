@@ -6,9 +6,15 @@ namespace {
 thread_local CGContext* current = nullptr;
 }
 
-CGContext* UIGraphicsGetCurrentContext() { return current; }
+CGContext* UIGraphicsGetCurrentContext() {
+    return current;
+}
 
-UIGraphicsContextScope::UIGraphicsContextScope(CGContext& context) : previous_(current) { current = &context; }
-UIGraphicsContextScope::~UIGraphicsContextScope() { current = previous_; }
+UIGraphicsContextScope::UIGraphicsContextScope(CGContext& context) : previous_(current) {
+    current = &context;
+}
+UIGraphicsContextScope::~UIGraphicsContextScope() {
+    current = previous_;
+}
 
 } // namespace UIKit

@@ -11,7 +11,7 @@ namespace UIKit {
 namespace ExternalProgram {
 
 struct Result {
-    int status = -1; // exit status; -1 when it did not exit normally
+    int status = -1;    // exit status; -1 when it did not exit normally
     std::string output; // its standard output
 };
 

@@ -16,14 +16,17 @@ std::function<FileDialogAnswer(const FileDialogRequest&)>& responder() {
 }
 
 std::filesystem::path userFolder(const char* variable, const char* kind, const char* fallback) {
-    if (const char* set = std::getenv(variable); set && *set == '/') return set;
+    if (const char* set = std::getenv(variable); set && *set == '/')
+        return set;
     const char* home = std::getenv("HOME");
     const std::filesystem::path homeFolder = home && *home ? home : "/";
     if (auto answer = ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
         std::string path = answer->output;
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+            path.pop_back();
         // xdg-user-dir answers the home folder itself when nothing is configured.
-        if (!path.empty() && path[0] == '/' && std::filesystem::path(path).lexically_normal() != homeFolder.lexically_normal())
+        if (!path.empty() && path[0] == '/' &&
+            std::filesystem::path(path).lexically_normal() != homeFolder.lexically_normal())
             return path;
     }
     return homeFolder / fallback;
@@ -31,7 +34,9 @@ std::filesystem::path userFolder(const char* variable, const char* kind, const c
 
 } // namespace
 
-void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> r) { responder() = std::move(r); }
+void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> r) {
+    responder() = std::move(r);
+}
 
 void FileDialogs::run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion) {
     if (auto& answer = responder()) {
@@ -42,8 +47,14 @@ void FileDialogs::run(const FileDialogRequest& request, std::function<void(FileD
     show(request, std::move(completion));
 }
 
-std::filesystem::path userPicturesFolder() { return userFolder("XDG_PICTURES_DIR", "PICTURES", "Pictures"); }
-std::filesystem::path userVideosFolder() { return userFolder("XDG_VIDEOS_DIR", "VIDEOS", "Videos"); }
-std::filesystem::path userMusicFolder() { return userFolder("XDG_MUSIC_DIR", "MUSIC", "Music"); }
+std::filesystem::path userPicturesFolder() {
+    return userFolder("XDG_PICTURES_DIR", "PICTURES", "Pictures");
+}
+std::filesystem::path userVideosFolder() {
+    return userFolder("XDG_VIDEOS_DIR", "VIDEOS", "Videos");
+}
+std::filesystem::path userMusicFolder() {
+    return userFolder("XDG_MUSIC_DIR", "MUSIC", "Music");
+}
 
 } // namespace UIKit

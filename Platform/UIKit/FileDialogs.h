@@ -12,7 +12,7 @@ struct FileDialogRequest {
     enum class Mode { openFiles, openFolder, chooseSaveFolder };
     Mode mode = Mode::openFiles;
     std::string title;
-    std::filesystem::path folder; // where the dialog starts
+    std::filesystem::path folder;      // where the dialog starts
     std::vector<std::string> patterns; // "*.wav" …; empty: any file
     bool allowsMultiple = false;
 };

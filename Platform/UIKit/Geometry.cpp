@@ -25,8 +25,8 @@ CGAffineTransform CGAffineTransform::rotation(CGFloat radians) {
 }
 
 CGAffineTransform CGAffineTransform::concatenating(const CGAffineTransform& t) const {
-    return {a * t.a + b * t.c,           a * t.b + b * t.d,           c * t.a + d * t.c,
-            c * t.b + d * t.d,           tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 CGAffineTransform CGAffineTransform::inverted() const {

@@ -46,10 +46,15 @@ struct CGRect {
     bool contains(CGPoint p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     bool intersects(const CGRect& other) const;
     CGRect standardized() const { return {minX(), minY(), width(), height()}; }
-    CGRect insetBy(CGFloat dx, CGFloat dy) const { return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy}; }
-    CGRect offsetBy(CGFloat dx, CGFloat dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    CGRect insetBy(CGFloat dx, CGFloat dy) const {
+        return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
+    }
+    CGRect offsetBy(CGFloat dx, CGFloat dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     CGRect inset(const UIEdgeInsets& i) const {
-        return {origin.x + i.left, origin.y + i.top, size.width - i.left - i.right, size.height - i.top - i.bottom};
+        return {origin.x + i.left, origin.y + i.top, size.width - i.left - i.right,
+                size.height - i.top - i.bottom};
     }
     CGRect unionWith(const CGRect& other) const;
     bool operator==(const CGRect& o) const { return origin == o.origin && size == o.size; }
@@ -69,7 +74,9 @@ struct CGAffineTransform {
     bool isIdentity() const { return *this == CGAffineTransform{}; }
     // `this` applied first, then `t`.
     CGAffineTransform concatenating(const CGAffineTransform& t) const;
-    CGAffineTransform translatedBy(CGFloat x, CGFloat y) const { return translation(x, y).concatenating(*this); }
+    CGAffineTransform translatedBy(CGFloat x, CGFloat y) const {
+        return translation(x, y).concatenating(*this);
+    }
     CGAffineTransform scaledBy(CGFloat sx, CGFloat sy) const { return scale(sx, sy).concatenating(*this); }
     CGAffineTransform rotatedBy(CGFloat radians) const { return rotation(radians).concatenating(*this); }
     CGAffineTransform inverted() const;

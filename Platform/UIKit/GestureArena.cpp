@@ -12,17 +12,21 @@ using State = UIGestureRecognizerState;
 namespace {
 constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 20;
-bool active(const UIGestureRecognizer& r) { return r.state() == State::began || r.state() == State::changed; }
+bool active(const UIGestureRecognizer& r) {
+    return r.state() == State::began || r.state() == State::changed;
+}
 } // namespace
 
 GestureArena::~GestureArena() {
-    for (auto& r : live()) r->joinArena(nullptr);
+    for (auto& r : live())
+        r->joinArena(nullptr);
 }
 
 std::vector<std::shared_ptr<UIGestureRecognizer>> GestureArena::live() const {
     std::vector<std::shared_ptr<UIGestureRecognizer>> out;
     for (const auto& weak : participants_) {
-        if (auto r = weak.lock()) out.push_back(std::move(r));
+        if (auto r = weak.lock())
+            out.push_back(std::move(r));
     }
     return out;
 }
@@ -40,13 +44,16 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
     std::shared_ptr<UITouch> touch;
     std::shared_ptr<UIView> view;
     if (phase == UITouchPhase::began) {
-        if (down_.count(identifier)) return;
+        if (down_.count(identifier))
+            return;
         const bool sequenceStarts = down_.empty();
         for (auto& r : live()) {
-            if (r->hasProgress()) r->touchWillBegin(point);
+            if (r->hasProgress())
+                r->touchWillBegin(point);
         }
         UIView* hit = window_.hitTest(point, &event);
-        if (!hit) hit = &window_;
+        if (!hit)
+            hit = &window_;
         view = hit->pointer();
         touch = std::make_shared<UITouch>();
         touch->identifier = identifier;
@@ -55,8 +62,9 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
         touch->setView(hit);
         touch->setLocation(point);
         touch->setLocation(point);
-        const bool repeat = timestamp - lastUpTime_ <= kMultiTapInterval &&
-                            std::hypot(point.x - lastUpPoint_.x, point.y - lastUpPoint_.y) <= kMultiTapDistance;
+        const bool repeat =
+            timestamp - lastUpTime_ <= kMultiTapInterval &&
+            std::hypot(point.x - lastUpPoint_.x, point.y - lastUpPoint_.y) <= kMultiTapDistance;
         touch->tapCount = repeat ? lastTapCount_ + 1 : 1;
         down_[identifier] = {touch, view, false};
 
@@ -74,24 +82,29 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
             // the new touch does not reach have lost their gesture.
             for (auto& r : live()) {
                 const bool reached = std::find(chain.begin(), chain.end(), r) != chain.end();
-                if (!reached && r->state() == State::possible && !r->pendingState()) r->resetToPossible();
+                if (!reached && r->state() == State::possible && !r->pendingState())
+                    r->resetToPossible();
             }
         }
         for (auto& r : chain) {
-            if (std::none_of(participants_.begin(), participants_.end(), [&](const auto& w) { return w.lock() == r; })) {
+            if (std::none_of(participants_.begin(), participants_.end(),
+                             [&](const auto& w) { return w.lock() == r; })) {
                 participants_.push_back(r);
             }
             r->joinArena(this);
             r->addTrackedTouch(touch);
         }
         event.allTouches = {touch};
-        for (auto& r : chain) r->touchesBegan({touch}, event);
-        if (!down_[identifier].cancelledForView) view->touchesBegan({touch}, event);
+        for (auto& r : chain)
+            r->touchesBegan({touch}, event);
+        if (!down_[identifier].cancelledForView)
+            view->touchesBegan({touch}, event);
         return;
     }
 
     auto it = down_.find(identifier);
-    if (it == down_.end()) return;
+    if (it == down_.end())
+        return;
     touch = it->second.touch;
     view = it->second.view;
     touch->setLocation(point);
@@ -101,16 +114,21 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
     std::vector<std::shared_ptr<UIGestureRecognizer>> receivers;
     for (auto& r : live()) {
         const auto& tracked = r->trackedTouches();
-        if (std::find(tracked.begin(), tracked.end(), touch) != tracked.end()) receivers.push_back(r);
+        if (std::find(tracked.begin(), tracked.end(), touch) != tracked.end())
+            receivers.push_back(r);
     }
     const bool ends = phase == UITouchPhase::ended || phase == UITouchPhase::cancelled;
     for (auto& r : receivers) {
-        if (phase == UITouchPhase::moved) r->touchesMoved({touch}, event);
-        else if (phase == UITouchPhase::ended) r->touchesEnded({touch}, event);
-        else if (phase == UITouchPhase::cancelled) r->touchesCancelled({touch}, event);
+        if (phase == UITouchPhase::moved)
+            r->touchesMoved({touch}, event);
+        else if (phase == UITouchPhase::ended)
+            r->touchesEnded({touch}, event);
+        else if (phase == UITouchPhase::cancelled)
+            r->touchesCancelled({touch}, event);
     }
     if (ends) {
-        for (auto& r : receivers) r->removeTrackedTouch(touch.get());
+        for (auto& r : receivers)
+            r->removeTrackedTouch(touch.get());
     }
     const bool deliver = !down_[identifier].cancelledForView;
     if (ends) {
@@ -122,11 +140,15 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
         }
     }
     if (deliver) {
-        if (phase == UITouchPhase::moved) view->touchesMoved({touch}, event);
-        else if (phase == UITouchPhase::ended) view->touchesEnded({touch}, event);
-        else if (phase == UITouchPhase::cancelled) view->touchesCancelled({touch}, event);
+        if (phase == UITouchPhase::moved)
+            view->touchesMoved({touch}, event);
+        else if (phase == UITouchPhase::ended)
+            view->touchesEnded({touch}, event);
+        else if (phase == UITouchPhase::cancelled)
+            view->touchesCancelled({touch}, event);
     }
-    if (ends) settle();
+    if (ends)
+        settle();
 }
 
 bool GestureArena::simultaneous(UIGestureRecognizer& a, UIGestureRecognizer& b) {
@@ -135,22 +157,27 @@ bool GestureArena::simultaneous(UIGestureRecognizer& a, UIGestureRecognizer& b) 
 }
 
 bool GestureArena::mayBegin(UIGestureRecognizer& r) {
-    if (r.delegate && !r.delegate->gestureRecognizerShouldBegin(r)) return false;
-    if (r.view() && !r.view()->gestureRecognizerShouldBegin(r)) return false;
+    if (r.delegate && !r.delegate->gestureRecognizerShouldBegin(r))
+        return false;
+    if (r.view() && !r.view()->gestureRecognizerShouldBegin(r))
+        return false;
     // The touched view has a say over recognisers of its ancestors (a control keeps its own taps).
     for (const auto& t : r.trackedTouches()) {
         UIView* touched = t->view();
-        if (touched && touched != r.view() && !touched->gestureRecognizerShouldBegin(r)) return false;
+        if (touched && touched != r.view() && !touched->gestureRecognizerShouldBegin(r))
+            return false;
     }
     for (auto& other : live()) {
-        if (other.get() != &r && active(*other) && !simultaneous(r, *other)) return false;
+        if (other.get() != &r && active(*other) && !simultaneous(r, *other))
+            return false;
     }
     return true;
 }
 
 bool GestureArena::mustWait(UIGestureRecognizer& r) {
     for (auto& other : live()) {
-        if (other.get() != &r && other->state() == State::possible && r.requiresFailureOf(*other)) return true;
+        if (other.get() != &r && other->state() == State::possible && r.requiresFailureOf(*other))
+            return true;
     }
     return false;
 }
@@ -158,10 +185,14 @@ bool GestureArena::mustWait(UIGestureRecognizer& r) {
 void GestureArena::didBegin(UIGestureRecognizer& r) {
     auto others = live();
     for (auto& other : others) {
-        if (other.get() == &r || other->state() != State::possible || simultaneous(r, *other)) continue;
-        if (other->pendingState() && !other->requiresFailureOf(r)) continue;
-        if (other->pendingState()) other->resolvePending(false);
-        else other->forceFailure();
+        if (other.get() == &r || other->state() != State::possible || simultaneous(r, *other))
+            continue;
+        if (other->pendingState() && !other->requiresFailureOf(r))
+            continue;
+        if (other->pendingState())
+            other->resolvePending(false);
+        else
+            other->forceFailure();
     }
 }
 
@@ -169,7 +200,8 @@ void GestureArena::cancelTouchesInView(UIGestureRecognizer& r) {
     if (r.cancelsTouchesInView) {
         for (const auto& t : r.trackedTouches()) {
             auto it = down_.find(t->identifier);
-            if (it == down_.end() || it->second.cancelledForView || it->second.touch != t) continue;
+            if (it == down_.end() || it->second.cancelledForView || it->second.touch != t)
+                continue;
             it->second.cancelledForView = true;
             UIEvent event;
             event.timestamp = t->timestamp;
@@ -181,8 +213,10 @@ void GestureArena::cancelTouchesInView(UIGestureRecognizer& r) {
 
 void GestureArena::didFail(UIGestureRecognizer& failed) {
     for (auto& other : live()) {
-        if (!other->pendingState() || !other->requiresFailureOf(failed)) continue;
-        if (!mustWait(*other)) other->resolvePending(true);
+        if (!other->pendingState() || !other->requiresFailureOf(failed))
+            continue;
+        if (!mustWait(*other))
+            other->resolvePending(true);
     }
 }
 
@@ -197,9 +231,12 @@ void GestureArena::settle() {
     }
     std::erase_if(participants_, [](const auto& w) {
         auto r = w.lock();
-        if (!r) return true;
-        const bool idle = r->state() == State::possible && r->trackedTouches().empty() && !r->pendingState() && !r->hasProgress();
-        if (idle) r->joinArena(nullptr); // it rejoins with its next touch
+        if (!r)
+            return true;
+        const bool idle = r->state() == State::possible && r->trackedTouches().empty() &&
+                          !r->pendingState() && !r->hasProgress();
+        if (idle)
+            r->joinArena(nullptr); // it rejoins with its next touch
         return idle;
     });
 }

@@ -24,7 +24,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto acceptPause = std::chrono::milliseconds(100);
 
 int millisecondsUntil(SteadyClock::time_point when, SteadyClock::time_point now) {
-    if (when <= now) return 0;
+    if (when <= now)
+        return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
 }
 
@@ -38,8 +39,8 @@ struct HandOffListener::Impl {
     };
 
     Impl(int listener, double deadlineSeconds, Delivery deliver)
-        : listener(listener),
-          deadline(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(deadlineSeconds))),
+        : listener(listener), deadline(std::chrono::duration_cast<SteadyClock::duration>(
+                                  std::chrono::duration<double>(deadlineSeconds))),
           deliver(std::move(deliver)) {}
 
     void run();
@@ -72,9 +73,11 @@ HandOffListener::~HandOffListener() {
         }
         impl_->thread.join();
     }
-    for (const auto& connection : impl_->connections) ::close(connection.fd);
+    for (const auto& connection : impl_->connections)
+        ::close(connection.fd);
     for (int fd : impl_->wake)
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
 }
 
 void HandOffListener::Impl::run() {
@@ -90,10 +93,12 @@ void HandOffListener::Impl::run() {
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
         if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
-            Foundation::NSLog(std::string("Stopped taking hand-offs from other starts: ") + std::strerror(errno));
+            Foundation::NSLog(std::string("Stopped taking hand-offs from other starts: ") +
+                              std::strerror(errno));
             return;
         }
-        if (watched[0].revents != 0) return;
+        if (watched[0].revents != 0)
+            return;
 
         now = SteadyClock::now();
         std::vector<Connection> open;
@@ -104,11 +109,14 @@ void HandOffListener::Impl::run() {
                 Foundation::NSLog("Dropped a hand-off from another start that did not finish in time");
                 reading = false;
             }
-            if (reading) open.push_back(std::move(connection));
-            else ::close(connection.fd);
+            if (reading)
+                open.push_back(std::move(connection));
+            else
+                ::close(connection.fd);
         }
         connections = std::move(open);
-        if (watched[1].revents != 0) acceptWaiting(now);
+        if (watched[1].revents != 0)
+            acceptWaiting(now);
     }
 }
 
@@ -116,9 +124,11 @@ void HandOffListener::Impl::acceptWaiting(SteadyClock::time_point now) {
     for (;;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                Foundation::NSLog(std::string("Cannot take a hand-off from another start: ") + std::strerror(errno));
+                Foundation::NSLog(std::string("Cannot take a hand-off from another start: ") +
+                                  std::strerror(errno));
                 acceptPausedUntil = now + acceptPause;
             }
             return;
@@ -142,13 +152,17 @@ bool HandOffListener::Impl::readFrom(Connection& connection) {
     for (;;) {
         const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return true;
             Foundation::NSLog(std::string("Dropped a hand-off from another start: ") + std::strerror(errno));
             return false;
         }
-        if (got == 0) break;
-        if (connection.decoder.feed({buffer, static_cast<std::size_t>(got)}) == HandOffMessage::Decoder::State::malformed) {
+        if (got == 0)
+            break;
+        if (connection.decoder.feed({buffer, static_cast<std::size_t>(got)}) ==
+            HandOffMessage::Decoder::State::malformed) {
             Foundation::NSLog("Refused a malformed hand-off from another start");
             return false;
         }
@@ -157,7 +171,8 @@ bool HandOffListener::Impl::readFrom(Connection& connection) {
         Foundation::NSLog("Dropped an incomplete hand-off from another start");
         return false;
     }
-    Foundation::DispatchQueue::main().async([deliver = deliver, arguments = connection.decoder.arguments()] { deliver(arguments); });
+    Foundation::DispatchQueue::main().async(
+        [deliver = deliver, arguments = connection.decoder.arguments()] { deliver(arguments); });
     const char taken = 1;
     ::send(connection.fd, &taken, 1, MSG_NOSIGNAL);
     return false;

@@ -11,12 +11,14 @@ namespace {
 constexpr std::string_view magic = "VPHO";
 
 void putNumber(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
 std::uint32_t number(std::string_view bytes) {
     std::uint32_t value = 0;
-    for (int index = 3; index >= 0; --index) value = (value << 8) | static_cast<unsigned char>(bytes[index]);
+    for (int index = 3; index >= 0; --index)
+        value = (value << 8) | static_cast<unsigned char>(bytes[index]);
     return value;
 }
 
@@ -29,11 +31,13 @@ bool isTaken(std::string_view argument) {
 } // namespace
 
 std::optional<std::string> encode(const std::vector<std::string>& arguments) {
-    if (arguments.size() > maximumArguments) return std::nullopt;
+    if (arguments.size() > maximumArguments)
+        return std::nullopt;
     std::string out(magic);
     putNumber(out, static_cast<std::uint32_t>(arguments.size()));
     for (const auto& argument : arguments) {
-        if (!isTaken(argument) || out.size() + 4 + argument.size() > maximumSize) return std::nullopt;
+        if (!isTaken(argument) || out.size() + 4 + argument.size() > maximumSize)
+            return std::nullopt;
         putNumber(out, static_cast<std::uint32_t>(argument.size()));
         out += argument;
     }
@@ -46,9 +50,11 @@ Decoder::State Decoder::feed(std::string_view bytes) {
         fieldBytes_.append(bytes.substr(0, take));
         bytes.remove_prefix(take);
         consumed_ += take;
-        if (fieldBytes_.size() == fieldSize_ && !finishField()) state_ = State::malformed;
+        if (fieldBytes_.size() == fieldSize_ && !finishField())
+            state_ = State::malformed;
     }
-    if (!bytes.empty()) state_ = State::malformed;
+    if (!bytes.empty())
+        state_ = State::malformed;
     return state_;
 }
 
@@ -61,27 +67,33 @@ void Decoder::expect(Field field, std::size_t size) {
 bool Decoder::finishField() {
     switch (field_) {
     case Field::magic:
-        if (fieldBytes_ != magic) return false;
+        if (fieldBytes_ != magic)
+            return false;
         expect(Field::count, 4);
         return true;
     case Field::count:
         remainingArguments_ = number(fieldBytes_);
-        if (remainingArguments_ > maximumArguments) return false;
+        if (remainingArguments_ > maximumArguments)
+            return false;
         break;
     case Field::length: {
         const std::uint32_t length = number(fieldBytes_);
-        if (length == 0 || length > LaunchArgument::maximumLength || consumed_ + length > maximumSize) return false;
+        if (length == 0 || length > LaunchArgument::maximumLength || consumed_ + length > maximumSize)
+            return false;
         expect(Field::argument, length);
         return true;
     }
     case Field::argument:
-        if (!isTaken(fieldBytes_)) return false;
+        if (!isTaken(fieldBytes_))
+            return false;
         arguments_.push_back(std::move(fieldBytes_));
         --remainingArguments_;
         break;
     }
-    if (remainingArguments_ == 0) state_ = State::complete;
-    else expect(Field::length, 4);
+    if (remainingArguments_ == 0)
+        state_ = State::complete;
+    else
+        expect(Field::length, 4);
     return true;
 }
 

@@ -10,7 +10,14 @@
 namespace UIKit {
 
 enum class NSTextAlignment { left, center, right, justified, natural };
-enum class NSLineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
+enum class NSLineBreakMode {
+    byWordWrapping,
+    byCharWrapping,
+    byClipping,
+    byTruncatingHead,
+    byTruncatingTail,
+    byTruncatingMiddle
+};
 
 // Text (UTF-8) in runs that may override the font and colour of the paragraph they sit in.
 class NSAttributedString {
@@ -30,11 +37,14 @@ public:
     }
 
     void append(Run run) { runs_.push_back(std::move(run)); }
-    void append(const NSAttributedString& other) { runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end()); }
+    void append(const NSAttributedString& other) {
+        runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end());
+    }
     const std::vector<Run>& runs() const { return runs_; }
     std::string string() const {
         std::string s;
-        for (const auto& r : runs_) s += r.text;
+        for (const auto& r : runs_)
+            s += r.text;
         return s;
     }
     bool empty() const { return string().empty(); }

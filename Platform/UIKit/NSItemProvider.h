@@ -16,8 +16,9 @@ public:
     std::string suggestedName() const { return fileURL_.lastPathComponent(); }
     bool hasItemConformingToTypeIdentifier(const std::string& typeIdentifier) const;
     // Hands over the file (on the main queue) when it exists and conforms, else nothing and an error text.
-    void loadFileRepresentation(const std::string& typeIdentifier,
-                                std::function<void(std::optional<Foundation::URL>, std::string error)> completion) const;
+    void loadFileRepresentation(
+        const std::string& typeIdentifier,
+        std::function<void(std::optional<Foundation::URL>, std::string error)> completion) const;
 
 private:
     Foundation::URL fileURL_;

@@ -8,7 +8,8 @@
 namespace UIKit {
 
 ConstraintRef NSLayoutConstraint::make(UIView* first, NSLayoutAttribute firstAttribute, UIView* second,
-                                       NSLayoutAttribute secondAttribute, CGFloat multiplier, CGFloat constant) {
+                                       NSLayoutAttribute secondAttribute, CGFloat multiplier,
+                                       CGFloat constant) {
     auto c = std::shared_ptr<NSLayoutConstraint>(new NSLayoutConstraint);
     c->first_ = first;
     c->firstAttribute_ = firstAttribute;
@@ -20,20 +21,24 @@ ConstraintRef NSLayoutConstraint::make(UIView* first, NSLayoutAttribute firstAtt
 }
 
 void NSLayoutConstraint::activate(const std::vector<ConstraintRef>& constraints) {
-    for (const auto& c : constraints) c->setActive(true);
+    for (const auto& c : constraints)
+        c->setActive(true);
 }
 
 void NSLayoutConstraint::deactivate(const std::vector<ConstraintRef>& constraints) {
-    for (const auto& c : constraints) c->setActive(false);
+    for (const auto& c : constraints)
+        c->setActive(false);
 }
 
 void NSLayoutConstraint::setConstant(CGFloat constant) {
     constant_ = constant;
-    if (holder_) holder_->setNeedsLayout();
+    if (holder_)
+        holder_->setNeedsLayout();
 }
 
 void NSLayoutConstraint::setActive(bool active) {
-    if (active == isActive()) return;
+    if (active == isActive())
+        return;
     if (!active) {
         UIView* holder = holder_;
         holder_ = nullptr;
@@ -44,7 +49,8 @@ void NSLayoutConstraint::setActive(bool active) {
     if (second_) {
         holder = nullptr;
         for (UIView* a = first_; a && !holder; a = a->superview()) {
-            if (second_->isDescendantOf(a)) holder = a;
+            if (second_->isDescendantOf(a))
+                holder = a;
         }
     }
     if (!holder) {
@@ -52,8 +58,10 @@ void NSLayoutConstraint::setActive(bool active) {
     }
     holder_ = holder;
     holder->addConstraint(shared_from_this());
-    if (first_ && first_->superview()) first_->superview()->setNeedsLayout();
-    if (second_ && second_->superview()) second_->superview()->setNeedsLayout();
+    if (first_ && first_->superview())
+        first_->superview()->setNeedsLayout();
+    if (second_ && second_->superview())
+        second_->superview()->setNeedsLayout();
 }
 
 ConstraintRef NSLayoutAnchor::constraintEqualTo(const NSLayoutAnchor& other, CGFloat constant) const {
@@ -61,29 +69,38 @@ ConstraintRef NSLayoutAnchor::constraintEqualTo(const NSLayoutAnchor& other, CGF
 }
 
 ConstraintRef NSLayoutAnchor::constraintEqualToConstant(CGFloat constant) const {
-    return NSLayoutConstraint::make(view_, attribute_, nullptr, NSLayoutAttribute::notAnAttribute, 0, constant);
+    return NSLayoutConstraint::make(view_, attribute_, nullptr, NSLayoutAttribute::notAnAttribute, 0,
+                                    constant);
 }
 
-std::vector<ConstraintRef> NSLayoutConstraint::constraintsWithVisualFormat(const std::string& format,
-                                                                         const std::map<std::string, UIView*>& views,
-                                                                         const std::map<std::string, CGFloat>& metrics) {
+std::vector<ConstraintRef>
+NSLayoutConstraint::constraintsWithVisualFormat(const std::string& format,
+                                                const std::map<std::string, UIView*>& views,
+                                                const std::map<std::string, CGFloat>& metrics) {
     using A = NSLayoutAttribute;
     std::size_t pos = 0;
     bool vertical = false;
-    if (format.rfind("V:", 0) == 0) vertical = true, pos = 2;
-    else if (format.rfind("H:", 0) == 0) pos = 2;
+    if (format.rfind("V:", 0) == 0)
+        vertical = true, pos = 2;
+    else if (format.rfind("H:", 0) == 0)
+        pos = 2;
     const A leading = vertical ? A::top : A::leading, trailing = vertical ? A::bottom : A::trailing;
     const A size = vertical ? A::height : A::width;
     const auto fail = [&] { return std::invalid_argument("unsupported visual format: " + format); };
     const auto number = [&](const std::string& token) -> CGFloat {
-        if (auto it = metrics.find(token); it != metrics.end()) return it->second;
-        try { return std::stod(token); } catch (...) { throw fail(); }
+        if (auto it = metrics.find(token); it != metrics.end())
+            return it->second;
+        try {
+            return std::stod(token);
+        } catch (...) {
+            throw fail();
+        }
     };
 
     std::vector<ConstraintRef> out;
-    UIView* previous = nullptr;  // the last view seen
+    UIView* previous = nullptr; // the last view seen
     bool previousIsSuperview = false;
-    std::optional<CGFloat> gap;  // spacing since it
+    std::optional<CGFloat> gap; // spacing since it
     const auto connect = [&](UIView* next, bool nextIsSuperview) {
         const CGFloat spacing = gap.value_or(0);
         if (previousIsSuperview) {
@@ -98,8 +115,10 @@ std::vector<ConstraintRef> NSLayoutConstraint::constraintsWithVisualFormat(const
     while (pos < format.size()) {
         const char ch = format[pos];
         if (ch == '|') {
-            if (previous) connect(nullptr, true);
-            else previousIsSuperview = true;
+            if (previous)
+                connect(nullptr, true);
+            else
+                previousIsSuperview = true;
             ++pos;
         } else if (ch == '-') {
             const auto end = format.find('-', pos + 1);
@@ -113,7 +132,8 @@ std::vector<ConstraintRef> NSLayoutConstraint::constraintsWithVisualFormat(const
             }
         } else if (ch == '[') {
             const auto close = format.find(']', pos);
-            if (close == std::string::npos) throw fail();
+            if (close == std::string::npos)
+                throw fail();
             std::string inside = format.substr(pos + 1, close - pos - 1);
             std::string name = inside, sizeSpec;
             if (auto paren = inside.find('('); paren != std::string::npos) {
@@ -121,11 +141,14 @@ std::vector<ConstraintRef> NSLayoutConstraint::constraintsWithVisualFormat(const
                 sizeSpec = inside.substr(paren + 1, inside.find(')') - paren - 1);
             }
             auto it = views.find(name);
-            if (it == views.end() || !it->second) throw fail();
+            if (it == views.end() || !it->second)
+                throw fail();
             UIView* view = it->second;
-            if (previousIsSuperview || previous) connect(view, false);
+            if (previousIsSuperview || previous)
+                connect(view, false);
             if (!sizeSpec.empty()) {
-                if (sizeSpec.rfind("==", 0) == 0) sizeSpec = sizeSpec.substr(2);
+                if (sizeSpec.rfind("==", 0) == 0)
+                    sizeSpec = sizeSpec.substr(2);
                 out.push_back(make(view, size, nullptr, A::notAnAttribute, 0, number(sizeSpec)));
             }
             previous = view;

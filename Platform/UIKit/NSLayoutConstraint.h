@@ -3,8 +3,8 @@
 #include "UIKit/Geometry.h"
 
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,19 @@ namespace UIKit {
 
 class UIView;
 
-enum class NSLayoutAttribute { notAnAttribute, left, right, top, bottom, leading, trailing, width, height, centerX, centerY };
+enum class NSLayoutAttribute {
+    notAnAttribute,
+    left,
+    right,
+    top,
+    bottom,
+    leading,
+    trailing,
+    width,
+    height,
+    centerX,
+    centerY
+};
 
 // first.attribute = multiplier × second.attribute + constant, solved exactly when laid out. Constraints
 // of lower priority give way when they contradict ones of higher priority.
@@ -20,15 +32,16 @@ class NSLayoutConstraint : public std::enable_shared_from_this<NSLayoutConstrain
 public:
     static constexpr float required = 1000, defaultHigh = 750, defaultLow = 250;
 
-    static std::shared_ptr<NSLayoutConstraint> make(UIView* first, NSLayoutAttribute firstAttribute, UIView* second,
-                                                    NSLayoutAttribute secondAttribute, CGFloat multiplier, CGFloat constant);
+    static std::shared_ptr<NSLayoutConstraint> make(UIView* first, NSLayoutAttribute firstAttribute,
+                                                    UIView* second, NSLayoutAttribute secondAttribute,
+                                                    CGFloat multiplier, CGFloat constant);
     static void activate(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
     static void deactivate(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
     // The visual formats "H:|[view]|", "V:|-8-[view]-8-|", "H:[view(40)]" and the like, for one or
     // more views side by side.
-    static std::vector<std::shared_ptr<NSLayoutConstraint>> constraintsWithVisualFormat(
-        const std::string& format, const std::map<std::string, UIView*>& views,
-        const std::map<std::string, CGFloat>& metrics = {});
+    static std::vector<std::shared_ptr<NSLayoutConstraint>>
+    constraintsWithVisualFormat(const std::string& format, const std::map<std::string, UIView*>& views,
+                                const std::map<std::string, CGFloat>& metrics = {});
 
     UIView* firstItem() const { return first_; }
     UIView* secondItem() const { return second_; }
@@ -67,7 +80,8 @@ public:
     NSLayoutAnchor(UIView* view, NSLayoutAttribute attribute) : view_(view), attribute_(attribute) {}
     ConstraintRef constraintEqualTo(const NSLayoutAnchor& other, CGFloat constant = 0) const;
     ConstraintRef constraintEqualTo(const NSLayoutAnchor& other, CGFloat multiplier, CGFloat constant) const {
-        return NSLayoutConstraint::make(view_, attribute_, other.view_, other.attribute_, multiplier, constant);
+        return NSLayoutConstraint::make(view_, attribute_, other.view_, other.attribute_, multiplier,
+                                        constant);
     }
     // Dimensions only: the dimension equals a constant.
     ConstraintRef constraintEqualToConstant(CGFloat constant) const;

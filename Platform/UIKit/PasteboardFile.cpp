@@ -8,9 +8,9 @@ namespace {
 
 constexpr char magic[4] = {'V', 'P', 'B', '1'};
 
-template <typename T>
-void put(Foundation::Data& out, T value) {
-    for (std::size_t byte = 0; byte < sizeof value; ++byte) out.push_back(std::uint8_t(value >> (8 * byte)));
+template <typename T> void put(Foundation::Data& out, T value) {
+    for (std::size_t byte = 0; byte < sizeof value; ++byte)
+        out.push_back(std::uint8_t(value >> (8 * byte)));
 }
 
 void put(Foundation::Data& out, const void* bytes, std::size_t count) {
@@ -26,18 +26,19 @@ public:
     std::size_t remaining() const { return bytes_.size() - position_; }
     bool atEnd() const { return remaining() == 0; }
 
-    template <typename T>
-    bool get(T& value) {
-        if (remaining() < sizeof value) return false;
+    template <typename T> bool get(T& value) {
+        if (remaining() < sizeof value)
+            return false;
         value = 0;
-        for (std::size_t byte = 0; byte < sizeof value; ++byte) value |= T(bytes_[position_ + byte]) << (8 * byte);
+        for (std::size_t byte = 0; byte < sizeof value; ++byte)
+            value |= T(bytes_[position_ + byte]) << (8 * byte);
         position_ += sizeof value;
         return true;
     }
 
-    template <typename Bytes>
-    bool get(Bytes& into, std::uint64_t count) {
-        if (count > remaining()) return false;
+    template <typename Bytes> bool get(Bytes& into, std::uint64_t count) {
+        if (count > remaining())
+            return false;
         const auto* first = bytes_.data() + position_;
         into.assign(first, first + count);
         position_ += static_cast<std::size_t>(count);
@@ -71,29 +72,34 @@ Foundation::Data encodePasteboard(const PasteboardContents& contents) {
 std::optional<PasteboardContents> decodePasteboard(const Foundation::Data& bytes) {
     Reader in(bytes);
     std::string header;
-    if (!in.get(header, sizeof magic) || std::memcmp(header.data(), magic, sizeof magic) != 0) return std::nullopt;
+    if (!in.get(header, sizeof magic) || std::memcmp(header.data(), magic, sizeof magic) != 0)
+        return std::nullopt;
     PasteboardContents contents;
     std::uint32_t itemCount = 0;
-    if (!in.get(contents.changeCount) || !in.get(itemCount)) return std::nullopt;
+    if (!in.get(contents.changeCount) || !in.get(itemCount))
+        return std::nullopt;
     // Every item takes at least its type count, so a count beyond the bytes left fails at once.
-    if (itemCount > in.remaining() / sizeof(std::uint32_t)) return std::nullopt;
+    if (itemCount > in.remaining() / sizeof(std::uint32_t))
+        return std::nullopt;
     for (std::uint32_t i = 0; i < itemCount; ++i) {
         PasteboardContents::Item item;
         std::uint32_t typeCount = 0;
-        if (!in.get(typeCount)) return std::nullopt;
+        if (!in.get(typeCount))
+            return std::nullopt;
         for (std::uint32_t t = 0; t < typeCount; ++t) {
             std::uint32_t typeLength = 0;
             std::uint64_t dataSize = 0;
             std::string type;
             Foundation::Data data;
-            if (!in.get(typeLength) || typeLength > maximumPasteboardTypeLength || !in.get(type, typeLength) ||
-                !in.get(dataSize) || !in.get(data, dataSize))
+            if (!in.get(typeLength) || typeLength > maximumPasteboardTypeLength ||
+                !in.get(type, typeLength) || !in.get(dataSize) || !in.get(data, dataSize))
                 return std::nullopt;
             item.insert_or_assign(std::move(type), std::move(data));
         }
         contents.items.push_back(std::move(item));
     }
-    if (!in.atEnd()) return std::nullopt;
+    if (!in.atEnd())
+        return std::nullopt;
     return contents;
 }
 

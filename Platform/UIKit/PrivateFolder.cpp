@@ -11,8 +11,10 @@ namespace UIKit {
 
 std::optional<std::filesystem::path> privateSharedFolder(const std::string& name) {
     std::filesystem::path base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) base = runtime;
-    else base = Foundation::applicationHomeFolder().parent_path();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        base = runtime;
+    else
+        base = Foundation::applicationHomeFolder().parent_path();
     const auto folder = base / name;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         Foundation::NSLog("Could not create " + folder.string());

@@ -10,12 +10,13 @@ namespace UIKit {
 
 // Cells by reuse identifier: made by a registered factory (or default-made) when none waits, handed
 // out again once they scroll away. `Cell` has reuseIdentifier(), prepareForReuse() and removeFromSuperview().
-template <typename Cell>
-class ReusePool {
+template <typename Cell> class ReusePool {
 public:
     using Factory = std::function<std::shared_ptr<Cell>(const std::string& identifier)>;
 
-    void registerCell(const std::string& identifier, Factory factory) { factories_[identifier] = std::move(factory); }
+    void registerCell(const std::string& identifier, Factory factory) {
+        factories_[identifier] = std::move(factory);
+    }
 
     std::shared_ptr<Cell> dequeue(const std::string& identifier) {
         auto& queue = queues_[identifier];

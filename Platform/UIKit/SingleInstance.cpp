@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -27,7 +27,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool fitsAnAddress(const std::filesystem::path& path) { return path.native().size() < sizeof(sockaddr_un{}.sun_path); }
+bool fitsAnAddress(const std::filesystem::path& path) {
+    return path.native().size() < sizeof(sockaddr_un{}.sun_path);
+}
 
 // The address of the socket at `path`, which fits one.
 sockaddr_un address(const std::filesystem::path& path) {
@@ -44,7 +46,8 @@ std::optional<std::string> handOffMessage(const std::vector<std::string>& argume
     const auto workingFolder = std::filesystem::current_path(noFolder);
     std::vector<std::string> handed;
     for (const auto& argument : arguments) {
-        if (argument.empty()) continue;
+        if (argument.empty())
+            continue;
         if (noFolder && LaunchArgument::kindOf(argument) == LaunchArgument::Kind::relativePath) {
             whyNot = "the working folder is gone, so relative names cannot be found";
             return std::nullopt;
@@ -52,7 +55,8 @@ std::optional<std::string> handOffMessage(const std::vector<std::string>& argume
         handed.push_back(LaunchArgument::resolved(argument, workingFolder));
     }
     auto message = HandOffMessage::encode(handed);
-    if (!message) whyNot = "they are too many or too long";
+    if (!message)
+        whyNot = "they are too many or too long";
     return message;
 }
 
@@ -60,12 +64,15 @@ std::optional<std::string> handOffMessage(const std::vector<std::string>& argume
 bool waitFor(int fd, short events, SteadyClock::time_point deadline) {
     for (;;) {
         const auto now = SteadyClock::now();
-        if (now >= deadline) return false;
+        if (now >= deadline)
+            return false;
         pollfd waiting{fd, events, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         const int ready = ::poll(&waiting, 1, static_cast<int>(left));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
     }
 }
 
@@ -73,11 +80,15 @@ bool sendAll(int fd, const std::string& bytes, SteadyClock::time_point deadline)
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) sent += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLOUT, deadline)) return false;
-        } else return false;
+            if (!waitFor(fd, POLLOUT, deadline))
+                return false;
+        } else
+            return false;
     }
     return true;
 }
@@ -91,10 +102,12 @@ class FolderLock {
 public:
     explicit FolderLock(const std::filesystem::path& file)
         : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
     }
     ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -111,42 +124,53 @@ SingleInstance::SingleInstance(std::string name, double handOffDeadline)
 
 SingleInstance::~SingleInstance() {
     receiver_.reset();
-    if (listener_ < 0) return;
+    if (listener_ < 0)
+        return;
     ::close(listener_);
     // Removed only while it is still the socket this instance made.
     struct stat info {};
-    if (::lstat(socketPath().c_str(), &info) == 0 && info.st_dev == socketDevice_ && info.st_ino == socketInode_)
+    if (::lstat(socketPath().c_str(), &info) == 0 && info.st_dev == socketDevice_ &&
+        info.st_ino == socketInode_)
         ::unlink(socketPath().c_str());
 }
 
-std::filesystem::path SingleInstance::socketPath() const { return folder_ / "instance.socket"; }
+std::filesystem::path SingleInstance::socketPath() const {
+    return folder_ / "instance.socket";
+}
 
 SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arguments) {
     auto folder = privateSharedFolder(name_ + ".instance");
-    if (!folder) return Role::alone;
+    if (!folder)
+        return Role::alone;
     folder_ = *folder;
     if (!fitsAnAddress(socketPath())) {
-        Foundation::NSLog("Cannot listen for other starts: the path " + socketPath().string() + " is too long");
+        Foundation::NSLog("Cannot listen for other starts: the path " + socketPath().string() +
+                          " is too long");
         return Role::alone;
     }
     FolderLock lock(folder_ / "instance.lock");
     switch (forward(arguments)) {
-    case Forwarding::taken: return Role::forwarded;
-    case Forwarding::failed: return Role::failed;
-    case Forwarding::nobodyListening: return listen() ? Role::primary : Role::alone;
+    case Forwarding::taken:
+        return Role::forwarded;
+    case Forwarding::failed:
+        return Role::failed;
+    case Forwarding::nobodyListening:
+        return listen() ? Role::primary : Role::alone;
     }
     return Role::alone;
 }
 
 bool SingleInstance::listen() {
     const auto addr = address(socketPath());
-    ::unlink(socketPath().c_str()); // nobody listens on it: left by an instance that ended without removing it
+    ::unlink(
+        socketPath().c_str()); // nobody listens on it: left by an instance that ended without removing it
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct stat info {};
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 16) != 0 || ::lstat(socketPath().c_str(), &info) != 0) {
         Foundation::NSLog(std::string("Could not listen for other starts: ") + std::strerror(errno));
-        if (listener_ >= 0) ::close(listener_);
+        if (listener_ >= 0)
+            ::close(listener_);
         listener_ = -1;
         return false;
     }
@@ -165,12 +189,15 @@ SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string
     };
     const auto addr = address(socketPath());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return fail(std::string("cannot reach the running instance: ") + std::strerror(errno));
+    if (fd < 0)
+        return fail(std::string("cannot reach the running instance: ") + std::strerror(errno));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         const int error = errno;
         ::close(fd);
-        if (error == ECONNREFUSED || error == ENOENT) return Forwarding::nobodyListening;
-        if (error == EAGAIN) return fail(notTaken + "it is too busy to answer");
+        if (error == ECONNREFUSED || error == ENOENT)
+            return Forwarding::nobodyListening;
+        if (error == EAGAIN)
+            return fail(notTaken + "it is too busy to answer");
         return fail(std::string("cannot reach the running instance: ") + std::strerror(error));
     }
 
@@ -195,7 +222,8 @@ SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string
 }
 
 void SingleInstance::startReceiving(std::function<void(const std::vector<std::string>&)> handler) {
-    if (listener_ < 0 || receiver_) return;
+    if (listener_ < 0 || receiver_)
+        return;
     receiver_ = std::make_unique<HandOffListener>(listener_, deadline_, std::move(handler));
 }
 

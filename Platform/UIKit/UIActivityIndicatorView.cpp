@@ -16,7 +16,8 @@ CGSize UIActivityIndicatorView::intrinsicContentSize() const {
 }
 
 void UIActivityIndicatorView::startAnimating() {
-    if (animating_) return;
+    if (animating_)
+        return;
     animating_ = true;
     setHidden(false);
     CABasicAnimation spin("transform.rotation");
@@ -28,15 +29,18 @@ void UIActivityIndicatorView::startAnimating() {
 }
 
 void UIActivityIndicatorView::stopAnimating() {
-    if (!animating_) return;
+    if (!animating_)
+        return;
     animating_ = false;
     layer().removeAnimation("spin");
-    if (hidesWhenStopped) setHidden(true);
+    if (hidesWhenStopped)
+        setHidden(true);
 }
 
 void UIActivityIndicatorView::draw(const CGRect&) {
     auto* c = UIGraphicsGetCurrentContext();
-    if (!c) return;
+    if (!c)
+        return;
     const CGRect b = bounds();
     const CGFloat radius = std::min(b.size.width, b.size.height) / 2;
     const CGPoint center = b.center();
@@ -47,8 +51,10 @@ void UIActivityIndicatorView::draw(const CGRect&) {
         const double angle = 2 * std::numbers::pi * i / spokes;
         c->setStrokeColor(color.withAlphaComponent(0.25 + 0.75 * i / (spokes - 1)));
         CGPath spoke;
-        spoke.moveTo({center.x + std::cos(angle) * radius * 0.45, center.y + std::sin(angle) * radius * 0.45});
-        spoke.addLineTo({center.x + std::cos(angle) * radius * 0.88, center.y + std::sin(angle) * radius * 0.88});
+        spoke.moveTo(
+            {center.x + std::cos(angle) * radius * 0.45, center.y + std::sin(angle) * radius * 0.45});
+        spoke.addLineTo(
+            {center.x + std::cos(angle) * radius * 0.88, center.y + std::sin(angle) * radius * 0.88});
         c->addPath(spoke);
         c->strokePath();
     }

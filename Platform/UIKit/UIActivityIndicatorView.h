@@ -9,7 +9,8 @@ enum class UIActivityIndicatorViewStyle { medium, large };
 // A spinning wheel of spokes while animating; hidden when stopped unless told otherwise.
 class UIActivityIndicatorView : public UIView {
 public:
-    explicit UIActivityIndicatorView(UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::medium);
+    explicit UIActivityIndicatorView(
+        UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::medium);
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return animating_; }

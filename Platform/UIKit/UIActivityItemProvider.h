@@ -29,13 +29,15 @@ using UIActivityItem = std::variant<std::string, UIImage>;
 // on the service. Subclasses answer from the activity type.
 class UIActivityItemProvider {
 public:
-    explicit UIActivityItemProvider(UIActivityItem placeholderItem) : placeholderItem_(std::move(placeholderItem)) {}
+    explicit UIActivityItemProvider(UIActivityItem placeholderItem)
+        : placeholderItem_(std::move(placeholderItem)) {}
     virtual ~UIActivityItemProvider() = default;
 
     // Stands for the item while the sheet is laid out (its kind tells the sheet what is shared).
     virtual UIActivityItem placeholderItem() const { return placeholderItem_; }
     // The item for `activityType`; nothing leaves the service without this item.
-    virtual std::optional<UIActivityItem> itemForActivityType(const std::optional<UIActivityType>& activityType) const = 0;
+    virtual std::optional<UIActivityItem>
+    itemForActivityType(const std::optional<UIActivityType>& activityType) const = 0;
     // The subject line for services that have one; empty by default.
     virtual std::string subjectForActivityType(const std::optional<UIActivityType>&) const { return {}; }
 

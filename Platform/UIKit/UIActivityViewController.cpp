@@ -13,54 +13,68 @@ UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> 
     addActivities({openActivity, showActivity, copyLocationActivity, mailActivity});
 }
 
-UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts)
-    : UIAlertController("", "", UIAlertControllerStyle::actionSheet), items_(std::move(activityItems)), texts_(std::move(texts)) {}
+UIActivityViewController::UIActivityViewController(std::vector<Foundation::URL> activityItems,
+                                                   std::vector<std::string> texts)
+    : UIAlertController("", "", UIAlertControllerStyle::actionSheet), items_(std::move(activityItems)),
+      texts_(std::move(texts)) {}
 
-std::shared_ptr<UIActivityViewController> UIActivityViewController::makeForTexts(std::vector<std::string> texts) {
-    auto sheet = std::shared_ptr<UIActivityViewController>(new UIActivityViewController({}, std::move(texts)));
+std::shared_ptr<UIActivityViewController>
+UIActivityViewController::makeForTexts(std::vector<std::string> texts) {
+    auto sheet =
+        std::shared_ptr<UIActivityViewController>(new UIActivityViewController({}, std::move(texts)));
     sheet->addActivities({copyActivity, mailActivity});
     return sheet;
 }
 
 void UIActivityViewController::addActivities(std::initializer_list<const char*> activities) {
     for (const char* activity : activities) {
-        addAction(UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
-            const bool done = perform(activity);
-            if (completionWithItemsHandler) completionWithItemsHandler(activity, done);
-        }));
+        addAction(
+            UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
+                const bool done = perform(activity);
+                if (completionWithItemsHandler)
+                    completionWithItemsHandler(activity, done);
+            }));
     }
     addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel, [this](UIAlertAction&) {
-        if (completionWithItemsHandler) completionWithItemsHandler("", false);
+        if (completionWithItemsHandler)
+            completionWithItemsHandler("", false);
     }));
 }
 
 bool UIActivityViewController::perform(const std::string& activityType) {
     if (!texts_.empty()) {
         std::string text;
-        for (const auto& t : texts_) text += (text.empty() ? "" : "\n") + t;
+        for (const auto& t : texts_)
+            text += (text.empty() ? "" : "\n") + t;
         if (activityType == copyActivity) {
             DesktopClipboard::setText(text);
             return true;
         }
-        if (activityType == mailActivity) return ExternalProgram::start({"xdg-email", "--body", text});
+        if (activityType == mailActivity)
+            return ExternalProgram::start({"xdg-email", "--body", text});
         return false;
     }
     std::vector<std::string> paths;
     for (const auto& url : items_)
-        if (url.isFileURL() && std::filesystem::exists(url.path())) paths.push_back(url.path());
+        if (url.isFileURL() && std::filesystem::exists(url.path()))
+            paths.push_back(url.path());
     if (paths.empty()) {
         Foundation::NSLog("Nothing to share");
         return false;
     }
     if (activityType == openActivity) {
         bool all = true;
-        for (const auto& p : paths) all = ExternalProgram::start({"xdg-open", p}) && all;
+        for (const auto& p : paths)
+            all = ExternalProgram::start({"xdg-open", p}) && all;
         return all;
     }
-    if (activityType == showActivity) return ExternalProgram::start({"xdg-open", std::filesystem::path(paths.front()).parent_path().string()});
+    if (activityType == showActivity)
+        return ExternalProgram::start(
+            {"xdg-open", std::filesystem::path(paths.front()).parent_path().string()});
     if (activityType == copyLocationActivity) {
         std::string text;
-        for (const auto& p : paths) text += (text.empty() ? "" : "\n") + p;
+        for (const auto& p : paths)
+            text += (text.empty() ? "" : "\n") + p;
         DesktopClipboard::setText(text);
         return true;
     }
@@ -69,12 +83,14 @@ bool UIActivityViewController::perform(const std::string& activityType) {
         std::string body;
         bool subjectGiven = false;
         for (const auto& provider : itemProviders) {
-            if (!provider) continue;
+            if (!provider)
+                continue;
             if (const auto item = provider->itemForActivityType(activityType)) {
                 if (const auto* text = std::get_if<std::string>(&*item); text && !text->empty())
                     body += (body.empty() ? "" : "\n") + *text;
             }
-            if (auto given = provider->subjectForActivityType(activityType); !subjectGiven && !given.empty()) {
+            if (auto given = provider->subjectForActivityType(activityType);
+                !subjectGiven && !given.empty()) {
                 subject = std::move(given);
                 subjectGiven = true;
             }

@@ -2,8 +2,8 @@
 
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UITextField.h"
 #include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIWindow.h"
 
 #include <algorithm>
@@ -20,7 +20,8 @@ constexpr CGFloat fieldHeight = 28;
 
 UIColor panelColor() {
     return UIColor::dynamic([](const UITraitCollection& t) {
-        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.17) : UIColor::white(0.97);
+        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.17)
+                                                                  : UIColor::white(0.97);
     });
 }
 
@@ -45,23 +46,28 @@ UIAlertController::UIAlertController(std::string title, std::string message, UIA
 UIAlertController::~UIAlertController() = default;
 
 void UIAlertController::addAction(std::shared_ptr<UIAlertAction> action) {
-    if (action) actions_.push_back(std::move(action));
+    if (action)
+        actions_.push_back(std::move(action));
 }
 
 void UIAlertController::addTextField(const std::function<void(UITextField&)>& configure) {
-    if (style_ != UIAlertControllerStyle::alert) return; // action sheets hold no text fields
+    if (style_ != UIAlertControllerStyle::alert)
+        return; // action sheets hold no text fields
     auto field = std::make_shared<UITextField>();
     field->borderStyle = UITextBorderStyle::roundedRect;
     field->font = UIFont::systemFont(13);
     field->setBackgroundColor(UIColor::dynamic([](const UITraitCollection& t) {
-        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.1) : UIColor::whiteColor();
+        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.1)
+                                                                  : UIColor::whiteColor();
     }));
-    if (configure) configure(*field);
+    if (configure)
+        configure(*field);
     textFields_.push_back(std::move(field));
 }
 
 void UIAlertController::choose(const std::shared_ptr<UIAlertAction>& action) {
-    if (chosen_ || !action || !action->isEnabled) return;
+    if (chosen_ || !action || !action->isEnabled)
+        return;
     chosen_ = true;
     // The dismissal keeps the alert alive until the handler has run.
     dismiss(true, [action] { action->run(); });
@@ -79,9 +85,12 @@ void UIAlertController::loadView() {
     panel_->setClipsToBounds(true);
     root->addSubview(panel_);
 
-    if (!title.empty()) panel_->addSubview(makeLabel(title, UIFont::systemFont(17, UIFont::Weight::semibold)));
-    if (!message_.empty()) panel_->addSubview(makeLabel(message_, UIFont::systemFont(13)));
-    for (auto& field : textFields_) panel_->addSubview(field);
+    if (!title.empty())
+        panel_->addSubview(makeLabel(title, UIFont::systemFont(17, UIFont::Weight::semibold)));
+    if (!message_.empty())
+        panel_->addSubview(makeLabel(message_, UIFont::systemFont(13)));
+    for (auto& field : textFields_)
+        panel_->addSubview(field);
 
     // Cancel goes last in a sheet and, with two actions, first in an alert's row.
     std::vector<std::shared_ptr<UIAlertAction>> ordered = actions_;
@@ -89,11 +98,14 @@ void UIAlertController::loadView() {
         auto button = UIButton::systemButton();
         button->setTitle(action->title());
         const bool bold = action->style() == UIAlertActionStyle::cancel || action == preferredAction;
-        button->titleLabel().setFont(UIFont::systemFont(17, bold ? UIFont::Weight::semibold : UIFont::Weight::regular));
-        if (action->style() == UIAlertActionStyle::destructive) button->setTitleColor(UIColor::systemRedColor());
+        button->titleLabel().setFont(
+            UIFont::systemFont(17, bold ? UIFont::Weight::semibold : UIFont::Weight::regular));
+        if (action->style() == UIAlertActionStyle::destructive)
+            button->setTitleColor(UIColor::systemRedColor());
         button->setEnabled(action->isEnabled);
         std::weak_ptr<UIAlertAction> weakAction = action;
-        button->addAction([this, weakAction](UIControl&, const UIEvent*) { choose(weakAction.lock()); }, UIControlEventTouchUpInside);
+        button->addAction([this, weakAction](UIControl&, const UIEvent*) { choose(weakAction.lock()); },
+                          UIControlEventTouchUpInside);
         panel_->addSubview(button);
         buttons_.push_back(button);
         auto separator = std::make_shared<UIView>();
@@ -105,7 +117,8 @@ void UIAlertController::loadView() {
         // A tap outside an action sheet cancels it.
         auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) {
             for (auto& a : actions_)
-                if (a->style() == UIAlertActionStyle::cancel) return choose(a);
+                if (a->style() == UIAlertActionStyle::cancel)
+                    return choose(a);
             if (!chosen_) {
                 chosen_ = true;
                 dismiss(true);
@@ -119,17 +132,20 @@ CGRect UIAlertController::panelFrame(CGSize bounds, CGFloat height) const {
     const bool regular = traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular;
     if (style_ == UIAlertControllerStyle::alert) {
         const CGFloat width = std::min(alertWidth, bounds.width - 2 * padding);
-        return {(bounds.width - width) / 2, std::max<CGFloat>(padding, (bounds.height - height) / 2), width, height};
+        return {(bounds.width - width) / 2, std::max<CGFloat>(padding, (bounds.height - height) / 2), width,
+                height};
     }
     if (regular) {
         if (auto source = popover_.sourceView.lock()) {
             // Beside the anchor: below it when there is room, else above.
-            const CGRect anchor = source->convertRectToView(popover_.sourceRect.isEmpty() ? source->bounds() : popover_.sourceRect,
-                                                            source->window());
+            const CGRect anchor = source->convertRectToView(
+                popover_.sourceRect.isEmpty() ? source->bounds() : popover_.sourceRect, source->window());
             const CGFloat width = std::min<CGFloat>(320, bounds.width - 2 * padding);
             const CGFloat x = std::clamp(anchor.midX() - width / 2, padding, bounds.width - width - padding);
             const CGFloat below = anchor.maxY() + 8;
-            const CGFloat y = below + height <= bounds.height - padding ? below : std::max(padding, anchor.minY() - 8 - height);
+            const CGFloat y = below + height <= bounds.height - padding
+                                  ? below
+                                  : std::max(padding, anchor.minY() - 8 - height);
             return {x, y, width, height};
         }
     }
@@ -141,15 +157,18 @@ void UIAlertController::viewDidLayoutSubviews() {
     const CGSize bounds = view().bounds().size;
     dimming_->setFrame(view().bounds());
     const bool popover = style_ == UIAlertControllerStyle::actionSheet &&
-                         traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular && popover_.sourceView.lock();
-    if (popover) dimming_->setBackgroundColor(UIColor::clearColor());
+                         traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
+                         popover_.sourceView.lock();
+    if (popover)
+        dimming_->setBackgroundColor(UIColor::clearColor());
     const CGFloat width = panelFrame(bounds, 0).width();
     const CGFloat inner = width - 2 * padding;
 
     CGFloat y = padding + 4;
     for (auto& sub : panel_->subviews()) {
-        if (auto* label = dynamic_cast<UILabel*>(sub.get()); label && label->superview() == panel_.get() &&
-                                                            std::find(buttons_.begin(), buttons_.end(), sub) == buttons_.end()) {
+        if (auto* label = dynamic_cast<UILabel*>(sub.get());
+            label && label->superview() == panel_.get() &&
+            std::find(buttons_.begin(), buttons_.end(), sub) == buttons_.end()) {
             const CGFloat h = label->sizeThatFits({inner, 1000}).height;
             label->setFrame({padding, y, inner, h});
             y += h + 4;
@@ -173,9 +192,11 @@ void UIAlertController::viewDidLayoutSubviews() {
     } else {
         std::vector<std::size_t> order;
         for (std::size_t i = 0; i < actions_.size(); ++i)
-            if (actions_[i]->style() != UIAlertActionStyle::cancel) order.push_back(i);
+            if (actions_[i]->style() != UIAlertActionStyle::cancel)
+                order.push_back(i);
         for (std::size_t i = 0; i < actions_.size(); ++i)
-            if (actions_[i]->style() == UIAlertActionStyle::cancel) order.push_back(i);
+            if (actions_[i]->style() == UIAlertActionStyle::cancel)
+                order.push_back(i);
         for (auto i : order) {
             buttons_[i]->setFrame({0, y, width, buttonHeight});
             separators_[i]->setFrame({0, y, width, 0.5});
@@ -185,16 +206,21 @@ void UIAlertController::viewDidLayoutSubviews() {
     if (title.empty() && message_.empty() && textFields_.empty() && !buttons_.empty()) {
         // Nothing above the buttons: drop the leading padding and the first line.
         const CGFloat shift = padding + 4 + padding;
-        for (auto& b : buttons_) b->setFrame(b->frame().offsetBy(0, -shift));
-        for (auto& s : separators_) s->setFrame(s->frame().offsetBy(0, -shift));
+        for (auto& b : buttons_)
+            b->setFrame(b->frame().offsetBy(0, -shift));
+        for (auto& s : separators_)
+            s->setFrame(s->frame().offsetBy(0, -shift));
         y -= shift;
-        for (auto& s : separators_) if (s->frame().origin.y <= 0.5) s->setHidden(true);
+        for (auto& s : separators_)
+            if (s->frame().origin.y <= 0.5)
+                s->setHidden(true);
     }
     panel_->setFrame(panelFrame(bounds, y));
 }
 
 void UIAlertController::viewDidAppear(bool) {
-    if (!textFields_.empty()) textFields_.front()->becomeFirstResponder();
+    if (!textFields_.empty())
+        textFields_.front()->becomeFirstResponder();
 }
 
 } // namespace UIKit

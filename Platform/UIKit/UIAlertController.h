@@ -18,7 +18,8 @@ enum class UIAlertActionStyle { defaultStyle, cancel, destructive };
 class UIAlertAction {
 public:
     using Handler = std::function<void(UIAlertAction&)>;
-    static std::shared_ptr<UIAlertAction> make(std::string title, UIAlertActionStyle style, Handler handler = nullptr) {
+    static std::shared_ptr<UIAlertAction> make(std::string title, UIAlertActionStyle style,
+                                               Handler handler = nullptr) {
         return std::make_shared<UIAlertAction>(std::move(title), style, std::move(handler));
     }
     UIAlertAction(std::string title, UIAlertActionStyle style, Handler handler)
@@ -27,7 +28,8 @@ public:
     UIAlertActionStyle style() const { return style_; }
     bool isEnabled = true;
     void run() {
-        if (handler_) handler_(*this);
+        if (handler_)
+            handler_(*this);
     }
 
 private:
@@ -47,7 +49,8 @@ struct UIPopoverPresentationController {
 // floats beside its popover anchor. Choosing an action dismisses the panel, then runs the handler.
 class UIAlertController : public UIViewController {
 public:
-    static std::shared_ptr<UIAlertController> make(std::string title, std::string message, UIAlertControllerStyle style) {
+    static std::shared_ptr<UIAlertController> make(std::string title, std::string message,
+                                                   UIAlertControllerStyle style) {
         return std::make_shared<UIAlertController>(std::move(title), std::move(message), style);
     }
     UIAlertController(std::string title, std::string message, UIAlertControllerStyle style);

@@ -15,9 +15,11 @@ namespace UIKit {
 namespace {
 
 bool isValidScheme(const std::string& scheme) {
-    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])))
+        return false;
     for (char c : scheme)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
     return true;
 }
 
@@ -29,56 +31,73 @@ UIApplication& UIApplication::shared() {
 }
 
 UIWindow* UIApplication::keyWindow() const {
-    if (auto* key = UIWindow::keyWindow()) return key;
+    if (auto* key = UIWindow::keyWindow())
+        return key;
     return delegate ? delegate->window.get() : nullptr;
 }
 
 bool UIApplication::canOpenURL(const Foundation::URL& url) const {
-    if (url.isFileURL()) return std::filesystem::exists(url.path());
-    if (!isValidScheme(url.scheme())) return false;
+    if (url.isFileURL())
+        return std::filesystem::exists(url.path());
+    if (!isValidScheme(url.scheme()))
+        return false;
     auto result = ExternalProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/" + url.scheme()});
-    if (!result || result->status != 0) return false;
+    if (!result || result->status != 0)
+        return false;
     for (char c : result->output)
-        if (!std::isspace(static_cast<unsigned char>(c))) return true;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return true;
     return false;
 }
 
 void UIApplication::open(const Foundation::URL& url, std::function<void(bool)> completion) {
-    const bool started = (url.isFileURL() || isValidScheme(url.scheme())) &&
-                         ExternalProgram::start({"xdg-open", url.isFileURL() ? url.path() : url.absoluteString()});
-    if (!started) Foundation::NSLog("Could not open " + url.absoluteString());
-    if (completion) Foundation::DispatchQueue::main().async([completion, started] { completion(started); });
+    const bool started =
+        (url.isFileURL() || isValidScheme(url.scheme())) &&
+        ExternalProgram::start({"xdg-open", url.isFileURL() ? url.path() : url.absoluteString()});
+    if (!started)
+        Foundation::NSLog("Could not open " + url.absoluteString());
+    if (completion)
+        Foundation::DispatchQueue::main().async([completion, started] { completion(started); });
 }
 
 std::optional<Foundation::URL> UIApplication::urlFromArgument(const std::string& argument) {
     switch (LaunchArgument::kindOf(argument)) {
     case LaunchArgument::Kind::option:
-    case LaunchArgument::Kind::unusable: return std::nullopt;
+    case LaunchArgument::Kind::unusable:
+        return std::nullopt;
     case LaunchArgument::Kind::url:
-    case LaunchArgument::Kind::absolutePath: return Foundation::URL::fromString(argument);
-    case LaunchArgument::Kind::relativePath: break;
+    case LaunchArgument::Kind::absolutePath:
+        return Foundation::URL::fromString(argument);
+    case LaunchArgument::Kind::relativePath:
+        break;
     }
     std::error_code error;
     const auto absolute = std::filesystem::absolute(argument, error);
-    if (error) return std::nullopt;
+    if (error)
+        return std::nullopt;
     return Foundation::URL::fileURL(absolute.string());
 }
 
 void UIApplication::finishLaunching(const std::vector<std::string>& arguments) {
-    if (launched_) return;
+    if (launched_)
+        return;
     launched_ = true;
     UIApplicationLaunchOptions options;
     for (const auto& a : arguments)
-        if ((options.url = urlFromArgument(a))) break;
-    if (delegate) delegate->didFinishLaunching(*this, options);
+        if ((options.url = urlFromArgument(a)))
+            break;
+    if (delegate)
+        delegate->didFinishLaunching(*this, options);
     openArguments(arguments);
 }
 
 void UIApplication::openArguments(const std::vector<std::string>& arguments) {
     for (const auto& a : arguments) {
-        if (LaunchArgument::kindOf(a) == LaunchArgument::Kind::option) continue;
+        if (LaunchArgument::kindOf(a) == LaunchArgument::Kind::option)
+            continue;
         if (auto url = urlFromArgument(a)) {
-            if (delegate) delegate->openURL(*this, *url);
+            if (delegate)
+                delegate->openURL(*this, *url);
         } else {
             constexpr std::size_t shown = 200;
             Foundation::NSLog("Cannot open \"" + a.substr(0, shown) + (a.size() > shown ? "…" : "") +
@@ -88,38 +107,56 @@ void UIApplication::openArguments(const std::vector<std::string>& arguments) {
 }
 
 void UIApplication::becomeActive() {
-    if (state_ == UIApplicationState::active) return;
-    if (state_ == UIApplicationState::background) enterForeground();
+    if (state_ == UIApplicationState::active)
+        return;
+    if (state_ == UIApplicationState::background)
+        enterForeground();
     state_ = UIApplicationState::active;
-    if (delegate) delegate->applicationDidBecomeActive(*this);
+    if (delegate)
+        delegate->applicationDidBecomeActive(*this);
 }
 
 void UIApplication::resignActive() {
-    if (state_ != UIApplicationState::active) return;
+    if (state_ != UIApplicationState::active)
+        return;
     state_ = UIApplicationState::inactive;
-    if (delegate) delegate->applicationWillResignActive(*this);
+    if (delegate)
+        delegate->applicationWillResignActive(*this);
 }
 
 void UIApplication::enterBackground() {
-    if (state_ == UIApplicationState::background) return;
+    if (state_ == UIApplicationState::background)
+        return;
     resignActive();
     state_ = UIApplicationState::background;
-    if (delegate) delegate->applicationDidEnterBackground(*this);
+    if (delegate)
+        delegate->applicationDidEnterBackground(*this);
 }
 
 void UIApplication::enterForeground() {
-    if (state_ != UIApplicationState::background) return;
+    if (state_ != UIApplicationState::background)
+        return;
     state_ = UIApplicationState::inactive;
-    if (delegate) delegate->applicationWillEnterForeground(*this);
+    if (delegate)
+        delegate->applicationWillEnterForeground(*this);
 }
 
 void UIApplication::terminate() {
-    if (delegate) delegate->applicationWillTerminate(*this);
+    if (delegate)
+        delegate->applicationWillTerminate(*this);
 }
 
-void WindowEvents::didMinimize(UIWindow&) { UIApplication::shared().enterBackground(); }
-void WindowEvents::didRestore(UIWindow&) { UIApplication::shared().becomeActive(); }
-void WindowEvents::didActivate(UIWindow&) { UIApplication::shared().becomeActive(); }
-void WindowEvents::didDeactivate(UIWindow&) { UIApplication::shared().resignActive(); }
+void WindowEvents::didMinimize(UIWindow&) {
+    UIApplication::shared().enterBackground();
+}
+void WindowEvents::didRestore(UIWindow&) {
+    UIApplication::shared().becomeActive();
+}
+void WindowEvents::didActivate(UIWindow&) {
+    UIApplication::shared().becomeActive();
+}
+void WindowEvents::didDeactivate(UIWindow&) {
+    UIApplication::shared().resignActive();
+}
 
 } // namespace UIKit

@@ -15,7 +15,9 @@ enum class UIButtonType { custom, system };
 class UIButton : public UIControl {
 public:
     explicit UIButton(UIButtonType type = UIButtonType::custom);
-    static std::shared_ptr<UIButton> systemButton() { return std::make_shared<UIButton>(UIButtonType::system); }
+    static std::shared_ptr<UIButton> systemButton() {
+        return std::make_shared<UIButton>(UIButtonType::system);
+    }
 
     UIButtonType buttonType() const { return type_; }
     void setTitle(const std::string& title, std::uint32_t state = UIControlStateNormal);

@@ -9,23 +9,29 @@ namespace UIKit {
 
 UICollectionView::UICollectionView(const CGRect& frame, UICollectionViewFlowLayout layout)
     : UIScrollView(frame), layout_(layout) {
-    auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer& r) { handleTap(r.locationInView(this)); });
+    auto tap = std::make_shared<UITapGestureRecognizer>(
+        [this](UIGestureRecognizer& r) { handleTap(r.locationInView(this)); });
     addGestureRecognizer(tap);
 }
 
 UICollectionView::~UICollectionView() = default;
 
-void UICollectionView::registerCell(const std::string& identifier, CellFactory factory) { pool_.registerCell(identifier, std::move(factory)); }
+void UICollectionView::registerCell(const std::string& identifier, CellFactory factory) {
+    pool_.registerCell(identifier, std::move(factory));
+}
 
-std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier, NSIndexPath) {
+std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier,
+                                                                            NSIndexPath) {
     return pool_.dequeue(identifier);
 }
 
 void UICollectionView::reloadData() {
-    for (auto& [path, cell] : std::map(visible_)) recycle(path);
+    for (auto& [path, cell] : std::map(visible_))
+        recycle(path);
     counts_.clear();
     const int sections = dataSource ? dataSource->numberOfSections(*this) : 0;
-    for (int s = 0; s < sections; ++s) counts_.push_back(dataSource->numberOfItems(*this, s));
+    for (int s = 0; s < sections; ++s)
+        counts_.push_back(dataSource->numberOfItems(*this, s));
     preparedSize_ = bounds().size;
     layout_.prepare(counts_, preparedSize_);
     needsReload_ = false;
@@ -44,7 +50,8 @@ UICollectionViewCell* UICollectionView::cellForItem(NSIndexPath p) const {
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {
     std::vector<NSIndexPath> out;
-    for (const auto& [path, cell] : visible_) out.push_back(path);
+    for (const auto& [path, cell] : visible_)
+        out.push_back(path);
     return out;
 }
 
@@ -54,19 +61,24 @@ CGPoint UICollectionView::offsetForItem(NSIndexPath p) const {
                          ? CGPoint{frame.minX() - layout_.sectionInset.left, contentOffset().y}
                          : CGPoint{contentOffset().x, frame.minY() - layout_.sectionInset.top};
     const CGPoint low = minimumContentOffset(), high = maximumContentOffset();
-    return {std::clamp(offset.x, low.x, std::max(low.x, high.x)), std::clamp(offset.y, low.y, std::max(low.y, high.y))};
+    return {std::clamp(offset.x, low.x, std::max(low.x, high.x)),
+            std::clamp(offset.y, low.y, std::max(low.y, high.y))};
 }
 
-void UICollectionView::scrollToItem(NSIndexPath p, bool animated) { setContentOffset(offsetForItem(p), animated); }
+void UICollectionView::scrollToItem(NSIndexPath p, bool animated) {
+    setContentOffset(offsetForItem(p), animated);
+}
 
 std::optional<NSIndexPath> UICollectionView::indexPathForItem(CGPoint point) const {
     for (const auto& p : layout_.indexPathsInRect({point.x, point.y, 1, 1}))
-        if (layout_.frameForItem(p).contains(point)) return p;
+        if (layout_.frameForItem(p).contains(point))
+            return p;
     return std::nullopt;
 }
 
 void UICollectionView::willEndDragging(CGPoint velocity, CGPoint& target) {
-    if (!snapsToItems) return;
+    if (!snapsToItems)
+        return;
     const bool horizontal = layout_.scrollDirection == UICollectionViewScrollDirection::horizontal;
     const CGFloat resting = horizontal ? target.x : target.y;
     NSIndexPath item = layout_.nearestItem(resting);
@@ -75,16 +87,19 @@ void UICollectionView::willEndDragging(CGPoint velocity, CGPoint& target) {
     const NSIndexPath current = layout_.nearestItem(horizontal ? contentOffset().x : contentOffset().y);
     if (item.section == current.section) {
         item.row = std::clamp(item.row, current.row - 1, current.row + 1);
-        if (item == current && std::fabs(speed) > 300) item.row += speed > 0 ? 1 : -1;
+        if (item == current && std::fabs(speed) > 300)
+            item.row += speed > 0 ? 1 : -1;
         item.row = std::clamp(item.row, 0, std::max(0, numberOfItems(item.section) - 1));
     }
     target = offsetForItem(item);
-    if (collectionDelegate) collectionDelegate->didSnapToItem(*this, item);
+    if (collectionDelegate)
+        collectionDelegate->didSnapToItem(*this, item);
 }
 
 void UICollectionView::recycle(const NSIndexPath& p) {
     auto found = visible_.find(p);
-    if (found == visible_.end()) return;
+    if (found == visible_.end())
+        return;
     pool_.enqueue(found->second);
     visible_.erase(found);
 }
@@ -96,23 +111,30 @@ void UICollectionView::setBounds(const CGRect& bounds) {
 
 void UICollectionView::layoutSubviews() {
     UIScrollView::layoutSubviews();
-    if (needsReload_ || !(preparedSize_ == bounds().size)) reloadData();
-    if (!dataSource) return;
+    if (needsReload_ || !(preparedSize_ == bounds().size))
+        reloadData();
+    if (!dataSource)
+        return;
     const auto wanted = layout_.indexPathsInRect(bounds());
     for (auto& [path, cell] : std::map(visible_))
-        if (std::find(wanted.begin(), wanted.end(), path) == wanted.end()) recycle(path);
+        if (std::find(wanted.begin(), wanted.end(), path) == wanted.end())
+            recycle(path);
     for (const auto& p : wanted) {
-        if (visible_.count(p)) continue;
+        if (visible_.count(p))
+            continue;
         auto cell = dataSource->cellForItem(*this, p);
-        if (!cell) continue;
+        if (!cell)
+            continue;
         insertSubview(cell, 0);
         visible_[p] = cell;
     }
-    for (auto& [path, cell] : visible_) cell->setFrame(layout_.frameForItem(path));
+    for (auto& [path, cell] : visible_)
+        cell->setFrame(layout_.frameForItem(path));
 }
 
 void UICollectionView::handleTap(CGPoint point) {
-    if (auto p = indexPathForItem(point); p && collectionDelegate) collectionDelegate->didSelectItem(*this, *p);
+    if (auto p = indexPathForItem(point); p && collectionDelegate)
+        collectionDelegate->didSelectItem(*this, *p);
 }
 
 } // namespace UIKit

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UIKit/NSIndexPath.h"
-#include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/ReusePool.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIScrollView.h"
 
 #include <functional>
@@ -18,7 +18,8 @@ class UICollectionView;
 
 class UICollectionViewCell : public UIView {
 public:
-    explicit UICollectionViewCell(std::string reuseIdentifier = "") : reuseIdentifier_(std::move(reuseIdentifier)) {}
+    explicit UICollectionViewCell(std::string reuseIdentifier = "")
+        : reuseIdentifier_(std::move(reuseIdentifier)) {}
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     bool isSelected = false;
     virtual void prepareForReuse() { isSelected = false; }
@@ -57,7 +58,8 @@ public:
 
     using CellFactory = ReusePool<UICollectionViewCell>::Factory;
     void registerCell(const std::string& identifier, CellFactory factory);
-    std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier, NSIndexPath indexPath);
+    std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier,
+                                                              NSIndexPath indexPath);
 
     void reloadData();
     int numberOfItems(int section) const;

@@ -23,14 +23,18 @@ void UICollectionViewFlowLayout::prepare(const std::vector<int>& itemCounts, CGS
         } else {
             along += sectionInset.top;
             const CGFloat band = bounds.width - sectionInset.left - sectionInset.right;
-            const int perLine = std::max(1, static_cast<int>((band + minimumInteritemSpacing) / (itemSize.width + minimumInteritemSpacing)));
+            const int perLine = std::max(1, static_cast<int>((band + minimumInteritemSpacing) /
+                                                             (itemSize.width + minimumInteritemSpacing)));
             const CGFloat gap = perLine > 1 ? (band - perLine * itemSize.width) / (perLine - 1) : 0;
             for (int i = 0; i < count; ++i) {
                 const int column = i % perLine;
-                if (i > 0 && column == 0) along += itemSize.height + minimumLineSpacing;
-                frames.push_back({sectionInset.left + column * (itemSize.width + gap), along, itemSize.width, itemSize.height});
+                if (i > 0 && column == 0)
+                    along += itemSize.height + minimumLineSpacing;
+                frames.push_back({sectionInset.left + column * (itemSize.width + gap), along, itemSize.width,
+                                  itemSize.height});
             }
-            if (count > 0) along += itemSize.height;
+            if (count > 0)
+                along += itemSize.height;
             along += sectionInset.bottom;
         }
         frames_.push_back(std::move(frames));
@@ -39,7 +43,8 @@ void UICollectionViewFlowLayout::prepare(const std::vector<int>& itemCounts, CGS
 }
 
 CGRect UICollectionViewFlowLayout::frameForItem(NSIndexPath p) const {
-    if (p.section < 0 || p.section >= static_cast<int>(frames_.size())) return CGRectZero;
+    if (p.section < 0 || p.section >= static_cast<int>(frames_.size()))
+        return CGRectZero;
     const auto& frames = frames_[p.section];
     return p.row >= 0 && p.row < static_cast<int>(frames.size()) ? frames[p.row] : CGRectZero;
 }
@@ -48,7 +53,8 @@ std::vector<NSIndexPath> UICollectionViewFlowLayout::indexPathsInRect(const CGRe
     std::vector<NSIndexPath> out;
     for (int s = 0; s < static_cast<int>(frames_.size()); ++s)
         for (int i = 0; i < static_cast<int>(frames_[s].size()); ++i)
-            if (frames_[s][i].intersects(rect)) out.push_back({s, i});
+            if (frames_[s][i].intersects(rect))
+                out.push_back({s, i});
     return out;
 }
 
@@ -58,7 +64,8 @@ NSIndexPath UICollectionViewFlowLayout::nearestItem(CGFloat offset) const {
     CGFloat bestDistance = std::numeric_limits<CGFloat>::infinity();
     for (int s = 0; s < static_cast<int>(frames_.size()); ++s)
         for (int i = 0; i < static_cast<int>(frames_[s].size()); ++i) {
-            const CGFloat edge = horizontal ? frames_[s][i].minX() - sectionInset.left : frames_[s][i].minY() - sectionInset.top;
+            const CGFloat edge = horizontal ? frames_[s][i].minX() - sectionInset.left
+                                            : frames_[s][i].minY() - sectionInset.top;
             if (const CGFloat d = std::fabs(edge - offset); d < bestDistance) {
                 bestDistance = d;
                 best = {s, i};

@@ -74,7 +74,8 @@ UIColor UIColor::separatorColor() {
 UIColor UIColor::withAlphaComponent(double alpha) const {
     if (provider_) {
         auto base = *this;
-        return dynamic([base, alpha](const UITraitCollection& t) { return base.resolved(t).withAlphaComponent(alpha); });
+        return dynamic(
+            [base, alpha](const UITraitCollection& t) { return base.resolved(t).withAlphaComponent(alpha); });
     }
     return {r_, g_, b_, alpha};
 }
@@ -83,11 +84,14 @@ UIColor UIColor::resolved(const UITraitCollection& traits) const {
     return provider_ ? (*provider_)(traits).resolved(traits) : *this;
 }
 
-UIColor UIColor::resolvedLight() const { return provider_ ? resolved(UITraitCollection{}) : *this; }
+UIColor UIColor::resolvedLight() const {
+    return provider_ ? resolved(UITraitCollection{}) : *this;
+}
 
 UIColor UIColor::interpolate(const UIColor& from, const UIColor& to, double t) {
     const UIColor a = from.resolvedLight(), b = to.resolvedLight();
-    return {a.r_ + (b.r_ - a.r_) * t, a.g_ + (b.g_ - a.g_) * t, a.b_ + (b.b_ - a.b_) * t, a.a_ + (b.a_ - a.a_) * t};
+    return {a.r_ + (b.r_ - a.r_) * t, a.g_ + (b.g_ - a.g_) * t, a.b_ + (b.b_ - a.b_) * t,
+            a.a_ + (b.a_ - a.a_) * t};
 }
 
 bool UIColor::operator==(const UIColor& o) const {

@@ -17,7 +17,8 @@ enum class UIContextualActionStyle { normal, destructive };
 // A button revealed by swiping a row; its handler reports through `completion` whether it acted.
 class UIContextualAction {
 public:
-    using Handler = std::function<void(UIContextualAction&, UIView& sourceView, std::function<void(bool)> completion)>;
+    using Handler =
+        std::function<void(UIContextualAction&, UIView& sourceView, std::function<void(bool)> completion)>;
     UIContextualAction(UIContextualActionStyle style, std::string title, Handler handler)
         : style(style), title(std::move(title)), handler(std::move(handler)) {}
     UIContextualActionStyle style;
@@ -25,8 +26,9 @@ public:
     Handler handler;
     std::optional<UIColor> backgroundColor;
     UIColor resolvedBackgroundColor() const {
-        return backgroundColor.value_or(style == UIContextualActionStyle::destructive ? UIColor::systemRedColor()
-                                                                                      : UIColor::systemGrayColor());
+        return backgroundColor.value_or(style == UIContextualActionStyle::destructive
+                                            ? UIColor::systemRedColor()
+                                            : UIColor::systemGrayColor());
     }
 };
 

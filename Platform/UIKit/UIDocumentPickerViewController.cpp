@@ -13,7 +13,8 @@ namespace {
 
 const std::map<std::string, std::vector<std::string>>& patterns() {
     static const std::map<std::string, std::vector<std::string>> table{
-        {"public.audio", {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.caf", "*.mp3", "*.m4a", "*.aac", "*.flac", "*.ogg"}},
+        {"public.audio",
+         {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.caf", "*.mp3", "*.m4a", "*.aac", "*.flac", "*.ogg"}},
         {"public.movie", {"*.mp4", "*.m4v", "*.mov"}},
         {"public.image", {"*.png", "*.jpg", "*.jpeg"}},
         {"public.text", {"*.txt"}}};
@@ -21,12 +22,15 @@ const std::map<std::string, std::vector<std::string>>& patterns() {
 }
 
 // Copies `source` into `folder` under its own name (replacing an older copy through a temporary name).
-std::optional<std::filesystem::path> copyInto(const std::filesystem::path& source, const std::filesystem::path& folder) {
+std::optional<std::filesystem::path> copyInto(const std::filesystem::path& source,
+                                              const std::filesystem::path& folder) {
     const auto target = folder / source.filename();
-    const auto temporary = folder / ("." + source.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    const auto temporary =
+        folder / ("." + source.filename().string() + "." + std::to_string(::getpid()) + ".part");
     std::error_code error;
     std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) std::filesystem::rename(temporary, target, error);
+    if (!error)
+        std::filesystem::rename(temporary, target, error);
     if (error) {
         std::filesystem::remove(temporary, error);
         Foundation::NSLog("Could not copy " + source.string() + " to " + folder.string());
@@ -41,7 +45,8 @@ std::vector<std::string> filePatternsForTypes(const std::vector<std::string>& ty
     std::vector<std::string> out;
     for (const auto& type : typeIdentifiers) {
         auto found = patterns().find(type);
-        if (found == patterns().end()) return {}; // a broad type: any file
+        if (found == patterns().end())
+            return {}; // a broad type: any file
         out.insert(out.end(), found->second.begin(), found->second.end());
     }
     return out;
@@ -55,13 +60,17 @@ UIDocumentPickerViewController::UIDocumentPickerViewController(std::vector<Found
 
 FileDialogRequest UIDocumentPickerViewController::request() const {
     FileDialogRequest request;
-    const bool folders = std::find(contentTypes_.begin(), contentTypes_.end(), "public.folder") != contentTypes_.end();
+    const bool folders =
+        std::find(contentTypes_.begin(), contentTypes_.end(), "public.folder") != contentTypes_.end();
     request.mode = isExporting() ? FileDialogRequest::Mode::chooseSaveFolder
-                                 : folders ? FileDialogRequest::Mode::openFolder : FileDialogRequest::Mode::openFiles;
+                   : folders     ? FileDialogRequest::Mode::openFolder
+                                 : FileDialogRequest::Mode::openFiles;
     request.title = isExporting() ? "Export" : "Open";
     request.allowsMultiple = allowsMultipleSelection;
-    if (!isExporting() && !folders) request.patterns = filePatternsForTypes(contentTypes_);
-    if (directoryURL) request.folder = directoryURL->path();
+    if (!isExporting() && !folders)
+        request.patterns = filePatternsForTypes(contentTypes_);
+    if (directoryURL)
+        request.folder = directoryURL->path();
     return request;
 }
 
@@ -69,14 +78,20 @@ void UIDocumentPickerViewController::deliver(const FileDialogAnswer& chosen) {
     std::vector<Foundation::URL> urls;
     if (isExporting() && !chosen.empty()) {
         for (const auto& url : exportURLs_)
-            if (auto copy = copyInto(url.path(), chosen.front())) urls.push_back(Foundation::URL::fileURL(copy->string()));
+            if (auto copy = copyInto(url.path(), chosen.front()))
+                urls.push_back(Foundation::URL::fileURL(copy->string()));
     } else {
-        for (const auto& path : chosen) urls.push_back(Foundation::URL::fileURL(path.string(), std::filesystem::is_directory(path)));
-        if (!allowsMultipleSelection && urls.size() > 1) urls.resize(1);
+        for (const auto& path : chosen)
+            urls.push_back(Foundation::URL::fileURL(path.string(), std::filesystem::is_directory(path)));
+        if (!allowsMultipleSelection && urls.size() > 1)
+            urls.resize(1);
     }
-    if (!delegate) return;
-    if (urls.empty()) delegate->documentPickerWasCancelled(*this);
-    else delegate->didPickDocuments(*this, urls);
+    if (!delegate)
+        return;
+    if (urls.empty())
+        delegate->documentPickerWasCancelled(*this);
+    else
+        delegate->didPickDocuments(*this, urls);
 }
 
 } // namespace UIKit

@@ -19,7 +19,8 @@ std::optional<UIDropSession> sessionFor(const std::vector<std::string>& urls, CG
     for (const auto& text : urls)
         if (auto url = Foundation::URL::fromString(text); url && url->isFileURL())
             items.push_back({std::make_shared<NSItemProvider>(*url)});
-    if (items.empty()) return std::nullopt;
+    if (items.empty())
+        return std::nullopt;
     return UIDropSession(std::move(items), point);
 }
 
@@ -28,32 +29,39 @@ std::optional<UIDropSession> sessionFor(const std::vector<std::string>& urls, CG
 bool UIDropSession::hasItemsConformingToTypeIdentifiers(const std::vector<std::string>& identifiers) const {
     for (const auto& item : items_)
         for (const auto& id : identifiers)
-            if (item.itemProvider->hasItemConformingToTypeIdentifier(id)) return true;
+            if (item.itemProvider->hasItemConformingToTypeIdentifier(id))
+                return true;
     return false;
 }
 
 UIDropInteraction::~UIDropInteraction() {
-    if (view_) interactions().erase(view_);
+    if (view_)
+        interactions().erase(view_);
 }
 
 void UIDropInteraction::attach(UIView& view) {
-    if (view_) interactions().erase(view_);
+    if (view_)
+        interactions().erase(view_);
     view_ = &view;
     interactions()[view_] = this;
 }
 
 UIDropInteraction* UIDropInteraction::target(UIView& window, CGPoint windowPoint) {
     for (UIView* v = window.hitTest(windowPoint, nullptr); v; v = v->superview())
-        if (auto found = interactions().find(v); found != interactions().end()) return found->second;
+        if (auto found = interactions().find(v); found != interactions().end())
+            return found->second;
     return nullptr;
 }
 
-bool UIDropInteraction::deliverDrop(UIView& window, CGPoint windowPoint, const std::vector<std::string>& urls) {
+bool UIDropInteraction::deliverDrop(UIView& window, CGPoint windowPoint,
+                                    const std::vector<std::string>& urls) {
     auto* interaction = target(window, windowPoint);
     auto session = sessionFor(urls, windowPoint);
-    if (!interaction || !session || !interaction->delegate_.canHandle(*interaction, *session)) return false;
+    if (!interaction || !session || !interaction->delegate_.canHandle(*interaction, *session))
+        return false;
     const auto operation = interaction->delegate_.sessionDidUpdate(*interaction, *session);
-    if (operation != UIDropOperation::copy && operation != UIDropOperation::move) return false;
+    if (operation != UIDropOperation::copy && operation != UIDropOperation::move)
+        return false;
     interaction->delegate_.performDrop(*interaction, *session);
     return true;
 }
@@ -61,7 +69,8 @@ bool UIDropInteraction::deliverDrop(UIView& window, CGPoint windowPoint, const s
 bool WindowEvents::canAcceptDrop(UIWindow& window, CGPoint point, const std::vector<std::string>& urls) {
     auto* interaction = UIDropInteraction::target(window, point);
     auto session = sessionFor(urls, point);
-    if (!interaction || !session || !interaction->delegate().canHandle(*interaction, *session)) return false;
+    if (!interaction || !session || !interaction->delegate().canHandle(*interaction, *session))
+        return false;
     const auto operation = interaction->delegate().sessionDidUpdate(*interaction, *session);
     return operation == UIDropOperation::copy || operation == UIDropOperation::move;
 }

@@ -20,9 +20,12 @@ struct UIDragItem {
 // The files being dragged over a view and where the pointer is.
 class UIDropSession {
 public:
-    UIDropSession(std::vector<UIDragItem> items, CGPoint windowPoint) : items_(std::move(items)), windowPoint_(windowPoint) {}
+    UIDropSession(std::vector<UIDragItem> items, CGPoint windowPoint)
+        : items_(std::move(items)), windowPoint_(windowPoint) {}
     const std::vector<UIDragItem>& items() const { return items_; }
-    CGPoint locationInView(const UIView& view) const { return view.convertPointFromView(windowPoint_, nullptr); }
+    CGPoint locationInView(const UIView& view) const {
+        return view.convertPointFromView(windowPoint_, nullptr);
+    }
     bool hasItemsConformingToTypeIdentifiers(const std::vector<std::string>& identifiers) const;
 
 private:
@@ -34,7 +37,9 @@ class UIDropInteractionDelegate {
 public:
     virtual ~UIDropInteractionDelegate() = default;
     virtual bool canHandle(UIDropInteraction&, const UIDropSession&) { return true; }
-    virtual UIDropOperation sessionDidUpdate(UIDropInteraction&, const UIDropSession&) { return UIDropOperation::copy; }
+    virtual UIDropOperation sessionDidUpdate(UIDropInteraction&, const UIDropSession&) {
+        return UIDropOperation::copy;
+    }
     virtual void performDrop(UIDropInteraction&, const UIDropSession&) = 0;
 };
 

@@ -12,10 +12,14 @@ constexpr const char* kSystemFamily = "Cantarell";
 using Weight = UIFont::Weight;
 
 int cssWeightFor(double weight) {
-    if (weight <= Weight::ultraLight + 0.05) return 200;
-    if (weight < Weight::regular) return 300;
-    if (weight < Weight::semibold) return 400;
-    if (weight < Weight::heavy) return 700;
+    if (weight <= Weight::ultraLight + 0.05)
+        return 200;
+    if (weight < Weight::regular)
+        return 300;
+    if (weight < Weight::semibold)
+        return 400;
+    if (weight < Weight::heavy)
+        return 700;
     return 800;
 }
 
@@ -40,7 +44,8 @@ constexpr std::array<NamedFace, 12> kFaces{{{"UltraLightItalic", 300, true},
                                             {"Heavy", 800, false}}};
 
 // Families whose faces map to the installed family.
-constexpr std::array<std::string_view, 4> kKnownFamilies{"AvenirNext", "Avenir", "HelveticaNeue", "Helvetica"};
+constexpr std::array<std::string_view, 4> kKnownFamilies{"AvenirNext", "Avenir", "HelveticaNeue",
+                                                         "Helvetica"};
 } // namespace
 
 UIFont UIFont::systemFont(CGFloat size, double weight) {
@@ -67,7 +72,8 @@ UIFont UIFont::monospacedDigitSystemFont(CGFloat size, double weight) {
 std::optional<UIFont> UIFont::named(const std::string& name, CGFloat size) {
     const auto dash = name.find('-');
     const std::string_view family = std::string_view(name).substr(0, dash);
-    const std::string_view suffix = dash == std::string::npos ? "Regular" : std::string_view(name).substr(dash + 1);
+    const std::string_view suffix =
+        dash == std::string::npos ? "Regular" : std::string_view(name).substr(dash + 1);
     bool known = false;
     for (auto f : kKnownFamilies) {
         known = known || f == family;

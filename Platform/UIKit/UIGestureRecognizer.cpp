@@ -11,14 +11,18 @@ namespace UIKit {
 using State = UIGestureRecognizerState;
 
 UIGestureRecognizer::UIGestureRecognizer(Action action) {
-    if (action) targets_.push_back({nullptr, std::move(action)});
+    if (action)
+        targets_.push_back({nullptr, std::move(action)});
 }
 
 UIGestureRecognizer::~UIGestureRecognizer() {
-    if (arena_) arena_->forget(this);
+    if (arena_)
+        arena_->forget(this);
 }
 
-void UIGestureRecognizer::addTarget(const void* target, Action action) { targets_.push_back({target, std::move(action)}); }
+void UIGestureRecognizer::addTarget(const void* target, Action action) {
+    targets_.push_back({target, std::move(action)});
+}
 
 void UIGestureRecognizer::removeTarget(const void* target) {
     std::erase_if(targets_, [&](const Target& t) { return t.target == target; });
@@ -27,8 +31,10 @@ void UIGestureRecognizer::removeTarget(const void* target) {
 void UIGestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
-        if (state_ == State::began || state_ == State::changed) setState(State::cancelled);
-        else if (state_ == State::possible) setState(State::failed);
+        if (state_ == State::began || state_ == State::changed)
+            setState(State::cancelled);
+        else if (state_ == State::possible)
+            setState(State::failed);
     }
 }
 
@@ -50,7 +56,8 @@ void UIGestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<U
 
 bool UIGestureRecognizer::requiresFailureOf(UIGestureRecognizer& other) {
     for (const auto& weak : failureRequirements_) {
-        if (weak.lock().get() == &other) return true;
+        if (weak.lock().get() == &other)
+            return true;
     }
     return (delegate && delegate->shouldRequireFailureOf(*this, other)) ||
            (other.delegate && other.delegate->shouldBeRequiredToFailBy(other, *this));
@@ -60,18 +67,22 @@ void UIGestureRecognizer::touchesBegan(const UITouchSet&, const UIEvent&) {}
 void UIGestureRecognizer::touchesMoved(const UITouchSet&, const UIEvent&) {}
 void UIGestureRecognizer::touchesEnded(const UITouchSet&, const UIEvent&) {}
 void UIGestureRecognizer::touchesCancelled(const UITouchSet&, const UIEvent&) {
-    if (state_ == State::began || state_ == State::changed) setState(State::cancelled);
-    else if (state_ == State::possible) setState(State::failed);
+    if (state_ == State::began || state_ == State::changed)
+        setState(State::cancelled);
+    else if (state_ == State::possible)
+        setState(State::failed);
 }
 
 void UIGestureRecognizer::addTrackedTouch(const std::shared_ptr<UITouch>& touch) {
-    if (std::find(touches_.begin(), touches_.end(), touch) == touches_.end()) touches_.push_back(touch);
+    if (std::find(touches_.begin(), touches_.end(), touch) == touches_.end())
+        touches_.push_back(touch);
     lastLocation_ = touch->windowLocation();
 }
 
 void UIGestureRecognizer::removeTrackedTouch(const UITouch* touch) {
     for (const auto& t : touches_) {
-        if (t.get() == touch) lastLocation_ = t->windowLocation();
+        if (t.get() == touch)
+            lastLocation_ = t->windowLocation();
     }
     std::erase_if(touches_, [&](const auto& t) { return t.get() == touch; });
 }
@@ -89,26 +100,33 @@ void UIGestureRecognizer::setState(State next) {
         }
         pending_.reset();
         state_ = next;
-        if (arena_) arena_->didBegin(*this);
+        if (arena_)
+            arena_->didBegin(*this);
         sendActions();
-        if (arena_) arena_->cancelTouchesInView(*this);
+        if (arena_)
+            arena_->cancelTouchesInView(*this);
     } else if (next == State::failed) {
-        if (state_ != State::possible) return;
+        if (state_ != State::possible)
+            return;
         pending_.reset();
         state_ = State::failed;
-        if (arena_) arena_->didFail(*this);
+        if (arena_)
+            arena_->didFail(*this);
     } else if (next == State::changed || next == State::ended || next == State::cancelled) {
-        if (state_ != State::began && state_ != State::changed) return;
+        if (state_ != State::began && state_ != State::changed)
+            return;
         state_ = next;
         sendActions();
     } else {
         return;
     }
-    if (arena_ && touches_.empty()) arena_->settle();
+    if (arena_ && touches_.empty())
+        arena_->settle();
 }
 
 void UIGestureRecognizer::resolvePending(bool proceed) {
-    if (!pending_) return;
+    if (!pending_)
+        return;
     const State next = *pending_;
     pending_.reset();
     setState(proceed ? next : State::failed);
@@ -117,7 +135,8 @@ void UIGestureRecognizer::resolvePending(bool proceed) {
 void UIGestureRecognizer::sendActions() {
     const auto targets = targets_;
     for (const auto& t : targets) {
-        if (t.action) t.action(*this);
+        if (t.action)
+            t.action(*this);
     }
 }
 
@@ -135,7 +154,8 @@ void UIGestureRecognizer::after(double seconds, std::function<void()> task) {
     Foundation::RunLoop::main().post(
         [weak, generation, task = std::move(task)] {
             auto self = weak.lock();
-            if (self && self->timerGeneration_ == generation) task();
+            if (self && self->timerGeneration_ == generation)
+                task();
         },
         seconds);
 }

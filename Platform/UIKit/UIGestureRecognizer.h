@@ -13,14 +13,24 @@ class GestureArena;
 class UIGestureRecognizer;
 class UIView;
 
-enum class UIGestureRecognizerState { possible, began, changed, ended, cancelled, failed, recognized = ended };
+enum class UIGestureRecognizerState {
+    possible,
+    began,
+    changed,
+    ended,
+    cancelled,
+    failed,
+    recognized = ended
+};
 
 class UIGestureRecognizerDelegate {
 public:
     virtual ~UIGestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
     virtual bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, const UITouch&) { return true; }
-    virtual bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer&) { return false; }
+    virtual bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer&) {
+        return false;
+    }
     virtual bool shouldRequireFailureOf(UIGestureRecognizer&, UIGestureRecognizer&) { return false; }
     virtual bool shouldBeRequiredToFailBy(UIGestureRecognizer&, UIGestureRecognizer&) { return false; }
 };
@@ -78,7 +88,8 @@ public:
     virtual void touchWillBegin(CGPoint /*windowPoint*/) {}
     // Makes a recogniser still in possible fail (another gesture won).
     void forceFailure() {
-        if (state_ == UIGestureRecognizerState::possible && !pending_) setState(UIGestureRecognizerState::failed);
+        if (state_ == UIGestureRecognizerState::possible && !pending_)
+            setState(UIGestureRecognizerState::failed);
     }
 
 protected:

@@ -41,7 +41,8 @@ public:
     // The pixel at (x, y) in pixel coordinates, for tests and colour pickers.
     UIColor pixelColor(int x, int y) const;
 
-    UIImage resizableImage(UIEdgeInsets capInsets, UIImageResizingMode mode = UIImageResizingMode::tile) const;
+    UIImage resizableImage(UIEdgeInsets capInsets,
+                           UIImageResizingMode mode = UIImageResizingMode::tile) const;
     bool isResizable() const { return resizable_; }
     UIEdgeInsets capInsets() const { return capInsets_; }
     UIImageResizingMode resizingMode() const { return resizingMode_; }

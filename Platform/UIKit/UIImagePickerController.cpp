@@ -16,9 +16,12 @@ FileDialogRequest UIImagePickerController::request() const {
 }
 
 void UIImagePickerController::deliver(const FileDialogAnswer& chosen) {
-    if (!delegate) return;
-    if (chosen.empty()) delegate->imagePickerControllerDidCancel(*this);
-    else delegate->didFinishPickingMedia(*this, Foundation::URL::fileURL(chosen.front().string()));
+    if (!delegate)
+        return;
+    if (chosen.empty())
+        delegate->imagePickerControllerDidCancel(*this);
+    else
+        delegate->didFinishPickingMedia(*this, Foundation::URL::fileURL(chosen.front().string()));
 }
 
 FileDialogRequest MPMediaPickerController::request() const {
@@ -31,14 +34,17 @@ FileDialogRequest MPMediaPickerController::request() const {
 }
 
 void MPMediaPickerController::deliver(const FileDialogAnswer& chosen) {
-    if (!delegate) return;
+    if (!delegate)
+        return;
     if (chosen.empty()) {
         delegate->mediaPickerDidCancel(*this);
         return;
     }
     std::vector<Foundation::URL> items;
-    for (const auto& path : chosen) items.push_back(Foundation::URL::fileURL(path.string()));
-    if (!allowsPickingMultipleItems) items.resize(1);
+    for (const auto& path : chosen)
+        items.push_back(Foundation::URL::fileURL(path.string()));
+    if (!allowsPickingMultipleItems)
+        items.resize(1);
     delegate->didPickMediaItems(*this, items);
 }
 

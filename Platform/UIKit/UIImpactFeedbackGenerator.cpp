@@ -13,8 +13,12 @@ void UIImpactFeedbackGenerator::impactOccurred() {
     ++totalImpacts;
 }
 
-void UIImpactFeedbackGenerator::impactOccurred(double) { impactOccurred(); }
+void UIImpactFeedbackGenerator::impactOccurred(double) {
+    impactOccurred();
+}
 
-int UIImpactFeedbackGenerator::totalImpactCount() { return totalImpacts; }
+int UIImpactFeedbackGenerator::totalImpactCount() {
+    return totalImpacts;
+}
 
 } // namespace UIKit

@@ -7,7 +7,8 @@ enum class UIImpactFeedbackStyle { light, medium, heavy, soft, rigid };
 // Stands in for the phone's haptic engine: a desktop has none, so impacts are only counted.
 class UIImpactFeedbackGenerator {
 public:
-    explicit UIImpactFeedbackGenerator(UIImpactFeedbackStyle style = UIImpactFeedbackStyle::medium) : style_(style) {}
+    explicit UIImpactFeedbackGenerator(UIImpactFeedbackStyle style = UIImpactFeedbackStyle::medium)
+        : style_(style) {}
     void prepare() { prepared_ = true; }
     void impactOccurred();
     void impactOccurred(double intensity);

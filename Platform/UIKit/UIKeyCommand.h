@@ -35,7 +35,8 @@ struct UIKeyCommand {
     std::string discoverabilityTitle;
 
     bool matches(const std::string& key, std::uint32_t modifiers) const {
-        const std::uint32_t relevant = UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
+        const std::uint32_t relevant =
+            UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
         return key == input && (modifiers & relevant) == (modifierFlags & relevant);
     }
 };

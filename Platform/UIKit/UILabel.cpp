@@ -14,16 +14,21 @@ UILabel::UILabel() {
     setUserInteractionEnabled(false);
 }
 
-UILabel::UILabel(const CGRect& frame) : UILabel() { setFrame(frame); }
+UILabel::UILabel(const CGRect& frame) : UILabel() {
+    setFrame(frame);
+}
 
 void UILabel::changed() {
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
-void UILabel::setText(const std::string& text) { setAttributedText(NSAttributedString(text)); }
+void UILabel::setText(const std::string& text) {
+    setAttributedText(NSAttributedString(text));
+}
 void UILabel::setAttributedText(const NSAttributedString& text) {
-    if (text == attributedText_) return; // the same text lays out and draws as before
+    if (text == attributedText_)
+        return; // the same text lays out and draws as before
     attributedText_ = text;
     changed();
 }
@@ -50,21 +55,25 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode) {
 
 UIFont UILabel::fittedFont() const {
     const CGFloat width = bounds().size.width;
-    if (!adjustsFontSizeToFitWidth || minimumScaleFactor <= 0 || width <= 0 || attributedText_.empty()) return style_.font;
+    if (!adjustsFontSizeToFitWidth || minimumScaleFactor <= 0 || width <= 0 || attributedText_.empty())
+        return style_.font;
     const auto fits = [&](CGFloat size) {
         TextStyle s = style_;
         s.font = style_.font.withSize(size);
         NSAttributedString scaled;
         for (auto run : attributedText_.runs()) {
-            if (run.font) run.font = run.font->withSize(run.font->pointSize() * size / style_.font.pointSize());
+            if (run.font)
+                run.font = run.font->withSize(run.font->pointSize() * size / style_.font.pointSize());
             scaled.append(run);
         }
         return textFitsWidth(scaled, s, width);
     };
     const CGFloat full = style_.font.pointSize();
-    if (fits(full)) return style_.font;
+    if (fits(full))
+        return style_.font;
     CGFloat lo = full * minimumScaleFactor, hi = full;
-    if (!fits(lo)) return style_.font.withSize(lo);
+    if (!fits(lo))
+        return style_.font.withSize(lo);
     for (int i = 0; i < 12; ++i) {
         const CGFloat mid = (lo + hi) / 2;
         (fits(mid) ? lo : hi) = mid;
@@ -73,12 +82,14 @@ UIFont UILabel::fittedFont() const {
 }
 
 CGSize UILabel::intrinsicContentSize() const {
-    if (attributedText_.empty()) return {0, 0};
+    if (attributedText_.empty())
+        return {0, 0};
     return measureText(attributedText_, style_, style_.numberOfLines == 1 ? 0 : preferredMaxLayoutWidth);
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
-    if (attributedText_.empty()) return {0, 0};
+    if (attributedText_.empty())
+        return {0, 0};
     return measureText(attributedText_, style_, style_.numberOfLines == 1 ? 0 : size.width);
 }
 
@@ -98,22 +109,27 @@ void UILabel::drawTextInRect(CGContext& context, const CGRect& rect) {
     if (fitted.pointSize() != style_.font.pointSize()) {
         text = {};
         for (auto run : attributedText_.runs()) {
-            if (run.font) run.font = run.font->withSize(run.font->pointSize() * fitted.pointSize() / style_.font.pointSize());
+            if (run.font)
+                run.font =
+                    run.font->withSize(run.font->pointSize() * fitted.pointSize() / style_.font.pointSize());
             text.append(run);
         }
     }
     s.font = fitted;
-    if (isHighlighted && highlightedTextColor) s.color = *highlightedTextColor;
+    if (isHighlighted && highlightedTextColor)
+        s.color = *highlightedTextColor;
     context.drawText(text, s, rect);
 }
 
 void UILabel::draw(const CGRect&) {
-    if (attributedText_.empty()) return;
+    if (attributedText_.empty())
+        return;
     const CGRect b = bounds();
     CGRect textRect = textRectForBounds(b, style_.numberOfLines);
     // Lines that do not fit the height are not drawn.
     textRect.size.height = std::max(textRect.size.height, 1.0);
-    if (auto* context = UIGraphicsGetCurrentContext()) drawTextInRect(*context, textRect);
+    if (auto* context = UIGraphicsGetCurrentContext())
+        drawTextInRect(*context, textRect);
 }
 
 } // namespace UIKit

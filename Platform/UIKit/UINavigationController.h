@@ -33,7 +33,9 @@ public:
     explicit UINavigationController(std::shared_ptr<UIViewController> root);
 
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return children(); }
-    UIViewController* topViewController() const { return children().empty() ? nullptr : children().back().get(); }
+    UIViewController* topViewController() const {
+        return children().empty() ? nullptr : children().back().get();
+    }
     void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated);
     void pushViewController(std::shared_ptr<UIViewController> controller, bool animated);
     // Nothing when only the root is left.

@@ -17,11 +17,14 @@ std::map<std::pair<std::string, std::string>, Entry>& nibs() {
 }
 } // namespace
 
-void UINib::registerNib(const std::string& name, const std::string& bundlePath, Builder builder, Connector connector) {
+void UINib::registerNib(const std::string& name, const std::string& bundlePath, Builder builder,
+                        Connector connector) {
     nibs()[{bundlePath, name}] = {std::move(builder), std::move(connector)};
 }
 
-void UINib::reset() { nibs().clear(); }
+void UINib::reset() {
+    nibs().clear();
+}
 
 std::optional<UINib> UINib::named(const std::string& name, const std::string& bundlePath) {
     auto found = nibs().find({bundlePath, name});
@@ -34,7 +37,8 @@ std::optional<UINib> UINib::named(const std::string& name, const std::string& bu
 
 std::vector<std::shared_ptr<UIView>> UINib::instantiate(UIResponder* owner) const {
     auto objects = builder_ ? builder_() : std::vector<std::shared_ptr<UIView>>{};
-    if (owner && connector_) connector_(*owner, objects);
+    if (owner && connector_)
+        connector_(*owner, objects);
     return objects;
 }
 

@@ -15,7 +15,8 @@ namespace UIKit {
 class UINib {
 public:
     using Builder = std::function<std::vector<std::shared_ptr<UIView>>()>;
-    using Connector = std::function<void(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects)>;
+    using Connector =
+        std::function<void(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects)>;
 
     static void registerNib(const std::string& name, const std::string& bundlePath, Builder builder,
                             Connector connector = nullptr);
@@ -27,7 +28,8 @@ public:
     std::vector<std::shared_ptr<UIView>> instantiate(UIResponder* owner) const;
 
 private:
-    UINib(Builder builder, Connector connector) : builder_(std::move(builder)), connector_(std::move(connector)) {}
+    UINib(Builder builder, Connector connector)
+        : builder_(std::move(builder)), connector_(std::move(connector)) {}
     Builder builder_;
     Connector connector_;
 };

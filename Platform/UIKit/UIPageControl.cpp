@@ -37,12 +37,14 @@ void UIPageControl::setCurrentPageIndicatorTintColor(std::optional<UIColor> colo
 }
 
 UIColor UIPageControl::effectivePageIndicatorTintColor() const {
-    if (pageTint_) return *pageTint_;
+    if (pageTint_)
+        return *pageTint_;
     return appearance().pageIndicatorTintColor.value_or(UIColor::white(0, 0.2));
 }
 
 UIColor UIPageControl::effectiveCurrentPageIndicatorTintColor() const {
-    if (currentTint_) return *currentTint_;
+    if (currentTint_)
+        return *currentTint_;
     return appearance().currentPageIndicatorTintColor.value_or(UIColor::white(0, 0.6));
 }
 
@@ -52,9 +54,11 @@ CGSize UIPageControl::sizeForNumberOfPages(int pages) {
 }
 
 void UIPageControl::draw(const CGRect&) {
-    if (numberOfPages_ == 0 || (hidesForSinglePage && numberOfPages_ == 1)) return;
+    if (numberOfPages_ == 0 || (hidesForSinglePage && numberOfPages_ == 1))
+        return;
     auto* context = UIGraphicsGetCurrentContext();
-    if (!context) return;
+    if (!context)
+        return;
     const CGRect b = bounds();
     const CGFloat width = sizeForNumberOfPages(numberOfPages_).width;
     CGFloat x = b.midX() - width / 2;

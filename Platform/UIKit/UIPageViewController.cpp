@@ -11,10 +11,13 @@ namespace {
 constexpr double flickVelocity = 300;
 
 void settle(UIViewController* leaving, UIViewController& arriving, bool parentVisible) {
-    if (!parentVisible) return;
-    if (leaving) leaving->beginAppearanceTransition(false, true);
+    if (!parentVisible)
+        return;
+    if (leaving)
+        leaving->beginAppearanceTransition(false, true);
     arriving.beginAppearanceTransition(true, true);
-    if (leaving) leaving->endAppearanceTransition();
+    if (leaving)
+        leaving->endAppearanceTransition();
     arriving.endAppearanceTransition();
 }
 } // namespace
@@ -39,7 +42,8 @@ void UIPageViewController::loadView() {
 
 CGRect UIPageViewController::pageFrame() const {
     auto b = const_cast<UIPageViewController*>(this)->view().bounds();
-    if (!pageControl_->isHidden()) b.size.height = std::max<CGFloat>(0, b.size.height - pageControlHeight);
+    if (!pageControl_->isHidden())
+        b.size.height = std::max<CGFloat>(0, b.size.height - pageControlHeight);
     return {0, 0, b.size.width, b.size.height};
 }
 
@@ -47,13 +51,15 @@ void UIPageViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
     const auto b = view().bounds();
     pageControl_->setFrame({0, b.size.height - pageControlHeight, b.size.width, pageControlHeight});
-    if (!turning_ && !incoming_ && !shown_.empty()) shown_.front()->view().setFrame(pageFrame());
+    if (!turning_ && !incoming_ && !shown_.empty())
+        shown_.front()->view().setFrame(pageFrame());
 }
 
 void UIPageViewController::updatePageControl() {
     const int count = dataSource ? dataSource->presentationCount(*this) : 0;
     pageControl_->setHidden(count <= 0);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     pageControl_->setNumberOfPages(count);
     pageControl_->setCurrentPage(dataSource->presentationIndex(*this));
 }
@@ -72,22 +78,26 @@ void UIPageViewController::release(const std::shared_ptr<UIViewController>& page
 }
 
 void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
-                                              UIPageViewControllerNavigationDirection direction, bool animated,
-                                              std::function<void(bool)> completion) {
+                                              UIPageViewControllerNavigationDirection direction,
+                                              bool animated, std::function<void(bool)> completion) {
     auto done = [completion = std::move(completion)](bool finished) {
-        if (completion) completion(finished);
+        if (completion)
+            completion(finished);
     };
-    if (controllers.empty() || !controllers.front() || turning_ || incoming_) return done(false);
+    if (controllers.empty() || !controllers.front() || turning_ || incoming_)
+        return done(false);
     loadViewIfNeeded();
     auto to = controllers.front();
     auto from = shown_.empty() ? nullptr : shown_.front();
-    if (to == from) return done(true);
+    if (to == from)
+        return done(true);
 
     shown_ = {to};
     updatePageControl();
     const CGRect frame = pageFrame();
     if (!animated || !from) {
-        if (from) release(from);
+        if (from)
+            release(from);
         embed(to, frame);
         settle(from.get(), *to, isVisible());
         return done(true);
@@ -97,8 +107,9 @@ void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIView
     slide(from, to, -side * frame.size.width, std::move(done));
 }
 
-void UIPageViewController::slide(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
-                                 CGFloat fromEnd, std::function<void(bool)> completion) {
+void UIPageViewController::slide(const std::shared_ptr<UIViewController>& from,
+                                 const std::shared_ptr<UIViewController>& to, CGFloat fromEnd,
+                                 std::function<void(bool)> completion) {
     turning_ = true;
     const CGRect frame = pageFrame();
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
@@ -110,16 +121,19 @@ void UIPageViewController::slide(const std::shared_ptr<UIViewController>& from, 
         },
         [weakSelf, from, to, completion = std::move(completion)](bool finished) {
             auto self = std::static_pointer_cast<UIPageViewController>(weakSelf.lock());
-            if (!self) return;
+            if (!self)
+                return;
             self->turning_ = false;
             self->release(from);
             settle(from.get(), *to, self->isVisible());
-            if (completion) completion(finished);
+            if (completion)
+                completion(finished);
         });
 }
 
 void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
-    if (shown_.empty() || (turning_ && !incoming_)) return;
+    if (shown_.empty() || (turning_ && !incoming_))
+        return;
     const auto current = shown_.front();
     const CGRect frame = pageFrame();
     const CGFloat width = frame.size.width;
@@ -128,21 +142,26 @@ void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
     switch (pan.state()) {
     case UIGestureRecognizerState::began:
     case UIGestureRecognizerState::changed: {
-        if (turning_) return;
+        if (turning_)
+            return;
         const int side = dx < 0 ? 1 : (dx > 0 ? -1 : 0);
         if (side != incomingSide_) {
-            if (incoming_) release(incoming_);
+            if (incoming_)
+                release(incoming_);
             incoming_ = nullptr;
             incomingSide_ = side;
             if (side != 0 && dataSource) {
                 incoming_ = side > 0 ? dataSource->viewControllerAfter(*this, *current)
                                      : dataSource->viewControllerBefore(*this, *current);
             }
-            if (incoming_) embed(incoming_, frame.offsetBy(side * width, 0));
+            if (incoming_)
+                embed(incoming_, frame.offsetBy(side * width, 0));
         }
-        if (!incoming_) dx = 0; // nothing beyond this end
+        if (!incoming_)
+            dx = 0; // nothing beyond this end
         current->view().setFrame(frame.offsetBy(dx, 0));
-        if (incoming_) incoming_->view().setFrame(frame.offsetBy(dx + incomingSide_ * width, 0));
+        if (incoming_)
+            incoming_->view().setFrame(frame.offsetBy(dx + incomingSide_ * width, 0));
         break;
     }
     case UIGestureRecognizerState::ended:
@@ -156,15 +175,18 @@ void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
         const CGFloat velocity = pan.velocityInView(&view()).x;
         const int side = incomingSide_;
         const bool flicked = std::fabs(velocity) > flickVelocity && (velocity < 0) == (side > 0);
-        const bool turn = pan.state() == UIGestureRecognizerState::ended && (std::fabs(dx) > width / 3 || flicked);
+        const bool turn =
+            pan.state() == UIGestureRecognizerState::ended && (std::fabs(dx) > width / 3 || flicked);
         auto incoming = incoming_;
         std::weak_ptr<UIViewController> weakSelf = weak_from_this();
         auto report = [weakSelf, current](bool finished, bool completed) {
             auto self = std::static_pointer_cast<UIPageViewController>(weakSelf.lock());
-            if (!self) return;
+            if (!self)
+                return;
             self->incoming_ = nullptr;
             self->incomingSide_ = 0;
-            if (self->delegate) self->delegate->didFinishAnimating(*self, finished, {current}, completed);
+            if (self->delegate)
+                self->delegate->didFinishAnimating(*self, finished, {current}, completed);
         };
         if (turn) {
             shown_ = {incoming};
@@ -180,7 +202,8 @@ void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
                 },
                 [weakSelf, incoming, report](bool finished) {
                     auto self = std::static_pointer_cast<UIPageViewController>(weakSelf.lock());
-                    if (!self) return;
+                    if (!self)
+                        return;
                     self->turning_ = false;
                     self->release(incoming);
                     report(finished, false);
@@ -188,7 +211,8 @@ void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -18,8 +18,10 @@ class UIPageViewControllerDataSource {
 public:
     virtual ~UIPageViewControllerDataSource() = default;
     // The neighbours of a page; nothing at either end.
-    virtual std::shared_ptr<UIViewController> viewControllerBefore(UIPageViewController&, UIViewController&) = 0;
-    virtual std::shared_ptr<UIViewController> viewControllerAfter(UIPageViewController&, UIViewController&) = 0;
+    virtual std::shared_ptr<UIViewController> viewControllerBefore(UIPageViewController&,
+                                                                   UIViewController&) = 0;
+    virtual std::shared_ptr<UIViewController> viewControllerAfter(UIPageViewController&,
+                                                                  UIViewController&) = 0;
     // A count above 0 shows the page control, with the index as its current page.
     virtual int presentationCount(UIPageViewController&) { return 0; }
     virtual int presentationIndex(UIPageViewController&) { return 0; }
@@ -29,9 +31,10 @@ class UIPageViewControllerDelegate {
 public:
     virtual ~UIPageViewControllerDelegate() = default;
     // After every page turn by swiping; `completed` is false when the page came back.
-    virtual void didFinishAnimating(UIPageViewController&, bool /*finished*/,
-                                    const std::vector<std::shared_ptr<UIViewController>>& /*previousViewControllers*/,
-                                    bool /*completed*/) {}
+    virtual void
+    didFinishAnimating(UIPageViewController&, bool /*finished*/,
+                       const std::vector<std::shared_ptr<UIViewController>>& /*previousViewControllers*/,
+                       bool /*completed*/) {}
 };
 
 // Pages side by side, one on screen: a horizontal swipe drags the neighbour in and, past a third of

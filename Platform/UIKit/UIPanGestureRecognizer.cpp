@@ -11,13 +11,15 @@ using State = UIGestureRecognizerState;
 namespace {
 // Transforms a window-space vector into `view`'s space (rotation and scale only).
 CGPoint vectorInView(CGPoint v, const UIView* view) {
-    if (!view) return v;
+    if (!view)
+        return v;
     const CGPoint a = view->convertPointFromView({0, 0}, nullptr);
     const CGPoint b = view->convertPointFromView(v, nullptr);
     return {b.x - a.x, b.y - a.y};
 }
 CGPoint vectorToWindow(CGPoint v, const UIView* view) {
-    if (!view) return v;
+    if (!view)
+        return v;
     const CGPoint a = view->convertPointToView({0, 0}, nullptr);
     const CGPoint b = view->convertPointToView(v, nullptr);
     return {b.x - a.x, b.y - a.y};
@@ -36,11 +38,13 @@ void UIPanGestureRecognizer::setTranslation(CGPoint translation, const UIView* v
 }
 
 CGPoint UIPanGestureRecognizer::velocityInView(const UIView* view) const {
-    if (samples_.size() < 2) return {0, 0};
+    if (samples_.size() < 2)
+        return {0, 0};
     const Sample& first = samples_.front();
     const Sample& last = samples_.back();
     const double dt = last.time - first.time;
-    if (dt <= 0) return {0, 0};
+    if (dt <= 0)
+        return {0, 0};
     return vectorInView({(last.point.x - first.point.x) / dt, (last.point.y - first.point.y) / dt}, view);
 }
 
@@ -55,7 +59,8 @@ void UIPanGestureRecognizer::touchesBegan(const UITouchSet& touches, const UIEve
 void UIPanGestureRecognizer::touchesMoved(const UITouchSet&, const UIEvent& event) {
     const CGPoint p = locationInView(nullptr);
     samples_.push_back({event.timestamp, p});
-    while (samples_.size() > 2 && event.timestamp - samples_.front().time > 0.1) samples_.pop_front();
+    while (samples_.size() > 2 && event.timestamp - samples_.front().time > 0.1)
+        samples_.pop_front();
     const int count = static_cast<int>(trackedTouches().size());
     if (state() == State::possible) {
         if (count >= minimumNumberOfTouches && count <= maximumNumberOfTouches &&
@@ -69,10 +74,14 @@ void UIPanGestureRecognizer::touchesMoved(const UITouchSet&, const UIEvent& even
 
 void UIPanGestureRecognizer::touchesEnded(const UITouchSet&, const UIEvent& event) {
     // A pause before lift-off leaves no speed.
-    if (!samples_.empty() && event.timestamp - samples_.back().time > 0.1) samples_.clear();
-    if (trackedTouches().size() > 1) return; // others still down
-    if (state() == State::possible) setState(State::failed);
-    else if (state() == State::began || state() == State::changed) setState(State::ended);
+    if (!samples_.empty() && event.timestamp - samples_.back().time > 0.1)
+        samples_.clear();
+    if (trackedTouches().size() > 1)
+        return; // others still down
+    if (state() == State::possible)
+        setState(State::failed);
+    else if (state() == State::began || state() == State::changed)
+        setState(State::ended);
 }
 
 } // namespace UIKit

@@ -18,9 +18,11 @@ constexpr std::size_t maximumPasteboardSize = std::size_t{2} << 30;
 // cannot be read or is damaged.
 PasteboardContents readContents(const std::filesystem::path& file, const std::string& name) {
     std::error_code code;
-    if (!std::filesystem::exists(file, code)) return {};
+    if (!std::filesystem::exists(file, code))
+        return {};
     Foundation::Error error;
-    const auto bytes = Foundation::FileManager::defaultManager().contentsAtPath(file.string(), &error, maximumPasteboardSize);
+    const auto bytes = Foundation::FileManager::defaultManager().contentsAtPath(file.string(), &error,
+                                                                                maximumPasteboardSize);
     if (!bytes) {
         Foundation::NSLog("The pasteboard " + name + " cannot be read: " + error.localizedDescription);
         return {};
@@ -44,17 +46,19 @@ UIPasteboard::UIPasteboard(std::string name) : name_(std::move(name)) {}
 
 std::optional<std::filesystem::path> UIPasteboard::file() const {
     auto folder = privateSharedFolder(Foundation::ProductIdentity::current().identifier + ".pasteboard");
-    if (!folder) return std::nullopt;
+    if (!folder)
+        return std::nullopt;
     return *folder / name_;
 }
 
 bool UIPasteboard::setItems(const std::vector<Item>& items) {
     auto path = file();
-    if (!path) return false;
+    if (!path)
+        return false;
     const PasteboardContents contents{readContents(*path, name_).changeCount + 1, items};
     Foundation::Error error;
-    if (!Foundation::FileManager::defaultManager().writeAtomically(path->string(), encodePasteboard(contents), &error,
-                                                                    0600)) {
+    if (!Foundation::FileManager::defaultManager().writeAtomically(path->string(), encodePasteboard(contents),
+                                                                   &error, 0600)) {
         Foundation::NSLog("Could not write the pasteboard: " + error.localizedDescription);
         return false;
     }
@@ -74,22 +78,27 @@ std::uint64_t UIPasteboard::changeCount() const {
 std::vector<Foundation::Data> UIPasteboard::dataForPasteboardType(const std::string& type) const {
     std::vector<Foundation::Data> out;
     for (auto& item : items())
-        if (auto found = item.find(type); found != item.end()) out.push_back(std::move(found->second));
+        if (auto found = item.find(type); found != item.end())
+            out.push_back(std::move(found->second));
     return out;
 }
 
 bool UIPasteboard::containsPasteboardType(const std::string& type) const {
     for (const auto& item : items())
-        if (item.count(type)) return true;
+        if (item.count(type))
+            return true;
     return false;
 }
 
 std::optional<std::string> UIPasteboard::string() const {
     auto data = dataForPasteboardType(stringType);
-    if (data.empty()) return std::nullopt;
+    if (data.empty())
+        return std::nullopt;
     return std::string(data.front().begin(), data.front().end());
 }
 
-bool UIPasteboard::setString(const std::string& text) { return setItems({{{stringType, Foundation::dataFromString(text)}}}); }
+bool UIPasteboard::setString(const std::string& text) {
+    return setItems({{{stringType, Foundation::dataFromString(text)}}});
+}
 
 } // namespace UIKit

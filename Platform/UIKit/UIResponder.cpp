@@ -7,16 +7,20 @@ UIResponder* firstResponder = nullptr;
 }
 
 void UIResponder::touchesBegan(const UITouchSet& t, const UIEvent& e) {
-    if (auto* next = nextResponder()) next->touchesBegan(t, e);
+    if (auto* next = nextResponder())
+        next->touchesBegan(t, e);
 }
 void UIResponder::touchesMoved(const UITouchSet& t, const UIEvent& e) {
-    if (auto* next = nextResponder()) next->touchesMoved(t, e);
+    if (auto* next = nextResponder())
+        next->touchesMoved(t, e);
 }
 void UIResponder::touchesEnded(const UITouchSet& t, const UIEvent& e) {
-    if (auto* next = nextResponder()) next->touchesEnded(t, e);
+    if (auto* next = nextResponder())
+        next->touchesEnded(t, e);
 }
 void UIResponder::touchesCancelled(const UITouchSet& t, const UIEvent& e) {
-    if (auto* next = nextResponder()) next->touchesCancelled(t, e);
+    if (auto* next = nextResponder())
+        next->touchesCancelled(t, e);
 }
 
 bool UIResponder::pressesBegan(const UIKeyPress& press) {
@@ -51,8 +55,12 @@ bool UIResponder::resignFirstResponder() {
     return true;
 }
 
-bool UIResponder::isFirstResponder() const { return firstResponder == this; }
-UIResponder* UIResponder::currentFirstResponder() { return firstResponder; }
+bool UIResponder::isFirstResponder() const {
+    return firstResponder == this;
+}
+UIResponder* UIResponder::currentFirstResponder() {
+    return firstResponder;
+}
 
 UIResponder::~UIResponder() {
     if (firstResponder == this) {

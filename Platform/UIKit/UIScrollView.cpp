@@ -22,20 +22,32 @@ UIScrollView::UIScrollView()
     setClipsToBounds(true);
 }
 
-UIScrollView::UIScrollView(const CGRect& frame) : UIScrollView() { setFrame(frame); }
+UIScrollView::UIScrollView(const CGRect& frame) : UIScrollView() {
+    setFrame(frame);
+}
 
-UIScrollView::~UIScrollView() { ticker_.invalidate(); }
+UIScrollView::~UIScrollView() {
+    ticker_.invalidate();
+}
 
 void UIScrollView::setContentSize(CGSize size) {
     contentSize_ = size;
     setNeedsLayout();
 }
 
-bool UIScrollView::isScrollEnabled() const { return pan_->isEnabled(); }
-void UIScrollView::setScrollEnabled(bool enabled) { pan_->setEnabled(enabled); }
-bool UIScrollView::isTracking() const { return !pan_->trackedTouches().empty(); }
+bool UIScrollView::isScrollEnabled() const {
+    return pan_->isEnabled();
+}
+void UIScrollView::setScrollEnabled(bool enabled) {
+    pan_->setEnabled(enabled);
+}
+bool UIScrollView::isTracking() const {
+    return !pan_->trackedTouches().empty();
+}
 
-CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset.left, -contentInset.top}; }
+CGPoint UIScrollView::minimumContentOffset() const {
+    return {-contentInset.left, -contentInset.top};
+}
 
 CGPoint UIScrollView::maximumContentOffset() const {
     const CGSize size = bounds().size;
@@ -48,15 +60,21 @@ CGPoint UIScrollView::clamped(CGPoint p) const {
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
 }
 
-bool UIScrollView::canScrollX() const { return alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x; }
-bool UIScrollView::canScrollY() const { return alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y; }
+bool UIScrollView::canScrollX() const {
+    return alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x;
+}
+bool UIScrollView::canScrollY() const {
+    return alwaysBounceVertical || maximumContentOffset().y > minimumContentOffset().y;
+}
 
 void UIScrollView::setContentOffset(CGPoint offset) {
     CGRect b = bounds();
-    if (b.origin == offset) return;
+    if (b.origin == offset)
+        return;
     b.origin = offset;
     setBounds(b);
-    if (delegate) delegate->scrollViewDidScroll(*this);
+    if (delegate)
+        delegate->scrollViewDidScroll(*this);
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
@@ -79,7 +97,8 @@ void UIScrollView::handlePan() {
         dragging_ = true;
         dragStartOffset_ = contentOffset();
         pan_->setTranslation({0, 0}, this);
-        if (delegate) delegate->scrollViewWillBeginDragging(*this);
+        if (delegate)
+            delegate->scrollViewWillBeginDragging(*this);
         return;
     }
     if (state == State::changed) {
@@ -88,7 +107,8 @@ void UIScrollView::handlePan() {
                        canScrollY() ? dragStartOffset_.y - t.y : contentOffset().y};
         const CGPoint inside = clamped(wanted);
         // Past the edges the content follows the finger at half speed (or not at all without bounce).
-        wanted = bounces ? CGPoint{inside.x + (wanted.x - inside.x) / 2, inside.y + (wanted.y - inside.y) / 2} : inside;
+        wanted = bounces ? CGPoint{inside.x + (wanted.x - inside.x) / 2, inside.y + (wanted.y - inside.y) / 2}
+                         : inside;
         setContentOffset(wanted);
         return;
     }
@@ -101,16 +121,20 @@ void UIScrollView::handlePan() {
         if (isPagingEnabled) {
             const CGSize page = bounds().size;
             const auto pageFor = [&](double offset, double pageSize, double speed, double start, double max) {
-                if (pageSize <= 0) return offset;
+                if (pageSize <= 0)
+                    return offset;
                 const double startPage = std::round(start / pageSize);
                 double index = std::round(offset / pageSize);
-                if (speed > kPageFlickSpeed) index = std::max(index, startPage + 1);
-                if (speed < -kPageFlickSpeed) index = std::min(index, startPage - 1);
+                if (speed > kPageFlickSpeed)
+                    index = std::max(index, startPage + 1);
+                if (speed < -kPageFlickSpeed)
+                    index = std::min(index, startPage - 1);
                 index = std::clamp(index, startPage - 1, startPage + 1);
                 return std::clamp(index * pageSize, 0.0, std::max(0.0, max));
             };
-            target = {pageFor(target.x, page.width, velocity.x, dragStartOffset_.x, maximumContentOffset().x),
-                      pageFor(target.y, page.height, velocity.y, dragStartOffset_.y, maximumContentOffset().y)};
+            target = {
+                pageFor(target.x, page.width, velocity.x, dragStartOffset_.x, maximumContentOffset().x),
+                pageFor(target.y, page.height, velocity.y, dragStartOffset_.y, maximumContentOffset().y)};
         } else {
             // Where free deceleration comes to rest: v / k past the current offset.
             const double k = -std::log(decelerationRate) * 1000;
@@ -118,11 +142,15 @@ void UIScrollView::handlePan() {
         }
         const CGPoint proposed = target;
         willEndDragging(velocity, target);
-        if (delegate) delegate->scrollViewWillEndDragging(*this, velocity, target);
+        if (delegate)
+            delegate->scrollViewWillEndDragging(*this, velocity, target);
         const bool moves = target != contentOffset();
-        if (delegate) delegate->scrollViewDidEndDragging(*this, moves);
-        if (!moves) return;
-        if (delegate) delegate->scrollViewWillBeginDecelerating(*this);
+        if (delegate)
+            delegate->scrollViewDidEndDragging(*this, moves);
+        if (!moves)
+            return;
+        if (delegate)
+            delegate->scrollViewWillBeginDecelerating(*this);
         decelerating_ = true;
         if (isPagingEnabled || target != proposed || contentOffset() != clamped(contentOffset())) {
             startSettling(target, kSettleDuration, true);
@@ -157,7 +185,8 @@ void UIScrollView::tick(double now) {
     if (motion_ == Motion::decelerating) {
         const double k = -std::log(decelerationRate) * 1000;
         const double decay = std::exp(-k * elapsed);
-        const CGPoint free{motionFrom_.x + velocity_.x / k * (1 - decay), motionFrom_.y + velocity_.y / k * (1 - decay)};
+        const CGPoint free{motionFrom_.x + velocity_.x / k * (1 - decay),
+                           motionFrom_.y + velocity_.y / k * (1 - decay)};
         const CGPoint offset = clamped(free);
         const double speed = std::hypot(velocity_.x, velocity_.y) * decay;
         done = speed < kRestSpeed || offset != free;
@@ -171,15 +200,18 @@ void UIScrollView::tick(double now) {
     } else {
         done = true;
     }
-    if (!done) return;
+    if (!done)
+        return;
     ticker_.invalidate();
     const Motion finished = motion_;
     motion_ = Motion::none;
     const bool fromDrag = motionFromDrag_;
     decelerating_ = false;
     if (finished != Motion::none && delegate) {
-        if (fromDrag) delegate->scrollViewDidEndDecelerating(*this);
-        else delegate->scrollViewDidEndScrollingAnimation(*this);
+        if (fromDrag)
+            delegate->scrollViewDidEndDecelerating(*this);
+        else
+            delegate->scrollViewDidEndScrollingAnimation(*this);
     }
 }
 

@@ -14,7 +14,8 @@ public:
     virtual void scrollViewDidScroll(UIScrollView&) {}
     virtual void scrollViewWillBeginDragging(UIScrollView&) {}
     // `targetContentOffset` is where the scroll will come to rest; the delegate may move it.
-    virtual void scrollViewWillEndDragging(UIScrollView&, CGPoint /*velocity*/, CGPoint& /*targetContentOffset*/) {}
+    virtual void scrollViewWillEndDragging(UIScrollView&, CGPoint /*velocity*/,
+                                           CGPoint& /*targetContentOffset*/) {}
     virtual void scrollViewDidEndDragging(UIScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewWillBeginDecelerating(UIScrollView&) {}
     virtual void scrollViewDidEndDecelerating(UIScrollView&) {}

@@ -11,7 +11,8 @@ UISegmentedControl::UISegmentedControl(std::vector<std::string> items) : items_(
 void UISegmentedControl::insertSegment(const std::string& title, int index) {
     index = std::clamp(index, 0, numberOfSegments());
     items_.insert(items_.begin() + index, title);
-    if (selected_ >= index) ++selected_;
+    if (selected_ >= index)
+        ++selected_;
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
@@ -23,12 +24,14 @@ void UISegmentedControl::removeAllSegments() {
 }
 
 void UISegmentedControl::setTitle(const std::string& title, int segment) {
-    if (segment >= 0 && segment < numberOfSegments()) items_[static_cast<std::size_t>(segment)] = title;
+    if (segment >= 0 && segment < numberOfSegments())
+        items_[static_cast<std::size_t>(segment)] = title;
     setNeedsDisplay();
 }
 
 std::string UISegmentedControl::titleForSegment(int segment) const {
-    return segment >= 0 && segment < numberOfSegments() ? items_[static_cast<std::size_t>(segment)] : std::string();
+    return segment >= 0 && segment < numberOfSegments() ? items_[static_cast<std::size_t>(segment)]
+                                                        : std::string();
 }
 
 void UISegmentedControl::setSelectedSegmentIndex(int index) {
@@ -40,18 +43,21 @@ CGSize UISegmentedControl::intrinsicContentSize() const {
     CGFloat widest = 0;
     TextStyle style;
     style.font = font;
-    for (const auto& item : items_) widest = std::max(widest, measureText(NSAttributedString(item), style).width);
+    for (const auto& item : items_)
+        widest = std::max(widest, measureText(NSAttributedString(item), style).width);
     return {(widest + 24) * static_cast<CGFloat>(std::max<std::size_t>(items_.size(), 1)), 32};
 }
 
 int UISegmentedControl::segmentAt(CGPoint p) const {
-    if (items_.empty() || !bounds().contains(p)) return noSegment;
+    if (items_.empty() || !bounds().contains(p))
+        return noSegment;
     const CGFloat w = bounds().size.width / static_cast<CGFloat>(items_.size());
     return std::clamp(static_cast<int>((p.x - bounds().minX()) / w), 0, numberOfSegments() - 1);
 }
 
 void UISegmentedControl::endTracking(const UITouch* touch, const UIEvent*) {
-    if (!touch) return;
+    if (!touch)
+        return;
     const int segment = segmentAt(touch->locationInView(this));
     if (segment != noSegment && segment != selected_) {
         selected_ = segment;
@@ -62,12 +68,14 @@ void UISegmentedControl::endTracking(const UITouch* touch, const UIEvent*) {
 
 void UISegmentedControl::draw(const CGRect&) {
     auto* c = UIGraphicsGetCurrentContext();
-    if (!c) return;
+    if (!c)
+        return;
     const CGRect b = bounds();
     c->setFillColor(UIColor::hex(0x767680, 0.12));
     c->addPath(UIBezierPath::roundedRect(b, 8).cgPath());
     c->fillPath();
-    if (items_.empty()) return;
+    if (items_.empty())
+        return;
     const CGFloat w = b.size.width / static_cast<CGFloat>(items_.size());
     TextStyle style;
     style.font = font;

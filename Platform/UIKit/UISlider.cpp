@@ -39,11 +39,14 @@ UISlider::UISlider()
     addSubview(thumbView_); // last: the thumb's picture
 }
 
-UISlider::UISlider(const CGRect& frame) : UISlider() { setFrame(frame); }
+UISlider::UISlider(const CGRect& frame) : UISlider() {
+    setFrame(frame);
+}
 
 void UISlider::setValue(float value, bool animated) {
     value = std::clamp(value, minimum_, maximum_);
-    if (value == value_) return;
+    if (value == value_)
+        return;
     value_ = value;
     if (animated) {
         UIView::animate(0.2, [this] { layoutSubviews(); });
@@ -93,17 +96,31 @@ void UISlider::setMaximumTrackImage(const UIImage& image, std::uint32_t state) {
 }
 
 UIImage UISlider::lookup(const std::map<std::uint32_t, UIImage>& table, std::uint32_t state) {
-    if (auto it = table.find(state); it != table.end()) return it->second;
-    if (auto it = table.find(UIControlStateNormal); it != table.end()) return it->second;
+    if (auto it = table.find(state); it != table.end())
+        return it->second;
+    if (auto it = table.find(UIControlStateNormal); it != table.end())
+        return it->second;
     return {};
 }
 
-UIImage UISlider::thumbImage(std::uint32_t state) const { return lookup(thumbImages_, state); }
-UIImage UISlider::minimumTrackImage(std::uint32_t state) const { return lookup(minimumTrackImages_, state); }
-UIImage UISlider::maximumTrackImage(std::uint32_t state) const { return lookup(maximumTrackImages_, state); }
-UIImage UISlider::currentThumbImage() const { return thumbImage(state()); }
-UIImage UISlider::currentMinimumTrackImage() const { return minimumTrackImage(state()); }
-UIImage UISlider::currentMaximumTrackImage() const { return maximumTrackImage(state()); }
+UIImage UISlider::thumbImage(std::uint32_t state) const {
+    return lookup(thumbImages_, state);
+}
+UIImage UISlider::minimumTrackImage(std::uint32_t state) const {
+    return lookup(minimumTrackImages_, state);
+}
+UIImage UISlider::maximumTrackImage(std::uint32_t state) const {
+    return lookup(maximumTrackImages_, state);
+}
+UIImage UISlider::currentThumbImage() const {
+    return thumbImage(state());
+}
+UIImage UISlider::currentMinimumTrackImage() const {
+    return minimumTrackImage(state());
+}
+UIImage UISlider::currentMaximumTrackImage() const {
+    return maximumTrackImage(state());
+}
 
 CGRect UISlider::trackRect(const CGRect& b) const {
     const UIImage minImage = currentMinimumTrackImage();
@@ -131,13 +148,16 @@ void UISlider::layoutSubviews() {
     const UIImage maxImage = currentMaximumTrackImage();
     minimumTrackView_->setImage(minImage);
     maximumTrackView_->setImage(maxImage);
-    minimumTrackView_->setBackgroundColor(minImage ? UIColor::clearColor() : minimumTrackTint_.value_or(tintColor()));
+    minimumTrackView_->setBackgroundColor(minImage ? UIColor::clearColor()
+                                                   : minimumTrackTint_.value_or(tintColor()));
     maximumTrackView_->setBackgroundColor(maxImage ? UIColor::clearColor()
                                                    : maximumTrackTint_.value_or(UIColor::hex(0x787880, 0.2)));
     minimumTrackView_->layer().setCornerRadius(minImage ? 0 : track.size.height / 2);
     maximumTrackView_->layer().setCornerRadius(maxImage ? 0 : track.size.height / 2);
-    minimumTrackView_->setFrame({track.minX(), track.minY(), std::max(0.0, split - track.minX()), track.size.height});
-    maximumTrackView_->setFrame({split, track.minY(), std::max(0.0, track.maxX() - split), track.size.height});
+    minimumTrackView_->setFrame(
+        {track.minX(), track.minY(), std::max(0.0, split - track.minX()), track.size.height});
+    maximumTrackView_->setFrame(
+        {split, track.minY(), std::max(0.0, track.maxX() - split), track.size.height});
 
     UIImage thumbImage = currentThumbImage();
     if (!thumbImage) {
@@ -161,7 +181,8 @@ CGSize UISlider::intrinsicContentSize() const {
 void UISlider::setHighlighted(bool highlighted) {
     const bool changed = highlighted != isHighlighted();
     UIControl::setHighlighted(highlighted);
-    if (changed && thumbImages_.count(UIControlStateHighlighted)) layoutSubviews();
+    if (changed && thumbImages_.count(UIControlStateHighlighted))
+        layoutSubviews();
 }
 
 float UISlider::valueForTrackPoint(CGPoint point) const {
@@ -169,18 +190,21 @@ float UISlider::valueForTrackPoint(CGPoint point) const {
     const CGRect track = trackRect(b);
     const CGRect thumb = thumbRect(b, track, value_);
     const CGFloat travel = track.size.width - thumb.size.width;
-    if (travel <= 0) return minimum_;
+    if (travel <= 0)
+        return minimum_;
     const double fraction = (point.x - grabOffset_ - track.minX() - thumb.size.width / 2) / travel;
     return std::clamp(static_cast<float>(minimum_ + (maximum_ - minimum_) * fraction), minimum_, maximum_);
 }
 
 void UISlider::setValueFromTracking(float value) {
     value = std::clamp(value, minimum_, maximum_);
-    if (value == value_) return;
+    if (value == value_)
+        return;
     value_ = value;
     layoutSubviews();
     changedWhileTracking_ = true;
-    if (isContinuous) sendActions(UIControlEventValueChanged);
+    if (isContinuous)
+        sendActions(UIControlEventValueChanged);
 }
 
 bool UISlider::beginTracking(const UITouch& touch, const UIEvent*) {
@@ -188,7 +212,8 @@ bool UISlider::beginTracking(const UITouch& touch, const UIEvent*) {
     const CGRect thumb = thumbRect(bounds(), trackRect(bounds()), value_);
     changedWhileTracking_ = false;
     grabOffset_ = 0; // a subclass may track a touch off the thumb
-    if (!thumb.insetBy(-8, -8).contains(p)) return false;
+    if (!thumb.insetBy(-8, -8).contains(p))
+        return false;
     grabOffset_ = p.x - thumb.midX();
     return true;
 }
@@ -199,15 +224,18 @@ bool UISlider::continueTracking(const UITouch& touch, const UIEvent*) {
 }
 
 void UISlider::endTracking(const UITouch* touch, const UIEvent*) {
-    if (touch) setValueFromTracking(valueForTrackPoint(touch->locationInView(this)));
-    if (!isContinuous && changedWhileTracking_) sendActions(UIControlEventValueChanged);
+    if (touch)
+        setValueFromTracking(valueForTrackPoint(touch->locationInView(this)));
+    if (!isContinuous && changedWhileTracking_)
+        sendActions(UIControlEventValueChanged);
     changedWhileTracking_ = false;
     grabOffset_ = 0;
 }
 
 bool UISlider::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
     // While the thumb is held, recognisers around the slider (a scroll view's pan) keep out.
-    if (recognizer.view() != this && isTracking()) return false;
+    if (recognizer.view() != this && isTracking())
+        return false;
     return UIControl::gestureRecognizerShouldBegin(recognizer);
 }
 

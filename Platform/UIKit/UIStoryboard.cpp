@@ -44,20 +44,25 @@ void UIStoryboardSegue::perform(bool animated) {
 void UIStoryboard::registerScene(const std::string& bundlePath, const std::string& storyboardName,
                                  const std::string& identifier, Factory factory, bool initial) {
     registry().scenes[{bundlePath, storyboardName, identifier}] = std::move(factory);
-    if (initial) registry().initialScenes[{bundlePath, storyboardName}] = identifier;
+    if (initial)
+        registry().initialScenes[{bundlePath, storyboardName}] = identifier;
 }
 
 void UIStoryboard::registerSegue(const std::string& bundlePath, const std::string& storyboardName,
                                  const std::string& sourceIdentifier, const std::string& segueIdentifier,
                                  const std::string& destinationIdentifier, UIStoryboardSegueKind kind) {
-    registry().segues[{bundlePath, storyboardName, sourceIdentifier, segueIdentifier}] = {destinationIdentifier, kind};
+    registry().segues[{bundlePath, storyboardName, sourceIdentifier, segueIdentifier}] = {
+        destinationIdentifier, kind};
 }
 
-void UIStoryboard::reset() { registry() = {}; }
+void UIStoryboard::reset() {
+    registry() = {};
+}
 
 std::shared_ptr<UIStoryboard> UIStoryboard::named(const std::string& name, const std::string& bundlePath) {
     for (const auto& [key, factory] : registry().scenes)
-        if (std::get<0>(key) == bundlePath && std::get<1>(key) == name) return std::make_shared<UIStoryboard>(bundlePath, name);
+        if (std::get<0>(key) == bundlePath && std::get<1>(key) == name)
+            return std::make_shared<UIStoryboard>(bundlePath, name);
     Foundation::NSLog("Could not find a storyboard named '" + name + "'");
     return nullptr;
 }
@@ -65,7 +70,8 @@ std::shared_ptr<UIStoryboard> UIStoryboard::named(const std::string& name, const
 std::shared_ptr<UIViewController> UIStoryboard::instantiateViewController(const std::string& identifier) {
     auto found = registry().scenes.find({bundlePath_, name_, identifier});
     if (found == registry().scenes.end()) {
-        Foundation::NSLog("Storyboard '" + name_ + "' doesn't contain a view controller with identifier '" + identifier + "'");
+        Foundation::NSLog("Storyboard '" + name_ + "' doesn't contain a view controller with identifier '" +
+                          identifier + "'");
         return nullptr;
     }
     auto controller = found->second();
@@ -82,11 +88,14 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateInitialViewController
     return found == registry().initialScenes.end() ? nullptr : instantiateViewController(found->second);
 }
 
-std::optional<UIStoryboardSegue> UIStoryboard::makeSegue(UIViewController& source, const std::string& identifier) {
+std::optional<UIStoryboardSegue> UIStoryboard::makeSegue(UIViewController& source,
+                                                         const std::string& identifier) {
     auto found = registry().segues.find({bundlePath_, name_, source.storyboardIdentifier(), identifier});
-    if (found == registry().segues.end()) return std::nullopt;
+    if (found == registry().segues.end())
+        return std::nullopt;
     auto destination = instantiateViewController(found->second.destination);
-    if (!destination) return std::nullopt;
+    if (!destination)
+        return std::nullopt;
     return UIStoryboardSegue(identifier, source, std::move(destination), found->second.kind);
 }
 

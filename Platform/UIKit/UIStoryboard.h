@@ -14,9 +14,10 @@ enum class UIStoryboardSegueKind { show, presentModally };
 // source's `prepare` runs.
 class UIStoryboardSegue {
 public:
-    UIStoryboardSegue(std::string identifier, UIViewController& source, std::shared_ptr<UIViewController> destination,
-                      UIStoryboardSegueKind kind)
-        : identifier_(std::move(identifier)), source_(source), destination_(std::move(destination)), kind_(kind) {}
+    UIStoryboardSegue(std::string identifier, UIViewController& source,
+                      std::shared_ptr<UIViewController> destination, UIStoryboardSegueKind kind)
+        : identifier_(std::move(identifier)), source_(source), destination_(std::move(destination)),
+          kind_(kind) {}
     const std::string& identifier() const { return identifier_; }
     UIViewController& source() const { return source_; }
     const std::shared_ptr<UIViewController>& destination() const { return destination_; }
@@ -56,7 +57,8 @@ public:
     // The segue `identifier` leaving the scene `sourceIdentifier`, with its destination built.
     std::optional<UIStoryboardSegue> makeSegue(UIViewController& source, const std::string& identifier);
 
-    UIStoryboard(std::string bundlePath, std::string name) : bundlePath_(std::move(bundlePath)), name_(std::move(name)) {}
+    UIStoryboard(std::string bundlePath, std::string name)
+        : bundlePath_(std::move(bundlePath)), name_(std::move(name)) {}
 
 private:
     std::string bundlePath_;

@@ -2,7 +2,9 @@
 
 namespace UIKit {
 
-UISwitch::UISwitch() { setFrame({0, 0, 51, 31}); }
+UISwitch::UISwitch() {
+    setFrame({0, 0, 51, 31});
+}
 
 void UISwitch::setOn(bool on, bool) {
     on_ = on;
@@ -19,7 +21,8 @@ void UISwitch::endTracking(const UITouch* touch, const UIEvent*) {
 
 void UISwitch::draw(const CGRect&) {
     auto* c = UIGraphicsGetCurrentContext();
-    if (!c) return;
+    if (!c)
+        return;
     const CGRect b{bounds().midX() - 25.5, bounds().midY() - 15.5, 51, 31};
     c->setFillColor(on_ ? onTintColor.value_or(UIColor::systemGreenColor()) : UIColor::hex(0x787880, 0.16));
     c->addPath(UIBezierPath::roundedRect(b, 15.5).cgPath());

@@ -19,7 +19,8 @@ UITableView::UITableView() : UITableView(CGRect{}) {}
 UITableView::UITableView(const CGRect& frame) : UIScrollView(frame) {
     alwaysBounceVertical = true;
     setBackgroundColor(UIColor::systemBackgroundColor());
-    auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer& r) { handleTap(r.locationInView(this)); });
+    auto tap = std::make_shared<UITapGestureRecognizer>(
+        [this](UIGestureRecognizer& r) { handleTap(r.locationInView(this)); });
     addGestureRecognizer(tap);
     for (bool left : {true, false}) {
         auto swipe = std::make_shared<UISwipeGestureRecognizer>(
@@ -31,15 +32,19 @@ UITableView::UITableView(const CGRect& frame) : UIScrollView(frame) {
 
 UITableView::~UITableView() = default;
 
-void UITableView::registerCell(const std::string& identifier, CellFactory factory) { pool_.registerCell(identifier, std::move(factory)); }
+void UITableView::registerCell(const std::string& identifier, CellFactory factory) {
+    pool_.registerCell(identifier, std::move(factory));
+}
 
-std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier, NSIndexPath) {
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier,
+                                                                  NSIndexPath) {
     return pool_.dequeue(identifier);
 }
 
 void UITableView::reloadData() {
     hideSwipeActions();
-    for (auto& [path, cell] : std::map(visible_)) recycle(path);
+    for (auto& [path, cell] : std::map(visible_))
+        recycle(path);
     sections_.clear();
     selected_.reset();
     CGFloat y = 0;
@@ -49,7 +54,8 @@ void UITableView::reloadData() {
         const int rows = dataSource->numberOfRows(*this, s);
         for (int r = 0; r < rows; ++r) {
             CGFloat h = tableDelegate ? tableDelegate->heightForRow(*this, {s, r}) : -1;
-            if (h < 0) h = rowHeight;
+            if (h < 0)
+                h = rowHeight;
             section.rowTops.push_back(y);
             section.rowHeights.push_back(h);
             y += h;
@@ -62,11 +68,13 @@ void UITableView::reloadData() {
 }
 
 int UITableView::numberOfRows(int section) const {
-    return section >= 0 && section < numberOfSections() ? static_cast<int>(sections_[section].rowTops.size()) : 0;
+    return section >= 0 && section < numberOfSections() ? static_cast<int>(sections_[section].rowTops.size())
+                                                        : 0;
 }
 
 CGRect UITableView::rectForRow(NSIndexPath p) const {
-    if (p.row < 0 || p.row >= numberOfRows(p.section)) return CGRectZero;
+    if (p.row < 0 || p.row >= numberOfRows(p.section))
+        return CGRectZero;
     return {0, sections_[p.section].rowTops[p.row], bounds().width(), sections_[p.section].rowHeights[p.row]};
 }
 
@@ -74,9 +82,11 @@ std::optional<NSIndexPath> UITableView::indexPathForRow(CGPoint point) const {
     for (int s = 0; s < numberOfSections(); ++s) {
         const auto& tops = sections_[s].rowTops;
         auto it = std::upper_bound(tops.begin(), tops.end(), point.y);
-        if (it == tops.begin()) continue;
+        if (it == tops.begin())
+            continue;
         const int r = static_cast<int>(it - tops.begin()) - 1;
-        if (rectForRow({s, r}).contains({std::clamp<CGFloat>(point.x, 0, bounds().width() - 0.01), point.y})) return NSIndexPath{s, r};
+        if (rectForRow({s, r}).contains({std::clamp<CGFloat>(point.x, 0, bounds().width() - 0.01), point.y}))
+            return NSIndexPath{s, r};
     }
     return std::nullopt;
 }
@@ -88,22 +98,26 @@ UITableViewCell* UITableView::cellForRow(NSIndexPath p) const {
 
 std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() const {
     std::vector<NSIndexPath> out;
-    for (const auto& [path, cell] : visible_) out.push_back(path);
+    for (const auto& [path, cell] : visible_)
+        out.push_back(path);
     return out;
 }
 
 void UITableView::scrollToRow(NSIndexPath p, bool animated) {
     const CGRect row = rectForRow(p);
     CGPoint offset = contentOffset();
-    if (row.minY() < offset.y) offset.y = row.minY();
-    else if (row.maxY() > offset.y + bounds().height()) offset.y = row.maxY() - bounds().height();
+    if (row.minY() < offset.y)
+        offset.y = row.minY();
+    else if (row.maxY() > offset.y + bounds().height())
+        offset.y = row.maxY() - bounds().height();
     offset.y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset(offset, animated);
 }
 
 void UITableView::recycle(const NSIndexPath& p) {
     auto found = visible_.find(p);
-    if (found == visible_.end()) return;
+    if (found == visible_.end())
+        return;
     pool_.enqueue(found->second);
     visible_.erase(found);
 }
@@ -115,42 +129,54 @@ void UITableView::setBounds(const CGRect& bounds) {
 
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
-    if (needsReload_) reloadData();
-    if (!dataSource) return;
+    if (needsReload_)
+        reloadData();
+    if (!dataSource)
+        return;
     const CGRect visibleRect = bounds();
     for (auto& [path, cell] : std::map(visible_))
-        if (!rectForRow(path).intersects(visibleRect) && swiped_ != path) recycle(path);
+        if (!rectForRow(path).intersects(visibleRect) && swiped_ != path)
+            recycle(path);
     for (int s = 0; s < numberOfSections(); ++s)
         for (int r = 0; r < numberOfRows(s); ++r) {
             const CGRect row = rectForRow({s, r});
-            if (row.minY() >= visibleRect.maxY()) break;
-            if (!row.intersects(visibleRect) || visible_.count({s, r})) continue;
+            if (row.minY() >= visibleRect.maxY())
+                break;
+            if (!row.intersects(visibleRect) || visible_.count({s, r}))
+                continue;
             auto cell = dataSource->cellForRow(*this, {s, r});
-            if (!cell) continue;
+            if (!cell)
+                continue;
             cell->setSelected(selected_ == NSIndexPath{s, r}, false);
             insertSubview(cell, 0);
             visible_[{s, r}] = cell;
         }
-    for (auto& [path, cell] : visible_) cell->setFrame(rectForRow(path));
+    for (auto& [path, cell] : visible_)
+        cell->setFrame(rectForRow(path));
 }
 
 bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
     if (&recognizer == &panGestureRecognizer()) {
         const CGPoint t = panGestureRecognizer().translationInView(this);
-        if (std::fabs(t.x) > std::fabs(t.y)) return false;
+        if (std::fabs(t.x) > std::fabs(t.y))
+            return false;
     }
     return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }
 
 void UITableView::selectRow(NSIndexPath p, bool animated) {
-    if (selected_ && *selected_ != p) deselectRow(*selected_, animated);
+    if (selected_ && *selected_ != p)
+        deselectRow(*selected_, animated);
     selected_ = p;
-    if (auto* cell = cellForRow(p)) cell->setSelected(true, animated);
+    if (auto* cell = cellForRow(p))
+        cell->setSelected(true, animated);
 }
 
 void UITableView::deselectRow(NSIndexPath p, bool animated) {
-    if (selected_ == p) selected_.reset();
-    if (auto* cell = cellForRow(p)) cell->setSelected(false, animated);
+    if (selected_ == p)
+        selected_.reset();
+    if (auto* cell = cellForRow(p))
+        cell->setSelected(false, animated);
 }
 
 void UITableView::handleTap(CGPoint point) {
@@ -159,14 +185,17 @@ void UITableView::handleTap(CGPoint point) {
         return;
     }
     auto p = indexPathForRow(point);
-    if (!p || !allowsSelection) return;
+    if (!p || !allowsSelection)
+        return;
     if (selected_ && *selected_ != *p) {
         const auto previous = *selected_;
         deselectRow(previous, false);
-        if (tableDelegate) tableDelegate->didDeselectRow(*this, previous);
+        if (tableDelegate)
+            tableDelegate->didDeselectRow(*this, previous);
     }
     selectRow(*p, false);
-    if (tableDelegate) tableDelegate->didSelectRow(*this, *p);
+    if (tableDelegate)
+        tableDelegate->didSelectRow(*this, *p);
 }
 
 void UITableView::handleSwipe(CGPoint point, bool left) {
@@ -174,15 +203,18 @@ void UITableView::handleSwipe(CGPoint point, bool left) {
         hideSwipeActions();
         return;
     }
-    if (auto p = indexPathForRow(point)) showSwipeActions(*p);
+    if (auto p = indexPathForRow(point))
+        showSwipeActions(*p);
 }
 
 void UITableView::showSwipeActions(NSIndexPath p) {
     hideSwipeActions();
     auto* cell = cellForRow(p);
-    if (!cell || !tableDelegate) return;
+    if (!cell || !tableDelegate)
+        return;
     auto configuration = tableDelegate->trailingSwipeActions(*this, p);
-    if (!configuration || configuration->actions.empty()) return;
+    if (!configuration || configuration->actions.empty())
+        return;
     swiped_ = p;
     swipeConfiguration_ = configuration;
     const CGRect b = cell->bounds();
@@ -196,14 +228,17 @@ void UITableView::showSwipeActions(NSIndexPath p) {
         button->setFrame({x, 0, swipeButtonWidth, b.height()});
         x += swipeButtonWidth;
         std::weak_ptr<UIContextualAction> weakAction = action;
-        button->addAction([this, weakAction](UIControl& sender, const UIEvent*) {
-            auto a = weakAction.lock();
-            if (!a || !a->handler) return;
-            // The handler may close the row, which lets the actions and their buttons go.
-            auto keepActions = swipeConfiguration_;
-            auto keepButtons = swipeButtons_;
-            a->handler(*a, sender, [this](bool) { hideSwipeActions(); });
-        }, UIControlEventTouchUpInside);
+        button->addAction(
+            [this, weakAction](UIControl& sender, const UIEvent*) {
+                auto a = weakAction.lock();
+                if (!a || !a->handler)
+                    return;
+                // The handler may close the row, which lets the actions and their buttons go.
+                auto keepActions = swipeConfiguration_;
+                auto keepButtons = swipeButtons_;
+                a->handler(*a, sender, [this](bool) { hideSwipeActions(); });
+            },
+            UIControlEventTouchUpInside);
         cell->insertSubview(button, 0);
         swipeButtons_.push_back(button);
     }
@@ -214,12 +249,14 @@ void UITableView::showSwipeActions(NSIndexPath p) {
 }
 
 void UITableView::hideSwipeActions() {
-    if (!swiped_) return;
+    if (!swiped_)
+        return;
     if (auto* cell = cellForRow(*swiped_)) {
         cell->setSwipeOffset(0);
         cell->layoutIfNeeded();
     }
-    for (auto& b : swipeButtons_) b->removeFromSuperview();
+    for (auto& b : swipeButtons_)
+        b->removeFromSuperview();
     swipeButtons_.clear();
     swiped_.reset();
     swipeConfiguration_.reset();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UIKit/NSIndexPath.h"
-#include "UIKit/UIContextualAction.h"
 #include "UIKit/ReusePool.h"
+#include "UIKit/UIContextualAction.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableViewCell.h"
 
@@ -31,7 +31,9 @@ public:
     virtual CGFloat heightForRow(UITableView&, NSIndexPath) { return -1; }
     virtual void didSelectRow(UITableView&, NSIndexPath) {}
     virtual void didDeselectRow(UITableView&, NSIndexPath) {}
-    virtual std::optional<UISwipeActionsConfiguration> trailingSwipeActions(UITableView&, NSIndexPath) { return std::nullopt; }
+    virtual std::optional<UISwipeActionsConfiguration> trailingSwipeActions(UITableView&, NSIndexPath) {
+        return std::nullopt;
+    }
 };
 
 // A vertical list of rows in sections. Cells are made by the data source for the rows on screen
@@ -51,7 +53,8 @@ public:
     using CellFactory = ReusePool<UITableViewCell>::Factory;
     void registerCell(const std::string& identifier, CellFactory factory);
     // A cell from the reuse queue, or a new one from the registered factory (a plain cell if none).
-    std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier, NSIndexPath indexPath);
+    std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier,
+                                                         NSIndexPath indexPath);
 
     void reloadData();
     int numberOfSections() const { return static_cast<int>(sections_.size()); }

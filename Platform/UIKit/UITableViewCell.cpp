@@ -11,7 +11,8 @@ UITableViewCell::UITableViewCell(std::string reuseIdentifier)
     setBackgroundColor(UIColor::systemBackgroundColor());
     setClipsToBounds(true);
     selectedBackground_->setBackgroundColor(UIColor::dynamic([](const UITraitCollection& t) {
-        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.23) : UIColor::white(0.82);
+        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? UIColor::white(0.23)
+                                                                  : UIColor::white(0.82);
     }));
     selectedBackground_->setAlpha(0);
     contentView_->setBackgroundColor(UIColor::systemBackgroundColor());
@@ -24,8 +25,11 @@ UITableViewCell::UITableViewCell(std::string reuseIdentifier)
 
 void UITableViewCell::setSelected(bool selected, bool animated) {
     selected_ = selected;
-    if (animated) UIView::animate(0.3, [this, selected] { selectedBackground_->setAlpha(selected ? 1 : 0); });
-    else UIView::performWithoutAnimation([this, selected] { selectedBackground_->setAlpha(selected ? 1 : 0); });
+    if (animated)
+        UIView::animate(0.3, [this, selected] { selectedBackground_->setAlpha(selected ? 1 : 0); });
+    else
+        UIView::performWithoutAnimation(
+            [this, selected] { selectedBackground_->setAlpha(selected ? 1 : 0); });
 }
 
 void UITableViewCell::prepareForReuse() {

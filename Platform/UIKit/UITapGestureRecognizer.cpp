@@ -7,14 +7,18 @@ namespace UIKit {
 using State = UIGestureRecognizerState;
 
 void UITapGestureRecognizer::touchesBegan(const UITouchSet& touches, const UIEvent&) {
-    if (state() != State::possible) return;
+    if (state() != State::possible)
+        return;
     start_ = touches.front()->windowLocation();
-    if (taps_ == 0) firstTap_ = start_;
-    if (static_cast<int>(trackedTouches().size()) > numberOfTouchesRequired) setState(State::failed);
+    if (taps_ == 0)
+        firstTap_ = start_;
+    if (static_cast<int>(trackedTouches().size()) > numberOfTouchesRequired)
+        setState(State::failed);
 }
 
 void UITapGestureRecognizer::touchWillBegin(CGPoint p) {
-    if (state() == State::possible && !pendingState() && taps_ > 0 && std::hypot(p.x - firstTap_.x, p.y - firstTap_.y) > allowableTapDistance) {
+    if (state() == State::possible && !pendingState() && taps_ > 0 &&
+        std::hypot(p.x - firstTap_.x, p.y - firstTap_.y) > allowableTapDistance) {
         setState(State::failed);
     }
 }
@@ -27,7 +31,8 @@ void UITapGestureRecognizer::touchesMoved(const UITouchSet& touches, const UIEve
 }
 
 void UITapGestureRecognizer::touchesEnded(const UITouchSet&, const UIEvent&) {
-    if (state() != State::possible || pendingState()) return;
+    if (state() != State::possible || pendingState())
+        return;
     ++taps_;
     if (taps_ >= numberOfTapsRequired) {
         setState(State::recognized);
@@ -35,7 +40,8 @@ void UITapGestureRecognizer::touchesEnded(const UITouchSet&, const UIEvent&) {
     }
     const int tapsSoFar = taps_;
     after(maximumTapInterval, [this, tapsSoFar] {
-        if (state() == State::possible && taps_ == tapsSoFar) setState(State::failed);
+        if (state() == State::possible && taps_ == tapsSoFar)
+            setState(State::failed);
     });
 }
 

@@ -5,7 +5,9 @@
 namespace UIKit {
 
 UITextField::UITextField() = default;
-UITextField::UITextField(const CGRect& frame) : UITextField() { setFrame(frame); }
+UITextField::UITextField(const CGRect& frame) : UITextField() {
+    setFrame(frame);
+}
 
 void UITextField::setText(const std::string& text) {
     text_ = text;
@@ -15,14 +17,17 @@ void UITextField::setText(const std::string& text) {
 CGRect UITextField::textRectForBounds(const CGRect& b) const {
     const CGFloat inset = borderStyle == UITextBorderStyle::none ? 0 : 7;
     CGRect area = b.insetBy(inset, 0);
-    if (showsRightView()) area.size.width = std::max<CGFloat>(0, rightViewRectForBounds(b).minX() - area.minX());
+    if (showsRightView())
+        area.size.width = std::max<CGFloat>(0, rightViewRectForBounds(b).minX() - area.minX());
     return area;
 }
 
 void UITextField::setRightView(std::shared_ptr<UIView> view) {
-    if (rightView_) rightView_->removeFromSuperview();
+    if (rightView_)
+        rightView_->removeFromSuperview();
     rightView_ = std::move(view);
-    if (rightView_) addSubview(rightView_);
+    if (rightView_)
+        addSubview(rightView_);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -34,31 +39,39 @@ void UITextField::setRightViewMode(UITextFieldViewMode mode) {
 }
 
 bool UITextField::showsRightView() const {
-    if (!rightView_) return false;
+    if (!rightView_)
+        return false;
     switch (rightViewMode_) {
-    case UITextFieldViewMode::never: return false;
-    case UITextFieldViewMode::whileEditing: return isEditing();
-    case UITextFieldViewMode::unlessEditing: return !isEditing();
-    case UITextFieldViewMode::always: return true;
+    case UITextFieldViewMode::never:
+        return false;
+    case UITextFieldViewMode::whileEditing:
+        return isEditing();
+    case UITextFieldViewMode::unlessEditing:
+        return !isEditing();
+    case UITextFieldViewMode::always:
+        return true;
     }
     return false;
 }
 
 CGRect UITextField::rightViewRectForBounds(const CGRect& b) const {
-    if (!rightView_) return {b.maxX(), b.midY(), 0, 0};
+    if (!rightView_)
+        return {b.maxX(), b.midY(), 0, 0};
     const CGSize size = rightView_->bounds().size;
     return {b.maxX() - size.width, b.midY() - size.height / 2, size.width, size.height};
 }
 
 void UITextField::layoutSubviews() {
     UIControl::layoutSubviews();
-    if (!rightView_) return;
+    if (!rightView_)
+        return;
     rightView_->setHidden(!showsRightView());
     rightView_->setFrame(rightViewRectForBounds(bounds()));
 }
 
 void UITextField::replace(std::size_t location, std::size_t length, const std::string& replacement) {
-    if (delegate && !delegate->shouldChangeCharacters(*this, location, length, replacement)) return;
+    if (delegate && !delegate->shouldChangeCharacters(*this, location, length, replacement))
+        return;
     text_.replace(location, length, replacement);
     setNeedsDisplay();
     sendActions(UIControlEventEditingChanged);
@@ -69,42 +82,55 @@ void UITextField::insertText(const std::string& text) {
     if (keyboardType == UIKeyboardType::numberPad) {
         std::erase_if(typed, [](char c) { return c < '0' || c > '9'; });
     }
-    if (typed.empty()) return;
+    if (typed.empty())
+        return;
     replace(text_.size(), 0, typed);
 }
 
 void UITextField::deleteBackward() {
-    if (text_.empty()) return;
+    if (text_.empty())
+        return;
     // Step back over one UTF-8 character.
     std::size_t start = text_.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80)
+        --start;
     replace(start, text_.size() - start, "");
 }
 
 bool UITextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
-    if (!UIControl::becomeFirstResponder()) return false;
+    if (isFirstResponder())
+        return true;
+    if (delegate && !delegate->textFieldShouldBeginEditing(*this))
+        return false;
+    if (!UIControl::becomeFirstResponder())
+        return false;
     setNeedsDisplay();
     sendActions(UIControlEventEditingDidBegin);
-    if (delegate) delegate->textFieldDidBeginEditing(*this);
+    if (delegate)
+        delegate->textFieldDidBeginEditing(*this);
     return true;
 }
 
 bool UITextField::resignFirstResponder() {
-    if (!isFirstResponder()) return true;
-    if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
-    if (!UIControl::resignFirstResponder()) return false;
+    if (!isFirstResponder())
+        return true;
+    if (delegate && !delegate->textFieldShouldEndEditing(*this))
+        return false;
+    if (!UIControl::resignFirstResponder())
+        return false;
     setNeedsDisplay();
     sendActions(UIControlEventEditingDidEnd);
-    if (delegate) delegate->textFieldDidEndEditing(*this);
+    if (delegate)
+        delegate->textFieldDidEndEditing(*this);
     return true;
 }
 
 bool UITextField::pressesBegan(const UIKeyPress& press) {
-    if (!isFirstResponder()) return UIControl::pressesBegan(press);
+    if (!isFirstResponder())
+        return UIControl::pressesBegan(press);
     if (press.input == UIKeyInput::returnKey) {
-        if (!delegate || delegate->textFieldShouldReturn(*this)) sendActions(UIControlEventEditingDidEndOnExit);
+        if (!delegate || delegate->textFieldShouldReturn(*this))
+            sendActions(UIControlEventEditingDidEndOnExit);
         return true;
     }
     if (press.input == UIKeyInput::backspace) {
@@ -115,9 +141,9 @@ bool UITextField::pressesBegan(const UIKeyPress& press) {
         resignFirstResponder();
         return true;
     }
-    const bool printable = !press.characters.empty() && static_cast<unsigned char>(press.characters[0]) >= 0x20 &&
-                           press.characters[0] != 0x7f &&
-                           !(press.modifierFlags & (UIKeyModifierCommand | UIKeyModifierControl));
+    const bool printable =
+        !press.characters.empty() && static_cast<unsigned char>(press.characters[0]) >= 0x20 &&
+        press.characters[0] != 0x7f && !(press.modifierFlags & (UIKeyModifierCommand | UIKeyModifierControl));
     if (printable) {
         insertText(press.characters);
         return true;
@@ -126,7 +152,8 @@ bool UITextField::pressesBegan(const UIKeyPress& press) {
 }
 
 void UITextField::endTracking(const UITouch* touch, const UIEvent*) {
-    if (touch && touchIsInside(*touch)) becomeFirstResponder();
+    if (touch && touchIsInside(*touch))
+        becomeFirstResponder();
 }
 
 CGSize UITextField::intrinsicContentSize() const {
@@ -134,12 +161,14 @@ CGSize UITextField::intrinsicContentSize() const {
     style.font = font;
     const CGSize size = measureText(NSAttributedString(text_.empty() ? placeholder : text_), style);
     const CGFloat inset = borderStyle == UITextBorderStyle::none ? 0 : 14;
-    return {size.width + inset + 2, std::max(font.lineHeight(), size.height) + (borderStyle == UITextBorderStyle::none ? 0 : 12)};
+    return {size.width + inset + 2,
+            std::max(font.lineHeight(), size.height) + (borderStyle == UITextBorderStyle::none ? 0 : 12)};
 }
 
 void UITextField::draw(const CGRect&) {
     auto* c = UIGraphicsGetCurrentContext();
-    if (!c) return;
+    if (!c)
+        return;
     const CGRect b = bounds();
     if (borderStyle == UITextBorderStyle::roundedRect || borderStyle == UITextBorderStyle::bezel) {
         c->setFillColor(UIColor::systemBackgroundColor());
@@ -155,7 +184,9 @@ void UITextField::draw(const CGRect&) {
         c->stroke(b.insetBy(0.5, 0.5));
     }
     const bool showPlaceholder = text_.empty() && !placeholder.empty();
-    const CGRect area = showPlaceholder ? placeholderRectForBounds(b) : isEditing() ? editingRectForBounds(b) : textRectForBounds(b);
+    const CGRect area = showPlaceholder ? placeholderRectForBounds(b)
+                        : isEditing()   ? editingRectForBounds(b)
+                                        : textRectForBounds(b);
     TextStyle style;
     style.font = font;
     style.color = showPlaceholder ? UIColor::placeholderTextColor() : textColor;
@@ -166,7 +197,8 @@ void UITextField::draw(const CGRect&) {
     c->clip(area);
     c->drawText(NSAttributedString(showPlaceholder ? placeholder : text_), style, line);
     if (isEditing()) {
-        const CGFloat x = line.minX() + (text_.empty() ? 0 : measureText(NSAttributedString(text_), style).width) + 1;
+        const CGFloat x =
+            line.minX() + (text_.empty() ? 0 : measureText(NSAttributedString(text_), style).width) + 1;
         c->setFillColor(tintColor());
         c->fill({std::min(x, area.maxX() - 2), line.minY(), 2, h});
     }

@@ -11,8 +11,9 @@ UITraitCollection UITraitCollection::forWindowSize(CGSize size, CGFloat scale) {
         size.width >= regularSide ? UIUserInterfaceSizeClass::regular : UIUserInterfaceSizeClass::compact;
     traits.verticalSizeClass =
         size.height >= regularSide ? UIUserInterfaceSizeClass::regular : UIUserInterfaceSizeClass::compact;
-    traits.userInterfaceIdiom =
-        std::min(size.width, size.height) >= regularSide ? UIUserInterfaceIdiom::pad : UIUserInterfaceIdiom::phone;
+    traits.userInterfaceIdiom = std::min(size.width, size.height) >= regularSide
+                                    ? UIUserInterfaceIdiom::pad
+                                    : UIUserInterfaceIdiom::phone;
     traits.displayScale = scale;
     return traits;
 }

@@ -10,27 +10,36 @@ namespace UIKit {
 
 UIView::UIView() : UIView(std::make_shared<CALayer>()) {}
 
-UIView::UIView(const CGRect& frame) : UIView() { setFrame(frame); }
+UIView::UIView(const CGRect& frame) : UIView() {
+    setFrame(frame);
+}
 
-UIView::UIView(std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) { layer_->setDelegate(this); }
+UIView::UIView(std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) {
+    layer_->setDelegate(this);
+}
 
 UIView::~UIView() {
     layer_->setDelegate(nullptr);
-    for (auto& c : constraints_) c->detachFromHolder();
-    for (auto& sub : subviews_) sub->superview_ = nullptr;
-    for (auto& r : recognizers_) r->setView(nullptr);
+    for (auto& c : constraints_)
+        c->detachFromHolder();
+    for (auto& sub : subviews_)
+        sub->superview_ = nullptr;
+    for (auto& r : recognizers_)
+        r->setView(nullptr);
 }
 
 void UIView::setFrame(const CGRect& frame) {
     const CGSize before = bounds().size;
     layer_->setFrame(frame);
-    if (bounds().size != before) setNeedsLayout();
+    if (bounds().size != before)
+        setNeedsLayout();
 }
 
 void UIView::setBounds(const CGRect& bounds) {
     const CGSize before = this->bounds().size;
     layer_->setBounds(bounds);
-    if (bounds.size != before) setNeedsLayout();
+    if (bounds.size != before)
+        setNeedsLayout();
 }
 
 void UIView::setContentMode(UIViewContentMode mode) {
@@ -40,7 +49,8 @@ void UIView::setContentMode(UIViewContentMode mode) {
 
 UIColor UIView::tintColor() const {
     for (const UIView* v = this; v; v = v->superview_) {
-        if (v->tintColor_) return *v->tintColor_;
+        if (v->tintColor_)
+            return *v->tintColor_;
     }
     return UIColor::systemBlueColor();
 }
@@ -51,36 +61,44 @@ void UIView::setTintColor(std::optional<UIColor> color) {
         v.tintColorDidChange();
         v.setNeedsDisplay();
         for (auto& sub : v.subviews_) {
-            if (!sub->tintColor_) notify(*sub);
+            if (!sub->tintColor_)
+                notify(*sub);
         }
     };
     notify(*this);
 }
 
 UIView* UIView::viewWithTag(int wanted) {
-    if (tag == wanted) return this;
+    if (tag == wanted)
+        return this;
     for (auto& sub : subviews_) {
-        if (auto* found = sub->viewWithTag(wanted)) return found;
+        if (auto* found = sub->viewWithTag(wanted))
+            return found;
     }
     return nullptr;
 }
 
-void UIView::addSubview(std::shared_ptr<UIView> view) { insertSubview(std::move(view), subviews_.size()); }
+void UIView::addSubview(std::shared_ptr<UIView> view) {
+    insertSubview(std::move(view), subviews_.size());
+}
 
 void UIView::insertSubview(std::shared_ptr<UIView> view, std::size_t index) {
-    if (!view || view.get() == this || isDescendantOf(view.get())) return;
+    if (!view || view.get() == this || isDescendantOf(view.get()))
+        return;
     if (view->superview_ == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         const auto current = static_cast<std::size_t>(it - subviews_.begin());
         subviews_.erase(it);
-        if (index > current) --index;
+        if (index > current)
+            --index;
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
         placeSubviewLayer(index);
         return;
     }
     view->willMoveToSuperview(this);
-    if (view->superview_) view->removeFromSuperview();
+    if (view->superview_)
+        view->removeFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     placeSubviewLayer(index);
@@ -101,28 +119,38 @@ void UIView::placeSubviewLayer(std::size_t index) {
 }
 
 void UIView::insertSubviewBelow(std::shared_ptr<UIView> view, const UIView* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
-    insertSubview(std::move(view), it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
+    insertSubview(std::move(view),
+                  it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
 }
 
 void UIView::insertSubviewAbove(std::shared_ptr<UIView> view, const UIView* sibling) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
-    insertSubview(std::move(view), it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
+    insertSubview(std::move(view), it == subviews_.end()
+                                       ? subviews_.size()
+                                       : static_cast<std::size_t>(it - subviews_.begin()) + 1);
 }
 
 void UIView::bringSubviewToFront(const UIView* view) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
-    if (it != subviews_.end()) insertSubview(*it, subviews_.size());
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
+    if (it != subviews_.end())
+        insertSubview(*it, subviews_.size());
 }
 
 void UIView::sendSubviewToBack(const UIView* view) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
-    if (it != subviews_.end()) insertSubview(*it, 0);
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
+    if (it != subviews_.end())
+        insertSubview(*it, 0);
 }
 
 void UIView::removeFromSuperview() {
     UIView* parent = superview_;
-    if (!parent) return;
+    if (!parent)
+        return;
     auto keepAlive = shared_from_this();
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(this);
@@ -140,7 +168,8 @@ void UIView::forgetConstraintsInvolvingSubtree(UIView* subtreeRoot) {
     std::erase_if(constraints_, [&](const ConstraintRef& c) {
         const bool inside = (c->firstItem() && c->firstItem()->isDescendantOf(subtreeRoot)) ||
                             (c->secondItem() && c->secondItem()->isDescendantOf(subtreeRoot));
-        if (inside) c->detachFromHolder();
+        if (inside)
+            c->detachFromHolder();
         return inside;
     });
 }
@@ -153,27 +182,35 @@ void UIView::setSuperview(UIView* superview) {
 }
 
 void UIView::moveToWindow(UIWindow* newWindow) {
-    if (window_ == newWindow) return;
+    if (window_ == newWindow)
+        return;
     const UITraitCollection before = traitCollection();
     willMoveToWindow(newWindow);
-    if (!newWindow) resignFirstResponder();
+    if (!newWindow)
+        resignFirstResponder();
     window_ = newWindow;
-    for (auto& sub : subviews_) sub->moveToWindow(newWindow);
+    for (auto& sub : subviews_)
+        sub->moveToWindow(newWindow);
     didMoveToWindow();
-    if (traitCollection() != before) traitCollectionDidChange(before);
+    if (traitCollection() != before)
+        traitCollectionDidChange(before);
 }
 
 bool UIView::isDescendantOf(const UIView* view) const {
     for (const UIView* v = this; v; v = v->superview_) {
-        if (v == view) return true;
+        if (v == view)
+            return true;
     }
     return false;
 }
 
-UIWindow* UIView::window() const { return window_; }
+UIWindow* UIView::window() const {
+    return window_;
+}
 
 UITraitCollection UIView::traitCollection() const {
-    if (window_ && window_ != this) return window_->traitCollection();
+    if (window_ && window_ != this)
+        return window_->traitCollection();
     UITraitCollection traits;
     traits.displayScale = 1;
     return traits;
@@ -182,10 +219,13 @@ UITraitCollection UIView::traitCollection() const {
 void UIView::propagateTraitChange(const UITraitCollection& previous) {
     traitCollectionDidChange(previous);
     setNeedsLayout();
-    for (auto& sub : subviews_) sub->propagateTraitChange(previous);
+    for (auto& sub : subviews_)
+        sub->propagateTraitChange(previous);
 }
 
-void UIView::layoutSubviews() { LayoutSolver::layOutSubviews(*this); }
+void UIView::layoutSubviews() {
+    LayoutSolver::layOutSubviews(*this);
+}
 
 void UIView::setNeedsLayout() {
     needsLayout_ = true;
@@ -198,7 +238,8 @@ void UIView::layoutIfNeeded() {
         layoutSubviews();
     }
     const auto children = subviews_;
-    for (auto& sub : children) sub->layoutIfNeeded();
+    for (auto& sub : children)
+        sub->layoutIfNeeded();
 }
 
 CGSize UIView::sizeThatFits(CGSize) const {
@@ -215,17 +256,20 @@ void UIView::sizeToFit() {
 
 void UIView::invalidateIntrinsicContentSize() {
     setNeedsLayout();
-    if (superview_) superview_->setNeedsLayout();
+    if (superview_)
+        superview_->setNeedsLayout();
 }
 
 void UIView::addConstraint(const ConstraintRef& constraint) {
-    if (!constraint || std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) return;
+    if (!constraint || std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end())
+        return;
     constraints_.push_back(constraint);
     setNeedsLayout();
 }
 
 void UIView::addConstraints(const std::vector<ConstraintRef>& constraints) {
-    for (const auto& c : constraints) c->setActive(true);
+    for (const auto& c : constraints)
+        c->setActive(true);
 }
 
 void UIView::removeConstraint(const ConstraintRef& constraint) {
@@ -251,15 +295,19 @@ void UIView::drawLayer(CALayer&, CGContext& context) {
 }
 
 UIView* UIView::hitTest(CGPoint point, const UIEvent* event) {
-    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point, event)) return nullptr;
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point, event))
+        return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& sub = *it;
-        if (auto* hit = sub->hitTest(sub->layer_->convertFromSuperlayer(point), event)) return hit;
+        if (auto* hit = sub->hitTest(sub->layer_->convertFromSuperlayer(point), event))
+            return hit;
     }
     return this;
 }
 
-bool UIView::pointInside(CGPoint point, const UIEvent*) const { return bounds().contains(point); }
+bool UIView::pointInside(CGPoint point, const UIEvent*) const {
+    return bounds().contains(point);
+}
 
 CGAffineTransform UIView::transformToRoot() const {
     CGAffineTransform t;
@@ -281,27 +329,35 @@ CGPoint UIView::convertPointFromView(CGPoint point, const UIView* view) const {
 
 CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
     CGAffineTransform t = transformToRoot();
-    if (view) t = t.concatenating(view->transformToRoot().inverted());
+    if (view)
+        t = t.concatenating(view->transformToRoot().inverted());
     return t.apply(rect);
 }
 
 void UIView::addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer) {
-    if (!recognizer) return;
-    if (auto* old = recognizer->view()) old->removeGestureRecognizer(recognizer.get());
+    if (!recognizer)
+        return;
+    if (auto* old = recognizer->view())
+        old->removeGestureRecognizer(recognizer.get());
     recognizer->setView(this);
     recognizers_.push_back(std::move(recognizer));
 }
 
 void UIView::removeGestureRecognizer(const UIGestureRecognizer* recognizer) {
     std::erase_if(recognizers_, [&](const auto& r) {
-        if (r.get() != recognizer) return false;
+        if (r.get() != recognizer)
+            return false;
         r->setView(nullptr);
         return true;
     });
 }
 
-bool UIView::gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
+bool UIView::gestureRecognizerShouldBegin(UIGestureRecognizer&) {
+    return true;
+}
 
-UIResponder* UIView::nextResponder() const { return superview_; }
+UIResponder* UIView::nextResponder() const {
+    return superview_;
+}
 
 } // namespace UIKit

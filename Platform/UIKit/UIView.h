@@ -17,7 +17,21 @@ namespace UIKit {
 class UIGestureRecognizer;
 class UIWindow;
 
-enum class UIViewContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, redraw, center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight };
+enum class UIViewContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight
+};
 
 enum UIViewAnimationOptions : std::uint32_t {
     UIViewAnimationOptionNone = 0,
@@ -147,7 +161,9 @@ public:
 
     void addGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer);
     void removeGestureRecognizer(const UIGestureRecognizer* recognizer);
-    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+        return recognizers_;
+    }
     // Asked before a recogniser over this view (its own or an ancestor's, for touches that started
     // here) begins; answering false makes it fail.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer);
@@ -157,7 +173,8 @@ public:
     // Animation of the view's animatable properties (frame, bounds, centre, transform, alpha,
     // background colour) changed inside `animations`; the completion runs once when every animation
     // it started ends, with `finished` false if any was removed early.
-    static void animate(double duration, double delay, std::uint32_t options, const std::function<void()>& animations,
+    static void animate(double duration, double delay, std::uint32_t options,
+                        const std::function<void()>& animations,
                         std::function<void(bool)> completion = nullptr);
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool)> completion = nullptr) {
@@ -172,7 +189,8 @@ public:
 
     // CALayerDelegate
     void drawLayer(CALayer& layer, CGContext& context) override;
-    std::optional<CABasicAnimation> actionForLayer(CALayer& layer, const std::string& key, const CAValue& from) override;
+    std::optional<CABasicAnimation> actionForLayer(CALayer& layer, const std::string& key,
+                                                   const CAValue& from) override;
 
 protected:
     // For views drawn by a layer of their own kind (shape, gradient …).
@@ -198,8 +216,7 @@ private:
     bool userInteractionEnabled_ = true;
 };
 
-template <typename View, typename... Args>
-std::shared_ptr<View> make(Args&&... args) {
+template <typename View, typename... Args> std::shared_ptr<View> make(Args&&... args) {
     return std::make_shared<View>(std::forward<Args>(args)...);
 }
 

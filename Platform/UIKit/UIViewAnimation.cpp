@@ -30,33 +30,40 @@ bool animationsDisabled = false;
 
 CAMediaTimingFunction curveFor(std::uint32_t options) {
     switch (options & (3u << 16)) {
-    case UIViewAnimationOptionCurveEaseIn: return CAMediaTimingFunction::easeIn();
-    case UIViewAnimationOptionCurveEaseOut: return CAMediaTimingFunction::easeOut();
-    case UIViewAnimationOptionCurveLinear: return CAMediaTimingFunction::linear();
-    default: return CAMediaTimingFunction::easeInEaseOut();
+    case UIViewAnimationOptionCurveEaseIn:
+        return CAMediaTimingFunction::easeIn();
+    case UIViewAnimationOptionCurveEaseOut:
+        return CAMediaTimingFunction::easeOut();
+    case UIViewAnimationOptionCurveLinear:
+        return CAMediaTimingFunction::linear();
+    default:
+        return CAMediaTimingFunction::easeInEaseOut();
     }
 }
 
-void runBlock(AnimationBlock& block, const std::function<void()>& animations, std::function<void(bool)> completion) {
+void runBlock(AnimationBlock& block, const std::function<void()>& animations,
+              std::function<void(bool)> completion) {
     block.group = std::make_shared<AnimationGroup>();
     block.group->completion = std::move(completion);
     AnimationBlock* outer = currentBlock;
     currentBlock = &block;
-    if (animations) animations();
+    if (animations)
+        animations();
     currentBlock = outer;
     auto group = block.group;
     if (group->pending == 0 && group->completion) {
         // Nothing animated: the completion still runs, once, on the main queue.
         Foundation::RunLoop::main().post([group] {
-            if (auto done = std::move(group->completion)) done(true);
+            if (auto done = std::move(group->completion))
+                done(true);
         });
     }
 }
 
 } // namespace
 
-void UIView::animate(double duration, double delay, std::uint32_t options, const std::function<void()>& animations,
-                     std::function<void(bool)> completion) {
+void UIView::animate(double duration, double delay, std::uint32_t options,
+                     const std::function<void()>& animations, std::function<void(bool)> completion) {
     AnimationBlock block;
     block.duration = duration;
     block.delay = delay;
@@ -65,8 +72,9 @@ void UIView::animate(double duration, double delay, std::uint32_t options, const
     runBlock(block, animations, std::move(completion));
 }
 
-void UIView::animateWithSpring(double duration, double delay, double dampingRatio, double, std::uint32_t options,
-                               const std::function<void()>& animations, std::function<void(bool)> completion) {
+void UIView::animateWithSpring(double duration, double delay, double dampingRatio, double,
+                               std::uint32_t options, const std::function<void()>& animations,
+                               std::function<void(bool)> completion) {
     AnimationBlock block;
     block.duration = duration;
     block.delay = delay;
@@ -80,13 +88,17 @@ void UIView::animateWithSpring(double duration, double delay, double dampingRati
 void UIView::performWithoutAnimation(const std::function<void()>& actions) {
     const bool before = animationsDisabled;
     animationsDisabled = true;
-    if (actions) actions();
+    if (actions)
+        actions();
     animationsDisabled = before;
 }
 
-bool UIView::areAnimationsEnabled() { return !animationsDisabled; }
+bool UIView::areAnimationsEnabled() {
+    return !animationsDisabled;
+}
 
-std::optional<CABasicAnimation> UIView::actionForLayer(CALayer&, const std::string& key, const CAValue& from) {
+std::optional<CABasicAnimation> UIView::actionForLayer(CALayer&, const std::string& key,
+                                                       const CAValue& from) {
     if (!currentBlock || animationsDisabled || currentBlock->duration <= 0) {
         return std::nullopt;
     }
@@ -98,7 +110,8 @@ std::optional<CABasicAnimation> UIView::actionForLayer(CALayer&, const std::stri
         animation.beginTime = Foundation::Clock::currentTime() + currentBlock->delay;
         animation.fillMode = CAFillMode::backwards;
     }
-    if (currentBlock->options & UIViewAnimationOptionRepeat) animation.repeatCount = CABasicAnimation::infinity;
+    if (currentBlock->options & UIViewAnimationOptionRepeat)
+        animation.repeatCount = CABasicAnimation::infinity;
     animation.autoreverses = (currentBlock->options & UIViewAnimationOptionAutoreverse) != 0;
     auto group = currentBlock->group;
     ++group->pending;

@@ -19,16 +19,20 @@ public:
     explicit RootView(UIViewController& owner) : owner_(&owner) {}
     void detachFromOwner() { owner_ = nullptr; }
     void layoutSubviews() override {
-        if (owner_) owner_->layoutCallback(true);
+        if (owner_)
+            owner_->layoutCallback(true);
         UIView::layoutSubviews();
-        if (owner_) owner_->layoutCallback(false);
+        if (owner_)
+            owner_->layoutCallback(false);
     }
     void setFrame(const CGRect& frame) override {
-        if (owner_ && !(frame.size == this->frame().size)) owner_->sizeCallback(frame.size);
+        if (owner_ && !(frame.size == this->frame().size))
+            owner_->sizeCallback(frame.size);
         UIView::setFrame(frame);
     }
     void traitCollectionDidChange(const UITraitCollection& previous) override {
-        if (owner_) owner_->traitCollectionDidChange(previous);
+        if (owner_)
+            owner_->traitCollectionDidChange(previous);
     }
 
 private:
@@ -39,27 +43,34 @@ UIViewController::UIViewController() = default;
 UIViewController::UIViewController(std::string nibName, std::string bundlePath)
     : nibName_(std::move(nibName)), nibBundlePath_(std::move(bundlePath)) {}
 UIViewController::~UIViewController() {
-    if (auto* root = dynamic_cast<RootView*>(view_.get())) root->detachFromOwner();
+    if (auto* root = dynamic_cast<RootView*>(view_.get()))
+        root->detachFromOwner();
 }
 
-UIView& UIViewController::view() { return *viewPointer(); }
+UIView& UIViewController::view() {
+    return *viewPointer();
+}
 
 std::shared_ptr<UIView> UIViewController::viewPointer() {
     if (!view_) {
         loadView();
-        if (!view_) view_ = std::make_shared<RootView>(*this);
+        if (!view_)
+            view_ = std::make_shared<RootView>(*this);
         viewDidLoad();
     }
     return view_;
 }
 
-void UIViewController::setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
+void UIViewController::setView(std::shared_ptr<UIView> view) {
+    view_ = std::move(view);
+}
 
 void UIViewController::loadView() {
     if (!nibName_.empty()) {
         if (auto nib = UINib::named(nibName_, nibBundlePath_)) {
             auto objects = nib->instantiate(this);
-            if (!view_ && !objects.empty()) view_ = objects.front();
+            if (!view_ && !objects.empty())
+                view_ = objects.front();
             return;
         }
     }
@@ -67,12 +78,15 @@ void UIViewController::loadView() {
 }
 
 void UIViewController::layoutCallback(bool before) {
-    if (before) viewWillLayoutSubviews();
-    else viewDidLayoutSubviews();
+    if (before)
+        viewWillLayoutSubviews();
+    else
+        viewDidLayoutSubviews();
 }
 
 void UIViewController::sizeCallback(CGSize size) {
-    if (!isViewLoaded() || !view_->window()) return;
+    if (!isViewLoaded() || !view_->window())
+        return;
     viewWillTransition(size);
 }
 
@@ -81,15 +95,18 @@ UITraitCollection UIViewController::traitCollection() const {
 }
 
 void UIViewController::addChild(std::shared_ptr<UIViewController> child) {
-    if (!child || child.get() == this) return;
-    if (child->parent_) child->removeFromParent();
+    if (!child || child.get() == this)
+        return;
+    if (child->parent_)
+        child->removeFromParent();
     child->willMoveToParent(this);
     child->parent_ = this;
     children_.push_back(std::move(child));
 }
 
 void UIViewController::removeFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto self = shared_from_this();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
@@ -99,12 +116,16 @@ void UIViewController::removeFromParent() {
 
 void UIViewController::beginAppearanceTransition(bool appearing, bool animated) {
     const auto target = appearing ? Appearance::appearing : Appearance::disappearing;
-    if (appearance_ == target || appearance_ == (appearing ? Appearance::appeared : Appearance::disappeared)) return;
+    if (appearance_ == target || appearance_ == (appearing ? Appearance::appeared : Appearance::disappeared))
+        return;
     appearance_ = target;
     appearanceAnimated_ = animated;
-    if (appearing) viewWillAppear(animated);
-    else viewWillDisappear(animated);
-    for (auto& child : children_) child->beginAppearanceTransition(appearing, animated);
+    if (appearing)
+        viewWillAppear(animated);
+    else
+        viewWillDisappear(animated);
+    for (auto& child : children_)
+        child->beginAppearanceTransition(appearing, animated);
 }
 
 void UIViewController::endAppearanceTransition() {
@@ -117,7 +138,8 @@ void UIViewController::endAppearanceTransition() {
     } else {
         return;
     }
-    for (auto& child : children_) child->endAppearanceTransition();
+    for (auto& child : children_)
+        child->endAppearanceTransition();
 }
 
 bool UIViewController::performSegue(const std::string& identifier, const std::any& sender) {
@@ -130,7 +152,8 @@ bool UIViewController::performSegue(const std::string& identifier, const std::an
         Foundation::NSLog("Receiver has no segue with identifier '" + identifier + "'");
         return false;
     }
-    if (!shouldPerformSegue(identifier, sender)) return false;
+    if (!shouldPerformSegue(identifier, sender))
+        return false;
     prepare(*segue, sender);
     segue->perform();
     return true;
@@ -138,7 +161,8 @@ bool UIViewController::performSegue(const std::string& identifier, const std::an
 
 UINavigationController* UIViewController::navigationController() const {
     for (auto* c = parent_; c; c = c->parent_)
-        if (auto* nav = dynamic_cast<UINavigationController*>(c)) return nav;
+        if (auto* nav = dynamic_cast<UINavigationController*>(c))
+            return nav;
     return nullptr;
 }
 
@@ -151,8 +175,10 @@ UINavigationItem& UIViewController::navigationItem() {
 }
 
 UIResponder* UIViewController::nextResponder() const {
-    if (view_ && view_->superview()) return view_->superview();
-    if (parent_) return parent_;
+    if (view_ && view_->superview())
+        return view_->superview();
+    if (parent_)
+        return parent_;
     return presenting_;
 }
 
@@ -166,7 +192,8 @@ std::map<const UIWindow*, std::shared_ptr<UIViewController>>& rootControllers() 
 std::shared_ptr<UIViewController> currentRoot(const UIWindow& window) {
     auto& table = rootControllers();
     auto found = table.find(&window);
-    if (found == table.end()) return nullptr;
+    if (found == table.end())
+        return nullptr;
     if (!found->second->isViewLoaded() || window.rootView().get() != &found->second->view()) {
         table.erase(found);
         return nullptr;
@@ -178,8 +205,10 @@ std::shared_ptr<UIViewController> currentRoot(const UIWindow& window) {
 void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<UIViewController> controller) {
     auto& table = rootControllers();
     auto old = currentRoot(window);
-    if (old == controller) return;
-    if (old) old->beginAppearanceTransition(false, false);
+    if (old == controller)
+        return;
+    if (old)
+        old->beginAppearanceTransition(false, false);
     if (controller) {
         table[&window] = controller;
         controller->beginAppearanceTransition(true, false);
@@ -188,8 +217,10 @@ void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<U
         table.erase(&window);
         window.setRootView(nullptr);
     }
-    if (old) old->endAppearanceTransition();
-    if (controller) controller->endAppearanceTransition();
+    if (old)
+        old->endAppearanceTransition();
+    if (controller)
+        controller->endAppearanceTransition();
 }
 
 std::shared_ptr<UIViewController> UIViewController::rootViewController(const UIWindow& window) {

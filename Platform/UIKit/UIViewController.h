@@ -16,7 +16,15 @@ class UIStoryboard;
 class UIStoryboardSegue;
 class UIWindow;
 
-enum class UIModalPresentationStyle { fullScreen, pageSheet, formSheet, overFullScreen, overCurrentContext, popover, automatic };
+enum class UIModalPresentationStyle {
+    fullScreen,
+    pageSheet,
+    formSheet,
+    overFullScreen,
+    overCurrentContext,
+    popover,
+    automatic
+};
 enum class UIModalTransitionStyle { coverVertical, crossDissolve };
 
 // Manages one screen: a view tree loaded on first use, the appearance callbacks, child controllers
@@ -75,7 +83,8 @@ public:
     // controller's view.
     bool definesPresentationContext = false;
     bool isModalInPresentation = false;
-    void present(std::shared_ptr<UIViewController> controller, bool animated, std::function<void()> completion = nullptr);
+    void present(std::shared_ptr<UIViewController> controller, bool animated,
+                 std::function<void()> completion = nullptr);
     // Dismisses what this controller presented, or this controller when it was itself presented.
     void dismiss(bool animated, std::function<void()> completion = nullptr);
     UIViewController* presentingViewController() const;
@@ -88,7 +97,9 @@ public:
     // Segues of the storyboard this controller came from.
     UIStoryboard* storyboard() const { return storyboard_.get(); }
     const std::string& storyboardIdentifier() const { return storyboardIdentifier_; }
-    virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::any& /*sender*/) { return true; }
+    virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::any& /*sender*/) {
+        return true;
+    }
     // Runs before the destination's view appears: pass it what it needs.
     virtual void prepare(UIStoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     // Returns false (and logs) when the storyboard has no segue `identifier` from this scene.

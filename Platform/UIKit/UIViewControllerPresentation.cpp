@@ -15,31 +15,37 @@ bool isRegularWidth(const UITraitCollection& traits) {
 
 // Where a presented view starts (presenting) or ends (dismissing) its transition.
 void moveOffstage(UIView& view, UIModalTransitionStyle style, const CGRect& frame, CGFloat containerHeight) {
-    if (style == UIModalTransitionStyle::crossDissolve) view.setAlpha(0);
-    else view.setFrame(frame.offsetBy(0, containerHeight - frame.origin.y));
+    if (style == UIModalTransitionStyle::crossDissolve)
+        view.setAlpha(0);
+    else
+        view.setFrame(frame.offsetBy(0, containerHeight - frame.origin.y));
 }
 
 } // namespace
 
 UIViewController* UIViewController::presentingViewController() const {
-    if (presenting_) return presenting_;
+    if (presenting_)
+        return presenting_;
     return parent_ ? parent_->presentingViewController() : nullptr;
 }
 
 UIViewController& UIViewController::presentationContext() {
     UIViewController* top = this;
-    while (top->parent_) top = top->parent_;
+    while (top->parent_)
+        top = top->parent_;
     return *top;
 }
 
 bool UIViewController::coversPresenter() const {
     switch (modalPresentationStyle) {
-    case UIModalPresentationStyle::fullScreen: return true;
+    case UIModalPresentationStyle::fullScreen:
+        return true;
     case UIModalPresentationStyle::pageSheet:
     case UIModalPresentationStyle::formSheet:
     case UIModalPresentationStyle::automatic:
         return !context_ || !isRegularWidth(context_->traitCollection());
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -54,18 +60,21 @@ CGRect UIViewController::presentationFrame(UIViewController& context) const {
                        modalPresentationStyle == UIModalPresentationStyle::automatic;
     if (sheet && isRegularWidth(context.traitCollection())) {
         // A sheet on a tablet: a centred card, the presenter still visible around it.
-        const CGFloat width = std::min<CGFloat>(modalPresentationStyle == UIModalPresentationStyle::formSheet ? 540 : 704,
-                                                full.width() - 40);
+        const CGFloat width = std::min<CGFloat>(
+            modalPresentationStyle == UIModalPresentationStyle::formSheet ? 540 : 704, full.width() - 40);
         const CGFloat height = std::min<CGFloat>(620, full.height() - 40);
         return {full.midX() - width / 2, full.midY() - height / 2, width, height};
     }
     return full;
 }
 
-void UIViewController::present(std::shared_ptr<UIViewController> controller, bool animated, std::function<void()> completion) {
-    if (!controller) return;
+void UIViewController::present(std::shared_ptr<UIViewController> controller, bool animated,
+                               std::function<void()> completion) {
+    if (!controller)
+        return;
     if (presented_) {
-        Foundation::NSLog("Attempt to present a view controller on a view controller which is already presenting");
+        Foundation::NSLog(
+            "Attempt to present a view controller on a view controller which is already presenting");
         return;
     }
     if (controller->presenting_ || controller->parent_) {
@@ -97,28 +106,32 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
     const CGRect frame = controller->presentationFrame(*context);
     container->addSubview(view);
     view->setFrame(frame);
-    if (frame.size.width < container->bounds().width() && controller->modalPresentationStyle != UIModalPresentationStyle::overCurrentContext)
+    if (frame.size.width < container->bounds().width() &&
+        controller->modalPresentationStyle != UIModalPresentationStyle::overCurrentContext)
         view->layer().setCornerRadius(12);
     view->layoutIfNeeded();
 
     const bool covers = controller->coversPresenter();
     controller->beginAppearanceTransition(true, animated);
-    if (covers) context->beginAppearanceTransition(false, animated);
+    if (covers)
+        context->beginAppearanceTransition(false, animated);
 
     // The running animation keeps this closure on the presented view's layer, which the presented
     // controller owns: holding the controllers strongly here would keep a screen whose owner let go
     // mid-transition alive for good. A screen released meanwhile finishes nothing.
-    auto finish = [weakController = std::weak_ptr(controller), weakContext = context->weak_from_this(), covers,
-                   completion](bool) {
+    auto finish = [weakController = std::weak_ptr(controller), weakContext = context->weak_from_this(),
+                   covers, completion](bool) {
         auto controller = weakController.lock();
-        if (!controller) return;
+        if (!controller)
+            return;
         controller->transition_ = Transition::none;
         controller->endAppearanceTransition();
         if (auto context = weakContext.lock(); covers && context) {
             context->endAppearanceTransition();
             context->view().setHidden(true);
         }
-        if (completion) completion();
+        if (completion)
+            completion();
     };
     if (!animated) {
         finish(true);
@@ -126,25 +139,32 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
     }
     const auto style = controller->modalTransitionStyle;
     UIView::performWithoutAnimation([&] { moveOffstage(*view, style, frame, container->bounds().height()); });
-    UIView::animate(transitionDuration, [view, frame] {
-        view->setAlpha(1);
-        view->setFrame(frame);
-    }, finish);
+    UIView::animate(
+        transitionDuration,
+        [view, frame] {
+            view->setAlpha(1);
+            view->setFrame(frame);
+        },
+        finish);
 }
 
 void UIViewController::dismiss(bool animated, std::function<void()> completion) {
     if (!presented_) {
-        if (presenting_) presenting_->dismiss(animated, std::move(completion));
+        if (presenting_)
+            presenting_->dismiss(animated, std::move(completion));
         else if (parent_ && parent_->presentingViewController()) {
             UIViewController* top = this;
-            while (top->parent_) top = top->parent_;
+            while (top->parent_)
+                top = top->parent_;
             top->dismiss(animated, std::move(completion));
         }
         return;
     }
-    if (presented_->transition_ == Transition::dismissing) return;
+    if (presented_->transition_ == Transition::dismissing)
+        return;
     // Whatever the presented controller presented in turn goes first, without animation.
-    if (presented_->presented_) presented_->dismiss(false);
+    if (presented_->presented_)
+        presented_->dismiss(false);
     finishDismissal(animated, completion);
 }
 
@@ -161,19 +181,22 @@ void UIViewController::finishDismissal(bool animated, const std::function<void()
     // Held weakly for the same reason as in present(); the presenter keeps the presented controller
     // until this runs.
     auto finish = [weakSelf = weak_from_this(), weakController = std::weak_ptr(controller),
-                   weakContext = context ? context->weak_from_this() : std::weak_ptr<UIViewController>(), covers,
-                   completion](bool) {
+                   weakContext = context ? context->weak_from_this() : std::weak_ptr<UIViewController>(),
+                   covers, completion](bool) {
         auto self = weakSelf.lock();
         auto controller = weakController.lock();
-        if (!self || !controller) return;
+        if (!self || !controller)
+            return;
         controller->view().removeFromSuperview();
         controller->transition_ = Transition::none;
         controller->endAppearanceTransition();
-        if (auto context = weakContext.lock(); covers && context) context->endAppearanceTransition();
+        if (auto context = weakContext.lock(); covers && context)
+            context->endAppearanceTransition();
         self->presented_.reset();
         controller->presenting_ = nullptr;
         controller->context_ = nullptr;
-        if (completion) completion();
+        if (completion)
+            completion();
     };
     if (!animated) {
         finish(true);
@@ -183,7 +206,9 @@ void UIViewController::finishDismissal(bool animated, const std::function<void()
     const auto style = controller->modalTransitionStyle;
     const CGRect frame = view->frame();
     const CGFloat height = view->superview() ? view->superview()->bounds().height() : frame.maxY();
-    UIView::animate(transitionDuration, [view, style, frame, height] { moveOffstage(*view, style, frame, height); }, finish);
+    UIView::animate(
+        transitionDuration, [view, style, frame, height] { moveOffstage(*view, style, frame, height); },
+        finish);
 }
 
 } // namespace UIKit

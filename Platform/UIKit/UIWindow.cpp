@@ -22,7 +22,8 @@ UIWindow::UIWindow(const CGRect& frame) : arena_(std::make_unique<GestureArena>(
 }
 
 UIWindow::~UIWindow() {
-    if (currentKeyWindow == this) currentKeyWindow = nullptr;
+    if (currentKeyWindow == this)
+        currentKeyWindow = nullptr;
     host_.reset();
     arena_.reset();
 }
@@ -30,7 +31,8 @@ UIWindow::~UIWindow() {
 void UIWindow::setUserInterfaceStyle(UIUserInterfaceStyle style) {
     const auto previous = traits_;
     traits_.userInterfaceStyle = style;
-    if (traits_ != previous) propagateTraitChange(previous);
+    if (traits_ != previous)
+        propagateTraitChange(previous);
 }
 
 void UIWindow::setBounds(const CGRect& bounds) {
@@ -53,11 +55,13 @@ void UIWindow::updateTraits() {
     auto next = UITraitCollection::forWindowSize(bounds().size, traits_.displayScale);
     next.userInterfaceStyle = traits_.userInterfaceStyle;
     traits_ = next;
-    if (traits_ != previous) propagateTraitChange(previous);
+    if (traits_ != previous)
+        propagateTraitChange(previous);
 }
 
 void UIWindow::setRootView(std::shared_ptr<UIView> view) {
-    if (rootView_) rootView_->removeFromSuperview();
+    if (rootView_)
+        rootView_->removeFromSuperview();
     rootView_ = std::move(view);
     if (rootView_) {
         addSubview(rootView_);
@@ -67,21 +71,28 @@ void UIWindow::setRootView(std::shared_ptr<UIView> view) {
 
 void UIWindow::layoutSubviews() {
     UIView::layoutSubviews();
-    if (rootView_ && rootView_->translatesAutoresizingMaskIntoConstraints) rootView_->setFrame(bounds());
+    if (rootView_ && rootView_->translatesAutoresizingMaskIntoConstraints)
+        rootView_->setFrame(bounds());
 }
 
 void UIWindow::makeKeyAndVisible() {
     currentKeyWindow = this;
-    if (!host_) host_ = std::make_unique<Host>(*this, title_);
+    if (!host_)
+        host_ = std::make_unique<Host>(*this, title_);
     host_->show();
 }
 
-bool UIWindow::isKeyWindow() const { return currentKeyWindow == this; }
-UIWindow* UIWindow::keyWindow() { return currentKeyWindow; }
+bool UIWindow::isKeyWindow() const {
+    return currentKeyWindow == this;
+}
+UIWindow* UIWindow::keyWindow() {
+    return currentKeyWindow;
+}
 
 void UIWindow::setTitle(const std::string& title) {
     title_ = title;
-    if (host_) host_->setTitle(title);
+    if (host_)
+        host_->setTitle(title);
 }
 
 void UIWindow::sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier) {
@@ -97,7 +108,8 @@ void UIWindow::tap(CGPoint point) {
 bool UIWindow::sendKey(const UIKeyPress& press) {
     UIResponder* first = UIResponder::currentFirstResponder();
     const auto* firstView = dynamic_cast<const UIView*>(first);
-    if (first && firstView && firstView->window() != this) first = nullptr;
+    if (first && firstView && firstView->window() != this)
+        first = nullptr;
     UIResponder* start = first ? first : (rootView_ ? static_cast<UIResponder*>(rootView_.get()) : this);
     for (UIResponder* r = start; r; r = r->nextResponder()) {
         for (const auto& command : r->keyCommands()) {
@@ -111,7 +123,8 @@ bool UIWindow::sendKey(const UIKeyPress& press) {
 }
 
 void UIWindow::redraw() {
-    if (host_) host_->update();
+    if (host_)
+        host_->update();
 }
 
 } // namespace UIKit

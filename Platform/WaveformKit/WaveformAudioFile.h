@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
-namespace Foundation { class DispatchQueue; }
+namespace Foundation {
+class DispatchQueue;
+}
 
 namespace WaveformKit {
 
@@ -20,7 +22,8 @@ public:
     using Completion = std::function<void(const WaveformData&)>;
 
     // Nothing (with the error filled in) when the file cannot be read.
-    static std::shared_ptr<WaveformAudioFile> open(const Foundation::URL& url, AVFoundation::AVError* error = nullptr);
+    static std::shared_ptr<WaveformAudioFile> open(const Foundation::URL& url,
+                                                   AVFoundation::AVError* error = nullptr);
     ~WaveformAudioFile();
 
     const Foundation::URL& url() const { return url_; }

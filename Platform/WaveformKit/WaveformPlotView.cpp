@@ -46,13 +46,17 @@ void WaveformPlotView::rebuildPath() {
         const CGFloat width = area.size.width;
         const CGFloat axis = centerYAxis_ ? area.size.height / 2 : area.size.height;
         const CGFloat reach = axis * gain_;
-        const auto x = [&](std::size_t i) { return n == 1 ? width / 2 : width * CGFloat(i) / CGFloat(n - 1); };
+        const auto x = [&](std::size_t i) {
+            return n == 1 ? width / 2 : width * CGFloat(i) / CGFloat(n - 1);
+        };
         const auto height = [&](std::size_t i) { return reach * std::clamp<CGFloat>(points_[i], 0, 1); };
         path.moveTo({0, axis});
-        for (std::size_t i = 0; i < n; ++i) path.addLineTo({x(i), axis - height(i)});
+        for (std::size_t i = 0; i < n; ++i)
+            path.addLineTo({x(i), axis - height(i)});
         path.addLineTo({width, axis});
         if (centerYAxis_)
-            for (std::size_t i = n; i-- > 0;) path.addLineTo({x(i), axis + height(i)});
+            for (std::size_t i = n; i-- > 0;)
+                path.addLineTo({x(i), axis + height(i)});
         path.closeSubpath();
     }
     waveformLayer_->setPath(path);

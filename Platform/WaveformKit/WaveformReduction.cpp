@@ -49,15 +49,18 @@ WaveformData reduceToWaveform(AVFoundation::AVAudioFile& file, uint32_t pointCou
     WaveformData data;
     data.buffers.assign(channels, std::vector<float>(points, 0.0f));
     data.pointCount = points;
-    if (points == 0 || channels == 0) return data;
+    if (points == 0 || channels == 0)
+        return data;
 
     file.setFramePosition(0);
     AVAudioPCMBuffer chunk(file.processingFormat(), std::max<uint32_t>(chunkSamples / channels, 1));
     PointWalk walk(points, totalFrames);
     int64_t frame = 0; // frames consumed so far
     while (frame < totalFrames && walk.point < points) {
-        if (cancelled && cancelled()) break;
-        if (!file.read(chunk) || chunk.frameLength() == 0) break; // a short file keeps zero points at its end
+        if (cancelled && cancelled())
+            break;
+        if (!file.read(chunk) || chunk.frameLength() == 0)
+            break; // a short file keeps zero points at its end
         const uint32_t length = chunk.frameLength();
         PointWalk after = walk;
         for (uint32_t c = 0; c < channels; ++c) {
@@ -70,14 +73,16 @@ WaveformData reduceToWaveform(AVFoundation::AVAudioFile& file, uint32_t pointCou
             for (uint32_t n = 0; n < length && channelWalk.point < points; ++n) {
                 const float magnitude = std::fabs(samples[n]);
                 // Not-a-number and infinity fail the test: a point stays finite.
-                if (magnitude > peak && magnitude <= std::numeric_limits<float>::max()) peak = magnitude;
+                if (magnitude > peak && magnitude <= std::numeric_limits<float>::max())
+                    peak = magnitude;
                 if (++at == channelWalk.end) {
                     out[channelWalk.point] = peak;
                     channelWalk.advance();
                     peak = 0;
                 }
             }
-            if (channelWalk.point < points) out[channelWalk.point] = peak;
+            if (channelWalk.point < points)
+                out[channelWalk.point] = peak;
             after = channelWalk;
         }
         walk = after;

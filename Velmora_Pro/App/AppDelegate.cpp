@@ -21,9 +21,11 @@ namespace {
 // What a controller presents, or what one of its children presents for it (a container whose
 // embedded page controller performed the segue).
 std::shared_ptr<UIViewController> presentedBy(const UIViewController& controller) {
-    if (auto presented = controller.presentedViewController()) return presented;
+    if (auto presented = controller.presentedViewController())
+        return presented;
     for (const auto& child : controller.children())
-        if (auto presented = child->presentedViewController()) return presented;
+        if (auto presented = child->presentedViewController())
+            return presented;
     return nullptr;
 }
 
@@ -37,7 +39,8 @@ std::shared_ptr<AppDelegate> AppDelegate::instance() {
     return std::dynamic_pointer_cast<AppDelegate>(UIKit::UIApplication::shared().delegate);
 }
 
-bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application, const UIKit::UIApplicationLaunchOptions&) {
+bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
+                                     const UIKit::UIApplicationLaunchOptions&) {
     OVConfig::install(std::make_shared<Config>());
     std::weak_ptr<VLAudioEngine> engine = audioEngine;
     OVAudioOverseeer::setEngineSource([engine] { return std::shared_ptr<OVAudioEngine>(engine.lock()); });
@@ -62,14 +65,19 @@ void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) 
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {
     NSLog("Incoming url: " + url.absoluteString() + " isFileURL: " + (url.isFileURL() ? "true" : "false"));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    const bool claimed = AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
-        NSLog("Incoming audioshare url: " + path);
-        if (auto self = weakSelf.lock()) self->handleImportedUrl(Foundation::URL::fileURL(path), 0);
-    });
-    if (claimed) return true;
-    if (!url.isFileURL()) return false;
+    const bool claimed =
+        AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
+            NSLog("Incoming audioshare url: " + path);
+            if (auto self = weakSelf.lock())
+                self->handleImportedUrl(Foundation::URL::fileURL(path), 0);
+        });
+    if (claimed)
+        return true;
+    if (!url.isFileURL())
+        return false;
     const auto copy = OVFileUtilities::copyToImportCache(url);
-    if (!copy) return false;
+    if (!copy)
+        return false;
     NSLog("Incoming url sandboxed: " + copy->absoluteString());
     handleImportedUrl(*copy, 0);
     return true;
@@ -83,13 +91,15 @@ void AppDelegate::handleImportedUrl(const Foundation::URL& url, int attemptCount
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     Foundation::DispatchQueue::main().asyncAfter(handOverRetryInterval, [weakSelf, url, attemptCount] {
         auto self = weakSelf.lock();
-        if (!self) return;
+        if (!self)
+            return;
         auto mainScreen = self->findMainScreen();
         if (!mainScreen) {
             self->handleImportedUrl(url, attemptCount + 1);
             return;
         }
-        if (mainScreen->presentedViewController()) mainScreen->dismiss(false);
+        if (mainScreen->presentedViewController())
+            mainScreen->dismiss(false);
         MainStoryboard::mainScreen().setImportedFileToProcess(*mainScreen, url);
     });
 }
@@ -102,9 +112,11 @@ std::optional<Foundation::URL> AppDelegate::takePendingImport() {
 
 void AppDelegate::loadCloudServices() {
     const auto path = Foundation::Bundle::main().pathForResource(cloudServicesConfigurationName, "plist");
-    if (!path) return;
+    if (!path)
+        return;
     const auto options = Foundation::JSONSerialization::readFile(*path);
-    if (!options || !options->is_object()) return;
+    if (!options || !options->is_object())
+        return;
     NSLog("Cloud services configured from " + *path);
 }
 
@@ -115,7 +127,8 @@ void AppDelegate::becomeNotificationDelegate() {
 void AppDelegate::loadMainWindow() {
     auto storyboard = UIKit::UIStoryboard::named(MainStoryboard::name);
     auto launchScreen = storyboard ? storyboard->instantiateInitialViewController() : nullptr;
-    if (!launchScreen) return;
+    if (!launchScreen)
+        return;
     window = std::make_shared<UIKit::UIWindow>();
     window->setTitle(Config::appName());
     UIViewController::setRootViewController(*window, launchScreen);
@@ -123,14 +136,21 @@ void AppDelegate::loadMainWindow() {
 
 std::shared_ptr<UIViewController> AppDelegate::findMainScreen() const {
     const auto& scene = MainStoryboard::mainScreen();
-    if (!window || !scene.isMainScreen) return nullptr;
-    const auto isMain = [&](const std::shared_ptr<UIViewController>& c) { return c && scene.isMainScreen(*c); };
+    if (!window || !scene.isMainScreen)
+        return nullptr;
+    const auto isMain = [&](const std::shared_ptr<UIViewController>& c) {
+        return c && scene.isMainScreen(*c);
+    };
     auto root = UIViewController::rootViewController(*window);
-    if (!root) return nullptr;
-    if (!dynamic_cast<LaunchViewController*>(root.get())) return isMain(root) ? root : nullptr;
+    if (!root)
+        return nullptr;
+    if (!dynamic_cast<LaunchViewController*>(root.get()))
+        return isMain(root) ? root : nullptr;
     auto presented = root->presentedViewController();
-    if (!presented) return nullptr;
-    if (isMain(presented)) return presented;
+    if (!presented)
+        return nullptr;
+    if (isMain(presented))
+        return presented;
     // The onboarding container: the main screen is what it presents.
     auto onTop = presentedBy(*presented);
     return isMain(onTop) ? onTop : nullptr;

@@ -29,7 +29,8 @@ public:
     // Created with the delegate, never replaced.
     const std::shared_ptr<VLAudioEngine> audioEngine;
 
-    bool didFinishLaunching(UIKit::UIApplication& application, const UIKit::UIApplicationLaunchOptions& options) override;
+    bool didFinishLaunching(UIKit::UIApplication& application,
+                            const UIKit::UIApplicationLaunchOptions& options) override;
     void applicationWillEnterForeground(UIKit::UIApplication& application) override;
     void applicationDidBecomeActive(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.

@@ -15,7 +15,9 @@ void registerApplicationScenes() {
              auto delegate = AppDelegate::instance();
              return delegate ? std::make_shared<MainViewController>(delegate->audioEngine) : nullptr;
          },
-         [](const UIViewController& controller) { return dynamic_cast<const MainViewController*>(&controller) != nullptr; },
+         [](const UIViewController& controller) {
+             return dynamic_cast<const MainViewController*>(&controller) != nullptr;
+         },
          [](UIViewController& mainScreen, const Foundation::URL& url) {
              static_cast<MainViewController&>(mainScreen).setImportedFileToProcess(url);
          }},

@@ -23,32 +23,45 @@ MainScreenScene& registered() {
 void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onboarding) {
     using UIKit::UIStoryboard;
     registered() = std::move(mainScreen);
-    UIStoryboard::registerScene("", name, launchScene, [] { return std::make_shared<LaunchViewController>(); }, true);
+    UIStoryboard::registerScene(
+        "", name, launchScene, [] { return std::make_shared<LaunchViewController>(); }, true);
     UIStoryboard::registerScene("", name, mainScene, [] {
         const auto& scene = registered();
         auto screen = scene.make ? scene.make() : nullptr;
         if (screen) {
             if (auto delegate = AppDelegate::instance())
-                if (auto pending = delegate->takePendingImport()) scene.setImportedFileToProcess(*screen, *pending);
+                if (auto pending = delegate->takePendingImport())
+                    scene.setImportedFileToProcess(*screen, *pending);
         }
         return screen;
     });
     UIStoryboard::registerScene("", name, introScene, std::move(onboarding));
-    UIStoryboard::registerSegue("", name, launchScene, toMainStoryboard, mainScene, UIKit::UIStoryboardSegueKind::presentModally);
-    UIStoryboard::registerSegue("", name, launchScene, toIntro, introScene, UIKit::UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerSegue("", name, launchScene, toMainStoryboard, mainScene,
+                                UIKit::UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerSegue("", name, launchScene, toIntro, introScene,
+                                UIKit::UIStoryboardSegueKind::presentModally);
     // The editors get the main screen's engine when it prepares the segue.
-    UIStoryboard::registerScene("", name, "CustomReverbViewController", [] { return std::make_shared<CustomReverbViewController>(); });
-    UIStoryboard::registerScene("", name, "PresetReverbViewController", [] { return std::make_shared<PresetReverbViewController>(); });
-    UIStoryboard::registerScene("", name, "CustomDelayViewController", [] { return std::make_shared<CustomDelayViewController>(); });
+    UIStoryboard::registerScene("", name, "CustomReverbViewController",
+                                [] { return std::make_shared<CustomReverbViewController>(); });
+    UIStoryboard::registerScene("", name, "PresetReverbViewController",
+                                [] { return std::make_shared<PresetReverbViewController>(); });
+    UIStoryboard::registerScene("", name, "CustomDelayViewController",
+                                [] { return std::make_shared<CustomDelayViewController>(); });
     for (const auto& [segue, scene] : unbuiltSegues) {
         const std::string sceneName = scene;
-        UIStoryboard::registerScene("", name, scene, [sceneName] { return std::make_shared<UnbuiltScreenViewController>(sceneName); });
+        UIStoryboard::registerScene("", name, scene, [sceneName] {
+            return std::make_shared<UnbuiltScreenViewController>(sceneName);
+        });
     }
-    for (const auto& segues : {std::span<const SegueToScene>(effectEditorSegues), std::span<const SegueToScene>(unbuiltSegues)})
+    for (const auto& segues :
+         {std::span<const SegueToScene>(effectEditorSegues), std::span<const SegueToScene>(unbuiltSegues)})
         for (const auto& [segue, scene] : segues)
-            UIStoryboard::registerSegue("", name, mainScene, segue, scene, UIKit::UIStoryboardSegueKind::presentModally);
+            UIStoryboard::registerSegue("", name, mainScene, segue, scene,
+                                        UIKit::UIStoryboardSegueKind::presentModally);
 }
 
-const MainScreenScene& mainScreen() { return registered(); }
+const MainScreenScene& mainScreen() {
+    return registered();
+}
 
 } // namespace MainStoryboard

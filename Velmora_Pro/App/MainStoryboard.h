@@ -39,8 +39,9 @@ struct MainScreenScene {
     std::function<void(UIKit::UIViewController&, const Foundation::URL&)> setImportedFileToProcess;
 };
 
-// Registers the three scenes, the two segues of the launch screen and those of the main screen. Every main screen built from the storyboard is
-// first handed the file that is pending from a hand-over that gave up (AppDelegate).
+// Registers the three scenes, the two segues of the launch screen and those of the main screen. Every main
+// screen built from the storyboard is first handed the file that is pending from a hand-over that gave up
+// (AppDelegate).
 void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onboarding);
 
 // The registered main screen; empty functions before registerScenes().

@@ -3,7 +3,8 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 
-UnbuiltScreenViewController::UnbuiltScreenViewController(std::string sceneName) : sceneName_(std::move(sceneName)) {}
+UnbuiltScreenViewController::UnbuiltScreenViewController(std::string sceneName)
+    : sceneName_(std::move(sceneName)) {}
 
 void UnbuiltScreenViewController::viewDidAppear(bool animated) {
     DelayReverbBaseViewController::viewDidAppear(animated);
@@ -12,7 +13,8 @@ void UnbuiltScreenViewController::viewDidAppear(bool animated) {
     const auto weak = std::weak_ptr<UIKit::UIViewController>(shared_from_this());
     Foundation::DispatchQueue::main().async([weak] {
         auto self = std::dynamic_pointer_cast<UnbuiltScreenViewController>(weak.lock());
-        if (!self) return;
+        if (!self)
+            return;
         self->closeHandler();
         self->dismiss(true);
     });

@@ -10,21 +10,26 @@ using namespace UIKit;
 
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
-EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) { registerEffectViewNib(); }
+EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
+    registerEffectViewNib();
+}
 
 void EffectView::updatePresetImages() {
     const std::shared_ptr<UIImageView> thumbnails[] = {preset1Image, preset2Image, preset3Image};
     for (int n = 1; n <= 3; ++n) {
-        if (const auto& thumbnail = thumbnails[n - 1]) thumbnail->setImage(imageNamed(n == preset ? "on" : "off", Foundation::Bundle::main()));
+        if (const auto& thumbnail = thumbnails[n - 1])
+            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", Foundation::Bundle::main()));
     }
 }
 
 void EffectView::updateImageAspect() {
-    if (!imageView || !imageAspect) return;
+    if (!imageView || !imageAspect)
+        return;
     imageView->setUserInteractionEnabled(true);
     const CGSize size = imageView->image().size();
     // Without a picture of some height there are no proportions to keep.
-    if (!(size.height > 0)) return;
+    if (!(size.height > 0))
+        return;
     const CGFloat ratio = size.width / size.height;
     const ConstraintRef old = imageAspect;
     old->setActive(false);
@@ -36,9 +41,15 @@ void EffectView::updateImageAspect() {
     layoutIfNeeded();
 }
 
-void EffectView::preset1Tapped(UIGestureRecognizer&) { select(1); }
-void EffectView::preset2Tapped(UIGestureRecognizer&) { select(2); }
-void EffectView::preset3Tapped(UIGestureRecognizer&) { select(3); }
+void EffectView::preset1Tapped(UIGestureRecognizer&) {
+    select(1);
+}
+void EffectView::preset2Tapped(UIGestureRecognizer&) {
+    select(2);
+}
+void EffectView::preset3Tapped(UIGestureRecognizer&) {
+    select(3);
+}
 
 void EffectView::select(int intensity) {
     preset = intensity;

@@ -27,15 +27,15 @@ constexpr CGFloat sideMargin = 16;
 // What the card's height holds besides the picture.
 constexpr CGFloat aroundPicture = titleTop + titleHeight + pictureTop + stripGap + stripHeight + stripBottom;
 
-template <typename View>
-std::shared_ptr<View> outlet(UIView& content, int tag) {
+template <typename View> std::shared_ptr<View> outlet(UIView& content, int tag) {
     UIView* found = content.viewWithTag(tag);
     return found ? std::dynamic_pointer_cast<View>(found->pointer()) : nullptr;
 }
 
 ConstraintRef constraintNamed(UIView& holder, const std::string& identifier) {
     for (const auto& constraint : holder.constraints()) {
-        if (constraint->identifier == identifier) return constraint;
+        if (constraint->identifier == identifier)
+            return constraint;
     }
     return nullptr;
 }
@@ -64,7 +64,8 @@ public:
 
 private:
     static void setConstantIfChanged(NSLayoutConstraint& constraint, CGFloat constant) {
-        if (constraint.constant() != constant) constraint.setConstant(constant);
+        if (constraint.constant() != constant)
+            constraint.setConstant(constant);
     }
 };
 
@@ -145,7 +146,8 @@ std::vector<std::shared_ptr<UIView>> buildCard() {
 
 void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto* card = dynamic_cast<EffectView*>(&owner);
-    if (!card || objects.empty()) return;
+    if (!card || objects.empty())
+        return;
     UIView& content = *objects.front();
     card->titleLabel = outlet<UILabel>(content, titleTag);
     card->imageView = outlet<UIImageView>(content, pictureTag);
@@ -165,14 +167,17 @@ void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>&
         {&card->preset3Image, &EffectView::preset3Tapped},
     };
     for (const auto& [thumbnail, action] : actions) {
-        if (!*thumbnail) continue;
-        (*thumbnail)->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
-            [card, action](UIGestureRecognizer& sender) { (card->*action)(sender); }));
+        if (!*thumbnail)
+            continue;
+        (*thumbnail)
+            ->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+                [card, action](UIGestureRecognizer& sender) { (card->*action)(sender); }));
     }
 }
 
 } // namespace
 
 void registerEffectViewNib() {
-    UINib::registerNib("EffectView", Foundation::Bundle::main().resourcePath().string(), buildCard, connectCard);
+    UINib::registerNib("EffectView", Foundation::Bundle::main().resourcePath().string(), buildCard,
+                       connectCard);
 }

@@ -4,7 +4,8 @@ using namespace UIKit;
 
 void CurveView::layoutSubviews() {
     UIView::layoutSubviews();
-    if (shapeLayer) shapeLayer->removeFromSuperlayer();
+    if (shapeLayer)
+        shapeLayer->removeFromSuperlayer();
 
     constexpr CGFloat edgeHeight = 40;
     const CGFloat w = frame().size.width;

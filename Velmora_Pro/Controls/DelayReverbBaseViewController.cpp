@@ -4,7 +4,8 @@ using namespace UIKit;
 
 void DelayReverbBaseViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    if (!inactiveOverlayView) return;
+    if (!inactiveOverlayView)
+        return;
     inactiveOverlayView->layer().setBorderWidth(1);
     inactiveOverlayView->layer().setBorderColor(UIColor::systemGrayColor());
     inactiveOverlayView->layer().setCornerRadius(5);

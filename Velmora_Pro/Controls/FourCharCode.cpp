@@ -7,7 +7,8 @@ std::string FourCharCode::text() const {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
         const auto byte = static_cast<unsigned char>((value_ >> shift) & 0xFF);
-        if (byte == 0) break;
+        if (byte == 0)
+            break;
         if (byte < 0x80) {
             text += static_cast<char>(byte);
         } else {

@@ -11,14 +11,12 @@
 // cannot reach a running program: the build stops with the reason.
 class FourCharCode {
 public:
-    template <std::size_t N>
-    consteval FourCharCode(const char (&text)[N]) : value_(fromText(text, N - 1)) {}
+    template <std::size_t N> consteval FourCharCode(const char (&text)[N]) : value_(fromText(text, N - 1)) {}
     template <std::size_t N>
     consteval FourCharCode(const char16_t (&text)[N]) : value_(fromText(text, N - 1)) {}
     // A single character never makes a code.
     template <typename Char>
-        requires std::same_as<Char, char>
-    FourCharCode(Char) : value_(0) {
+    requires std::same_as<Char, char> FourCharCode(Char) : value_(0) {
         static_assert(!std::same_as<Char, char>, "FourCharCode must contain 4 ASCII characters!");
     }
     constexpr explicit FourCharCode(std::uint32_t value) : value_(value) {}
@@ -34,13 +32,14 @@ private:
     // Not usable while compiling: calling it there turns the reason into a build error.
     static void stop(const char* reason);
 
-    template <typename Char>
-    static consteval std::uint32_t fromText(const Char* text, std::size_t bytes) {
-        if (utf16Length(text, bytes) != 4) stop("FourCharCode length must be 4!");
+    template <typename Char> static consteval std::uint32_t fromText(const Char* text, std::size_t bytes) {
+        if (utf16Length(text, bytes) != 4)
+            stop("FourCharCode length must be 4!");
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < bytes; ++i) {
             const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
-            if (code > 127) stop("FourCharCode must contain only ASCII characters!");
+            if (code > 127)
+                stop("FourCharCode must contain only ASCII characters!");
             value = (value << 8) + code;
         }
         return value;
@@ -52,8 +51,9 @@ private:
         std::size_t units = 0;
         for (std::size_t i = 0; i < bytes; ++i) {
             const auto byte = static_cast<unsigned char>(text[i]);
-            if ((byte & 0xC0) == 0x80) continue; // continuation byte
-            units += (byte >= 0xF0) ? 2 : 1;     // four-byte sequences need a surrogate pair
+            if ((byte & 0xC0) == 0x80)
+                continue;                    // continuation byte
+            units += (byte >= 0xF0) ? 2 : 1; // four-byte sequences need a surrogate pair
         }
         return units;
     }

@@ -15,7 +15,9 @@ VerticalSlider::VerticalSlider() : slider_(std::make_shared<UISlider>()) {
     addSubview(slider_);
 }
 
-VerticalSlider::VerticalSlider(const CGRect& frame) : VerticalSlider() { setFrame(frame); }
+VerticalSlider::VerticalSlider(const CGRect& frame) : VerticalSlider() {
+    setFrame(frame);
+}
 
 void VerticalSlider::setAscending(bool ascending) {
     ascending_ = ascending;
@@ -37,7 +39,8 @@ void VerticalSlider::updateSlider() {
 
 void VerticalSlider::layoutSubviews() {
     UIControl::layoutSubviews();
-    if (auto thumb = std::dynamic_pointer_cast<UIImageView>(slider_->subviews().empty() ? nullptr : slider_->subviews().back())) {
+    if (auto thumb = std::dynamic_pointer_cast<UIImageView>(
+            slider_->subviews().empty() ? nullptr : slider_->subviews().back())) {
         // Undoes the turn for the thumb's picture, which is drawn upright.
         constexpr auto quarterTurn = std::numbers::pi / 2;
         thumb->setTransform(CGAffineTransform::rotation(ascending_ ? -quarterTurn : quarterTurn));
@@ -57,4 +60,6 @@ void VerticalSlider::addTarget(const void* target, Action action, std::uint32_t 
     slider_->addTarget(target, std::move(action), events);
 }
 
-void VerticalSlider::removeTarget(const void* target, std::uint32_t events) { slider_->removeTarget(target, events); }
+void VerticalSlider::removeTarget(const void* target, std::uint32_t events) {
+    slider_->removeTarget(target, events);
+}

@@ -32,11 +32,17 @@ public:
     void setContinuous(bool continuous) { slider_->isContinuous = continuous; }
 
     std::optional<UIKit::UIColor> thumbTintColor() const { return slider_->thumbTintColor(); }
-    void setThumbTintColor(std::optional<UIKit::UIColor> color) { slider_->setThumbTintColor(std::move(color)); }
+    void setThumbTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setThumbTintColor(std::move(color));
+    }
     std::optional<UIKit::UIColor> minimumTrackTintColor() const { return slider_->minimumTrackTintColor(); }
-    void setMinimumTrackTintColor(std::optional<UIKit::UIColor> color) { slider_->setMinimumTrackTintColor(std::move(color)); }
+    void setMinimumTrackTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setMinimumTrackTintColor(std::move(color));
+    }
     std::optional<UIKit::UIColor> maximumTrackTintColor() const { return slider_->maximumTrackTintColor(); }
-    void setMaximumTrackTintColor(std::optional<UIKit::UIColor> color) { slider_->setMaximumTrackTintColor(std::move(color)); }
+    void setMaximumTrackTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setMaximumTrackTintColor(std::move(color));
+    }
 
     // Passed to the inner slider; this control sends no actions of its own.
     void addTarget(const void* target, Action action, std::uint32_t events);

@@ -42,10 +42,12 @@ void master(StereoTrack& track, double peakDecibels) {
             peak = std::max(peak, double(std::fabs(sample)));
         }
     }
-    if (peak <= 0) return;
+    if (peak <= 0)
+        return;
     const double scale = std::pow(10.0, peakDecibels / 20) / peak;
     for (auto* channel : {&track.left, &track.right})
-        for (auto& sample : *channel) sample = static_cast<float>(sample * scale);
+        for (auto& sample : *channel)
+            sample = static_cast<float>(sample * scale);
 }
 
 } // namespace
@@ -67,10 +69,14 @@ StereoTrack renderDemoSong(double sampleRate) {
             const double time = barStart + step * sixteenth;
             // Drums: kick on one and three with a push before three, snare on two and four,
             // hats on the eighths with a lighter sixteenth before each snare.
-            if (step == 0 || step == 8 || step == 7 || (step == 14 && b == bars - 1)) kick(track, at(time), step == 7 ? 0.55 : 0.8);
-            if (step == 4 || step == 12) snare(track, at(time), 0.45, noise);
-            if (step % 2 == 0) hat(track, at(time), step % 4 == 2 ? 0.22 : 0.14, step == 14 ? 0.09 : 0.03, noise);
-            if (step == 3 || step == 11) hat(track, at(time), 0.07, 0.02, noise);
+            if (step == 0 || step == 8 || step == 7 || (step == 14 && b == bars - 1))
+                kick(track, at(time), step == 7 ? 0.55 : 0.8);
+            if (step == 4 || step == 12)
+                snare(track, at(time), 0.45, noise);
+            if (step % 2 == 0)
+                hat(track, at(time), step % 4 == 2 ? 0.22 : 0.14, step == 14 ? 0.09 : 0.03, noise);
+            if (step == 3 || step == 11)
+                hat(track, at(time), 0.07, 0.02, noise);
 
             // Bass: the root on the eighths, the octave on the last one.
             if (step % 2 == 0) {

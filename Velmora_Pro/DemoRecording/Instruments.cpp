@@ -13,14 +13,16 @@ constexpr double twoPi = 2 * std::numbers::pi;
 // A band-limited-enough saw for low notes: the first harmonics, each falling as 1/k.
 double saw(double phase, int harmonics) {
     double value = 0;
-    for (int k = 1; k <= harmonics; ++k) value += std::sin(twoPi * k * phase) / k;
+    for (int k = 1; k <= harmonics; ++k)
+        value += std::sin(twoPi * k * phase) / k;
     return value * 0.55;
 }
 
 } // namespace
 
 void StereoTrack::add(std::size_t frame, double value, double pan) {
-    if (frame >= left.size()) return;
+    if (frame >= left.size())
+        return;
     const double angle = (std::clamp(pan, -1.0, 1.0) + 1) * std::numbers::pi / 4;
     left[frame] += static_cast<float>(value * std::cos(angle));
     right[frame] += static_cast<float>(value * std::sin(angle));
@@ -33,7 +35,9 @@ double Noise::next() {
     return state_ / 2147483647.5 - 1.0;
 }
 
-double frequencyOfMidiNote(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double frequencyOfMidiNote(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 void kick(StereoTrack& track, std::size_t start, double gain) {
     const double rate = track.sampleRate;
@@ -89,7 +93,8 @@ void bass(StereoTrack& track, std::size_t start, int note, double seconds, doubl
         const double tail = i < frames ? 1.0 : 1.0 - double(i - frames) / release;
         const double cutoff = 0.05 + 0.12 * std::exp(-t * 12); // a soft pluck on every note
         filtered += cutoff * (saw(frequency * t, 8) - filtered);
-        track.add(start + i, gain * attack * tail * (filtered + 0.4 * std::sin(twoPi * frequency * t)), -0.05);
+        track.add(start + i, gain * attack * tail * (filtered + 0.4 * std::sin(twoPi * frequency * t)),
+                  -0.05);
     }
 }
 
@@ -117,7 +122,8 @@ void pluck(StereoTrack& track, std::size_t start, int note, double gain, double 
     const double rate = track.sampleRate;
     const auto period = static_cast<std::size_t>(std::round(rate / frequencyOfMidiNote(note)));
     std::vector<double> line(std::max<std::size_t>(period, 2));
-    for (auto& sample : line) sample = noise.next();
+    for (auto& sample : line)
+        sample = noise.next();
     const auto frames = static_cast<std::size_t>(1.2 * rate);
     double smoothed = 0;
     for (std::size_t i = 0; i < frames; ++i) {

@@ -8,7 +8,8 @@
 namespace DemoRecording {
 
 struct StereoTrack {
-    explicit StereoTrack(double sampleRate, std::size_t frames) : sampleRate(sampleRate), left(frames), right(frames) {}
+    explicit StereoTrack(double sampleRate, std::size_t frames)
+        : sampleRate(sampleRate), left(frames), right(frames) {}
     double sampleRate;
     std::vector<float> left;
     std::vector<float> right;

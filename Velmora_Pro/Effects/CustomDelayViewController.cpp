@@ -23,8 +23,12 @@ void CustomDelayViewController::loadView() {
     onOffSwitch = panel_->onOffSwitch;
     dryWetSlider = panel_->dryWetSlider;
     inactiveOverlayView = panel_->inactiveOverlayView;
-    onOffSwitch->addTarget(this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); }, UIControlEventValueChanged);
-    dryWetSlider->addTarget(this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); }, UIControlEventValueChanged);
+    onOffSwitch->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); },
+        UIControlEventValueChanged);
+    dryWetSlider->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); },
+        UIControlEventValueChanged);
     for (auto* slider : {&delayTimeSlider, &feedbackSlider, &lowPassCutOffSlider}) {
         *slider = PinnedBaseView::create<ReverbSliderView>();
         panel_->addControl(*slider);
@@ -76,14 +80,15 @@ void CustomDelayViewController::backgroundTapped() {
 }
 
 void CustomDelayViewController::applyDelay() {
-    audioEngine->startDelay(dryWetSlider->value(), lowPassCutOffSlider->currentValue(), feedbackSlider->currentValue(),
-                            delayTimeSlider->currentValue());
+    audioEngine->startDelay(dryWetSlider->value(), lowPassCutOffSlider->currentValue(),
+                            feedbackSlider->currentValue(), delayTimeSlider->currentValue());
 }
 
 void CustomDelayViewController::deactivateDelay() {
     Foundation::NSLog("Deactivating delay");
     audioEngine->delayMode = DelayMode::none;
-    if (audioEngine->delay) audioEngine->delay->bypass();
+    if (audioEngine->delay)
+        audioEngine->delay->bypass();
     audioEngine->notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 

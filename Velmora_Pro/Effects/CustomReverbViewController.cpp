@@ -24,10 +24,14 @@ void CustomReverbViewController::loadView() {
     onOffSwitch = panel_->onOffSwitch;
     dryWetSlider = panel_->dryWetSlider;
     inactiveOverlayView = panel_->inactiveOverlayView;
-    onOffSwitch->addTarget(this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); }, UIControlEventValueChanged);
-    dryWetSlider->addTarget(this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); }, UIControlEventValueChanged);
-    for (auto* slider : {&minDelayTimeSlider, &maxDelayTimeSlider, &decayTimeAt0HzSlider, &decaytimeAtNyquistSlider,
-                         &randomizeReflectionsSlider}) {
+    onOffSwitch->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); },
+        UIControlEventValueChanged);
+    dryWetSlider->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); },
+        UIControlEventValueChanged);
+    for (auto* slider : {&minDelayTimeSlider, &maxDelayTimeSlider, &decayTimeAt0HzSlider,
+                         &decaytimeAtNyquistSlider, &randomizeReflectionsSlider}) {
         *slider = PinnedBaseView::create<ReverbSliderView>();
         panel_->addControl(*slider);
     }
@@ -43,9 +47,10 @@ void CustomReverbViewController::viewDidLoad() {
     maxDelayTimeSlider->configure("Max Delay", engine.customReverbMaxDelay, 0.01, 1, 0.5);
     decayTimeAt0HzSlider->configure("Decay at\n0Hz", engine.customReverbDecayAt0Hz, 0.1, 20, 10);
     decaytimeAtNyquistSlider->configure("Decay at\nNyquist", engine.customReverbDecayAtNyquist, 0.1, 20, 10);
-    randomizeReflectionsSlider->configure("Reflections", engine.customReverbRandomizeReflections, 0, 1000, 500);
-    for (const auto& slider : {minDelayTimeSlider, maxDelayTimeSlider, decayTimeAt0HzSlider, decaytimeAtNyquistSlider,
-                               randomizeReflectionsSlider})
+    randomizeReflectionsSlider->configure("Reflections", engine.customReverbRandomizeReflections, 0, 1000,
+                                          500);
+    for (const auto& slider : {minDelayTimeSlider, maxDelayTimeSlider, decayTimeAt0HzSlider,
+                               decaytimeAtNyquistSlider, randomizeReflectionsSlider})
         slider->sliderChanged = [this](double) {
             applyCustomReverb();
             updateState();
@@ -85,13 +90,15 @@ void CustomReverbViewController::backgroundTapped() {
 void CustomReverbViewController::applyCustomReverb() {
     const double first = minDelayTimeSlider->currentValue(), second = maxDelayTimeSlider->currentValue();
     audioEngine->activateCustomReverb(dryWetSlider->value(), std::min(first, second), std::max(first, second),
-                                      decayTimeAt0HzSlider->currentValue(), decaytimeAtNyquistSlider->currentValue(),
+                                      decayTimeAt0HzSlider->currentValue(),
+                                      decaytimeAtNyquistSlider->currentValue(),
                                       randomizeReflectionsSlider->currentValue());
 }
 
 void CustomReverbViewController::deactivateCustomReverb() {
     audioEngine->reverbMode = ReverbMode::none;
-    if (audioEngine->reverb) audioEngine->reverb->stop();
+    if (audioEngine->reverb)
+        audioEngine->reverb->stop();
     audioEngine->notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 

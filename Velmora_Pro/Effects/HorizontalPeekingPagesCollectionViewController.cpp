@@ -9,7 +9,8 @@ using namespace UIKit;
 
 void HorizontalPeekingPagesCollectionViewController::viewDidLoad() {
     DelayReverbBaseViewController::viewDidLoad();
-    if (!collectionView) return;
+    if (!collectionView)
+        return;
     collectionView->collectionViewLayout().minimumLineSpacing = 0;
     collectionView->collectionViewLayout().scrollDirection = UICollectionViewScrollDirection::horizontal;
     collectionView->delegate = this;
@@ -26,12 +27,14 @@ void HorizontalPeekingPagesCollectionViewController::viewDidAppear(bool animated
 }
 
 void HorizontalPeekingPagesCollectionViewController::configureItemLayout() {
-    if (!collectionView) return;
+    if (!collectionView)
+        return;
     auto& layout = collectionView->collectionViewLayout();
     const CGSize bounds = collectionView->bounds().size;
     const CGSize itemSize{std::max<CGFloat>(0, bounds.width - 2 * peekWidth), bounds.height};
     const UIEdgeInsets inset{0, peekWidth, 0, peekWidth};
-    if (layout.itemSize == itemSize && layout.sectionInset == inset) return;
+    if (layout.itemSize == itemSize && layout.sectionInset == inset)
+        return;
     const int current = currentItemIndex();
     layout.sectionInset = inset;
     layout.itemSize = itemSize;
@@ -40,16 +43,19 @@ void HorizontalPeekingPagesCollectionViewController::configureItemLayout() {
 }
 
 int HorizontalPeekingPagesCollectionViewController::currentItemIndex() const {
-    if (!collectionView) return 0;
+    if (!collectionView)
+        return 0;
     const int count = collectionView->numberOfItems(0);
     const CGFloat width = collectionView->collectionViewLayout().itemSize.width;
-    if (count <= 0 || !(width > 0)) return 0;
+    if (count <= 0 || !(width > 0))
+        return 0;
     const double index = std::round(collectionView->contentOffset().x / width);
     return int(std::clamp(index, 0.0, double(count - 1)));
 }
 
 void HorizontalPeekingPagesCollectionViewController::scrollToItem(int index, bool animated) {
-    if (!collectionView || index < 0 || index >= collectionView->numberOfItems(0)) return;
+    if (!collectionView || index < 0 || index >= collectionView->numberOfItems(0))
+        return;
     collectionView->scrollToItem({0, index}, animated);
 }
 
@@ -57,7 +63,8 @@ void HorizontalPeekingPagesCollectionViewController::scrollViewWillBeginDragging
     indexOfCellBeforeDragging = currentItemIndex();
 }
 
-void HorizontalPeekingPagesCollectionViewController::scrollViewWillEndDragging(UIScrollView& scrollView, CGPoint,
+void HorizontalPeekingPagesCollectionViewController::scrollViewWillEndDragging(UIScrollView& scrollView,
+                                                                               CGPoint,
                                                                                CGPoint& targetContentOffset) {
     // No coasting: the carousel glides from where it was let go to the nearest card.
     targetContentOffset = scrollView.contentOffset();

@@ -17,7 +17,8 @@ namespace {
 constexpr CGSize cardSize{560, 330};
 
 std::string upperCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
 
@@ -34,12 +35,17 @@ void PresetReverbViewController::loadView() {
     onOffSwitch = panel_->onOffSwitch;
     dryWetSlider = panel_->dryWetSlider;
     inactiveOverlayView = panel_->inactiveOverlayView;
-    onOffSwitch->addTarget(this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); }, UIControlEventValueChanged);
-    dryWetSlider->addTarget(this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); }, UIControlEventValueChanged);
+    onOffSwitch->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); },
+        UIControlEventValueChanged);
+    dryWetSlider->addTarget(
+        this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); },
+        UIControlEventValueChanged);
 
     collectionView = std::make_shared<UICollectionView>();
     collectionView->showsHorizontalScrollIndicator = false;
-    collectionView->registerCell(ReverbCell::reuseIdentifier, [](const std::string&) { return std::make_shared<ReverbCell>(); });
+    collectionView->registerCell(ReverbCell::reuseIdentifier,
+                                 [](const std::string&) { return std::make_shared<ReverbCell>(); });
     collectionView->dataSource = this;
     panel_->addControl(collectionView);
 }
@@ -54,7 +60,8 @@ void PresetReverbViewController::viewDidLoad() {
     const std::weak_ptr<UIViewController> weak = shared_from_this();
     scrollFinishedHandler = [weak](int index) {
         Foundation::DispatchQueue::main().async([weak, index] {
-            if (auto self = std::dynamic_pointer_cast<PresetReverbViewController>(weak.lock())) self->selectPreset(index);
+            if (auto self = std::dynamic_pointer_cast<PresetReverbViewController>(weak.lock()))
+                self->selectPreset(index);
         });
     };
     updateState();
@@ -63,7 +70,8 @@ void PresetReverbViewController::viewDidLoad() {
 void PresetReverbViewController::viewDidLayoutSubviews() {
     const CGRect controls = panel_->layout(view().bounds(), cardSize);
     // The carousel spans the card so that the neighbours peek in at both edges.
-    collectionView->setFrame({0, controls.minY() + 8, controls.size.width, std::max<CGFloat>(0, controls.size.height - 16)});
+    collectionView->setFrame(
+        {0, controls.minY() + 8, controls.size.width, std::max<CGFloat>(0, controls.size.height - 16)});
     HorizontalPeekingPagesCollectionViewController::viewDidLayoutSubviews();
 }
 
@@ -72,21 +80,27 @@ void PresetReverbViewController::viewDidAppear(bool animated) {
     view().layoutIfNeeded();
     HorizontalPeekingPagesCollectionViewController::viewDidAppear(animated);
     const int count = int(dataSource.size());
-    const auto stored = std::find_if(dataSource.begin(), dataSource.end(), [this](const ReverbSetting& setting) {
-        return setting.identifier == audioEngine->presetReverbIdentifier;
-    });
+    const auto stored =
+        std::find_if(dataSource.begin(), dataSource.end(), [this](const ReverbSetting& setting) {
+            return setting.identifier == audioEngine->presetReverbIdentifier;
+        });
     const int row = count + (stored == dataSource.end() ? 0 : int(stored - dataSource.begin()));
     collectionView->reloadData();
     scrollToItem(row, false);
 }
 
-int PresetReverbViewController::numberOfItems(UICollectionView&, int) { return copies * int(dataSource.size()); }
+int PresetReverbViewController::numberOfItems(UICollectionView&, int) {
+    return copies * int(dataSource.size());
+}
 
-std::shared_ptr<UICollectionViewCell> PresetReverbViewController::cellForItem(UICollectionView& view, NSIndexPath indexPath) {
+std::shared_ptr<UICollectionViewCell> PresetReverbViewController::cellForItem(UICollectionView& view,
+                                                                              NSIndexPath indexPath) {
     auto cell = view.dequeueReusableCell(ReverbCell::reuseIdentifier, indexPath);
-    if (dataSource.empty()) return cell;
+    if (dataSource.empty())
+        return cell;
     const ReverbSetting& preset = dataSource[size_t(indexPath.row) % dataSource.size()];
-    if (preset.reverbType == ReverbType::custom) return cell;
+    if (preset.reverbType == ReverbType::custom)
+        return cell;
     if (auto reverbCell = std::dynamic_pointer_cast<ReverbCell>(cell); reverbCell && reverbCell->nameLabel)
         reverbCell->nameLabel->setText(upperCased(preset.name));
     return cell;
@@ -115,9 +129,11 @@ void PresetReverbViewController::backgroundTapped() {
 
 void PresetReverbViewController::selectPreset(int index) {
     const int count = int(dataSource.size());
-    if (count == 0 || index < 0) return;
+    if (count == 0 || index < 0)
+        return;
     const int preset = index % count;
-    if (index < count || index >= 2 * count) scrollToItem(count + preset, false);
+    if (index < count || index >= 2 * count)
+        scrollToItem(count + preset, false);
     audioEngine->activatePresetReverb(dataSource[size_t(preset)], dryWetSlider->value());
     updateState();
 }

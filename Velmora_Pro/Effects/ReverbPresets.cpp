@@ -12,16 +12,17 @@ ReverbSetting factory(const char* name, const char* identifier, AVAudioUnitRever
 
 ReverbSetting withConfigs(const char* name, const char* identifier, ReverbType type,
                           std::vector<std::shared_ptr<ReverbConfig>> configs) {
-    return ReverbSetting{Foundation::NSLocalizedString(name), identifier, std::nullopt, type, std::move(configs)};
+    return ReverbSetting{Foundation::NSLocalizedString(name), identifier, std::nullopt, type,
+                         std::move(configs)};
 }
 
-std::shared_ptr<ReverbConfig> config(const char* name, ReverbSettingType type, double minValue, double maxValue,
-                                     double value) {
+std::shared_ptr<ReverbConfig> config(const char* name, ReverbSettingType type, double minValue,
+                                     double maxValue, double value) {
     return std::make_shared<ReverbConfig>(name, minValue, maxValue, value, type);
 }
 
-std::vector<std::shared_ptr<ReverbConfig>> feedbackNetwork(double feedbackMin, double feedbackMax, double feedback,
-                                                           double cutOff) {
+std::vector<std::shared_ptr<ReverbConfig>> feedbackNetwork(double feedbackMin, double feedbackMax,
+                                                           double feedback, double cutOff) {
     return {config("Feedback", ReverbSettingType::feedback, feedbackMin, feedbackMax, feedback),
             config("Cut-Off Frequency", ReverbSettingType::cutOffFrequency, 12, 20000, cutOff)};
 }

@@ -7,14 +7,19 @@
 
 using namespace UIKit;
 
-ReverbSliderView::ReverbSliderView() { registerReverbSliderViewNib(); }
+ReverbSliderView::ReverbSliderView() {
+    registerReverbSliderViewNib();
+}
 
-void ReverbSliderView::configure(const std::string& title, double newValue, double lower, double upper, double reset) {
-    if (sliderLabel) sliderLabel->setText(title);
+void ReverbSliderView::configure(const std::string& title, double newValue, double lower, double upper,
+                                 double reset) {
+    if (sliderLabel)
+        sliderLabel->setText(title);
     minValue = lower;
     maxValue = upper;
     defaultValue = reset;
-    if (!slider) return;
+    if (!slider)
+        return;
     slider->setMinimumValue(float(lower));
     slider->setMaximumValue(float(upper));
     // Shown where it is at once, not moved there.
@@ -23,21 +28,27 @@ void ReverbSliderView::configure(const std::string& title, double newValue, doub
     showValue();
 }
 
-double ReverbSliderView::currentValue() const { return slider ? double(slider->value()) : defaultValue; }
+double ReverbSliderView::currentValue() const {
+    return slider ? double(slider->value()) : defaultValue;
+}
 
 void ReverbSliderView::sliderChangedAction(UIControl&) {
     showValue();
     sliderChanged(currentValue());
 }
 
-void ReverbSliderView::sliderDoubleTapped() { resetToDefault(); }
+void ReverbSliderView::sliderDoubleTapped() {
+    resetToDefault();
+}
 
 void ReverbSliderView::resetToDefault() {
-    if (slider) slider->setValue(float(defaultValue));
+    if (slider)
+        slider->setValue(float(defaultValue));
     showValue();
     sliderChanged(currentValue());
 }
 
 void ReverbSliderView::showValue() {
-    if (valueLabel) valueLabel->setText(Foundation::stringWithFormat("%.1f", currentValue()));
+    if (valueLabel)
+        valueLabel->setText(Foundation::stringWithFormat("%.1f", currentValue()));
 }

@@ -36,7 +36,8 @@ public:
 
     // Sets the title, the bounds, the default and the value (kept within the bounds, and shown as
     // the slider holds it). Calls no callback.
-    void configure(const std::string& label, double value, double minValue, double maxValue, double defaultValue);
+    void configure(const std::string& label, double value, double minValue, double maxValue,
+                   double defaultValue);
     // The slider's value as it is now, widened.
     double currentValue() const;
 

@@ -26,7 +26,8 @@ constexpr CGFloat sliderWidth = 44;
 class SliderColumn : public UIView {
 public:
     SliderColumn()
-        : title(std::make_shared<UILabel>()), slider(std::make_shared<OVVerticalSlider>()), value(std::make_shared<UILabel>()) {
+        : title(std::make_shared<UILabel>()), slider(std::make_shared<OVVerticalSlider>()),
+          value(std::make_shared<UILabel>()) {
         title->setTextColor(OVPresetSceneStyle::textColor());
         title->setTextAlignment(NSTextAlignment::center);
         title->setNumberOfLines(2);
@@ -35,7 +36,8 @@ public:
         value->setTextAlignment(NSTextAlignment::center);
         slider->setMinimumTrackTintColor(OVPresetSceneStyle::accentColor());
         slider->setMaximumTrackTintColor(OVPresetSceneStyle::rowColor());
-        for (const auto& part : std::vector<std::shared_ptr<UIView>>{title, slider, value}) addSubview(part);
+        for (const auto& part : std::vector<std::shared_ptr<UIView>>{title, slider, value})
+            addSubview(part);
     }
 
     void layoutSubviews() override {
@@ -55,19 +57,24 @@ public:
     std::shared_ptr<UILabel> value;
 };
 
-std::vector<std::shared_ptr<UIView>> buildColumn() { return {std::make_shared<SliderColumn>()}; }
+std::vector<std::shared_ptr<UIView>> buildColumn() {
+    return {std::make_shared<SliderColumn>()};
+}
 
 void connectColumn(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto* view = dynamic_cast<ReverbSliderView*>(&owner);
     auto column = objects.empty() ? nullptr : std::dynamic_pointer_cast<SliderColumn>(objects.front());
-    if (!view || !column) return;
+    if (!view || !column)
+        return;
     view->sliderLabel = column->title;
     view->slider = column->slider;
     view->valueLabel = column->value;
     // The recognizer and the slider live inside the view, so the view outlives their actions.
-    column->slider->addTarget(view, [view](UIControl& sender, const UIEvent*) { view->sliderChangedAction(sender); },
-                              UIControlEventValueChanged);
-    auto doubleTap = std::make_shared<UITapGestureRecognizer>([view](UIGestureRecognizer&) { view->sliderDoubleTapped(); });
+    column->slider->addTarget(
+        view, [view](UIControl& sender, const UIEvent*) { view->sliderChangedAction(sender); },
+        UIControlEventValueChanged);
+    auto doubleTap = std::make_shared<UITapGestureRecognizer>(
+        [view](UIGestureRecognizer&) { view->sliderDoubleTapped(); });
     doubleTap->numberOfTapsRequired = 2;
     column->addGestureRecognizer(doubleTap);
 }
@@ -75,5 +82,6 @@ void connectColumn(UIResponder& owner, const std::vector<std::shared_ptr<UIView>
 } // namespace
 
 void registerReverbSliderViewNib() {
-    UINib::registerNib("ReverbSliderView", Foundation::Bundle::main().resourcePath().string(), buildColumn, connectColumn);
+    UINib::registerNib("ReverbSliderView", Foundation::Bundle::main().resourcePath().string(), buildColumn,
+                       connectColumn);
 }

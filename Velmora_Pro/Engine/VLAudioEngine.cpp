@@ -16,13 +16,18 @@ using Key = ConfigPersistanceKeys;
 
 namespace {
 
-void store(Key key, double value) { Foundation::UserDefaults::standard().setDouble(storedKey(key), value); }
+void store(Key key, double value) {
+    Foundation::UserDefaults::standard().setDouble(storedKey(key), value);
+}
 
-float linearGain(double decibels) { return float(std::pow(10.0, decibels / 20.0)); }
+float linearGain(double decibels) {
+    return float(std::pow(10.0, decibels / 20.0));
+}
 
 // The gain in dB a band contributes at the intensity; outside 1 to 3 the band's plain gain.
 double gainAt(const VelmoraPro::MicProperties& band, BandSlot slot, int intensity) {
-    if (intensity < 1 || intensity > 3) return band.gain;
+    if (intensity < 1 || intensity > 3)
+        return band.gain;
     return VelmoraPro::bandGainAtIntensity(band, slot, intensity);
 }
 
@@ -35,7 +40,8 @@ const char* describe(int intensity) {
 VLAudioEngine::VLAudioEngine()
     : delayDryWetMix(Configuration::getLast(Key::delayDryWetMix)),
       delayLowPassCutOff(Configuration::getLast(Key::delayLowPass)),
-      delayFeedback(Configuration::getLast(Key::delayFeedback)), delayTime(Configuration::getLast(Key::delayTime)),
+      delayFeedback(Configuration::getLast(Key::delayFeedback)),
+      delayTime(Configuration::getLast(Key::delayTime)),
       customReverbDryWetMix(Configuration::getLast(Key::customReverbDryWetMix)),
       customReverbMinDelay(Configuration::getLast(Key::customReverbMinDelay)),
       customReverbMaxDelay(Configuration::getLast(Key::customReverbMaxDelay)),
@@ -60,24 +66,27 @@ void VLAudioEngine::startGraphEngine() {
 
 void VLAudioEngine::setupAudioSession() {
     using namespace AVFoundation;
-    AudioSettings::setSession(AVAudioSessionCategory::playback,
-                              AVAudioSessionCategoryOptionMixWithOthers | AVAudioSessionCategoryOptionAllowBluetooth |
-                                  AVAudioSessionCategoryOptionAllowBluetoothA2DP |
-                                  AVAudioSessionCategoryOptionAllowAirPlay);
-    if (!AVAudioSession::sharedInstance().setActive(true, AVAudioSessionSetActiveOptionNotifyOthersOnDeactivation))
+    AudioSettings::setSession(
+        AVAudioSessionCategory::playback,
+        AVAudioSessionCategoryOptionMixWithOthers | AVAudioSessionCategoryOptionAllowBluetooth |
+            AVAudioSessionCategoryOptionAllowBluetoothA2DP | AVAudioSessionCategoryOptionAllowAirPlay);
+    if (!AVAudioSession::sharedInstance().setActive(true,
+                                                    AVAudioSessionSetActiveOptionNotifyOthersOnDeactivation))
         NSLog("setting category or active state failed");
     NSLog("Sesions set to include bluetooth");
 }
 
 void VLAudioEngine::construct() {
-    if (isLoaded.exchange(true)) return;
+    if (isLoaded.exchange(true))
+        return;
     NSLog("Constructing Player");
     setupAudioSession();
 
     player = std::make_shared<AudioPlayer>();
     // The player reports on the main queue, where the engine is destroyed too.
     player->setCompletionHandler([this, alive = alive_] {
-        if (!*alive) return;
+        if (!*alive)
+            return;
         playbackTime = 0;
         notifySubscribers(OVAudioEngineEvent::playbackCompleted);
     });
@@ -156,16 +165,20 @@ void VLAudioEngine::activateFilter(const VelmoraPro::Filter& filter, int intensi
 
     // Cut-off only for the two filters; frequency, gain and Q for the shelves and peaking bands.
     const auto applyCutoff = [&](BiquadFilterNode* node, BandSlot slot) {
-        if (!node) return;
+        if (!node)
+            return;
         const auto& band = filter.band(slot);
-        if (!band || !band->enabled) return node->bypass();
+        if (!band || !band->enabled)
+            return node->bypass();
         node->setCutoffFrequency(float(band->frequency));
         node->start();
     };
     const auto applyEqualizer = [&](EqualizerNode* node, BandSlot slot) {
-        if (!node) return;
+        if (!node)
+            return;
         const auto& band = filter.band(slot);
-        if (!band || !band->enabled) return node->bypass();
+        if (!band || !band->enabled)
+            return node->bypass();
         node->setFrequency(float(band->frequency));
         node->setGain(linearGain(gainAt(*band, slot, intensity)));
         node->setQ(float(band->q));
@@ -180,26 +193,34 @@ void VLAudioEngine::activateFilter(const VelmoraPro::Filter& filter, int intensi
     applyEqualizer(highShelfFilter.get(), BandSlot::highShelf);
     applyCutoff(lowPassFilter.get(), BandSlot::lowPass);
 
-    if (delayMode == DelayMode::custom && delay) delay->start();
-    if (limiter) limiter->start();
-    if (preGainBooster) preGainBooster->start();
-    if (booster) booster->start();
+    if (delayMode == DelayMode::custom && delay)
+        delay->start();
+    if (limiter)
+        limiter->start();
+    if (preGainBooster)
+        preGainBooster->start();
+    if (booster)
+        booster->start();
 }
 
 void VLAudioEngine::scheduleFilterActivation(const VelmoraPro::Filter& filter, int intensity) {
     const uint64_t generation = ++activationGeneration_;
     activationQueue_->async([this, filter, intensity, generation] {
-        if (activationGeneration_.load() != generation) return;
+        if (activationGeneration_.load() != generation)
+            return;
         activateFilter(filter, intensity);
     });
 }
 
-void VLAudioEngine::waitForFilterActivations() { activationQueue_->sync([] {}); }
+void VLAudioEngine::waitForFilterActivations() {
+    activationQueue_->sync([] {});
+}
 
 void VLAudioEngine::activatePresetReverb(const ReverbSetting& setting, double dryWetMix) {
     NSLog(stringWithFormat("Activating preset reverb with drywetmix: %f", dryWetMix));
     reverbMode = ReverbMode::none;
-    if (reverb) reverb->stop();
+    if (reverb)
+        reverb->stop();
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 
     reverbMode = ReverbMode::preset;
@@ -211,9 +232,11 @@ void VLAudioEngine::activatePresetReverb(const ReverbSetting& setting, double dr
         if (reverbSimple->isStarted() && type != ReverbType::simple) {
             reverbSimple->stop();
         } else if (type == ReverbType::simple) {
-            if (setting.factoryPreset) reverbSimple->loadFactoryPreset(*setting.factoryPreset);
+            if (setting.factoryPreset)
+                reverbSimple->loadFactoryPreset(*setting.factoryPreset);
             reverbSimple->setWetDryMix(float(dryWetMix));
-            if (!reverbSimple->isStarted()) reverbSimple->start();
+            if (!reverbSimple->isStarted())
+                reverbSimple->start();
         }
     }
 
@@ -228,7 +251,8 @@ void VLAudioEngine::activatePresetReverb(const ReverbSetting& setting, double dr
                     reverbCostello->setFeedback(float(parameter->value));
             }
             reverbCostello->setBalance(float(dryWetMix));
-            if (!reverbCostello->isStarted()) reverbCostello->start();
+            if (!reverbCostello->isStarted())
+                reverbCostello->start();
         }
     }
 
@@ -252,20 +276,25 @@ void VLAudioEngine::activatePresetReverb(const ReverbSetting& setting, double dr
     }
 
     store(Key::presetReverbDryWetMix, dryWetMix);
-    Foundation::UserDefaults::standard().setString(storedKey(Key::presetFilterIdentifier), presetReverbIdentifier);
+    Foundation::UserDefaults::standard().setString(storedKey(Key::presetFilterIdentifier),
+                                                   presetReverbIdentifier);
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 
 void VLAudioEngine::stopReverbs() {
     reverbMode = ReverbMode::none;
-    if (reverbSimple) reverbSimple->stop();
-    if (reverbCostello) reverbCostello->bypass();
-    if (reverb) reverb->stop();
+    if (reverbSimple)
+        reverbSimple->stop();
+    if (reverbCostello)
+        reverbCostello->bypass();
+    if (reverb)
+        reverb->stop();
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 
-void VLAudioEngine::activateCustomReverb(double dryWetMix, double minDelay, double maxDelay, double decayAt0Hz,
-                                         double decayAtNyquist, double randomizeReflections) {
+void VLAudioEngine::activateCustomReverb(double dryWetMix, double minDelay, double maxDelay,
+                                         double decayAt0Hz, double decayAtNyquist,
+                                         double randomizeReflections) {
     NSLog(stringWithFormat("Activating custom reverb with drywetmix: %f", dryWetMix));
     stopReverbs();
     reverbMode = ReverbMode::custom;
@@ -320,33 +349,42 @@ void VLAudioEngine::bypassAll() {
     ++activationGeneration_;
     std::lock_guard lock(chainMutex_);
     for (AVAudioNode* node : std::initializer_list<AVAudioNode*>{
-             preGainBooster.get(), booster.get(), highPassFilter.get(), lowShelfFilter.get(), peakingFilter1.get(),
-             peakingFilter2.get(), peakingFilter3.get(), peakingFilter4.get(), highShelfFilter.get(),
-             lowPassFilter.get(), limiter.get()})
-        if (node) node->bypass();
-    if (reverb) reverb->stop();
-    if (reverbSimple) reverbSimple->stop();
-    if (reverbCostello) reverbCostello->bypass();
-    if (delay) delay->bypass();
+             preGainBooster.get(), booster.get(), highPassFilter.get(), lowShelfFilter.get(),
+             peakingFilter1.get(), peakingFilter2.get(), peakingFilter3.get(), peakingFilter4.get(),
+             highShelfFilter.get(), lowPassFilter.get(), limiter.get()})
+        if (node)
+            node->bypass();
+    if (reverb)
+        reverb->stop();
+    if (reverbSimple)
+        reverbSimple->stop();
+    if (reverbCostello)
+        reverbCostello->bypass();
+    if (delay)
+        delay->bypass();
 }
 
 void VLAudioEngine::restoreEffects() {
     if (reverbMode == ReverbMode::preset) {
         for (const ReverbSetting& setting : reverbPresets()) {
-            if (setting.identifier != presetReverbIdentifier) continue;
+            if (setting.identifier != presetReverbIdentifier)
+                continue;
             activatePresetReverb(setting, presetReverbDryWetMix);
             break;
         }
     } else if (reverbMode == ReverbMode::custom) {
-        activateCustomReverb(customReverbDryWetMix, customReverbMinDelay, customReverbMaxDelay, customReverbDecayAt0Hz,
-                             customReverbDecayAtNyquist, customReverbRandomizeReflections);
+        activateCustomReverb(customReverbDryWetMix, customReverbMinDelay, customReverbMaxDelay,
+                             customReverbDecayAt0Hz, customReverbDecayAtNyquist,
+                             customReverbRandomizeReflections);
     }
-    if (delayMode == DelayMode::custom) startDelay(delayDryWetMix, delayLowPassCutOff, delayFeedback, delayTime);
+    if (delayMode == DelayMode::custom)
+        startDelay(delayDryWetMix, delayLowPassCutOff, delayFeedback, delayTime);
 }
 
 void VLAudioEngine::stop() {
     playbackTime = 0;
-    if (player) player->stop();
+    if (player)
+        player->stop();
     engine->pause();
 }
 
@@ -361,13 +399,15 @@ void VLAudioEngine::play() {
 }
 
 void VLAudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
-                                 const std::function<void()>& prerender, const std::function<void(double)>& progress) {
+                                 const std::function<void()>& prerender,
+                                 const std::function<void(double)>& progress) {
     startGraphEngine();
     engine->renderToFile(file, maximumFrameCount, duration, prerender, progress);
 }
 
 void VLAudioEngine::reactivateEngine() {
-    if (!isLoaded) return;
+    if (!isLoaded)
+        return;
     NSLog("Reactivating engine");
     setupAudioSession();
     startGraphEngine();

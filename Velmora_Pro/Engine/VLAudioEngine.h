@@ -3,11 +3,11 @@
 #include "AudioGraph/AVAudioUnitReverb.h"
 #include "AudioGraph/EffectNodes.h"
 #include "Foundation/DispatchQueue.h"
+#include "MasteringModel/Presets/Filter.h"
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 #include "OVBasePackage/Engine/Reverb2.h"
 #include "Velmora_Pro/Effects/ReverbPresets.h"
 #include "Velmora_Pro/Engine/EffectModes.h"
-#include "MasteringModel/Presets/Filter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -79,7 +79,8 @@ public:
     void construct() override;
     void setupAudioSession() override;
     void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
-                      const std::function<void()>& prerender, const std::function<void(double)>& progress) override;
+                      const std::function<void()>& prerender,
+                      const std::function<void(double)>& progress) override;
     void reactivateEngine() override;
     void stop() override;
     void pause() override;

@@ -11,29 +11,39 @@ namespace {
 // Leaves room for the suffix and the extension within the usual 255-byte name limit.
 constexpr size_t maximumNameBytes = 200;
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-bool isUTF8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+bool isUTF8Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 } // namespace
 
 std::string safeFileNameComponent(const std::string& name) {
     std::string safe;
     safe.reserve(name.size());
-    for (const unsigned char c : name) safe += (c == '/' || isControl(c)) ? '_' : char(c);
+    for (const unsigned char c : name)
+        safe += (c == '/' || isControl(c)) ? '_' : char(c);
     if (safe.size() > maximumNameBytes) {
         size_t cut = maximumNameBytes;
-        while (cut > 0 && isUTF8Continuation(static_cast<unsigned char>(safe[cut]))) --cut;
+        while (cut > 0 && isUTF8Continuation(static_cast<unsigned char>(safe[cut])))
+            --cut;
         safe.resize(cut);
     }
-    if (safe == "." || safe == "..") return {};
+    if (safe == "." || safe == "..")
+        return {};
     return safe;
 }
 
 std::string renderBaseName(const std::optional<Foundation::URL>& source) {
-    if (!source) return fallbackBaseName;
+    if (!source)
+        return fallbackBaseName;
     const auto decoded = Foundation::percentDecode(source->deletingPathExtension().lastPathComponent());
-    if (!decoded) return fallbackBaseName;
+    if (!decoded)
+        return fallbackBaseName;
     const auto safe = safeFileNameComponent(*decoded);
-    if (safe.empty()) return fallbackBaseName;
+    if (safe.empty())
+        return fallbackBaseName;
     return safe + nameSuffix;
 }
 
@@ -41,22 +51,32 @@ OVExportConfiguration configuration(const ExportRequest& request) {
     OVExportConfiguration configuration;
     configuration.mode = OVExportMode::audio;
     switch (request.type) {
-    case ExportType::wav: configuration.audioFormat = OVExportAudioFormat::wav; break;
-    case ExportType::mp3: configuration.audioFormat = OVExportAudioFormat::mp3; break;
+    case ExportType::wav:
+        configuration.audioFormat = OVExportAudioFormat::wav;
+        break;
+    case ExportType::mp3:
+        configuration.audioFormat = OVExportAudioFormat::mp3;
+        break;
     case ExportType::m4a:
     case ExportType::reel:
-    case ExportType::video: configuration.audioFormat = OVExportAudioFormat::m4a; break;
+    case ExportType::video:
+        configuration.audioFormat = OVExportAudioFormat::m4a;
+        break;
     }
     configuration.audioSampleRate = request.sampleRate;
     configuration.audioChannels = request.channels;
-    if (request.type == ExportType::wav) configuration.audioBitDepth = request.wavType == WAVType::highres ? 24 : 16;
+    if (request.type == ExportType::wav)
+        configuration.audioBitDepth = request.wavType == WAVType::highres ? 24 : 16;
     return configuration;
 }
 
-std::string renderExtension(OVExportAudioFormat format) { return format == OVExportAudioFormat::m4a ? "m4a" : "wav"; }
+std::string renderExtension(OVExportAudioFormat format) {
+    return format == OVExportAudioFormat::m4a ? "m4a" : "wav";
+}
 
 Foundation::URL renderURL(const std::string& baseName, OVExportAudioFormat format) {
-    return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + baseName + "." + renderExtension(format));
+    return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + baseName + "." +
+                                    renderExtension(format));
 }
 
 AVAudioSettings renderSettings(const OVExportConfiguration& configuration) {
@@ -64,15 +84,21 @@ AVAudioSettings renderSettings(const OVExportConfiguration& configuration) {
     const int64_t channels = configuration.audioChannels;
     switch (configuration.audioFormat) {
     case OVExportAudioFormat::m4a:
-        return {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)}, {AVSampleRateKey, rate},
-                {AVNumberOfChannelsKey, channels}, {AVEncoderAudioQualityKey, int64_t(96)}};
+        return {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)},
+                {AVSampleRateKey, rate},
+                {AVNumberOfChannelsKey, channels},
+                {AVEncoderAudioQualityKey, int64_t(96)}};
     case OVExportAudioFormat::wav:
-        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                {AVNumberOfChannelsKey, channels}, {AVLinearPCMBitDepthKey, configuration.audioBitDepth},
+        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                {AVSampleRateKey, rate},
+                {AVNumberOfChannelsKey, channels},
+                {AVLinearPCMBitDepthKey, configuration.audioBitDepth},
                 {AVLinearPCMIsFloatKey, false}};
     case OVExportAudioFormat::mp3:
-        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                {AVNumberOfChannelsKey, channels}, {AVLinearPCMBitDepthKey, int64_t(32)},
+        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                {AVSampleRateKey, rate},
+                {AVNumberOfChannelsKey, channels},
+                {AVLinearPCMBitDepthKey, int64_t(32)},
                 {AVLinearPCMIsFloatKey, true}};
     }
     return {};
@@ -95,9 +121,10 @@ Foundation::URL mp3OutputIntermediate() {
 }
 
 std::optional<Foundation::URL> mp3Result(const Foundation::URL& render) {
-    const auto documents =
-        Foundation::FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::documentDirectory);
-    if (!documents) return std::nullopt;
+    const auto documents = Foundation::FileManager::defaultManager().urlForDirectory(
+        Foundation::SearchPathDirectory::documentDirectory);
+    if (!documents)
+        return std::nullopt;
     // The render's name is already decoded and safe; it is not decoded a second time.
     return documents->appendingPathComponent(render.deletingPathExtension().lastPathComponent())
         .appendingPathExtension("mp3");

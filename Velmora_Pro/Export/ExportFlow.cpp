@@ -27,16 +27,17 @@ constexpr uint32_t renderChunkFrames = 4096;
 constexpr float duckFactor = 0.81f;
 constexpr double failureOverlayDuration = 2.0;
 
-
 void postProgress(const std::weak_ptr<MainViewController>& screen, double fraction) {
     DispatchQueue::main().async([screen, fraction] {
-        if (auto self = screen.lock()) ov_updateLoadingOverlayProgress(*self, fraction);
+        if (auto self = screen.lock())
+            ov_updateLoadingOverlayProgress(*self, fraction);
     });
 }
 
 void postFailureAlert(const std::weak_ptr<MainViewController>& screen, const std::string& message) {
     DispatchQueue::main().async([screen, message] {
-        if (auto self = screen.lock()) ov_createAlertView(*self, NSLocalizedString("Export failed"), message);
+        if (auto self = screen.lock())
+            ov_createAlertView(*self, NSLocalizedString("Export failed"), message);
     });
 }
 
@@ -44,16 +45,19 @@ void postFailureAlert(const std::weak_ptr<MainViewController>& screen, const std
 class PreGainDuck {
 public:
     PreGainDuck(OVAudioEngine& engine, bool duck) : engine_(engine) {
-        if (!engine.preGainBooster) return;
+        if (!engine.preGainBooster)
+            return;
         left_ = engine.preGainBooster->leftGain();
         right_ = engine.preGainBooster->rightGain();
         ducked_ = duck;
-        if (!ducked_) return;
+        if (!ducked_)
+            return;
         engine.preGainBooster->setLeftGain(left_ * duckFactor);
         engine.preGainBooster->setRightGain(right_ * duckFactor);
     }
     ~PreGainDuck() {
-        if (!ducked_) return;
+        if (!ducked_)
+            return;
         engine_.preGainBooster->setLeftGain(left_);
         engine_.preGainBooster->setRightGain(right_);
     }
@@ -72,14 +76,20 @@ void showMp3Failure(MainViewController& screen, const std::string& message) {
     restoreMainScreen(screen);
 }
 
-void finishMp3Export(MainViewController& screen, const Foundation::URL& render, const ExportRequest& request) {
+void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
+                     const ExportRequest& request) {
     const auto result = ExportFiles::mp3Result(render);
     if (!result) {
         showMp3Failure(screen, "Failed to save MP3");
         return;
     }
-    const Mp3EncodingJob job{render, ExportFiles::mp3InputIntermediate(render), ExportFiles::mp3OutputIntermediate(),
-                             *result, request.sampleRate, request.channels, bitRate(request.mp3Type)};
+    const Mp3EncodingJob job{render,
+                             ExportFiles::mp3InputIntermediate(render),
+                             ExportFiles::mp3OutputIntermediate(),
+                             *result,
+                             request.sampleRate,
+                             request.channels,
+                             bitRate(request.mp3Type)};
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
     // Encoding takes a while for a long file; the window keeps drawing behind the overlay meanwhile.
@@ -87,15 +97,20 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render, 
         const Mp3EncodingOutcome outcome = encodeMp3(job);
         DispatchQueue::main().async([weakScreen, job, outcome] {
             auto self = weakScreen.lock();
-            if (!self) return;
+            if (!self)
+                return;
             switch (outcome) {
             case Mp3EncodingOutcome::saved:
                 NSLog("Output: " + job.result.absoluteString());
                 ov_hideLoadingOverlay(*self, false);
                 presentAudioPublishedAfterExport(job.result, *self);
                 break;
-            case Mp3EncodingOutcome::encodingFailed: showMp3Failure(*self, "Failed to create MP3"); break;
-            case Mp3EncodingOutcome::savingFailed: showMp3Failure(*self, "Failed to save MP3"); break;
+            case Mp3EncodingOutcome::encodingFailed:
+                showMp3Failure(*self, "Failed to create MP3");
+                break;
+            case Mp3EncodingOutcome::savingFailed:
+                showMp3Failure(*self, "Failed to save MP3");
+                break;
             }
         });
     });
@@ -105,7 +120,8 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render, 
 
 void startExport(MainViewController& screen, const ExportRequest& request) {
     ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true);
-    if (screen.timer) screen.timer->invalidate();
+    if (screen.timer)
+        screen.timer->invalidate();
     screen.timer.reset();
 
     // The screen's state is read here, on the main thread, and travels with the request.
@@ -115,14 +131,17 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
     DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, request, source] {
         // Held until the render has finished, so the engine it renders with outlives it.
         auto self = weakScreen.lock();
-        if (!self) return;
+        if (!self)
+            return;
         const OVExportConfiguration configuration = ExportFiles::configuration(request);
         postProgress(weakScreen, exportStartProgress);
-        DispatchQueue::global(Foundation::QualityOfService::userInteractive).async([self, weakScreen, configuration, request, source]() mutable {
-            auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
-            // The screen is let go on the main thread only.
-            DispatchQueue::main().async([self = std::move(self), file, request] { finishExport(*self, file, request); });
-        });
+        DispatchQueue::global(Foundation::QualityOfService::userInteractive)
+            .async([self, weakScreen, configuration, request, source]() mutable {
+                auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
+                // The screen is let go on the main thread only.
+                DispatchQueue::main().async(
+                    [self = std::move(self), file, request] { finishExport(*self, file, request); });
+            });
     });
 }
 
@@ -153,10 +172,12 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
 
     const double renderDuration = engine.duration() + drawExtraRenderTime();
     try {
-        engine.renderToFile(*output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
-                            [screen](double fraction) {
-                                postProgress(screen, exportStartProgress + (renderEndProgress - exportStartProgress) * fraction);
-                            });
+        engine.renderToFile(
+            *output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
+            [screen](double fraction) {
+                postProgress(screen,
+                             exportStartProgress + (renderEndProgress - exportStartProgress) * fraction);
+            });
     } catch (const std::exception& failure) {
         engine.stop();
         postFailureAlert(screen, failure.what());
@@ -172,11 +193,13 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
     }
 
     std::shared_ptr<AVAudioFile> rendered = AVAudioFile::forReading(url);
-    if (!rendered) postFailureAlert(screen, NSLocalizedString("Exported file is blank"));
+    if (!rendered)
+        postFailureAlert(screen, NSLocalizedString("Exported file is blank"));
     return rendered;
 }
 
-void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>& file, const ExportRequest& request) {
+void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>& file,
+                  const ExportRequest& request) {
     if (!file) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
         restoreMainScreen(screen);
@@ -188,7 +211,9 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
         ov_hideLoadingOverlay(screen, false);
         presentAudioPublishedAfterExport(file->url(), screen);
         break;
-    case ExportType::mp3: finishMp3Export(screen, file->url(), request); break;
+    case ExportType::mp3:
+        finishMp3Export(screen, file->url(), request);
+        break;
     case ExportType::reel:
     case ExportType::video:
         // The video maker takes the render from here; until it is part of the application the

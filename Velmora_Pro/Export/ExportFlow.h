@@ -27,7 +27,8 @@ void startExport(MainViewController& screen, const ExportRequest& request);
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
 // render opened for reading, or nothing after posting the failure's alert to `screen`. The ducked
 // pre-gain is restored on every way out. Runs on a background queue.
-std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfiguration& configuration, VLAudioEngine& engine,
+std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfiguration& configuration,
+                                                        VLAudioEngine& engine,
                                                         const std::optional<Foundation::URL>& source,
                                                         const std::weak_ptr<MainViewController>& screen);
 

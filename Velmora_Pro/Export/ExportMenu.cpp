@@ -35,7 +35,8 @@ std::shared_ptr<UIAlertAction> action(const std::string& title, std::weak_ptr<Ma
                                       std::function<void(MainViewController&)> step) {
     return UIAlertAction::make(title, UIAlertActionStyle::defaultStyle,
                                [screen = std::move(screen), step = std::move(step)](UIAlertAction&) {
-                                   if (auto self = screen.lock()) step(*self);
+                                   if (auto self = screen.lock())
+                                       step(*self);
                                });
 }
 
@@ -52,7 +53,8 @@ struct Quality {
     int channels;
 };
 
-void showQualityMenu(MainViewController& screen, const std::string& title, std::initializer_list<Quality> qualities) {
+void showQualityMenu(MainViewController& screen, const std::string& title,
+                     std::initializer_list<Quality> qualities) {
     auto menu = makeMenu(NSLocalizedString(title), "", UIAlertControllerStyle::alert);
     for (const Quality& q : qualities)
         menu->addAction(action(NSLocalizedString(q.title), weakScreen(screen), [q](MainViewController& self) {
@@ -66,11 +68,16 @@ void showQualityMenu(MainViewController& screen, const std::string& title, std::
 
 std::string menuTitle(ExportType type) {
     switch (type) {
-    case ExportType::m4a: return NSLocalizedString("Export as M4A");
-    case ExportType::mp3: return NSLocalizedString("Export as MP3");
-    case ExportType::wav: return NSLocalizedString("Export as WAV");
-    case ExportType::reel: return NSLocalizedString("Export as Reel");
-    case ExportType::video: return NSLocalizedString("Export as Video");
+    case ExportType::m4a:
+        return NSLocalizedString("Export as M4A");
+    case ExportType::mp3:
+        return NSLocalizedString("Export as MP3");
+    case ExportType::wav:
+        return NSLocalizedString("Export as WAV");
+    case ExportType::reel:
+        return NSLocalizedString("Export as Reel");
+    case ExportType::video:
+        return NSLocalizedString("Export as Video");
     }
     return {};
 }
@@ -83,14 +90,23 @@ void showExportMenu(MainViewController& screen) {
     const CGRect bounds = screen.view().bounds();
     popover.sourceRect = {{bounds.size.width / 2, bounds.size.height / 2}, {0, 0}};
 
-    for (const ExportType type : {ExportType::m4a, ExportType::mp3, ExportType::wav, ExportType::reel, ExportType::video})
+    for (const ExportType type :
+         {ExportType::m4a, ExportType::mp3, ExportType::wav, ExportType::reel, ExportType::video})
         sheet->addAction(action(menuTitle(type), weakScreen(screen), [type](MainViewController& self) {
             switch (type) {
-            case ExportType::m4a: showM4aQualityMenu(self); break;
-            case ExportType::mp3: showMp3QualityMenu(self); break;
-            case ExportType::wav: showWavQualityMenu(self); break;
+            case ExportType::m4a:
+                showM4aQualityMenu(self);
+                break;
+            case ExportType::mp3:
+                showMp3QualityMenu(self);
+                break;
+            case ExportType::wav:
+                showWavQualityMenu(self);
+                break;
             case ExportType::reel:
-            case ExportType::video: openReelOrVideoExport(self, type); break;
+            case ExportType::video:
+                openReelOrVideoExport(self, type);
+                break;
             }
         }));
     sheet->addAction(cancelAction());
@@ -116,10 +132,11 @@ void showWavQualityMenu(MainViewController& screen) {
                      {"HighRes WAV (24 bit)", ExportType::wav, Mp3Type::standard, WAVType::highres, 2}});
 }
 
-void showSampleRateMenu(MainViewController& screen, ExportType type, Mp3Type mp3Type, WAVType wavType, int channels,
-                        const VideoExportOptions& options) {
+void showSampleRateMenu(MainViewController& screen, ExportType type, Mp3Type mp3Type, WAVType wavType,
+                        int channels, const VideoExportOptions& options) {
     auto menu = makeMenu(NSLocalizedString("Sample Rate"), "", UIAlertControllerStyle::alert);
-    for (const auto& [title, rate] : std::array<std::pair<const char*, int>, 2>{{{"44.1 Khz", 44100}, {"48 Khz", 48000}}})
+    for (const auto& [title, rate] :
+         std::array<std::pair<const char*, int>, 2>{{{"44.1 Khz", 44100}, {"48 Khz", 48000}}})
         menu->addAction(action(title, weakScreen(screen), [=](MainViewController& self) {
             startExport(self, ExportRequest{type, rate, mp3Type, wavType, channels, options});
         }));
@@ -128,8 +145,10 @@ void showSampleRateMenu(MainViewController& screen, ExportType type, Mp3Type mp3
 }
 
 void openReelOrVideoExport(MainViewController& screen, ExportType type) {
-    if (type == ExportType::reel) screen.performSegue("toReelExport", screen.shared_from_this());
-    else if (type == ExportType::video) screen.performSegue("toVideoExport", screen.shared_from_this());
+    if (type == ExportType::reel)
+        screen.performSegue("toReelExport", screen.shared_from_this());
+    else if (type == ExportType::video)
+        screen.performSegue("toVideoExport", screen.shared_from_this());
 }
 
 } // namespace VelmoraPro

@@ -13,8 +13,8 @@ void showExportMenu(MainViewController& screen);
 void showM4aQualityMenu(MainViewController& screen);
 void showMp3QualityMenu(MainViewController& screen);
 void showWavQualityMenu(MainViewController& screen);
-void showSampleRateMenu(MainViewController& screen, ExportType type, Mp3Type mp3Type, WAVType wavType, int channels,
-                        const VideoExportOptions& options);
+void showSampleRateMenu(MainViewController& screen, ExportType type, Mp3Type mp3Type, WAVType wavType,
+                        int channels, const VideoExportOptions& options);
 // Opens the reel or the video export screen; nothing for the audio formats.
 void openReelOrVideoExport(MainViewController& screen, ExportType type);
 

@@ -17,7 +17,9 @@ enum class WAVType { standard = 0, highres = 1 };
 
 // kbit/s, indexed by Mp3Type.
 inline constexpr std::array<int32_t, 3> mp3BitRates{96, 128, 320};
-inline int32_t bitRate(Mp3Type type) { return mp3BitRates[size_t(type)]; }
+inline int32_t bitRate(Mp3Type type) {
+    return mp3BitRates[size_t(type)];
+}
 
 // The localised title of the export sheet's action for `type`.
 std::string menuTitle(ExportType type);

@@ -20,7 +20,8 @@ uint64_t systemDraw() {
 
 double extraRenderTime(uint64_t draw) {
     draw = std::min(draw, extraRenderTimeDrawLimit);
-    if (draw == extraRenderTimeDrawLimit) return 5.0;
+    if (draw == extraRenderTimeDrawLimit)
+        return 5.0;
     return 1.0 + 4.0 * double(draw) / double(extraRenderTimeDrawLimit);
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 void removeIfPresent(const Foundation::URL& url) {
     auto& files = Foundation::FileManager::defaultManager();
-    if (files.fileExists(url.path())) files.removeItem(url);
+    if (files.fileExists(url.path()))
+        files.removeItem(url);
 }
 
 // Copies `from` beside `to` under a temporary name and renames it over `to`.
@@ -43,10 +44,11 @@ Mp3EncodingOutcome encodeMp3(const Mp3EncodingJob& job) {
     removeIfPresent(job.outputIntermediate);
     removeIfPresent(job.inputIntermediate);
     Foundation::FileManager::defaultManager().copyItem(job.render, job.inputIntermediate);
-    if (!OVBasePackage::OVMP3Converter().convert(job.inputIntermediate, job.outputIntermediate, job.sampleRate,
-                                                  job.channels, job.bitRate))
+    if (!OVBasePackage::OVMP3Converter().convert(job.inputIntermediate, job.outputIntermediate,
+                                                 job.sampleRate, job.channels, job.bitRate))
         return Mp3EncodingOutcome::encodingFailed;
-    return replaceItem(job.outputIntermediate, job.result) ? Mp3EncodingOutcome::saved : Mp3EncodingOutcome::savingFailed;
+    return replaceItem(job.outputIntermediate, job.result) ? Mp3EncodingOutcome::saved
+                                                           : Mp3EncodingOutcome::savingFailed;
 }
 
 } // namespace VelmoraPro

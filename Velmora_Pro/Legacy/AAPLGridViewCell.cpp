@@ -4,12 +4,16 @@ using namespace UIKit;
 
 void AAPLGridViewCell::setThumbnailImage(const UIImage& image) {
     thumbnailImage_ = image;
-    if (auto view = imageView.lock()) view->setImage(image);
+    if (auto view = imageView.lock())
+        view->setImage(image);
 }
 
 void AAPLGridViewCell::prepareForReuse() {
     UICollectionViewCell::prepareForReuse();
-    if (auto view = imageView.lock()) view->setImage({});
-    if (dateLabel) dateLabel->setText({});
-    if (durationLabel) durationLabel->setText({});
+    if (auto view = imageView.lock())
+        view->setImage({});
+    if (dateLabel)
+        dateLabel->setText({});
+    if (durationLabel)
+        durationLabel->setText({});
 }

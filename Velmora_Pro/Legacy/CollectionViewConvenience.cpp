@@ -4,13 +4,16 @@
 
 using namespace UIKit;
 
-std::optional<std::vector<NSIndexPath>> aapl_indexPathsForElementsInRect(UICollectionView& view, const CGRect& rect) {
+std::optional<std::vector<NSIndexPath>> aapl_indexPathsForElementsInRect(UICollectionView& view,
+                                                                         const CGRect& rect) {
     auto indexPaths = view.collectionViewLayout().indexPathsInRect(rect);
-    if (indexPaths.empty()) return std::nullopt;
+    if (indexPaths.empty())
+        return std::nullopt;
     return indexPaths;
 }
 
-std::vector<NSIndexPath> aapl_indexPathsFromIndexesWithSection(const std::set<std::size_t>& indexes, std::size_t section) {
+std::vector<NSIndexPath> aapl_indexPathsFromIndexesWithSection(const std::set<std::size_t>& indexes,
+                                                               std::size_t section) {
     std::vector<NSIndexPath> indexPaths;
     indexPaths.reserve(indexes.size());
     for (auto index : indexes) {

@@ -4,7 +4,8 @@
 
 std::string UIDeviceHardware::platform() {
     utsname name{};
-    if (uname(&name) != 0) return {};
+    if (uname(&name) != 0)
+        return {};
     return name.machine;
 }
 
@@ -156,13 +157,18 @@ std::string UIDeviceHardware::platformStringForType(const std::string& identifie
     return found == definitions.end() ? identifier : found->second;
 }
 
-std::string UIDeviceHardware::platformString() { return platformStringForType(platform()); }
+std::string UIDeviceHardware::platformString() {
+    return platformStringForType(platform());
+}
 
-std::string UIDeviceHardware::platformStringSimple() { return simpleName(platformString()); }
+std::string UIDeviceHardware::platformStringSimple() {
+    return simpleName(platformString());
+}
 
 std::string UIDeviceHardware::simpleName(const std::string& name) {
     const auto bracket = name.find('(');
-    if (bracket == std::string::npos) return name;
+    if (bracket == std::string::npos)
+        return name;
     // The character before the bracket is the blank that separates the detail.
     return name.substr(0, bracket == 0 ? 0 : bracket - 1);
 }

@@ -4,7 +4,9 @@
 
 using namespace UIKit;
 
-VelmoringNavigationBar::VelmoringNavigationBar() { initializer(); }
+VelmoringNavigationBar::VelmoringNavigationBar() {
+    initializer();
+}
 
 VelmoringNavigationBar::VelmoringNavigationBar(const CGRect& frame) {
     setFrame(frame);
@@ -30,7 +32,8 @@ void VelmoringNavigationBar::setBarTintColor(std::optional<UIColor> color) {
 
 void VelmoringNavigationBar::layoutSubviews() {
     UINavigationBar::layoutSubviews();
-    if (!colorLayer) return;
+    if (!colorLayer)
+        return;
     const CGFloat y = frame().origin.y;
     colorLayer->setFrame({0, -y, bounds().size.width, y + bounds().size.height});
     // Below the title and the buttons: the bar's own background is its layer, not a sublayer.

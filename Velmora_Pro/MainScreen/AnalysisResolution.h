@@ -13,7 +13,8 @@ inline constexpr int64_t analysisShortFileFactor = 4;
 inline constexpr uint32_t displayWaveformPoints = 1024;
 
 constexpr int64_t analysisFramesPerPoint(int64_t totalFrames) {
-    return totalFrames >= analysisLongFileFrames ? totalFrames / analysisPointBudget : analysisShortFileFactor;
+    return totalFrames >= analysisLongFileFrames ? totalFrames / analysisPointBudget
+                                                 : analysisShortFileFactor;
 }
 
 constexpr int64_t analysisPointCount(int64_t totalFrames) {

@@ -16,7 +16,8 @@ BlockMeans measureBlockMeans(const float* points, uint32_t count, const std::fun
             sum += point;
             if (++summed == automaticGainBlockLength) {
                 const float mean = sum / float(automaticGainBlockLength);
-                if (mean > result.largest) result.largest = mean;
+                if (mean > result.largest)
+                    result.largest = mean;
                 squares += double(mean) * mean;
                 ++result.blockCount;
                 sum = 0;
@@ -33,7 +34,8 @@ BlockMeans measureBlockMeans(const float* points, uint32_t count, const std::fun
 }
 
 float automaticGain(float largestBlockMean) {
-    if (!(largestBlockMean > 0) || !std::isfinite(largestBlockMean)) return 1.0f;
+    if (!(largestBlockMean > 0) || !std::isfinite(largestBlockMean))
+        return 1.0f;
     return automaticGainTargetLevel / largestBlockMean;
 }
 

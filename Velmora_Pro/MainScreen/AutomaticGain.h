@@ -16,14 +16,15 @@ inline constexpr float automaticGainMaximum = 5.0f;
 // countable points. Zero and positive-infinity points are not countable and are skipped; points of
 // an unfinished last block are ignored.
 struct BlockMeans {
-    float largest = 0;     // 0 when no block was completed
-    double rms = 0;        // root mean square of the block means, for the log
+    float largest = 0; // 0 when no block was completed
+    double rms = 0;    // root mean square of the block means, for the log
     uint32_t blockCount = 0;
     bool cancelled = false;
 };
 
 // Walks `points` in order; stops at once (cancelled set) when `cancelled` answers true after a point.
-BlockMeans measureBlockMeans(const float* points, uint32_t count, const std::function<bool()>& cancelled = nullptr);
+BlockMeans measureBlockMeans(const float* points, uint32_t count,
+                             const std::function<bool()>& cancelled = nullptr);
 
 // The linear gain that brings a channel whose largest block mean is `largestBlockMean` to the
 // target level. A channel without a single non-zero block (silence, or too short) keeps unity gain:

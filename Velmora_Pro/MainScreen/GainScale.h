@@ -10,7 +10,8 @@ constexpr float gain(float value, float maximum) {
 
 // Where the thumb sits for `gain`.
 constexpr float sliderValue(float gain, float maximum) {
-    if (gain < 1) return gain * 0.5f;
+    if (gain < 1)
+        return gain * 0.5f;
     return maximum > 1 ? (gain - 1) / ((maximum - 1) * 2) + 0.5f : 0.5f;
 }
 

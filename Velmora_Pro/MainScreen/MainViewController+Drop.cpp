@@ -36,21 +36,27 @@ void MainViewController::performDrop(UIDropInteraction&, const UIDropSession& se
     const auto reportFailure = [weak] {
         Foundation::DispatchQueue::main().async([weak] {
             if (auto self = weak.lock())
-                ov_createAlertView(*self, Foundation::NSLocalizedString("Failed to Import"),
-                                   Foundation::NSLocalizedString("Failed to import your file. Please try again or try to "
-                                                                 "open the file through the import button."));
+                ov_createAlertView(
+                    *self, Foundation::NSLocalizedString("Failed to Import"),
+                    Foundation::NSLocalizedString("Failed to import your file. Please try again or try to "
+                                                  "open the file through the import button."));
         });
     };
-    if (session.items().empty()) return reportFailure();
+    if (session.items().empty())
+        return reportFailure();
     const auto& provider = session.items().front().itemProvider;
-    if (!provider || !provider->hasItemConformingToTypeIdentifier(audioType)) return;
+    if (!provider || !provider->hasItemConformingToTypeIdentifier(audioType))
+        return;
     provider->loadFileRepresentation(audioType, [weak, reportFailure](std::optional<URL> url, std::string) {
-        if (!url) return reportFailure();
+        if (!url)
+            return reportFailure();
         // The provided file is only valid during this call: copy it before anything else.
         auto copy = OVFileUtilities::copyToImportCache(*url);
-        if (!copy) return reportFailure();
+        if (!copy)
+            return reportFailure();
         Foundation::DispatchQueue::main().async([weak, copy = *copy] {
-            if (auto self = weak.lock()) self->setImportedFileToProcess(copy);
+            if (auto self = weak.lock())
+                self->setImportedFileToProcess(copy);
         });
     });
 }

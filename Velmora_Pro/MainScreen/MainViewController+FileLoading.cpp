@@ -80,18 +80,26 @@ void MainViewController::fileChanged() {
     selectedAudioFile_.reset(); // the controls stay as they are until the alert is closed
     const auto weak = weakSelf();
     Foundation::DispatchQueue::main().async([weak] {
-        if (auto self = weak.lock()) self->showLoadingFailedAlert();
+        if (auto self = weak.lock())
+            self->showLoadingFailedAlert();
     });
 }
 
-std::optional<URL> MainViewController::lastWorkFile() { return WorkFolder::lastFile(); }
+std::optional<URL> MainViewController::lastWorkFile() {
+    return WorkFolder::lastFile();
+}
 
-std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url) { return WorkFolder::copyIn(url); }
+std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url) {
+    return WorkFolder::copyIn(url);
+}
 
-void MainViewController::clearWorkFolder() { WorkFolder::clear(); }
+void MainViewController::clearWorkFolder() {
+    WorkFolder::clear();
+}
 
 void MainViewController::processAudioFile() {
-    if (!selectedAudioFile_) return;
+    if (!selectedAudioFile_)
+        return;
     const URL url = *selectedAudioFile_;
     NSLog("Process Audio");
     leftWaveFormData.clear();
@@ -100,7 +108,8 @@ void MainViewController::processAudioFile() {
     const auto generation = loadGeneration_;
     Foundation::DispatchQueue::main().async([weak, generation] {
         auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation) ov_showLoadingOverlay(*self, "Analyzing Audio", false);
+        if (self && self->loadGeneration_ == generation)
+            ov_showLoadingOverlay(*self, "Analyzing Audio", false);
     });
 
     // The system's own player decides whether the file is audio at all, by its content.
@@ -111,13 +120,15 @@ void MainViewController::processAudioFile() {
     else
         NSLog("Audio file is not valid: " + error.message);
     NSLog("URL to Process: " + url.absoluteString());
-    if (valid) analysisFile = WaveformKit::WaveformAudioFile::open(url);
+    if (valid)
+        analysisFile = WaveformKit::WaveformAudioFile::open(url);
 
     if (!analysisFile || !valid || shouldCancelLoading) {
         clearWorkFolder();
         setSelectedAudioFile(std::nullopt);
         Foundation::DispatchQueue::main().async([weak] {
-            if (auto self = weak.lock()) self->showProcessingFailedAlert();
+            if (auto self = weak.lock())
+                self->showProcessingFailedAlert();
         });
         return;
     }
@@ -126,25 +137,29 @@ void MainViewController::processAudioFile() {
     const uint32_t channels = analysisFile->clientFormat().channelCount;
     const int64_t frames = analysisFile->totalFrames();
     const int64_t factor = analysisFramesPerPoint(frames);
-    if (frames >= analysisLongFileFrames) NSLog(stringWithFormat("Updating factor: %lld", (long long)factor));
+    if (frames >= analysisLongFileFrames)
+        NSLog(stringWithFormat("Updating factor: %lld", (long long)factor));
     NSLog(stringWithFormat("Total Frames: %lld Max %lld Factor: %lld", (long long)frames,
                            (long long)analysisPointBudget, (long long)factor));
     analysisFile->getWaveformData(uint32_t(analysisPointCount(frames)),
                                   [weak, generation, channels](const WaveformKit::WaveformData& data) {
                                       auto self = weak.lock();
-                                      if (self && self->loadGeneration_ == generation) self->runAutomaticGain(data, channels);
+                                      if (self && self->loadGeneration_ == generation)
+                                          self->runAutomaticGain(data, channels);
                                   });
 }
 
 void MainViewController::runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels) {
     NSLog(stringWithFormat("Frames Fetched %u", data.pointCount));
-    if (shouldCancelLoading) return;
+    if (shouldCancelLoading)
+        return;
     NSLog(stringWithFormat("Optimal gain level = %f dB -> %f", -2.4, double(automaticGainTargetLevel)));
     const auto cancelled = [this] { return shouldCancelLoading; };
 
     if (channels >= 1 && data.channelCount() >= 1) {
         const auto left = measureBlockMeans(data.buffers[0].data(), data.pointCount, cancelled);
-        if (left.cancelled) return;
+        if (left.cancelled)
+            return;
         NSLog(stringWithFormat("Max left gain: %f", double(left.largest)));
         NSLog(stringWithFormat("RMS left gain: %f", left.rms));
         optimalLeftGain = automaticGain(left.largest);
@@ -152,7 +167,8 @@ void MainViewController::runAutomaticGain(const WaveformKit::WaveformData& data,
     }
     if (channels != 1 && data.channelCount() >= 2) {
         const auto right = measureBlockMeans(data.buffers[1].data(), data.pointCount, cancelled);
-        if (right.cancelled) return;
+        if (right.cancelled)
+            return;
         optimalRightGain = automaticGain(right.largest);
         maxRightGain = automaticGainMaximum;
     } else {
@@ -161,34 +177,43 @@ void MainViewController::runAutomaticGain(const WaveformKit::WaveformData& data,
         maxRightGain = maxLeftGain;
     }
     NSLog(stringWithFormat("Optimal gains found: %f, %f", double(optimalLeftGain), double(optimalRightGain)));
-    if (shouldCancelLoading || !analysisFile) return;
+    if (shouldCancelLoading || !analysisFile)
+        return;
 
     const auto weak = weakSelf();
     const auto generation = loadGeneration_;
-    analysisFile->getWaveformData(displayWaveformPoints, [weak, generation, channels](const WaveformKit::WaveformData& data) {
-        auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation) self->runDisplayWaveform(data, channels);
-    });
+    analysisFile->getWaveformData(displayWaveformPoints,
+                                  [weak, generation, channels](const WaveformKit::WaveformData& data) {
+                                      auto self = weak.lock();
+                                      if (self && self->loadGeneration_ == generation)
+                                          self->runDisplayWaveform(data, channels);
+                                  });
 }
 
 void MainViewController::runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels) {
-    if (shouldCancelLoading) return;
+    if (shouldCancelLoading)
+        return;
     const auto cancelled = [this] { return shouldCancelLoading; };
     if (data.channelCount() >= 1) {
-        auto left = normaliseWaveform(data.buffers[0].data(), data.pointCount, automaticGainTargetLevel, cancelled);
-        if (left.cancelled) return;
+        auto left =
+            normaliseWaveform(data.buffers[0].data(), data.pointCount, automaticGainTargetLevel, cancelled);
+        if (left.cancelled)
+            return;
         leftWaveFormData = std::move(left.points);
     }
     if (channels > 1 && data.channelCount() >= 2) {
-        auto right = normaliseWaveform(data.buffers[1].data(), data.pointCount, automaticGainTargetLevel, cancelled);
-        if (right.cancelled) return;
+        auto right =
+            normaliseWaveform(data.buffers[1].data(), data.pointCount, automaticGainTargetLevel, cancelled);
+        if (right.cancelled)
+            return;
         rightWaveFormData = std::move(right.points);
     }
     const auto weak = weakSelf();
     const auto generation = loadGeneration_;
     Foundation::DispatchQueue::main().async([weak, generation] {
         auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation) self->audioProcessingCompleted(true);
+        if (self && self->loadGeneration_ == generation)
+            self->audioProcessingCompleted(true);
     });
 }
 
@@ -196,8 +221,10 @@ void MainViewController::audioProcessingCompleted(bool success) {
     NSLog(std::string("Audio Processing Completed: ") + (success ? "true" : "false"));
     analysisFile.reset();
     if (!success) {
-        if (shouldCancelLoading) return;
-        if (selectedAudioFile_) setSelectedAudioFile(std::nullopt);
+        if (shouldCancelLoading)
+            return;
+        if (selectedAudioFile_)
+            setSelectedAudioFile(std::nullopt);
         const auto weak = weakSelf();
         UIView::animate(
             fadeDuration,
@@ -206,35 +233,43 @@ void MainViewController::audioProcessingCompleted(bool success) {
                 setToolbarActive(false);
             },
             [weak](bool) {
-                if (auto self = weak.lock()) ov_hideLoadingOverlay(*self, true);
+                if (auto self = weak.lock())
+                    ov_hideLoadingOverlay(*self, true);
             });
         return;
     }
-    if (shouldCancelLoading) return;
+    if (shouldCancelLoading)
+        return;
     progressSlider->setValue(0);
     plot->waveformLayer().setOpacity(0);
     const auto weak = weakSelf();
     setupPlayer([weak] {
-        if (auto self = weak.lock()) self->playerSetupFinished();
+        if (auto self = weak.lock())
+            self->playerSetupFinished();
     });
 }
 
 void MainViewController::setupPlayer(std::function<void()> completion) {
-    if (shouldCancelLoading) return;
+    if (shouldCancelLoading)
+        return;
     stopPlayback();
-    if (shouldCancelLoading) return;
+    if (shouldCancelLoading)
+        return;
     const auto weak = weakSelf();
     const auto generation = loadGeneration_;
-    Foundation::DispatchQueue::main().asyncAfter(playerDelay, [weak, generation, completion = std::move(completion)] {
-        auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation) self->constructPlayer(completion);
-    });
+    Foundation::DispatchQueue::main().asyncAfter(playerDelay,
+                                                 [weak, generation, completion = std::move(completion)] {
+                                                     auto self = weak.lock();
+                                                     if (self && self->loadGeneration_ == generation)
+                                                         self->constructPlayer(completion);
+                                                 });
 }
 
 void MainViewController::constructPlayer(std::function<void()> completion) {
     const auto weak = weakSelf();
     const auto clearSelection = [weak] {
-        if (auto self = weak.lock()) self->setSelectedAudioFile(std::nullopt);
+        if (auto self = weak.lock())
+            self->setSelectedAudioFile(std::nullopt);
     };
     if (!selectedAudioFile_) {
         presentCloseAlert("Could not create Audio Player",
@@ -247,20 +282,24 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
     const bool ok = engine.activatePlayer(*selectedAudioFile_);
     if (ok && engine.player && engine.isLoaded) {
         OVAudioOverseeer::refreshNowPlaying();
-        if (shouldCancelLoading) return;
+        if (shouldCancelLoading)
+            return;
         engine.updateCurrentTime(0);
         engine.stop();
         engine.player->setCompletionHandler([weak] {
-            if (auto self = weak.lock()) self->playerDidFinish();
+            if (auto self = weak.lock())
+                self->playerDidFinish();
         });
         updatePlayPauseButton();
-        if (completion) completion();
+        if (completion)
+            completion();
         return;
     }
-    presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player", playerNotStartedMessage,
-                      clearSelection);
+    presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player",
+                      playerNotStartedMessage, clearSelection);
     updatePlayPauseButton();
-    if (completion) completion();
+    if (completion)
+        completion();
 }
 
 void MainViewController::playerSetupFinished() {
@@ -276,17 +315,21 @@ void MainViewController::playerSetupFinished() {
         },
         [weak](bool) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self)
+                return;
             self->showWaveform();
             ov_hideLoadingOverlay(*self, true);
         });
 }
 
 void MainViewController::applyOptimalGains() {
-    NSLog(stringWithFormat("Left gain: %f, Right Gain: %f", double(optimalLeftGain), double(optimalRightGain)));
-    NSLog(stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maxLeftGain), double(maxRightGain)));
+    NSLog(
+        stringWithFormat("Left gain: %f, Right Gain: %f", double(optimalLeftGain), double(optimalRightGain)));
+    NSLog(
+        stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maxLeftGain), double(maxRightGain)));
     auto& preGain = audioEngine_->preGainBooster;
-    if (!preGain) return;
+    if (!preGain)
+        return;
     preGain->setLeftGain(optimalLeftGain);
     preGain->setRightGain(optimalRightGain);
     gainSlider->setValue(0.5f);
@@ -310,7 +353,8 @@ void MainViewController::showLoadingFailedAlert() {
     ov_hideLoadingOverlay(*this, true);
     const auto weak = weakSelf();
     presentCloseAlert("Loading File Failed", unsupportedFormatMessage, [weak] {
-        if (auto self = weak.lock()) self->audioProcessingCompleted(false);
+        if (auto self = weak.lock())
+            self->audioProcessingCompleted(false);
     });
 }
 
@@ -318,6 +362,7 @@ void MainViewController::showProcessingFailedAlert() {
     ov_hideLoadingOverlay(*this, true);
     const auto weak = weakSelf();
     presentCloseAlert("Processing failed", unsupportedFormatMessage, [weak] {
-        if (auto self = weak.lock()) self->audioProcessingCompleted(false);
+        if (auto self = weak.lock())
+            self->audioProcessingCompleted(false);
     });
 }

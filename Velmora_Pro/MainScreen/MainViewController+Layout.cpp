@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/UITapGestureRecognizer.h"
-#include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
 #include "WaveformKit/WaveformPlotView.h"
 
@@ -44,7 +44,8 @@ void MainViewController::loadView() {
         root->addSubview(view);
         return view;
     };
-    const auto action = [this](UIControl& control, std::uint32_t events, void (MainViewController::*member)()) {
+    const auto action = [this](UIControl& control, std::uint32_t events,
+                               void (MainViewController::*member)()) {
         control.addAction([this, member](UIControl&, const UIEvent*) { (this->*member)(); }, events);
     };
 
@@ -108,10 +109,13 @@ void MainViewController::loadView() {
     progressSlider->setMinimumTrackTintColor(UIColorPL::navigationBackgroundColor());
     progressSlider->setMaximumTrackTintColor(UIColor::white(1, 0.15));
     progressSlider->setThumbTintColor(UIColor::whiteColor());
-    progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderValueChanged(); }, UIControlEventValueChanged);
-    progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderStartDrag(); }, UIControlEventTouchDown);
+    progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderValueChanged(); },
+                              UIControlEventValueChanged);
+    progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderStartDrag(); },
+                              UIControlEventTouchDown);
     progressSlider->addAction([this](UIControl&, const UIEvent*) { sliderStopDrag(); },
-                              UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
+                              UIControlEventTouchUpInside | UIControlEventTouchUpOutside |
+                                  UIControlEventTouchCancel);
     playPauseButton = std::make_shared<UIButton>();
     playPauseButton->setBackgroundColor(UIColorPL::navigationBackgroundColor());
     playPauseButton->layer().setCornerRadius(28);
@@ -122,21 +126,24 @@ void MainViewController::loadView() {
     bypassButton->layer().setCornerRadius(10);
     action(*bypassButton, UIControlEventTouchDown, &MainViewController::bypassPressed);
     // Every way a hold can end gives the processing back, a cancelled touch too.
-    action(*bypassButton, UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel,
+    action(*bypassButton,
+           UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel,
            &MainViewController::bypassReleased);
     volumeMeter = PinnedBaseView::create<VolumeMeterView>();
     minVolumeImage = std::make_shared<UIImageView>(CGRect{});
     maxVolumeImage = std::make_shared<UIImageView>(CGRect{});
-    for (auto* icon : {minVolumeImage.get(), maxVolumeImage.get()}) icon->setContentMode(UIViewContentMode::scaleAspectFit);
+    for (auto* icon : {minVolumeImage.get(), maxVolumeImage.get()})
+        icon->setContentMode(UIViewContentMode::scaleAspectFit);
     gainSlider = std::make_shared<ThumbTextSlider>();
     gainSlider->setMinimumTrackTintColor(UIColorPL::navigationBackgroundColor());
     gainSlider->setMaximumTrackTintColor(UIColor::white(1, 0.15));
     gainSlider->thumbTextLabel().setTextColor(UIColor::whiteColor());
     gainSlider->thumbTextLabel().setFont(UIFont::monospacedDigitSystemFont(12, UIFont::Weight::semibold));
-    gainSlider->addAction([this](UIControl&, const UIEvent*) { gainSliderChanged(); }, UIControlEventValueChanged);
-    for (const auto& v : std::vector<std::shared_ptr<UIView>>{progressLabel, progressSlider, durationLabel, bypassButton,
-                                                              playPauseButton, volumeMeter, minVolumeImage, gainSlider,
-                                                              maxVolumeImage})
+    gainSlider->addAction([this](UIControl&, const UIEvent*) { gainSliderChanged(); },
+                          UIControlEventValueChanged);
+    for (const auto& v : std::vector<std::shared_ptr<UIView>>{progressLabel, progressSlider, durationLabel,
+                                                              bypassButton, playPauseButton, volumeMeter,
+                                                              minVolumeImage, gainSlider, maxVolumeImage})
         toolbar->addSubview(v);
 
     importTutorialView = add(std::make_shared<UIView>());
@@ -145,9 +152,8 @@ void MainViewController::loadView() {
     importTutorialView->layer().setBorderColor(UIColorPL::navigationBackgroundColor());
     importTutorialView->layer().setBorderWidth(1.5);
     // The hint is the way in while no file is loaded: a tap on it opens the import.
-    importTutorialView->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) {
-        importTapped();
-    }));
+    importTutorialView->addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { importTapped(); }));
     auto hint = label("Tap here to open an audio file, or drop one on this window", 15, UIColor::whiteColor(),
                       NSTextAlignment::center);
     hint->setFont(UIFont::systemFont(15, UIFont::Weight::medium));
@@ -206,7 +212,8 @@ void MainViewController::viewDidLayoutSubviews() {
     UIButton* effects[] = {presetReverbButton.get(), customReverbButton.get(), customDelayButton.get()};
     UIImageView* indicators[] = {presetReverbImage.get(), customReverbImage.get(), customDelayImage.get()};
     for (int i = 0; i < 3; ++i) {
-        effects[i]->setFrame({{columnX + CGFloat(i) * (effectWidth + 10), effectsY}, {effectWidth, effectsHeight}});
+        effects[i]->setFrame(
+            {{columnX + CGFloat(i) * (effectWidth + 10), effectsY}, {effectWidth, effectsHeight}});
         indicators[i]->setFrame({{effectWidth - 18, 8}, {10, 10}});
     }
 
@@ -214,7 +221,8 @@ void MainViewController::viewDidLayoutSubviews() {
     const CGRect cards{{0, cardsY}, {W, std::max<CGFloat>(0, effectsY - 8 - cardsY)}};
     mainScrollView->setFrame(cards);
     bgScrollView->setFrame(cards);
-    mainScrollView->setContentSize({cards.size.width * CGFloat(mainScrollView->subviews().size()), cards.size.height});
+    mainScrollView->setContentSize(
+        {cards.size.width * CGFloat(mainScrollView->subviews().size()), cards.size.height});
     previousButton->setFrame({{0, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
     nextButton->setFrame({{W - 36, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
 

@@ -7,12 +7,12 @@
 #include "OVBasePackage/Presets/OVPresetPresentation.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
-#include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Cards/EffectView.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 
 #include <cmath>
 
@@ -28,7 +28,8 @@ constexpr double compareFadeDuration = 0.2;
 
 long presentBandCount(const Filter& filter) {
     long count = 0;
-    for (auto slot : kBandSlots) count += filter.band(slot).has_value();
+    for (auto slot : kBandSlots)
+        count += filter.band(slot).has_value();
     return count;
 }
 } // namespace
@@ -60,7 +61,8 @@ std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
 
 void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIView>>& views) {
     auto& scroll = *mainScrollView;
-    while (!scroll.subviews().empty()) scroll.subviews().back()->removeFromSuperview();
+    while (!scroll.subviews().empty())
+        scroll.subviews().back()->removeFromSuperview();
     std::vector<ConstraintRef> constraints;
     UIView* left = nullptr;
     for (std::size_t i = 0; i < views.size(); ++i) {
@@ -68,7 +70,8 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
         NSLog("Setting handlers");
         const auto weak = weakSelf();
         auto press = std::make_shared<UILongPressGestureRecognizer>([weak](UIGestureRecognizer& sender) {
-            if (auto self = weak.lock()) self->longPressed(static_cast<UILongPressGestureRecognizer&>(sender));
+            if (auto self = weak.lock())
+                self->longPressed(static_cast<UILongPressGestureRecognizer&>(sender));
         });
         press->minimumPressDuration = cardPressDuration;
         if (auto card = std::dynamic_pointer_cast<EffectView>(view)) {
@@ -76,7 +79,8 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
             card->imageView->addGestureRecognizer(press);
             // The screen holds its cards, so a card holds the screen weakly.
             card->presetChangeHandler = [weak](int preset) {
-                if (auto self = weak.lock()) self->presetChanged(preset);
+                if (auto self = weak.lock())
+                    self->presetChanged(preset);
             };
         } else if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view)) {
             installEditorHandlers(editor);
@@ -91,7 +95,8 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
                                       view->heightAnchor().constraintEqualTo(scroll.heightAnchor())});
         constraints.push_back(left ? view->leadingAnchor().constraintEqualTo(left->trailingAnchor())
                                    : view->leadingAnchor().constraintEqualTo(scroll.leadingAnchor()));
-        if (i + 1 == views.size()) constraints.push_back(view->trailingAnchor().constraintEqualTo(scroll.trailingAnchor()));
+        if (i + 1 == views.size())
+            constraints.push_back(view->trailingAnchor().constraintEqualTo(scroll.trailingAnchor()));
         constraints.push_back(view->topAnchor().constraintEqualTo(scroll.topAnchor()));
         left = view.get();
     }
@@ -109,54 +114,67 @@ void MainViewController::loadEditor(OVCustomEffectView& editor, const Filter& fi
 std::vector<std::shared_ptr<OVCustomEffectView>> MainViewController::customEditors() const {
     std::vector<std::shared_ptr<OVCustomEffectView>> editors;
     for (const auto& view : mainScrollView->subviews())
-        if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view)) editors.push_back(editor);
+        if (auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(view))
+            editors.push_back(editor);
     return editors;
 }
 
 void MainViewController::showCustomEditorButtons() {
-    for (const auto& editor : customEditors()) editor->showButtons();
+    for (const auto& editor : customEditors())
+        editor->showButtons();
 }
 
 void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor) {
     // The screen holds its editors, so every handler of an editor holds the screen weakly.
     const auto weak = weakSelf();
     editor->qChangedHandler = [weak](float q, int band) {
-        if (auto self = weak.lock()) self->customQChanged(q, band);
+        if (auto self = weak.lock())
+            self->customQChanged(q, band);
     };
     editor->frequencyChangedHandler = [weak](float frequency, int band) {
-        if (auto self = weak.lock()) self->customFrequencyChanged(frequency, band);
+        if (auto self = weak.lock())
+            self->customFrequencyChanged(frequency, band);
     };
     editor->enabledChangedHandler = [weak](bool enabled, int band) {
-        if (auto self = weak.lock()) self->customEnabledChanged(enabled, band);
+        if (auto self = weak.lock())
+            self->customEnabledChanged(enabled, band);
     };
     editor->gainChangedHandler = [weak](float gain, int band) {
-        if (auto self = weak.lock()) self->customGainChanged(gain, band);
+        if (auto self = weak.lock())
+            self->customGainChanged(gain, band);
     };
     const std::weak_ptr<OVCustomEffectView> weakEditor = editor;
-    editor->requestFrequencyInputHandler = [weak, weakEditor](float frequency, float min, float max, int band) {
+    editor->requestFrequencyInputHandler = [weak, weakEditor](float frequency, float min, float max,
+                                                              int band) {
         auto self = weak.lock();
         auto editor = weakEditor.lock();
-        if (self && editor) self->showFrequencyInput(frequency, min, max, band, editor);
+        if (self && editor)
+            self->showFrequencyInput(frequency, min, max, band, editor);
     };
     editor->loadHandler = [weak] {
-        if (auto self = weak.lock()) self->loadUserPreset();
+        if (auto self = weak.lock())
+            self->loadUserPreset();
     };
     editor->saveHandler = [weak] {
-        if (auto self = weak.lock()) self->saveUserPreset();
+        if (auto self = weak.lock())
+            self->saveUserPreset();
     };
     editor->resetHandler = [weak, weakEditor] {
         if (auto editor = weakEditor.lock()) {
             for (size_t i = 0; i < kCustomBands.size(); ++i) {
                 const CustomBand& band = kCustomBands[i];
-                editor->set(float(band.frequency), float(lowestFrequencyAfterReset(i)), float(band.highestFrequency),
-                            float(band.q), float(band.gain), band.enabled, int(i));
+                editor->set(float(band.frequency), float(lowestFrequencyAfterReset(i)),
+                            float(band.highestFrequency), float(band.q), float(band.gain), band.enabled,
+                            int(i));
             }
         }
-        if (auto self = weak.lock()) self->customEQReset();
+        if (auto self = weak.lock())
+            self->customEQReset();
     };
     editor->zoomHandler = [weak] {
         auto self = weak.lock();
-        if (!self) return false;
+        if (!self)
+            return false;
         self->isZoomed = !self->isZoomed;
         return self->isZoomed;
     };
@@ -166,8 +184,10 @@ void MainViewController::loadUserPreset() {
     const auto weak = weakSelf();
     ov_presentLoadPreset(*this, [weak](OVPresetStruct::Ref preset) {
         auto self = weak.lock();
-        if (!self) return;
-        if (preset && preset->filterSet.size() == kEditableBandSlots.size() && self->activeFilterIndex != NSNotFound) {
+        if (!self)
+            return;
+        if (preset && preset->filterSet.size() == kEditableBandSlots.size() &&
+            self->activeFilterIndex != NSNotFound) {
             for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
                 if (auto* band = self->activeBand(i)) {
                     const auto& entry = preset->filterSet[size_t(i)];
@@ -178,7 +198,8 @@ void MainViewController::loadUserPreset() {
                 }
             self->activateFrontFilter(true);
             const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
-            for (const auto& editor : self->customEditors()) self->loadEditor(*editor, filter);
+            for (const auto& editor : self->customEditors())
+                self->loadEditor(*editor, filter);
         }
         self->dismiss(true);
     });
@@ -188,8 +209,10 @@ void MainViewController::saveUserPreset() {
     const auto weak = weakSelf();
     ov_presentSavePreset(*this, [weak](std::optional<std::string> name) {
         auto self = weak.lock();
-        if (!self) return;
-        if (!name || self->activeFilterIndex == NSNotFound) return self->dismiss(true);
+        if (!self)
+            return;
+        if (!name || self->activeFilterIndex == NSNotFound)
+            return self->dismiss(true);
         auto preset = std::make_shared<OVPresetStruct>();
         NSLog(stringWithFormat("Saving preset %ld", self->activeFilterIndex));
         NSLog("Saving preset");
@@ -202,21 +225,26 @@ void MainViewController::saveUserPreset() {
                 entry.gain = band->gain;
                 entry.enabled = band->enabled;
                 preset->filterSet.push_back(entry);
-                if (slot == BandSlot::lowShelf) NSLog("Added lowpass");
+                if (slot == BandSlot::lowShelf)
+                    NSLog("Added lowpass");
             }
         preset->name = *name;
-        if (!preset->saveToDisc()) NSLog("Saving preset failed");
+        if (!preset->saveToDisc())
+            NSLog("Saving preset failed");
         self->dismiss(true, [weak] {
-            if (auto self = weak.lock()) ov_showCompletionOverlay(*self, "Custom EQ Saved", "", 1.0);
+            if (auto self = weak.lock())
+                ov_showCompletionOverlay(*self, "Custom EQ Saved", "", 1.0);
         });
     });
 }
 
 void MainViewController::activateFrontFilter(bool forced) {
     const CGFloat width = mainScrollView->bounds().size.width;
-    if (width <= 0) return;
+    if (width <= 0)
+        return;
     const long page = long(std::floor(mainScrollView->contentOffset().x / width));
-    if (page >= 0 && page < long(filterSets.size())) activateFilter(page, forced);
+    if (page >= 0 && page < long(filterSets.size()))
+        activateFilter(page, forced);
 }
 
 void MainViewController::activateFilter(long index, bool forced) {
@@ -236,7 +264,8 @@ void MainViewController::activateFilter(long index, bool forced) {
                 });
             }
         }
-        NSLog(stringWithFormat("Activating filter %ld: %s (%ld eqs)", index, filter->title.c_str(), presentBandCount(*filter)));
+        NSLog(stringWithFormat("Activating filter %ld: %s (%ld eqs)", index, filter->title.c_str(),
+                               presentBandCount(*filter)));
         // The engine applies activations one at a time in order, skipping any a newer one has
         // overtaken, each on a copy of the preset as it is now.
         audioEngine_->scheduleFilterActivation(*filter, currentPreset);
@@ -248,12 +277,14 @@ void MainViewController::activateFilter(long index, bool forced) {
 int MainViewController::lastSelectedPreset(const std::string& identifier) const {
     const auto key = MainScreenSettings::lastSelectedPresetPrefix + identifier;
     auto& defaults = Foundation::UserDefaults::standard();
-    if (!defaults.objectForKey(key)) return 2;
+    if (!defaults.objectForKey(key))
+        return 2;
     return int(defaults.integerForKey(key).value_or(2));
 }
 
 void MainViewController::storeSelectedPreset(int preset, const std::string& identifier) const {
-    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedPresetPrefix + identifier, preset);
+    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedPresetPrefix + identifier,
+                                                    preset);
 }
 
 void MainViewController::presetChanged(int preset) {
@@ -269,7 +300,8 @@ void MainViewController::presetChanged(int preset) {
 }
 
 std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
-    if (activeFilterIndex == NSNotFound || eqIndex < 0 || eqIndex >= int(kEditableBandSlots.size())) return nullptr;
+    if (activeFilterIndex == NSNotFound || eqIndex < 0 || eqIndex >= int(kEditableBandSlots.size()))
+        return nullptr;
     auto& band = filterSets[size_t(activeFilterIndex)]->band(kEditableBandSlots[size_t(eqIndex)]);
     return band ? &band : nullptr;
 }
@@ -277,30 +309,35 @@ std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
 void MainViewController::customFrequencyChanged(float frequency, int eqIndex) {
     NSLog("Restarting filter due to f changed");
     ParallaxViewController::customFrequencyChanged(frequency, eqIndex);
-    if (auto* band = activeBand(eqIndex)) (*band)->frequency = double(frequency);
+    if (auto* band = activeBand(eqIndex))
+        (*band)->frequency = double(frequency);
     activateFrontFilter(true);
 }
 
 void MainViewController::customQChanged(float Q, int eqIndex) {
     ParallaxViewController::customQChanged(Q, eqIndex);
-    if (auto* band = activeBand(eqIndex)) (*band)->q = double(Q);
+    if (auto* band = activeBand(eqIndex))
+        (*band)->q = double(Q);
     activateFrontFilter(true);
 }
 
 void MainViewController::customGainChanged(float gain, int eqIndex) {
     ParallaxViewController::customGainChanged(gain, eqIndex);
-    if (auto* band = activeBand(eqIndex)) (*band)->gain = double(gain);
+    if (auto* band = activeBand(eqIndex))
+        (*band)->gain = double(gain);
     activateFrontFilter(true);
 }
 
 void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
     ParallaxViewController::customEnabledChanged(enabled, eqIndex);
-    if (auto* band = activeBand(eqIndex)) (*band)->enabled = enabled;
+    if (auto* band = activeBand(eqIndex))
+        (*band)->enabled = enabled;
     activateFrontFilter(true);
 }
 
 void MainViewController::customEQReset() {
-    if (activeFilterIndex == NSNotFound) return;
+    if (activeFilterIndex == NSNotFound)
+        return;
     for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
         if (auto* band = activeBand(i)) {
             const CustomBand& fresh = kCustomBands[size_t(i)];
@@ -331,23 +368,29 @@ void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
     }
 }
 
-void MainViewController::scrollViewDidEndDecelerating(UIScrollView&) { activateFrontFilter(false); }
+void MainViewController::scrollViewDidEndDecelerating(UIScrollView&) {
+    activateFrontFilter(false);
+}
 
 void MainViewController::scrollViewWillBeginDragging(UIScrollView&) {
-    if (!isZoomed) return;
+    if (!isZoomed)
+        return;
     isZoomed = false;
-    for (const auto& editor : customEditors()) editor->updateZoomLabel(false);
+    for (const auto& editor : customEditors())
+        editor->updateZoomLabel(false);
 }
 
 void MainViewController::nextTapped() {
-    if (activeFilterIndex == NSNotFound || activeFilterIndex + 1 >= long(filterSets.size())) return;
+    if (activeFilterIndex == NSNotFound || activeFilterIndex + 1 >= long(filterSets.size()))
+        return;
     const long next = activeFilterIndex + 1;
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(next), 0}, true);
     activateFilter(next, false);
 }
 
 void MainViewController::previousTapped() {
-    if (activeFilterIndex == NSNotFound || activeFilterIndex < 1) return;
+    if (activeFilterIndex == NSNotFound || activeFilterIndex < 1)
+        return;
     const long previous = activeFilterIndex - 1;
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(previous), 0}, true);
     activateFilter(previous, false);

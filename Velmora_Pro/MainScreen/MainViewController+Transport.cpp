@@ -21,7 +21,9 @@ using namespace VelmoraPro;
 namespace {
 constexpr double progressInterval = 0.1;
 
-std::string percentText(float gain) { return stringWithFormat("%.0f%%", double(gain) * 100); }
+std::string percentText(float gain) {
+    return stringWithFormat("%.0f%%", double(gain) * 100);
+}
 } // namespace
 
 bool MainViewController::isPlaying() const {
@@ -35,7 +37,8 @@ void MainViewController::togglePlayPause() {
     if (isPlaying()) {
         engine.pause();
     } else {
-        if (!timer) startProgressTimer();
+        if (!timer)
+            startProgressTimer();
         engine.play();
     }
     OVAudioOverseeer::refreshNowPlaying();
@@ -45,15 +48,16 @@ void MainViewController::togglePlayPause() {
 void MainViewController::startProgressTimer() {
     const auto weak = weakSelf();
     timer = Foundation::Timer::scheduledTimer(progressInterval, true, [weak](Foundation::Timer&) {
-        if (auto self = weak.lock()) self->updateProgress();
+        if (auto self = weak.lock())
+            self->updateProgress();
     });
 }
 
 void MainViewController::updatePlayPauseButton() {
     const double size = playPauseButton->frame().size.height * 0.75;
     const bool playing = isPlaying();
-    playPauseButton->setImage(
-        MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play, size > 0 ? size : 48));
+    playPauseButton->setImage(MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play,
+                                                     size > 0 ? size : 48));
     OVAudioOverseeer::refreshNowPlaying();
 }
 
@@ -76,10 +80,12 @@ void MainViewController::updateProgress() {
     auto& engine = *audioEngine_;
     volumeMeter->setLeftVolume(engine.leftAmplitude());
     volumeMeter->setRightVolume(engine.rightAmplitude());
-    if (!engine.player || !engine.isLoaded) return;
+    if (!engine.player || !engine.isLoaded)
+        return;
     const double duration = engine.duration();
     const double current = engine.currentTime();
-    if (!progressSlider->isTouchInside() && duration > 0) progressSlider->setValue(float(current) / float(duration));
+    if (!progressSlider->isTouchInside() && duration > 0)
+        progressSlider->setValue(float(current) / float(duration));
     const bool hours = duration >= 3600;
     progressLabel->setText(formatTime(float(current), hours));
     durationLabel->setText(formatTime(float(duration), hours));
@@ -104,12 +110,14 @@ void MainViewController::sliderStartDrag() {
 
 void MainViewController::sliderValueChanged() {
     auto& engine = *audioEngine_;
-    if (engine.isLoaded) engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
+    if (engine.isLoaded)
+        engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
     OVAudioOverseeer::refreshNowPlaying();
 }
 
 void MainViewController::sliderStopDrag() {
-    if (shouldResume) audioEngine_->play();
+    if (shouldResume)
+        audioEngine_->play();
     updatePlayPauseButton();
 }
 
@@ -122,7 +130,8 @@ void MainViewController::gainSliderChanged() {
         tmpRightGainStorage = right;
     }
     auto& booster = audioEngine_->booster;
-    if (!booster) return;
+    if (!booster)
+        return;
     booster->setLeftGain(left);
     booster->setRightGain(right);
     Foundation::UserDefaults::standard().setDouble(MainScreenSettings::lastSelectedGain, double(v));
@@ -157,7 +166,9 @@ void MainViewController::bypassPressed() {
     styleBypassActive();
 }
 
-void MainViewController::bypassReleased() { restoreGainSlider(true); }
+void MainViewController::bypassReleased() {
+    restoreGainSlider(true);
+}
 
 void MainViewController::styleBypassActive() {
     bypassButton->setTitleColor(UIColor::whiteColor());

@@ -4,6 +4,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/Advertiser/OVAdvertiser.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Import/OVImport.h"
@@ -21,7 +22,6 @@
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Onboarding/ReviewManager.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "WaveformKit/WaveformAudioFile.h"
 
@@ -40,8 +40,10 @@ MainViewController::MainViewController(std::shared_ptr<VLAudioEngine> audioEngin
     : audioEngine_(std::move(audioEngine)) {}
 
 MainViewController::~MainViewController() {
-    if (analysisFile) analysisFile->cancel();
-    if (timer) timer->invalidate();
+    if (analysisFile)
+        analysisFile->cancel();
+    if (timer)
+        timer->invalidate();
 }
 
 std::weak_ptr<MainViewController> MainViewController::weakSelf() {
@@ -54,7 +56,8 @@ std::shared_ptr<MainViewController> MainViewController::strongSelf() {
 
 void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
     importedFileToProcess_ = std::move(url);
-    if (importedFileToProcess_ && didRunInitialAppear) handleAudioImport(*importedFileToProcess_);
+    if (importedFileToProcess_ && didRunInitialAppear)
+        handleAudioImport(*importedFileToProcess_);
 }
 
 void MainViewController::viewDidLoad() {
@@ -99,9 +102,11 @@ void MainViewController::viewDidLoad() {
     for (auto event : {OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackCompleted,
                        OVAudioEngineEvent::reverbDelayChanged})
         audioEngine_->subscribeTo(event, "main", [weak] {
-            if (auto self = weak.lock()) self->updatePlayPauseButton();
+            if (auto self = weak.lock())
+                self->updatePlayPauseButton();
         });
-    for (auto event : {OVAudioOverseeerEvent::playPauseTapped, OVAudioOverseeerEvent::playheadPositionChanged})
+    for (auto event :
+         {OVAudioOverseeerEvent::playPauseTapped, OVAudioOverseeerEvent::playheadPositionChanged})
         OVAudioOverseeer::shared().subscribeTo(event, "trackboard", [weak](std::optional<double>) {
             if (auto self = weak.lock()) {
                 // Playback started from the desktop's media controls moves the progress too.
@@ -120,7 +125,9 @@ void MainViewController::viewDidAppear(bool animated) {
     becomeFirstResponder();
 
     // The stored page comes from an earlier run and may name a page this build no longer has.
-    const long stored = long(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex).value_or(0));
+    const long stored = long(Foundation::UserDefaults::standard()
+                                 .integerForKey(MainScreenSettings::lastSelectedFilterIndex)
+                                 .value_or(0));
     const long page = filterSets.empty() ? 0 : std::clamp<long>(stored, 0, long(filterSets.size()) - 1);
     NSLog(Foundation::stringWithFormat("Scrolling to %ld (%s)", page,
                                        filterSets.empty() ? "" : filterSets[size_t(page)]->title.c_str()));
@@ -128,7 +135,8 @@ void MainViewController::viewDidAppear(bool animated) {
     activateFrontFilter(false);
 
     OVAdvertiser::advertise(OVAdvertiserApp::velmora, *this);
-    if (OVConfig::fragmentsFixed() > 0) NSLog("Requesting notification authorisation");
+    if (OVConfig::fragmentsFixed() > 0)
+        NSLog("Requesting notification authorisation");
 
     if (!didRunInitialAppear) {
         ReviewManager::requestReview(1);
@@ -150,7 +158,8 @@ void MainViewController::viewDidAppear(bool animated) {
 
 void MainViewController::handleAudioImport(const URL& url) {
     NSLog("Handle Audio Import for: " + url.absoluteString());
-    if (isPlaying()) audioEngine_->stop();
+    if (isPlaying())
+        audioEngine_->stop();
     showWorkButtons();
     fadeControls(selectedAudioFile_.has_value());
     setSelectedAudioFile(url);
@@ -201,13 +210,16 @@ void MainViewController::importTapped() {
     presentImportAudio(*this, false, {OVImportApp::tavik, OVImportApp::tavikmultitrack},
                        [weak](std::optional<URL> url, std::optional<std::string>) {
                            auto self = weak.lock();
-                           if (!self) return;
+                           if (!self)
+                               return;
                            const auto finish = [weak, url] {
                                auto self = weak.lock();
-                               if (!self) return;
+                               if (!self)
+                                   return;
                                self->showWorkButtons();
                                self->fadeControls(self->selectedAudioFile_.has_value());
-                               if (url) self->setSelectedAudioFile(*url);
+                               if (url)
+                                   self->setSelectedAudioFile(*url);
                            };
                            // A picker that has already taken itself away leaves nothing to dismiss.
                            if (self->presentedViewController())
@@ -235,31 +247,41 @@ void MainViewController::menuTapped() {
 
 void MainViewController::exportTapped() {
     if (!selectedAudioFile_) {
-        auto alert = UIAlertController::make(Foundation::NSLocalizedString("No file selected"),
-                                             Foundation::NSLocalizedString("Please select an audio file to work with first."),
-                                             UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel));
+        auto alert = UIAlertController::make(
+            Foundation::NSLocalizedString("No file selected"),
+            Foundation::NSLocalizedString("Please select an audio file to work with first."),
+            UIAlertControllerStyle::alert);
+        alert->addAction(
+            UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel));
         present(alert, true);
         return;
     }
     VelmoraPro::showExportMenu(*this);
 }
 
-void MainViewController::presetReverbTapped() { performSegue("toPresetReverb", strongSelf()); }
-void MainViewController::customReverbTapped() { performSegue("toCustomReverb", strongSelf()); }
-void MainViewController::customDelayTapped() { performSegue("toCustomDelay", strongSelf()); }
+void MainViewController::presetReverbTapped() {
+    performSegue("toPresetReverb", strongSelf());
+}
+void MainViewController::customReverbTapped() {
+    performSegue("toCustomReverb", strongSelf());
+}
+void MainViewController::customDelayTapped() {
+    performSegue("toCustomDelay", strongSelf());
+}
 
 void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     const auto& identifier = segue.identifier();
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
-    } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" || identifier == "toCustomDelay") {
+    } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" ||
+               identifier == "toCustomDelay") {
         // The editor changes this screen's engine and refreshes the on/off indicators when it
         // closes. The screen presents (and so holds) the editor, which holds the screen weakly.
         if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination())) {
             editor->audioEngine = audioEngine_;
             editor->closeHandler = [weak = weakSelf()] {
-                if (auto self = weak.lock()) self->updateEffectIndicators();
+                if (auto self = weak.lock())
+                    self->updateEffectIndicators();
             };
         }
     }
@@ -274,9 +296,12 @@ void MainViewController::updateEffectIndicators() {
 
 void MainViewController::tutorialDoneTapped() {
     const auto weak = weakSelf();
-    UIView::animate(controlFadeDuration, [this] { tutorialView->setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock()) self->tutorialView->setHidden(true);
-    });
+    UIView::animate(
+        controlFadeDuration, [this] { tutorialView->setAlpha(0); },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                self->tutorialView->setHidden(true);
+        });
 }
 
 void MainViewController::checkAudiobusState() {
@@ -292,7 +317,8 @@ bool MainViewController::pressesBegan(const UIKeyPress& press) {
         togglePlayPause();
         return true;
     }
-    const std::uint32_t modifiers = UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
+    const std::uint32_t modifiers =
+        UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
     if ((press.modifierFlags & modifiers) == UIKeyModifierAlternate && press.input == UIKeyInput::escape) {
         shouldCancelLoading = true;
         showWorkButtons();
@@ -301,7 +327,8 @@ bool MainViewController::pressesBegan(const UIKeyPress& press) {
         const auto restoring = selectedAudioFile_;
         const auto weak = weakSelf();
         Foundation::DispatchQueue::main().async([weak, restoring] {
-            if (auto self = weak.lock()) self->showResetDialog(restoring);
+            if (auto self = weak.lock())
+                self->showResetDialog(restoring);
         });
         return true;
     }
@@ -317,12 +344,14 @@ void MainViewController::showResetDialog(std::optional<URL> restoring) {
     const auto weak = weakSelf();
     alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Cancel"), UIAlertActionStyle::cancel,
                                          [weak, restoring](UIAlertAction&) {
-                                             if (auto self = weak.lock()) self->setSelectedAudioFile(restoring);
+                                             if (auto self = weak.lock())
+                                                 self->setSelectedAudioFile(restoring);
                                          }));
-    alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Reset"), UIAlertActionStyle::destructive,
-                                         [weak](UIAlertAction&) {
+    alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Reset"),
+                                         UIAlertActionStyle::destructive, [weak](UIAlertAction&) {
                                              auto self = weak.lock();
-                                             if (!self) return;
+                                             if (!self)
+                                                 return;
                                              self->clearWorkFolder();
                                              self->setSelectedAudioFile(std::nullopt);
                                          }));
@@ -331,11 +360,13 @@ void MainViewController::showResetDialog(std::optional<URL> restoring) {
 
 void MainViewController::presentCloseAlert(const std::string& title, const std::string& message,
                                            std::function<void()> onClose) {
-    auto alert = UIAlertController::make(Foundation::NSLocalizedString(title), Foundation::NSLocalizedString(message),
-                                         UIAlertControllerStyle::alert);
+    auto alert =
+        UIAlertController::make(Foundation::NSLocalizedString(title), Foundation::NSLocalizedString(message),
+                                UIAlertControllerStyle::alert);
     alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel,
                                          [onClose = std::move(onClose)](UIAlertAction&) {
-                                             if (onClose) onClose();
+                                             if (onClose)
+                                                 onClose();
                                          }));
     present(alert, true);
 }

@@ -2,13 +2,13 @@
 
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
+#include "MasteringModel/Presets/Filter.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIDropInteraction.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UISlider.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
-#include "MasteringModel/Presets/Filter.h"
 
 #include <cstdint>
 #include <limits>
@@ -192,7 +192,8 @@ private:
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
     std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
     void startProgressTimer();
-    void presentCloseAlert(const std::string& title, const std::string& message, std::function<void()> onClose);
+    void presentCloseAlert(const std::string& title, const std::string& message,
+                           std::function<void()> onClose);
 
     std::shared_ptr<VLAudioEngine> audioEngine_;
     std::optional<Foundation::URL> importedFileToProcess_;

@@ -5,13 +5,16 @@
 namespace VelmoraPro {
 
 namespace {
-bool drawable(float point) { return point != 0.0f && point != std::numeric_limits<float>::infinity(); }
+bool drawable(float point) {
+    return point != 0.0f && point != std::numeric_limits<float>::infinity();
+}
 } // namespace
 
 float drawablePeak(const float* points, uint32_t count) {
     float peak = 0;
     for (uint32_t i = 0; i < count; ++i)
-        if (drawable(points[i]) && points[i] > peak) peak = points[i];
+        if (drawable(points[i]) && points[i] > peak)
+            peak = points[i];
     return peak;
 }
 
@@ -27,7 +30,8 @@ NormalisedWaveform normaliseWaveform(const float* points, uint32_t count, float 
             result.cancelled = true;
             break;
         }
-        if (drawable(points[i])) result.points.push_back(points[i] * scale);
+        if (drawable(points[i]))
+            result.points.push_back(points[i] * scale);
     }
     return result;
 }

@@ -17,7 +17,8 @@ namespace {
 std::string standardised(const URL& url) {
     std::error_code ec;
     auto path = std::filesystem::weakly_canonical(url.path(), ec);
-    if (ec) path = std::filesystem::path(url.path()).lexically_normal();
+    if (ec)
+        path = std::filesystem::path(url.path()).lexically_normal();
     return URL::fileURL(path.string()).absoluteString();
 }
 
@@ -39,15 +40,19 @@ std::optional<std::vector<URL>> listing(const URL& folder) {
 std::optional<URL> location() {
     const auto& files = FileManager::defaultManager();
     const auto library = files.urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
-    if (!library) return std::nullopt;
-    const auto folder = library->appendingPathComponent("Caches", true).appendingPathComponent("workfolder", true);
-    files.createDirectory(folder, true); // an existing folder is fine; any other failure shows when it is used
+    if (!library)
+        return std::nullopt;
+    const auto folder =
+        library->appendingPathComponent("Caches", true).appendingPathComponent("workfolder", true);
+    files.createDirectory(folder,
+                          true); // an existing folder is fine; any other failure shows when it is used
     return folder;
 }
 
 std::optional<std::string> copyIn(const URL& source) {
     const auto folder = location();
-    if (!folder) return std::nullopt;
+    if (!folder)
+        return std::nullopt;
     const auto& files = FileManager::defaultManager();
     NSLog("Filename: " + source.lastPathComponent());
     const auto destination = folder->appendingPathComponent(source.lastPathComponent());
@@ -64,20 +69,25 @@ std::optional<std::string> copyIn(const URL& source) {
         }
     }
     const auto entries = listing(*folder);
-    if (!entries) return std::nullopt;
-    for (const auto& entry : *entries) NSLog("Item in folder: " + entry.absoluteString());
+    if (!entries)
+        return std::nullopt;
+    for (const auto& entry : *entries)
+        NSLog("Item in folder: " + entry.absoluteString());
     // The copy itself is the answer, with or without an extension in its name.
-    if (files.fileExists(destination.path())) return destination.absoluteString();
+    if (files.fileExists(destination.path()))
+        return destination.absoluteString();
     return std::nullopt;
 }
 
 void clear() {
     NSLog("Clearing work path");
     const auto folder = location();
-    if (!folder) return;
+    if (!folder)
+        return;
     NSLog("Getting folder contents: " + folder->absoluteString());
     const auto entries = listing(*folder);
-    if (!entries) return;
+    if (!entries)
+        return;
     std::string contents, filtered;
     std::vector<URL> removable;
     for (const auto& entry : *entries) {
@@ -91,19 +101,23 @@ void clear() {
     NSLog("Filtered Contents: [" + filtered + "]");
     for (const auto& entry : removable) {
         NSLog("Removing " + entry.absoluteString());
-        if (!FileManager::defaultManager().removeItem(entry)) NSLog("Failed to remove");
+        if (!FileManager::defaultManager().removeItem(entry))
+            NSLog("Failed to remove");
     }
 }
 
 std::optional<URL> lastFile() {
     const auto folder = location();
-    if (!folder) return std::nullopt;
+    if (!folder)
+        return std::nullopt;
     const auto entries = listing(*folder);
-    if (!entries) return std::nullopt;
+    if (!entries)
+        return std::nullopt;
     std::optional<URL> found;
     for (const auto& entry : *entries) {
         NSLog(entry.absoluteString());
-        if (!found && isWorkCopy(entry)) found = entry;
+        if (!found && isWorkCopy(entry))
+            found = entry;
     }
     return found;
 }

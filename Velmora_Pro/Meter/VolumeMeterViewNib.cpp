@@ -35,22 +35,27 @@ public:
         const CGFloat segmentGap = std::clamp<CGFloat>(std::round(size.height / segments * 0.25), 1, 3);
         // Every segment as tall as the others, on half points so that edges stay sharp at 2x; the
         // lowest sits on the bottom edge and what is left over stays above the highest.
-        const CGFloat segmentHeight = std::max<CGFloat>(0, std::floor(((size.height + segmentGap) / segments - segmentGap) * 2) / 2);
+        const CGFloat segmentHeight =
+            std::max<CGFloat>(0, std::floor(((size.height + segmentGap) / segments - segmentGap) * 2) / 2);
         const CGFloat pitch = segmentHeight + segmentGap;
         for (int column = 0; column < 2; ++column) {
             const CGFloat x = column * (columnWidth + columnGap);
             for (int k = 0; k < segments; ++k) {
-                subviews()[column * segments + k]->setFrame({x, size.height - k * pitch - segmentHeight, columnWidth, segmentHeight});
+                subviews()[column * segments + k]->setFrame(
+                    {x, size.height - k * pitch - segmentHeight, columnWidth, segmentHeight});
             }
         }
     }
 };
 
-std::vector<std::shared_ptr<UIView>> buildMeter() { return {std::make_shared<MeterColumns>()}; }
+std::vector<std::shared_ptr<UIView>> buildMeter() {
+    return {std::make_shared<MeterColumns>()};
+}
 
 void connectMeter(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto* meter = dynamic_cast<VolumeMeterView*>(&owner);
-    if (!meter || objects.empty() || objects.front()->subviews().size() != 2 * segments) return;
+    if (!meter || objects.empty() || objects.front()->subviews().size() != 2 * segments)
+        return;
     const auto& boxes = objects.front()->subviews();
     for (int k = 0; k < segments; ++k) {
         meter->leftBox[k] = boxes[k];
@@ -62,5 +67,6 @@ void connectMeter(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>
 } // namespace
 
 void registerVolumeMeterViewNib() {
-    UINib::registerNib("VolumeMeterView", Foundation::Bundle::main().resourcePath().string(), buildMeter, connectMeter);
+    UINib::registerNib("VolumeMeterView", Foundation::Bundle::main().resourcePath().string(), buildMeter,
+                       connectMeter);
 }

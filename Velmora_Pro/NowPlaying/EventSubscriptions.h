@@ -10,8 +10,7 @@
 
 // Named handlers per event, notified on the main queue with an optional position in seconds.
 // Shared by the now-playing manager and the overseer, which keep the same kind of table.
-template <typename Event>
-class EventSubscriptions {
+template <typename Event> class EventSubscriptions {
 public:
     using Handler = std::function<void(std::optional<double>)>;
 

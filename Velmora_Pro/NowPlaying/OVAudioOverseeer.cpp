@@ -12,9 +12,13 @@ std::function<std::shared_ptr<OVAudioEngine>()>& engineSource() {
     return source;
 }
 
-std::shared_ptr<OVAudioEngine> currentEngine() { return engineSource() ? engineSource()() : nullptr; }
+std::shared_ptr<OVAudioEngine> currentEngine() {
+    return engineSource() ? engineSource()() : nullptr;
+}
 
-bool isPlaying(const OVAudioEngine& engine) { return engine.playerStatus() == AudioGraph::PlayerStatus::playing; }
+bool isPlaying(const OVAudioEngine& engine) {
+    return engine.playerStatus() == AudioGraph::PlayerStatus::playing;
+}
 
 } // namespace
 
@@ -31,11 +35,12 @@ OVAudioOverseeer::OVAudioOverseeer() {
     auto& manager = OVNowPlayingManager::shared();
     manager.subscribeTo(OVNowPlayingEvent::playPauseTapped, "overseeer",
                         [this](std::optional<double>) { playPauseTapped(); });
-    manager.subscribeTo(OVNowPlayingEvent::playheadPositionChanged, "overseeer", [this](std::optional<double> position) {
-        if (position) {
-            playheadChanged(*position);
-        }
-    });
+    manager.subscribeTo(OVNowPlayingEvent::playheadPositionChanged, "overseeer",
+                        [this](std::optional<double> position) {
+                            if (position) {
+                                playheadChanged(*position);
+                            }
+                        });
 }
 
 void OVAudioOverseeer::playPauseTapped() {
@@ -83,7 +88,8 @@ void OVAudioOverseeer::refreshNowPlaying() {
             info.title = engine->player->url().lastPathComponent();
         }
         info.isPlaying = isPlaying(*engine);
-        info.playbackTime = info.isPlaying && engine->player ? engine->player->currentTime() : engine->playbackTime.load();
+        info.playbackTime =
+            info.isPlaying && engine->player ? engine->player->currentTime() : engine->playbackTime.load();
         info.duration = engine->duration();
     }
     OVNowPlayingManager::shared().updateNowPlaying(info);

@@ -1,5 +1,15 @@
 #pragma once
 
 // Remote-control events, in case order; the overseer passes the same events on.
-enum class OVNowPlayingEvent { playPauseTapped = 0, playheadPositionChanged = 1, previousTapped = 2, nextTapped = 3 };
-enum class OVAudioOverseeerEvent { playPauseTapped = 0, playheadPositionChanged = 1, previousTapped = 2, nextTapped = 3 };
+enum class OVNowPlayingEvent {
+    playPauseTapped = 0,
+    playheadPositionChanged = 1,
+    previousTapped = 2,
+    nextTapped = 3
+};
+enum class OVAudioOverseeerEvent {
+    playPauseTapped = 0,
+    playheadPositionChanged = 1,
+    previousTapped = 2,
+    nextTapped = 3
+};

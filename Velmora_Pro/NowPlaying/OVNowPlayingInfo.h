@@ -5,7 +5,7 @@
 // What the desktop's media controls show about the loaded file.
 struct OVNowPlayingInfo {
     std::string title;
-    std::string album; // shown on the artist line
+    std::string album;       // shown on the artist line
     std::string artworkPath; // a picture file
     long queueCount = 0;
     long queueIndex = 0;

@@ -44,11 +44,12 @@ OVNowPlayingManager::OVNowPlayingManager() {
     targets_.push_back(commands.togglePlayPauseCommand.addTarget(toggle));
     targets_.push_back(commands.playCommand.addTarget(toggle));
     targets_.push_back(commands.pauseCommand.addTarget(toggle));
-    targets_.push_back(commands.changePlaybackPositionCommand.addTarget([this](const MPRemoteCommandEvent& event) {
-        Foundation::NSLog("NP: Playhead changed");
-        notifySubscribers(OVNowPlayingEvent::playheadPositionChanged, event.positionTime);
-        return MPRemoteCommandHandlerStatus::success;
-    }));
+    targets_.push_back(
+        commands.changePlaybackPositionCommand.addTarget([this](const MPRemoteCommandEvent& event) {
+            Foundation::NSLog("NP: Playhead changed");
+            notifySubscribers(OVNowPlayingEvent::playheadPositionChanged, event.positionTime);
+            return MPRemoteCommandHandlerStatus::success;
+        }));
     commands.togglePlayPauseCommand.setEnabled(true);
     commands.playCommand.setEnabled(false);
     commands.pauseCommand.setEnabled(false);
@@ -88,5 +89,6 @@ void OVNowPlayingManager::updateNowPlaying(const OVNowPlayingInfo& info) {
     published.playbackDuration = info.duration;
     auto& center = MPNowPlayingInfoCenter::defaultCenter();
     center.setNowPlayingInfo(std::move(published));
-    center.setPlaybackState(info.isPlaying ? MPNowPlayingPlaybackState::playing : MPNowPlayingPlaybackState::paused);
+    center.setPlaybackState(info.isPlaying ? MPNowPlayingPlaybackState::playing
+                                           : MPNowPlayingPlaybackState::paused);
 }

@@ -17,8 +17,8 @@ constexpr CGFloat buttonSpacing = 12;
 } // namespace
 
 IntroPageView::IntroPageView(const Content& content)
-    : picture_(std::make_shared<UIImageView>(imageNamed(content.imageName, Foundation::Bundle::main()))), title_(std::make_shared<UILabel>()),
-      text_(std::make_shared<UILabel>()) {
+    : picture_(std::make_shared<UIImageView>(imageNamed(content.imageName, Foundation::Bundle::main()))),
+      title_(std::make_shared<UILabel>()), text_(std::make_shared<UILabel>()) {
     picture_->setContentMode(UIViewContentMode::scaleAspectFit);
     title_->setText(content.title);
     title_->setTextColor(UIColor::whiteColor());
@@ -64,13 +64,16 @@ void IntroPageView::layoutSubviews() {
     const bool hasPicture = !picture_->image().isNull();
     const CGFloat pictureGap = 32;
     const CGFloat pictureHeight =
-        hasPicture ? std::clamp(b.size.height - textBlock - pictureGap - b.size.height * 0.16, 0.0, column * 0.85) : 0;
+        hasPicture
+            ? std::clamp(b.size.height - textBlock - pictureGap - b.size.height * 0.16, 0.0, column * 0.85)
+            : 0;
     const CGFloat contentHeight = pictureHeight + (hasPicture ? pictureGap : 0) + textBlock;
     CGFloat y = std::max<CGFloat>(16, (b.size.height - contentHeight) / 2);
 
     picture_->setHidden(!hasPicture);
     picture_->setFrame({left, y, column, pictureHeight});
-    if (hasPicture) y += pictureHeight + pictureGap;
+    if (hasPicture)
+        y += pictureHeight + pictureGap;
     title_->setFrame({left, y, column, titleSize.height});
     y += titleSize.height + 14;
     text_->setFrame({left, y, column, textSize.height});

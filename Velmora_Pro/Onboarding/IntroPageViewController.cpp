@@ -20,7 +20,8 @@ void IntroPageViewController::viewDidLoad() {
                             : nullptr;
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     auto finish = [weakSelf] {
-        if (auto self = std::static_pointer_cast<IntroPageViewController>(weakSelf.lock())) self->finishOnboarding();
+        if (auto self = std::static_pointer_cast<IntroPageViewController>(weakSelf.lock()))
+            self->finishOnboarding();
     };
     if (start) {
         start->buttonPhotosTapHandler = finish;
@@ -30,10 +31,12 @@ void IntroPageViewController::viewDidLoad() {
     pageViewControllers.clear();
     if (storyboard) {
         for (const auto& identifier : OnboardingStoryboard::stepPages) {
-            if (auto page = storyboard->instantiateViewController(identifier)) pageViewControllers.push_back(page);
+            if (auto page = storyboard->instantiateViewController(identifier))
+                pageViewControllers.push_back(page);
         }
     }
-    if (start) pageViewControllers.push_back(start);
+    if (start)
+        pageViewControllers.push_back(start);
 
     dataSource = this;
     delegate = this;
@@ -42,7 +45,8 @@ void IntroPageViewController::viewDidLoad() {
     appearance.currentPageIndicatorTintColor = UIColor::systemBlueColor();
     view().setBackgroundColor(UIColor::clearColor());
     if (!pageViewControllers.empty()) {
-        setViewControllers({pageViewControllers.front()}, UIPageViewControllerNavigationDirection::forward, false);
+        setViewControllers({pageViewControllers.front()}, UIPageViewControllerNavigationDirection::forward,
+                           false);
     }
 }
 
@@ -50,49 +54,56 @@ void IntroPageViewController::finishOnboarding() {
     OVConfig::setDidShowIntro(true);
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     Foundation::DispatchQueue::main().async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->performSegue(OnboardingStoryboard::toMainStoryboard, self);
+        if (auto self = weakSelf.lock())
+            self->performSegue(OnboardingStoryboard::toMainStoryboard, self);
     });
 }
 
 std::optional<std::size_t> IntroPageViewController::indexOf(const UIViewController& page) const {
     const auto found = std::find_if(pageViewControllers.begin(), pageViewControllers.end(),
                                     [&](const auto& candidate) { return candidate.get() == &page; });
-    if (found == pageViewControllers.end()) return std::nullopt;
+    if (found == pageViewControllers.end())
+        return std::nullopt;
     return static_cast<std::size_t>(found - pageViewControllers.begin());
 }
 
 int IntroPageViewController::currentIndex() const {
-    if (viewControllers().empty()) return 0;
+    if (viewControllers().empty())
+        return 0;
     return static_cast<int>(indexOf(*viewControllers().front()).value_or(0));
 }
 
 void IntroPageViewController::goToNextPage(std::function<void(bool)> completion) {
     Foundation::NSLog("Next tapped");
     const auto index = static_cast<std::size_t>(currentIndex());
-    if (index + 1 >= pageViewControllers.size()) return;
-    setViewControllers({pageViewControllers[index + 1]}, UIPageViewControllerNavigationDirection::forward, true,
-                       std::move(completion));
+    if (index + 1 >= pageViewControllers.size())
+        return;
+    setViewControllers({pageViewControllers[index + 1]}, UIPageViewControllerNavigationDirection::forward,
+                       true, std::move(completion));
 }
 
 void IntroPageViewController::goToPreviousPage(std::function<void(bool)> completion) {
     Foundation::NSLog("Previous tapped");
     const auto index = static_cast<std::size_t>(currentIndex());
-    if (index < 1) return;
-    setViewControllers({pageViewControllers[index - 1]}, UIPageViewControllerNavigationDirection::reverse, true,
-                       std::move(completion));
+    if (index < 1)
+        return;
+    setViewControllers({pageViewControllers[index - 1]}, UIPageViewControllerNavigationDirection::reverse,
+                       true, std::move(completion));
 }
 
 std::shared_ptr<UIViewController> IntroPageViewController::viewControllerBefore(UIPageViewController&,
                                                                                 UIViewController& page) {
     const auto index = indexOf(page);
-    if (!index || *index == 0) return nullptr;
+    if (!index || *index == 0)
+        return nullptr;
     return pageViewControllers[*index - 1];
 }
 
 std::shared_ptr<UIViewController> IntroPageViewController::viewControllerAfter(UIPageViewController&,
                                                                                UIViewController& page) {
     const auto index = indexOf(page);
-    if (!index || *index + 1 >= pageViewControllers.size()) return nullptr;
+    if (!index || *index + 1 >= pageViewControllers.size())
+        return nullptr;
     return pageViewControllers[*index + 1];
 }
 
@@ -100,9 +111,13 @@ int IntroPageViewController::presentationCount(UIPageViewController&) {
     return static_cast<int>(pageViewControllers.size());
 }
 
-int IntroPageViewController::presentationIndex(UIPageViewController&) { return currentIndex(); }
+int IntroPageViewController::presentationIndex(UIPageViewController&) {
+    return currentIndex();
+}
 
 void IntroPageViewController::didFinishAnimating(UIPageViewController&, bool,
-                                                 const std::vector<std::shared_ptr<UIViewController>>&, bool) {
-    if (scrollFinishedHandler) scrollFinishedHandler();
+                                                 const std::vector<std::shared_ptr<UIViewController>>&,
+                                                 bool) {
+    if (scrollFinishedHandler)
+        scrollFinishedHandler();
 }

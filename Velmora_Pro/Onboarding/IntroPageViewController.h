@@ -32,9 +32,10 @@ public:
     int presentationCount(UIKit::UIPageViewController&) override;
     int presentationIndex(UIKit::UIPageViewController&) override;
     // UIPageViewControllerDelegate
-    void didFinishAnimating(UIKit::UIPageViewController&, bool finished,
-                            const std::vector<std::shared_ptr<UIKit::UIViewController>>& previousViewControllers,
-                            bool completed) override;
+    void
+    didFinishAnimating(UIKit::UIPageViewController&, bool finished,
+                       const std::vector<std::shared_ptr<UIKit::UIViewController>>& previousViewControllers,
+                       bool completed) override;
 
 private:
     // Marks the onboarding as shown and goes on to the main screen.

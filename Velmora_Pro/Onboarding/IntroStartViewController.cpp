@@ -4,7 +4,8 @@
 
 void IntroStartViewController::viewDidLoad() {
     IntroBaseViewController::viewDidLoad();
-    if (!startPhotosButton) return;
+    if (!startPhotosButton)
+        return;
     auto& layer = startPhotosButton->layer();
     layer.setCornerRadius(4);
     layer.setBorderWidth(2);
@@ -12,9 +13,11 @@ void IntroStartViewController::viewDidLoad() {
 }
 
 void IntroStartViewController::buttonPhotosTapped(UIKit::UIControl&) {
-    if (buttonPhotosTapHandler) buttonPhotosTapHandler();
+    if (buttonPhotosTapHandler)
+        buttonPhotosTapHandler();
 }
 
 void IntroStartViewController::buttonDiskTapped(UIKit::UIControl&) {
-    if (buttonDiskTapHandler) buttonDiskTapHandler();
+    if (buttonDiskTapHandler)
+        buttonDiskTapHandler();
 }

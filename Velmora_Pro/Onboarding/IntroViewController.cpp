@@ -20,24 +20,33 @@ void IntroViewController::loadView() {
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     prevButton = UIButton::systemButton();
     prevButton->setTitle("Back");
-    prevButton->addAction([weakSelf](UIControl&, const UIEvent*) {
-        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock())) self->prevTapped();
-    }, UIControlEventTouchUpInside);
+    prevButton->addAction(
+        [weakSelf](UIControl&, const UIEvent*) {
+            if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock()))
+                self->prevTapped();
+        },
+        UIControlEventTouchUpInside);
     nextButton = UIButton::systemButton();
     nextButton->setTitle("Next");
-    nextButton->addAction([weakSelf](UIControl&, const UIEvent*) {
-        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock())) self->nextTapped();
-    }, UIControlEventTouchUpInside);
+    nextButton->addAction(
+        [weakSelf](UIControl&, const UIEvent*) {
+            if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock()))
+                self->nextTapped();
+        },
+        UIControlEventTouchUpInside);
     footerView->addSubview(prevButton);
     footerView->addSubview(nextButton);
-    for (const auto& subview : {std::static_pointer_cast<UIView>(backgroundImageView), footerView, containerView_}) {
+    for (const auto& subview :
+         {std::static_pointer_cast<UIView>(backgroundImageView), footerView, containerView_}) {
         view().addSubview(subview);
     }
 
     // The storyboard's embed relationship: the page controller becomes a child in the container.
-    if (!storyboard()) return;
+    if (!storyboard())
+        return;
     auto segue = storyboard()->makeSegue(*this, OnboardingStoryboard::embed);
-    if (!segue) return;
+    if (!segue)
+        return;
     prepare(*segue, std::any(this));
     const auto& child = segue->destination();
     addChild(child);
@@ -48,8 +57,10 @@ void IntroViewController::loadView() {
 void IntroViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     hideButtons();
-    if (footerView) footerView->setBackgroundColor(UIColor::whiteColor());
-    if (backgroundImageView) backgroundImageView->setImage(imageNamed("onboarding-background", Foundation::Bundle::main()));
+    if (footerView)
+        footerView->setBackgroundColor(UIColor::whiteColor());
+    if (backgroundImageView)
+        backgroundImageView->setImage(imageNamed("onboarding-background", Foundation::Bundle::main()));
 }
 
 void IntroViewController::viewDidLayoutSubviews() {
@@ -61,16 +72,20 @@ void IntroViewController::viewDidLayoutSubviews() {
     prevButton->setFrame({12, 0, 80, footerHeight});
     nextButton->setFrame({b.size.width - 92, 0, 80, footerHeight});
     containerView_->setFrame(b);
-    for (const auto& child : children()) child->view().setFrame(containerView_->bounds());
+    for (const auto& child : children())
+        child->view().setFrame(containerView_->bounds());
 }
 
 void IntroViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != OnboardingStoryboard::embed) return;
+    if (segue.identifier() != OnboardingStoryboard::embed)
+        return;
     auto pages = std::dynamic_pointer_cast<IntroPageViewController>(segue.destination());
-    if (!pages) return;
+    if (!pages)
+        return;
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     pages->scrollFinishedHandler = [weakSelf] {
-        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock())) self->hideButtons();
+        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock()))
+            self->hideButtons();
     };
     Foundation::NSLog("page VC set");
     pageVC = pages;
@@ -79,30 +94,39 @@ void IntroViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
 
 void IntroViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
-    if (pageVC) hideButtons();
+    if (pageVC)
+        hideButtons();
 }
 
 void IntroViewController::nextTapped() {
-    if (!pageVC) return;
+    if (!pageVC)
+        return;
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     pageVC->goToNextPage([weakSelf](bool) {
-        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock())) self->hideButtons();
+        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock()))
+            self->hideButtons();
     });
 }
 
 void IntroViewController::prevTapped() {
-    if (!pageVC) return;
+    if (!pageVC)
+        return;
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
     pageVC->goToPreviousPage([weakSelf](bool) {
-        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock())) self->hideButtons();
+        if (auto self = std::static_pointer_cast<IntroViewController>(weakSelf.lock()))
+            self->hideButtons();
     });
 }
 
-void IntroViewController::unwindFromModal(UIStoryboardSegue&) { dismiss(true); }
+void IntroViewController::unwindFromModal(UIStoryboardSegue&) {
+    dismiss(true);
+}
 
 void IntroViewController::unwindToIntro(UIStoryboardSegue&) {}
 
 void IntroViewController::hideButtons() {
-    if (prevButton) prevButton->setHidden(true);
-    if (nextButton) nextButton->setHidden(true);
+    if (prevButton)
+        prevButton->setHidden(true);
+    if (nextButton)
+        nextButton->setHidden(true);
 }

@@ -56,22 +56,27 @@ std::vector<std::shared_ptr<UIView>> startPageView() {
 // Wires the last page's buttons to its controller.
 void connectStartPage(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
     auto* start = dynamic_cast<IntroStartViewController*>(&owner);
-    if (!start || objects.empty()) return;
+    if (!start || objects.empty())
+        return;
     std::shared_ptr<UIButton> disk, photos;
     for (const auto& subview : objects.front()->subviews()) {
-        if (auto button = std::dynamic_pointer_cast<UIButton>(subview)) (disk ? photos : disk) = button;
+        if (auto button = std::dynamic_pointer_cast<UIButton>(subview))
+            (disk ? photos : disk) = button;
     }
-    if (!disk || !photos) return;
+    if (!disk || !photos)
+        return;
     start->startPhotosButton = photos;
     std::weak_ptr<UIViewController> weakStart = start->weak_from_this();
     photos->addAction(
         [weakStart](UIControl& sender, const UIEvent*) {
-            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock())) page->buttonPhotosTapped(sender);
+            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock()))
+                page->buttonPhotosTapped(sender);
         },
         UIControlEventTouchUpInside);
     disk->addAction(
         [weakStart](UIControl& sender, const UIEvent*) {
-            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock())) page->buttonDiskTapped(sender);
+            if (auto page = std::static_pointer_cast<IntroStartViewController>(weakStart.lock()))
+                page->buttonDiskTapped(sender);
         },
         UIControlEventTouchUpInside);
 }
@@ -79,26 +84,32 @@ void connectStartPage(UIResponder& owner, const std::vector<std::shared_ptr<UIVi
 } // namespace
 
 void registerStoryboard(std::function<std::shared_ptr<UIViewController>()> mainScreen) {
-    UIStoryboard::registerScene("", name, container, [] { return std::make_shared<IntroViewController>(); }, true);
+    UIStoryboard::registerScene(
+        "", name, container, [] { return std::make_shared<IntroViewController>(); }, true);
     UIStoryboard::registerScene("", name, pages, [] { return std::make_shared<IntroPageViewController>(); });
     for (std::size_t i = 0; i < stepPages.size(); ++i) {
         const std::string identifier = stepPages[i];
         const auto content = stepContents[i];
         UINib::registerNib(identifier, "", [content] { return pageView(content); });
-        UIStoryboard::registerScene("", name, identifier, [identifier, first = i == 0]() -> std::shared_ptr<UIViewController> {
-            if (first) return std::make_shared<IntroWelcomeViewController>(identifier);
-            return std::make_shared<IntroStepViewController>(identifier);
-        });
+        UIStoryboard::registerScene("", name, identifier,
+                                    [identifier, first = i == 0]() -> std::shared_ptr<UIViewController> {
+                                        if (first)
+                                            return std::make_shared<IntroWelcomeViewController>(identifier);
+                                        return std::make_shared<IntroStepViewController>(identifier);
+                                    });
     }
     UINib::registerNib(startPage, "", startPageView, connectStartPage);
-    UIStoryboard::registerScene("", name, startPage, [] { return std::make_shared<IntroStartViewController>(startPage); });
+    UIStoryboard::registerScene("", name, startPage,
+                                [] { return std::make_shared<IntroStartViewController>(startPage); });
     UIStoryboard::registerScene("", name, mainScreenReference, [mainScreen = std::move(mainScreen)] {
         auto screen = mainScreen ? mainScreen() : nullptr;
-        if (screen) screen->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
+        if (screen)
+            screen->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
         return screen;
     });
     UIStoryboard::registerSegue("", name, container, embed, pages, UIStoryboardSegueKind::presentModally);
-    UIStoryboard::registerSegue("", name, pages, toMainStoryboard, mainScreenReference, UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerSegue("", name, pages, toMainStoryboard, mainScreenReference,
+                                UIStoryboardSegueKind::presentModally);
 }
 
 } // namespace OnboardingStoryboard

@@ -16,8 +16,8 @@ inline constexpr const char* container = "introViewController";
 inline constexpr const char* pages = "introPageViewController";
 inline constexpr const char* startPage = "introStart";
 // The first information page's identifier is this edition's own.
-inline constexpr std::array<const char*, 7> stepPages = {"introStep1Pro", "introStep2", "introStep3", "introStep4",
-                                                         "introStep5",    "introStep6", "introStep7"};
+inline constexpr std::array<const char*, 7> stepPages = {
+    "introStep1Pro", "introStep2", "introStep3", "introStep4", "introStep5", "introStep6", "introStep7"};
 inline constexpr const char* embed = "embed";
 inline constexpr const char* toMainStoryboard = "toMainStoryboard";
 // The scene "toMainStoryboard" leads to: a reference to the main screen of the main storyboard.

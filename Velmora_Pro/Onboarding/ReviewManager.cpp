@@ -13,9 +13,11 @@
 using Foundation::DispatchQueue;
 
 void ReviewManager::requestReview(std::int64_t withMinimalCount) {
-    if (OVConfig::fragmentsFixed() < withMinimalCount) return;
+    if (OVConfig::fragmentsFixed() < withMinimalCount)
+        return;
     const auto now = Foundation::Date::now();
-    if (const auto last = OVConfig::lastRatingDate(); last && std::fabs(now.timeIntervalSince(*last)) <= minimalInterval) {
+    if (const auto last = OVConfig::lastRatingDate();
+        last && std::fabs(now.timeIntervalSince(*last)) <= minimalInterval) {
         return;
     }
     OVConfig::setLastRatingDate(now);
@@ -23,9 +25,11 @@ void ReviewManager::requestReview(std::int64_t withMinimalCount) {
     DispatchQueue::main().async([] {
         // On the desktop the foreground-active window scene is the key window of the active application.
         auto& application = UIKit::UIApplication::shared();
-        if (application.applicationState() != UIKit::UIApplicationState::active) return;
+        if (application.applicationState() != UIKit::UIApplicationState::active)
+            return;
         auto* window = application.keyWindow();
-        if (!window) return;
+        if (!window)
+            return;
         std::weak_ptr<UIKit::UIView> scene = window->weak_from_this();
         DispatchQueue::main().async([scene] {
             if (auto window = std::dynamic_pointer_cast<UIKit::UIWindow>(scene.lock())) {

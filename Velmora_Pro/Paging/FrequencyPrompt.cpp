@@ -14,10 +14,12 @@ using namespace UIKit;
 using Foundation::NSLocalizedString;
 
 float typedFrequency(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return 0;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return 0;
     char* end = nullptr;
     const float value = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || std::isnan(value)) return 0;
+    if (end != text.c_str() + text.size() || std::isnan(value))
+        return 0;
     return value;
 }
 
@@ -32,25 +34,28 @@ std::shared_ptr<UILabel> unitLabel() {
     return label;
 }
 
-void presentRangeMessage(const std::shared_ptr<UIViewController>& presenter, float frequency, float min, float max,
-                         std::function<void(float)> accept) {
-    const std::string message = NSLocalizedString("The frequency you entered is not within the range of this slider") +
-                                Foundation::stringWithFormat(" (%.0f - %.0f Hz).", min, max);
+void presentRangeMessage(const std::shared_ptr<UIViewController>& presenter, float frequency, float min,
+                         float max, std::function<void(float)> accept) {
+    const std::string message =
+        NSLocalizedString("The frequency you entered is not within the range of this slider") +
+        Foundation::stringWithFormat(" (%.0f - %.0f Hz).", min, max);
     auto alert = UIAlertController::make("", message, UIAlertControllerStyle::alert);
     std::weak_ptr<UIViewController> weakPresenter = presenter;
-    alert->addAction(UIAlertAction::make(
-        NSLocalizedString("Close"), UIAlertActionStyle::defaultStyle,
-        [weakPresenter, frequency, min, max, accept](UIAlertAction&) {
-            if (auto presenter = weakPresenter.lock()) presentFrequencyPrompt(presenter, frequency, min, max, accept);
-        }));
+    alert->addAction(UIAlertAction::make(NSLocalizedString("Close"), UIAlertActionStyle::defaultStyle,
+                                         [weakPresenter, frequency, min, max, accept](UIAlertAction&) {
+                                             if (auto presenter = weakPresenter.lock())
+                                                 presentFrequencyPrompt(presenter, frequency, min, max,
+                                                                        accept);
+                                         }));
     presenter->present(alert, true);
 }
 
 } // namespace
 
-void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, float frequency, float min, float max,
-                            std::function<void(float)> accept) {
-    auto alert = UIAlertController::make(NSLocalizedString("Enter preferred frequency"), "", UIAlertControllerStyle::alert);
+void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, float frequency, float min,
+                            float max, std::function<void(float)> accept) {
+    auto alert = UIAlertController::make(NSLocalizedString("Enter preferred frequency"), "",
+                                         UIAlertControllerStyle::alert);
     alert->addTextField([frequency](UITextField& field) {
         field.setText(Foundation::stringWithFormat("%.0f", frequency));
         field.keyboardType = UIKeyboardType::numberPad;
@@ -59,19 +64,20 @@ void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, 
     });
     std::weak_ptr<UIViewController> weakPresenter = presenter;
     std::weak_ptr<UIAlertController> weakAlert = alert;
-    alert->addAction(UIAlertAction::make(
-        NSLocalizedString("Apply"), UIAlertActionStyle::defaultStyle,
-        [weakPresenter, weakAlert, frequency, min, max, accept](UIAlertAction&) {
-            auto presenter = weakPresenter.lock();
-            auto alert = weakAlert.lock();
-            if (!presenter || !alert || alert->textFields().empty()) return;
-            const float value = typedFrequency(alert->textFields().front()->text());
-            if (value < min || value > max) {
-                presentRangeMessage(presenter, frequency, min, max, accept);
-                return;
-            }
-            accept(value);
-        }));
+    alert->addAction(
+        UIAlertAction::make(NSLocalizedString("Apply"), UIAlertActionStyle::defaultStyle,
+                            [weakPresenter, weakAlert, frequency, min, max, accept](UIAlertAction&) {
+                                auto presenter = weakPresenter.lock();
+                                auto alert = weakAlert.lock();
+                                if (!presenter || !alert || alert->textFields().empty())
+                                    return;
+                                const float value = typedFrequency(alert->textFields().front()->text());
+                                if (value < min || value > max) {
+                                    presentRangeMessage(presenter, frequency, min, max, accept);
+                                    return;
+                                }
+                                accept(value);
+                            }));
     alert->addAction(UIAlertAction::make(NSLocalizedString("Cancel"), UIAlertActionStyle::cancel));
     presenter->present(alert, true);
 }

@@ -16,5 +16,5 @@ float typedFrequency(const std::string& text);
 // field showing `frequency`. "Apply" hands a value in range to `accept`; a value out of range is
 // refused with an alert naming the range, whose "Close" brings the prompt back as it was first
 // opened. Taps after `presenter` has gone do nothing.
-void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency, float min,
-                            float max, std::function<void(float)> accept);
+void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
+                            float min, float max, std::function<void(float)> accept);

@@ -24,7 +24,8 @@ std::string describe(float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     std::string out(text, result.ptr);
-    if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    if (std::isfinite(value) && out.find_first_of(".e") == std::string::npos)
+        out += ".0";
     return out;
 }
 
@@ -38,7 +39,8 @@ void ParallaxViewController::viewDidLoad() {
     mainScrollView->isPagingEnabled = true;
     mainScrollView->showsHorizontalScrollIndicator = false;
     mainScrollView->showsVerticalScrollIndicator = false;
-    if (!mainScrollView->delegate) mainScrollView->delegate = this;
+    if (!mainScrollView->delegate)
+        mainScrollView->delegate = this;
 }
 
 void ParallaxViewController::viewWillLayoutSubviews() {
@@ -54,33 +56,39 @@ void ParallaxViewController::viewDidLayoutSubviews() {
     // pass; read after it, the offset over the new width names another page once the width
     // changed by much (page 3 at 400 points is page 2 at 600).
     const CGFloat width = mainScrollView->bounds().size.width;
-    if (width == laidOutWidth_) return;
+    if (width == laidOutWidth_)
+        return;
     laidOutWidth_ = width;
     mainScrollView->setContentOffset({width * static_cast<CGFloat>(pageBeforeLayout_), 0}, false);
 }
 
 long ParallaxViewController::currentPage() const {
     const CGFloat width = mainScrollView->bounds().size.width;
-    if (!(width > 0)) return 0;
+    if (!(width > 0))
+        return 0;
     return std::lround(mainScrollView->contentOffset().x / width);
 }
 
 void ParallaxViewController::updateParallax() {
     const CGFloat margin = 0.2 * view().bounds().size.width;
     const CGFloat pagingTravel = mainScrollView->contentSize().width - mainScrollView->frame().size.width;
-    const CGFloat backgroundTravel = bgScrollView->contentSize().width - bgScrollView->frame().size.width - 2 * margin;
+    const CGFloat backgroundTravel =
+        bgScrollView->contentSize().width - bgScrollView->frame().size.width - 2 * margin;
     // With nothing to page through, the background rests at the margin.
     const CGFloat progress = pagingTravel > 0 ? mainScrollView->contentOffset().x / pagingTravel : 0;
     bgScrollView->setContentOffset({margin + progress * backgroundTravel, 0});
 }
 
-void ParallaxViewController::scrollViewDidScroll(UIScrollView&) { updateParallax(); }
+void ParallaxViewController::scrollViewDidScroll(UIScrollView&) {
+    updateParallax();
+}
 
 void ParallaxViewController::viewWillTransition(CGSize size) {
     UIViewController::viewWillTransition(size);
     const CGSize current = view().bounds().size;
     const bool portrait = current.height > current.width;
-    if (current.width > 0 && portrait != (size.height > size.width)) willRotate(rotationDuration);
+    if (current.width > 0 && portrait != (size.height > size.width))
+        willRotate(rotationDuration);
 }
 
 void ParallaxViewController::willRotate(double duration) {
@@ -97,7 +105,8 @@ void ParallaxViewController::willRotate(double duration) {
 bool ParallaxViewController::becomeFirstResponder() {
     NSLog("Became first responder");
     // A screen that takes keys really becomes first responder; the answer is yes either way.
-    if (canBecomeFirstResponder()) UIViewController::becomeFirstResponder();
+    if (canBecomeFirstResponder())
+        UIViewController::becomeFirstResponder();
     return true;
 }
 
@@ -106,7 +115,9 @@ bool ParallaxViewController::shouldBeRequiredToFailBy(UIGestureRecognizer&, UIGe
     return true;
 }
 
-void ParallaxViewController::longPressed(UILongPressGestureRecognizer&) { NSLog("Long Pressed on Image"); }
+void ParallaxViewController::longPressed(UILongPressGestureRecognizer&) {
+    NSLog("Long Pressed on Image");
+}
 
 void ParallaxViewController::customQChanged(float Q, int eqIndex) {
     NSLog("New Q: " + describe(Q) + " for " + std::to_string(eqIndex));
@@ -136,6 +147,7 @@ void ParallaxViewController::showFrequencyInput(float frequency, float min, floa
 
 void ParallaxViewController::updateContentViews() {
     for (const auto& page : mainScrollView->subviews()) {
-        if (auto* card = dynamic_cast<EffectView*>(page.get())) card->updateImageAspect();
+        if (auto* card = dynamic_cast<EffectView*>(page.get()))
+            card->updateImageAspect();
     }
 }

@@ -39,7 +39,8 @@ public:
     static constexpr double rotationDuration = 0.3;
     void viewWillTransition(UIKit::CGSize size) override;
     bool becomeFirstResponder() override;
-    bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer, UIKit::UIGestureRecognizer& other) override;
+    bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer,
+                                  UIKit::UIGestureRecognizer& other) override;
 
     // Hooks.
     virtual void longPressed(UIKit::UILongPressGestureRecognizer& sender);

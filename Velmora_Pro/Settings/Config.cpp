@@ -8,8 +8,12 @@ constexpr std::int64_t proEditionStoreId = 1459237548;
 
 } // namespace
 
-std::int64_t Config::freeAppId() { return freeEditionStoreId; }
-std::int64_t Config::proAppId() { return proEditionStoreId; }
+std::int64_t Config::freeAppId() {
+    return freeEditionStoreId;
+}
+std::int64_t Config::proAppId() {
+    return proEditionStoreId;
+}
 
 const std::string& Config::appName() {
     static const std::string name = "Velmora Pro";

@@ -40,7 +40,9 @@ std::optional<ConfigPersistanceKeys> configPersistanceKeyFromRaw(int raw) {
     return static_cast<ConfigPersistanceKeys>(raw);
 }
 
-const std::string& storedKey(ConfigPersistanceKeys key) { return keyNames()[static_cast<size_t>(key)]; }
+const std::string& storedKey(ConfigPersistanceKeys key) {
+    return keyNames()[static_cast<size_t>(key)];
+}
 
 double Configuration::getLast(ConfigPersistanceKeys key) {
     const auto stored = UserDefaults::standard().objectForKey(storedKey(key));
@@ -55,7 +57,9 @@ double Configuration::getLast(ConfigPersistanceKeys key) {
     return getDefault(key);
 }
 
-double Configuration::getDefault(ConfigPersistanceKeys key) { return defaults[static_cast<size_t>(key)]; }
+double Configuration::getDefault(ConfigPersistanceKeys key) {
+    return defaults[static_cast<size_t>(key)];
+}
 
 void Configuration::setLast(double value, ConfigPersistanceKeys key) {
     UserDefaults::standard().setDouble(storedKey(key), value);
@@ -77,7 +81,9 @@ void Configuration::setLastString(const std::string& value, ConfigPersistanceKey
     UserDefaults::standard().setString(storedKey(key), value);
 }
 
-std::string Configuration::backendKey() { return infoDictionaryString("OVBACKEND_KEY"); }
+std::string Configuration::backendKey() {
+    return infoDictionaryString("OVBACKEND_KEY");
+}
 
 std::string Configuration::infoDictionaryString(const std::string& key) {
     const auto value = Foundation::Bundle::main().objectForInfoDictionaryKey(key);
@@ -87,7 +93,9 @@ std::string Configuration::infoDictionaryString(const std::string& key) {
     return {};
 }
 
-bool Configuration::didShowTutorial() { return UserDefaults::standard().boolForKey(tutorialKey).value_or(false); }
+bool Configuration::didShowTutorial() {
+    return UserDefaults::standard().boolForKey(tutorialKey).value_or(false);
+}
 
 void Configuration::setDidShowTutorial(bool shown) {
     UserDefaults::standard().setBool(tutorialKey, shown);

@@ -16,8 +16,9 @@ namespace VelmoraPro {
 namespace {
 // The transcription button always comes last.
 const std::vector<OVPublishedButtonConfig> audioButtons{
-    OVPublishedButtonConfig::saveToDisk, OVPublishedButtonConfig::share,           OVPublishedButtonConfig::oskel,
-    OVPublishedButtonConfig::tvremix,    OVPublishedButtonConfig::tavikmultitrack, OVPublishedButtonConfig::transcribeFromAudio};
+    OVPublishedButtonConfig::saveToDisk,      OVPublishedButtonConfig::share,
+    OVPublishedButtonConfig::oskel,           OVPublishedButtonConfig::tvremix,
+    OVPublishedButtonConfig::tavikmultitrack, OVPublishedButtonConfig::transcribeFromAudio};
 } // namespace
 
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen) {
@@ -26,15 +27,16 @@ void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewContr
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
     presentAudioPublished(screen, audioButtons, "", transcriptionAppId, Configuration::backendKey(), file,
-                          file.absoluteString(), file.lastPathComponent(), std::make_shared<SharingTextProvider>(),
-                          UIColorPL::navigationBackgroundColor(), UIKit::UIColor::whiteColor(),
-                          restoreAfterPublishing(weakScreen));
+                          file.absoluteString(), file.lastPathComponent(),
+                          std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
+                          UIKit::UIColor::whiteColor(), restoreAfterPublishing(weakScreen));
 }
 
 std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> screen) {
     return [screen = std::move(screen)] {
         auto self = screen.lock();
-        if (!self) return;
+        if (!self)
+            return;
         ov_showLoadingOverlay(*self, Foundation::NSLocalizedString("Loading Project"), false);
         restoreMainScreen(*self);
         ov_hideLoadingOverlay(*self, true);

@@ -9,6 +9,8 @@ public:
     explicit SharingTextProvider(UIKit::UIActivityItem placeholderItem = std::string())
         : UIActivityItemProvider(std::move(placeholderItem)) {}
 
-    std::optional<UIKit::UIActivityItem> itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
-    std::string subjectForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
+    std::optional<UIKit::UIActivityItem>
+    itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
+    std::string
+    subjectForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
 };

@@ -4,6 +4,8 @@
 
 namespace VelmoraPro::StoreLink {
 
-std::string storeLink() { return appPageAddress + OVConfig::freeAppIdString(); }
+std::string storeLink() {
+    return appPageAddress + OVConfig::freeAppIdString();
+}
 
 } // namespace VelmoraPro::StoreLink

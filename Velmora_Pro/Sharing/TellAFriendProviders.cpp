@@ -8,23 +8,31 @@ using Foundation::NSLocalizedString;
 using namespace UIKit;
 using namespace VelmoraPro;
 
-std::optional<UIActivityItem> TellAFriendTextProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
+std::optional<UIActivityItem>
+TellAFriendTextProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
     const std::string invitation =
         activityType == UIActivityTypePostToTwitter
-            ? NSLocalizedString(std::string("Give ") + StoreLink::socialMediaAccount + " a try, it improves the sound of your audio! Try it here:")
-            : NSLocalizedString("Velmora is a great app that improves the sound of your audio! Proven it's value time and "
-                                "time again. Try it here:");
+            ? NSLocalizedString(std::string("Give ") + StoreLink::socialMediaAccount +
+                                " a try, it improves the sound of your audio! Try it here:")
+            : NSLocalizedString(
+                  "Velmora is a great app that improves the sound of your audio! Proven it's value time and "
+                  "time again. Try it here:");
     return invitation + " " + StoreLink::storeLink();
 }
 
-std::string TellAFriendTextProvider::subjectForActivityType(const std::optional<UIActivityType>& activityType) const {
-    if (activityType == UIActivityTypeMail) return NSLocalizedString("Give Velmora a try!");
+std::string
+TellAFriendTextProvider::subjectForActivityType(const std::optional<UIActivityType>& activityType) const {
+    if (activityType == UIActivityTypeMail)
+        return NSLocalizedString("Give Velmora a try!");
     return {};
 }
 
-std::optional<UIActivityItem> TellAFriendImageProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
-    const bool large = activityType == UIActivityTypePostToTwitter || activityType == UIActivityTypePostToFacebook;
+std::optional<UIActivityItem>
+TellAFriendImageProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
+    const bool large =
+        activityType == UIActivityTypePostToTwitter || activityType == UIActivityTypePostToFacebook;
     UIImage image = imageNamed(large ? largeImageName : smallImageName, Foundation::Bundle::main());
-    if (image.isNull()) return std::nullopt;
+    if (image.isNull())
+        return std::nullopt;
     return image;
 }

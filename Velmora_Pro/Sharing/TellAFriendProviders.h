@@ -9,8 +9,10 @@ public:
     explicit TellAFriendTextProvider(UIKit::UIActivityItem placeholderItem = std::string())
         : UIActivityItemProvider(std::move(placeholderItem)) {}
 
-    std::optional<UIKit::UIActivityItem> itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
-    std::string subjectForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
+    std::optional<UIKit::UIActivityItem>
+    itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
+    std::string
+    subjectForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
 };
 
 class TellAFriendImageProvider : public UIKit::UIActivityItemProvider {
@@ -23,5 +25,6 @@ public:
 
     // The large picture for the posting services that show one, else the small one; nothing when
     // the picture is missing from the resources.
-    std::optional<UIKit::UIActivityItem> itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
+    std::optional<UIKit::UIActivityItem>
+    itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
 };

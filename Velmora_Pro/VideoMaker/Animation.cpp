@@ -41,24 +41,28 @@ CABasicAnimation FadeInAnimation::animation(const UIKit::CALayer&, bool beginAtZ
     return animation;
 }
 
-CABasicAnimation FadeOutAnimation::animation(const UIKit::CALayer&, bool beginAtZero, double totalDuration) const {
+CABasicAnimation FadeOutAnimation::animation(const UIKit::CALayer&, bool beginAtZero,
+                                             double totalDuration) const {
     auto animation = baseAnimation(beginAtZero);
     animation.fromValue = fromValue / 100;
     animation.toValue = toValue / 100;
     // Layers have no time of their own here: the layer's time for now is the clock's.
-    const double origin = beginAtZero ? AVFoundation::AVCoreAnimationBeginTimeAtZero : Foundation::Clock::currentTime();
+    const double origin =
+        beginAtZero ? AVFoundation::AVCoreAnimationBeginTimeAtZero : Foundation::Clock::currentTime();
     animation.beginTime = origin + (totalDuration - duration);
     return animation;
 }
 
-CABasicAnimation HorizontalMoveAnimation::animation(const UIKit::CALayer& layer, bool beginAtZero, double) const {
+CABasicAnimation HorizontalMoveAnimation::animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                                    double) const {
     auto animation = baseAnimation(beginAtZero);
     animation.fromValue = fromValue / 100 * layer.bounds().size.width;
     animation.toValue = toValue / 100 * layer.bounds().size.width;
     return animation;
 }
 
-CABasicAnimation VerticalMoveAnimation::animation(const UIKit::CALayer& layer, bool beginAtZero, double) const {
+CABasicAnimation VerticalMoveAnimation::animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                                  double) const {
     auto animation = baseAnimation(beginAtZero);
     animation.fromValue = fromValue / 100 * layer.bounds().size.height;
     animation.toValue = toValue / 100 * layer.bounds().size.height;

@@ -39,7 +39,8 @@ public:
 
     // The animation of `layer` this describes. `beginAtZero`: it is drawn into a video, on video
     // time from its start; `totalDuration`: the video's length in seconds.
-    virtual UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const;
+    virtual UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                              double totalDuration) const;
 
 protected:
     UIKit::CABasicAnimation baseAnimation(bool beginAtZero) const;
@@ -51,31 +52,36 @@ class StrobeAnimation final : public Animation {};
 // Degrees.
 class RotateAnimation final : public Animation {
 public:
-    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const override;
+    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                      double totalDuration) const override;
 };
 
 // Percent of full opacity.
 class FadeInAnimation final : public Animation {
 public:
-    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const override;
+    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                      double totalDuration) const override;
 };
 
 // Percent of full opacity; ends with the video.
 class FadeOutAnimation final : public Animation {
 public:
-    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const override;
+    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                      double totalDuration) const override;
 };
 
 // Percent of the layer's width.
 class HorizontalMoveAnimation final : public Animation {
 public:
-    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const override;
+    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                      double totalDuration) const override;
 };
 
 // Percent of the layer's height.
 class VerticalMoveAnimation final : public Animation {
 public:
-    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero, double totalDuration) const override;
+    UIKit::CABasicAnimation animation(const UIKit::CALayer& layer, bool beginAtZero,
+                                      double totalDuration) const override;
 };
 
 // Belongs with the animations; holds nothing and does nothing.

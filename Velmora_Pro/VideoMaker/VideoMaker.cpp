@@ -22,8 +22,12 @@ using Foundation::NSLog;
 
 namespace {
 
-Foundation::Error errorFrom(const AVError& error) { return {0, error.message}; }
-Foundation::Error errorWith(const std::string& message) { return {0, message}; }
+Foundation::Error errorFrom(const AVError& error) {
+    return {0, error.message};
+}
+Foundation::Error errorWith(const std::string& message) {
+    return {0, message};
+}
 
 // The Documents folder, or nothing (with the reason) when it cannot be used.
 std::optional<std::filesystem::path> documents(std::string& problem) {
@@ -39,7 +43,8 @@ std::optional<std::filesystem::path> documents(std::string& problem) {
 // Removes an earlier file of that name; false (with the reason logged and given) when one stays.
 bool removeEarlier(const std::filesystem::path& path, std::string& problem) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return true;
     std::filesystem::remove(path, ec);
     if (ec) {
         problem = "The earlier " + path.filename().string() + " cannot be removed: " + ec.message();
@@ -50,7 +55,8 @@ bool removeEarlier(const std::filesystem::path& path, std::string& problem) {
 }
 
 void stopProgressTimer(VideoMaker& maker) {
-    if (maker.exportSessionTimer) maker.exportSessionTimer->invalidate();
+    if (maker.exportSessionTimer)
+        maker.exportSessionTimer->invalidate();
     maker.exportSessionTimer.reset();
 }
 
@@ -62,25 +68,29 @@ struct VideoMaker::Run : std::enable_shared_from_this<Run> {
     Completion completion;
     Foundation::URL audioURL;
     std::vector<std::shared_ptr<Animation>> animations; // the enabled ones
-    UIKit::UIImage picture;                               // the caller's, for the picture layer
-    UIKit::CGSize size;                                   // of the prepared picture
-    std::shared_ptr<CVPixelBuffer> frame;                 // the silent video's picture
+    UIKit::UIImage picture;                             // the caller's, for the picture layer
+    UIKit::CGSize size;                                 // of the prepared picture
+    std::shared_ptr<CVPixelBuffer> frame;               // the silent video's picture
     std::atomic<bool> ended{false};
 
     // Every end of the run: the timer stopped, the idle timer given back, then the completion.
     void end(bool success, std::optional<Foundation::URL> url, std::optional<Foundation::Error> error) {
-        if (ended.exchange(true)) return;
+        if (ended.exchange(true))
+            return;
         DispatchQueue::main().async([maker = maker, completion = std::move(completion), success, url, error] {
-            if (maker) stopProgressTimer(*maker);
+            if (maker)
+                stopProgressTimer(*maker);
             UIKit::UIApplication::shared().setIdleTimerDisabled(false);
-            if (completion) completion(success, url, error);
+            if (completion)
+                completion(success, url, error);
         });
     }
     void fail(const Foundation::Error& error) { end(false, std::nullopt, error); }
 
     void report(double progress) {
         DispatchQueue::main().async([maker = maker, progress] {
-            if (maker && maker->progressHandler) maker->progressHandler(progress);
+            if (maker && maker->progressHandler)
+                maker->progressHandler(progress);
         });
     }
 
@@ -100,7 +110,8 @@ void VideoMaker::setAudioExportSession(std::shared_ptr<AVAssetExportSession> ses
 }
 
 void VideoMaker::generateVideo(const UIKit::UIImage& image, const Foundation::URL& audioURL,
-                               const std::vector<std::shared_ptr<Animation>>& animations, Completion completion) {
+                               const std::vector<std::shared_ptr<Animation>>& animations,
+                               Completion completion) {
     DispatchQueue::main().async([] { UIKit::UIApplication::shared().setIdleTimerDisabled(true); });
     auto queue = std::make_shared<DispatchQueue>("generate");
 
@@ -109,7 +120,8 @@ void VideoMaker::generateVideo(const UIKit::UIImage& image, const Foundation::UR
     run->audioURL = audioURL;
     run->picture = image;
     for (const auto& animation : animations)
-        if (animation && animation->isEnabled) run->animations.push_back(animation);
+        if (animation && animation->isEnabled)
+            run->animations.push_back(animation);
     const UIKit::UIImage prepared = prepareVideoPicture(image);
     run->size = prepared.size();
     // With animations the frames are black: the picture shows only through its layer.
@@ -119,7 +131,8 @@ void VideoMaker::generateVideo(const UIKit::UIImage& image, const Foundation::UR
     std::weak_ptr<VideoMaker> weakMaker = weak_from_this();
     queue->async([run, weakMaker, queue] {
         run->maker = weakMaker.lock();
-        if (!run->maker) return run->end(false, std::nullopt, std::nullopt);
+        if (!run->maker)
+            return run->end(false, std::nullopt, std::nullopt);
         run->makeSilentVideo();
     });
 }
@@ -128,30 +141,39 @@ void VideoMaker::Run::makeSilentVideo() {
     auto audio = AVURLAsset::URLAssetWithURL(audioURL);
     auto audioTracks = audio->tracksWithMediaType(AVMediaType::audio);
     if (audioTracks.empty())
-        return fail(errorWith("The sound cannot be read: " + (audio->loadError() ? audio->loadError()->message : "it holds no audio")));
+        return fail(errorWith("The sound cannot be read: " +
+                              (audio->loadError() ? audio->loadError()->message : "it holds no audio")));
     const CMTime duration = audioTracks.front()->timeRange().duration;
     NSLog("Incoming animation count: " + std::to_string(animations.size()));
-    if (!frame) return fail(errorWith("The picture cannot be made into a video frame"));
+    if (!frame)
+        return fail(errorWith("The picture cannot be made into a video frame"));
 
     std::string problem;
     const auto folder = documents(problem);
-    if (!folder) return fail(errorWith(problem));
+    if (!folder)
+        return fail(errorWith(problem));
     const auto path = *folder / kSilentVideoName;
-    if (!removeEarlier(path, problem)) return fail(errorWith(problem));
+    if (!removeEarlier(path, problem))
+        return fail(errorWith(problem));
     const auto url = Foundation::URL::fileURL(path.string());
     AVError error;
     auto writer = AVAssetWriter::assetWriter(url, AVFileTypeMPEG4, &error);
-    if (!writer) return fail(errorFrom(error));
+    if (!writer)
+        return fail(errorFrom(error));
 
-    auto input = AVAssetWriterInput::assetWriterInput(AVMediaType::video, {AVVideoCodecTypeH264, size.width, size.height});
-    auto adaptor = AVAssetWriterInputPixelBufferAdaptor::adaptor(input, {kCVPixelFormatType_32ARGB, size.width, size.height});
+    auto input = AVAssetWriterInput::assetWriterInput(AVMediaType::video,
+                                                      {AVVideoCodecTypeH264, size.width, size.height});
+    auto adaptor = AVAssetWriterInputPixelBufferAdaptor::adaptor(
+        input, {kCVPixelFormatType_32ARGB, size.width, size.height});
     writer->addInput(input);
-    if (!writer->startWriting()) return fail(errorFrom(writer->error().value_or(AVError{0, "The silent video cannot be written"})));
+    if (!writer->startWriting())
+        return fail(errorFrom(writer->error().value_or(AVError{0, "The silent video cannot be written"})));
     writer->startSessionAtSourceTime(CMTime::zero());
     // Two frames: the picture from the start, and again at the end of the sound.
     if (input->isReadyForMoreMediaData()) {
         if (!adaptor->appendPixelBuffer(*frame, CMTime::zero()))
-            return fail(errorFrom(writer->error().value_or(AVError{0, "The silent video cannot be written"})));
+            return fail(
+                errorFrom(writer->error().value_or(AVError{0, "The silent video cannot be written"})));
         report(0.5 * 0.6);
         adaptor->appendPixelBuffer(*frame, duration);
         report(1.0 * 0.6);
@@ -161,7 +183,8 @@ void VideoMaker::Run::makeSilentVideo() {
     input->markAsFinished();
     writer->finishWriting([run = shared_from_this(), writer, url] {
         if (writer->status() != AVAssetWriterStatus::completed)
-            return run->fail(errorFrom(writer->error().value_or(AVError{0, "The silent video could not be finished"})));
+            return run->fail(
+                errorFrom(writer->error().value_or(AVError{0, "The silent video could not be finished"})));
         run->merge(url);
     });
 }
@@ -172,7 +195,8 @@ void VideoMaker::Run::merge(const Foundation::URL& silentVideo) {
         std::weak_ptr<VideoMaker> weak = maker;
         maker->exportSessionTimer = Foundation::Timer::scheduledTimer(0.1, true, [weak](Foundation::Timer&) {
             auto owner = weak.lock();
-            if (!owner) return;
+            if (!owner)
+                return;
             if (auto session = owner->audioExportSession(); session && owner->progressHandler)
                 owner->progressHandler(0.6 + 0.4 * session->progress());
         });
@@ -183,21 +207,27 @@ void VideoMaker::Run::merge(const Foundation::URL& silentVideo) {
     auto composition = AVMutableComposition::composition();
     const auto audioTracks = audio->tracksWithMediaType(AVMediaType::audio);
     const auto videoTracks = video->tracksWithMediaType(AVMediaType::video);
-    if (audioTracks.empty()) return fail(errorWith("The sound cannot be read: " + audioURL.path()));
-    if (videoTracks.empty()) return fail(errorWith("The silent video cannot be read"));
+    if (audioTracks.empty())
+        return fail(errorWith("The sound cannot be read: " + audioURL.path()));
+    if (videoTracks.empty())
+        return fail(errorWith("The silent video cannot be read"));
     auto videoTrack = composition->addMutableTrack(AVMediaType::video);
     auto audioTrack = videoTrack ? composition->addMutableTrack(AVMediaType::audio) : nullptr;
-    if (!videoTrack || !audioTrack) return fail(errorWith("The video cannot be composed"));
+    if (!videoTrack || !audioTrack)
+        return fail(errorWith("The video cannot be composed"));
 
     const auto& sourceVideo = *videoTracks.front();
     const CMTime videoDuration = sourceVideo.timeRange().duration;
     AVError error;
-    if (!videoTrack->insertTimeRange(CMTimeRange::make(CMTime::zero(), videoDuration), sourceVideo, CMTime::zero(), &error))
-        return fail(errorFrom(error));
-    if (!sourceVideo.preferredTransform().isIdentity()) videoTrack->setPreferredTransform(sourceVideo.preferredTransform());
-    // The whole sound, to its last sample.
-    if (!audioTrack->insertTimeRange(CMTimeRange::make(CMTime::zero(), audioTracks.front()->timeRange().duration), *audioTracks.front(),
+    if (!videoTrack->insertTimeRange(CMTimeRange::make(CMTime::zero(), videoDuration), sourceVideo,
                                      CMTime::zero(), &error))
+        return fail(errorFrom(error));
+    if (!sourceVideo.preferredTransform().isIdentity())
+        videoTrack->setPreferredTransform(sourceVideo.preferredTransform());
+    // The whole sound, to its last sample.
+    if (!audioTrack->insertTimeRange(
+            CMTimeRange::make(CMTime::zero(), audioTracks.front()->timeRange().duration),
+            *audioTracks.front(), CMTime::zero(), &error))
         return fail(errorFrom(error));
 
     // The layers: the video, and the caller's picture over it with the animations.
@@ -219,37 +249,46 @@ void VideoMaker::Run::merge(const Foundation::URL& silentVideo) {
     pictureLayer->removeAllAnimations();
     const double total = composition->duration().seconds();
     for (size_t i = 0; i < animations.size(); ++i)
-        pictureLayer->addAnimation(animations[i]->animation(*pictureLayer, true, total), "videoAnimation" + std::to_string(i));
+        pictureLayer->addAnimation(animations[i]->animation(*pictureLayer, true, total),
+                                   "videoAnimation" + std::to_string(i));
     NSLog("Animations added: " + std::to_string(width) + " " + std::to_string(height));
 
     auto videoComposition = AVMutableVideoComposition::videoComposition();
     videoComposition->renderSize = {width, height};
     videoComposition->frameDuration = CMTime::make(1, 30);
-    videoComposition->animationTool = UIKit::CALayerAnimationTool::postProcessingAsVideoLayer(videoLayer, parentLayer);
+    videoComposition->animationTool =
+        UIKit::CALayerAnimationTool::postProcessingAsVideoLayer(videoLayer, parentLayer);
     auto instruction = AVMutableVideoCompositionInstruction::instruction();
     instruction->timeRange = CMTimeRange::make(CMTime::zero(), composition->duration());
-    auto layerInstruction = AVMutableVideoCompositionLayerInstruction::layerInstruction(videoTrack->trackID());
-    if (!sourceVideo.preferredTransform().isIdentity()) layerInstruction->setTransform(sourceVideo.preferredTransform(), CMTime::zero());
+    auto layerInstruction =
+        AVMutableVideoCompositionLayerInstruction::layerInstruction(videoTrack->trackID());
+    if (!sourceVideo.preferredTransform().isIdentity())
+        layerInstruction->setTransform(sourceVideo.preferredTransform(), CMTime::zero());
     instruction->layerInstructions = {layerInstruction};
     videoComposition->instructions = {instruction};
 
     auto session = AVAssetExportSession::exportSession(composition, AVAssetExportPresetHighestQuality);
-    if (!session) return fail(errorWith("The video cannot be exported"));
+    if (!session)
+        return fail(errorWith("The video cannot be exported"));
     maker->setAudioExportSession(session);
     std::string problem;
     const auto folder = documents(problem);
-    if (!folder) return fail(errorWith(problem));
+    if (!folder)
+        return fail(errorWith(problem));
     const auto output = *folder / kVideoName;
-    if (!removeEarlier(output, problem)) return fail(errorWith(problem));
+    if (!removeEarlier(output, problem))
+        return fail(errorWith(problem));
     const auto outputURL = Foundation::URL::fileURL(output.string());
     session->setOutputFileType(AVFileTypeAppleM4V);
     session->setOutputURL(outputURL);
     session->setVideoComposition(videoComposition);
     NSLog("Starting Export in append audio");
-    session->exportAsynchronously([run = shared_from_this(), session, outputURL] { run->exportFinished(session, outputURL); });
+    session->exportAsynchronously(
+        [run = shared_from_this(), session, outputURL] { run->exportFinished(session, outputURL); });
 }
 
-void VideoMaker::Run::exportFinished(const std::shared_ptr<AVAssetExportSession>& session, const Foundation::URL& output) {
+void VideoMaker::Run::exportFinished(const std::shared_ptr<AVAssetExportSession>& session,
+                                     const Foundation::URL& output) {
     NSLog("Export finished");
     switch (session->status()) {
     case AVAssetExportSessionStatus::completed:

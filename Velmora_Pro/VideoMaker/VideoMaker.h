@@ -25,7 +25,8 @@ namespace VelmoraPro {
 // error is absent only when the maker was let go before the run began.
 class VideoMaker : public std::enable_shared_from_this<VideoMaker> {
 public:
-    using Completion = std::function<void(bool success, std::optional<Foundation::URL> url, std::optional<Foundation::Error> error)>;
+    using Completion = std::function<void(bool success, std::optional<Foundation::URL> url,
+                                          std::optional<Foundation::Error> error)>;
 
     static constexpr const char* kSilentVideoName = "velmora_temp_mute_video.m4v";
     static constexpr const char* kVideoName = "Velmora.m4v";

@@ -14,7 +14,8 @@ void AUv3Base::setupAudioBuses() {
     inputBusArray_ = std::make_shared<AUAudioUnitBusArray>(
         AUAudioUnitBusType::input, std::vector<std::shared_ptr<AUAudioUnitBus>>{kernelAdapter_->inputBus()});
     outputBusArray_ = std::make_shared<AUAudioUnitBusArray>(
-        AUAudioUnitBusType::output, std::vector<std::shared_ptr<AUAudioUnitBus>>{kernelAdapter_->outputBus()});
+        AUAudioUnitBusType::output,
+        std::vector<std::shared_ptr<AUAudioUnitBus>>{kernelAdapter_->outputBus()});
 }
 
 void AUv3Base::setMaximumFramesToRender(uint32_t frames) {
@@ -56,8 +57,8 @@ void AUv3Base::deallocateRenderResources() {
     kernelAdapter_->deallocateRenderResources();
 }
 
-std::set<size_t> AUv3Base::supportedViewConfigurations(
-    const std::vector<AUAudioUnitViewConfiguration>& configurations) const {
+std::set<size_t>
+AUv3Base::supportedViewConfigurations(const std::vector<AUAudioUnitViewConfiguration>& configurations) const {
     std::set<size_t> indices;
     for (size_t i = 0; i < configurations.size(); ++i) {
         indices.insert(i);

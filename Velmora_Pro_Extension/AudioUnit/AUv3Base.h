@@ -25,8 +25,12 @@ public:
     FilterDSPKernelAdapter& kernelAdapter() const { return *kernelAdapter_; }
 
     std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> inputBusses() const override { return inputBusArray_; }
-    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> outputBusses() const override { return outputBusArray_; }
-    AudioToolbox::AUInternalRenderBlock internalRenderBlock() override { return kernelAdapter_->internalRenderBlock(); }
+    std::shared_ptr<AudioToolbox::AUAudioUnitBusArray> outputBusses() const override {
+        return outputBusArray_;
+    }
+    AudioToolbox::AUInternalRenderBlock internalRenderBlock() override {
+        return kernelAdapter_->internalRenderBlock();
+    }
 
     uint32_t maximumFramesToRender() const override { return kernelAdapter_->maximumFramesToRender(); }
     // Ignored while render resources are allocated.

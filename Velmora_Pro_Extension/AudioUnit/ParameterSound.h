@@ -22,7 +22,8 @@ public:
     // Not while rendering. The chain is made anew for the rate at the next segment.
     void setSampleRate(float sampleRate);
 
-    void parameterEventReceived(AudioToolbox::AUParameterAddress address, AudioToolbox::AUValue value) override;
+    void parameterEventReceived(AudioToolbox::AUParameterAddress address,
+                                AudioToolbox::AUValue value) override;
     void willRenderSegment(FilterDSPKernel& kernel) override;
 
 private:

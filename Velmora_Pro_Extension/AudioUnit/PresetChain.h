@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MasteringModel/Presets/Filter.h"
 #include "MasteringModel/Biquads/FilterList.h"
+#include "MasteringModel/Presets/Filter.h"
 
 #include <array>
 #include <optional>

@@ -19,14 +19,16 @@ void VelmoraAudioUnit::setupParameters() {
     for (uint64_t address = 0; address < kAUv3FilterParamCount; ++address) {
         const auto& entry = info(AUv3FilterParam(address));
         auto parameter = AUParameterTree::createParameter(
-            entry.identifier, entry.displayName, address, entry.minimum, entry.maximum, AudioUnitParameterUnit::generic,
+            entry.identifier, entry.displayName, address, entry.minimum, entry.maximum,
+            AudioUnitParameterUnit::generic,
             kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable);
         parameter->setValue(entry.initialValue);
         parameters.push_back(std::move(parameter));
     }
     auto tree = AUParameterTree::createTree(std::move(parameters));
-    tree->setImplementorValueObserver(
-        [this](const AUParameter& parameter, AUValue value) { storeParameterValue(parameter.address(), value); });
+    tree->setImplementorValueObserver([this](const AUParameter& parameter, AUValue value) {
+        storeParameterValue(parameter.address(), value);
+    });
     tree->setImplementorValueProvider([this](const AUParameter& parameter) -> AUValue {
         const auto known = makeAUv3FilterParam(parameter.address());
         if (!known) {

@@ -6,8 +6,7 @@ using namespace AudioToolbox;
 
 VelmoraAudioUnitBase::VelmoraAudioUnitBase(const AudioComponentDescription& description,
                                            AudioComponentInstantiationOptions options)
-    : AUv3Base(description, options),
-      sound_(values_, static_cast<float>(sampleRate())) {
+    : AUv3Base(description, options), sound_(values_, static_cast<float>(sampleRate())) {
     kernelAdapter().kernel().setResponder(&sound_);
 }
 

@@ -19,7 +19,9 @@ public:
     ~VelmoraAudioUnitBase() override;
 
     std::shared_ptr<AudioToolbox::AUParameterTree> parameterTree() const override { return parameterTree_; }
-    void setParameterTree(std::shared_ptr<AudioToolbox::AUParameterTree> tree) { parameterTree_ = std::move(tree); }
+    void setParameterTree(std::shared_ptr<AudioToolbox::AUParameterTree> tree) {
+        parameterTree_ = std::move(tree);
+    }
 
     // The value of the "gain" parameter, which the sound reaches at its next render segment.
     double gain() const { return values_.value(AUv3FilterParam::gain); }

@@ -35,7 +35,8 @@ OSStatus BufferedInputBus::pullInput(const AudioTimeStamp* timestamp, AUAudioFra
     const uint32_t byteSize = std::min(maxFrames_, frameCount) * uint32_t(sizeof(float));
     mutableAudioBufferList_.mNumberBuffers = originalAudioBufferList_.mNumberBuffers;
     for (uint32_t c = 0; c < originalAudioBufferList_.mNumberBuffers; ++c) {
-        mutableAudioBufferList_.mBuffers[c].mNumberChannels = originalAudioBufferList_.mBuffers[c].mNumberChannels;
+        mutableAudioBufferList_.mBuffers[c].mNumberChannels =
+            originalAudioBufferList_.mBuffers[c].mNumberChannels;
         mutableAudioBufferList_.mBuffers[c].mData = originalAudioBufferList_.mBuffers[c].mData;
         mutableAudioBufferList_.mBuffers[c].mDataByteSize = byteSize;
     }

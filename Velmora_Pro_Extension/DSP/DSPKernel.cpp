@@ -50,8 +50,11 @@ void DSPKernel::handleOneEvent(const AURenderEvent& event) {
         handleParameterEvent(event.parameter.parameterAddress, event.parameter.rampDurationSampleFrames,
                              event.parameter.value);
         break;
-    case AURenderEventType::MIDI: onMidiEvent(event.MIDI); break;
-    default: break;
+    case AURenderEventType::MIDI:
+        onMidiEvent(event.MIDI);
+        break;
+    default:
+        break;
     }
 }
 

@@ -66,7 +66,8 @@ void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount 
         gainStep_ = (target - gainInUse_.value) / float(glideFrames_);
     }
     sounding_ = true;
-    const uint32_t channels = std::min({channelCount_, inBufferListPtr_->mNumberBuffers, outBufferListPtr_->mNumberBuffers});
+    const uint32_t channels =
+        std::min({channelCount_, inBufferListPtr_->mNumberBuffers, outBufferListPtr_->mNumberBuffers});
     if (bypassed()) {
         for (uint32_t c = 0; c < channels; ++c) {
             const float* in = static_cast<const float*>(inBufferListPtr_->mBuffers[c].mData) + offset;

@@ -15,7 +15,8 @@ class FilterDSPKernel;
 class KernelParameterResponder {
 public:
     virtual ~KernelParameterResponder() = default;
-    virtual void parameterEventReceived(AudioToolbox::AUParameterAddress address, AudioToolbox::AUValue value) = 0;
+    virtual void parameterEventReceived(AudioToolbox::AUParameterAddress address,
+                                        AudioToolbox::AUValue value) = 0;
     virtual void willRenderSegment(FilterDSPKernel& kernel) = 0;
 };
 
@@ -48,8 +49,10 @@ public:
         outBufferListPtr_ = output;
     }
 
-    void renderSegment(AudioToolbox::AUAudioFrameCount frames, AudioToolbox::AUAudioFrameCount bufferOffset) override;
-    void handleParameterEvent(AudioToolbox::AUParameterAddress address, AudioToolbox::AUAudioFrameCount rampDuration,
+    void renderSegment(AudioToolbox::AUAudioFrameCount frames,
+                       AudioToolbox::AUAudioFrameCount bufferOffset) override;
+    void handleParameterEvent(AudioToolbox::AUParameterAddress address,
+                              AudioToolbox::AUAudioFrameCount rampDuration,
                               AudioToolbox::AUValue value) override;
     void onMidiEvent(const AudioToolbox::AUMIDIEvent&) override {}
 
@@ -61,8 +64,8 @@ private:
         uint32_t left;
     };
     GainState applyGain(float* data, AudioToolbox::AUAudioFrameCount frames) const;
-    static void runEnabledFilters(const FilterList& filters, float* data, AudioToolbox::AUAudioFrameCount frames,
-                                  uint32_t channel);
+    static void runEnabledFilters(const FilterList& filters, float* data,
+                                  AudioToolbox::AUAudioFrameCount frames, uint32_t channel);
 
     uint32_t channelCount_ = 2;
     KernelParameterResponder* responder_ = nullptr;

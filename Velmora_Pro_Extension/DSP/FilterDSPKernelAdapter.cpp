@@ -14,8 +14,12 @@ namespace {
 class DenormalsAsZero {
 public:
 #if defined(__SSE__)
-    DenormalsAsZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
-    ~DenormalsAsZero() { _mm_setcsr(saved_); }
+    DenormalsAsZero() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | 0x8040);
+    }
+    ~DenormalsAsZero() {
+        _mm_setcsr(saved_);
+    }
 
 private:
     unsigned saved_;
@@ -44,8 +48,9 @@ void FilterDSPKernelAdapter::deallocateRenderResources() {
 AUInternalRenderBlock FilterDSPKernelAdapter::internalRenderBlock() {
     FilterDSPKernel* kernel = &kernel_;
     BufferedInputBus* input = &inputBus_;
-    return [kernel, input](AudioUnitRenderActionFlags*, const AudioTimeStamp* timestamp, AUAudioFrameCount frameCount,
-                           int64_t, AudioBufferList* outputData, const AURenderEvent* events,
+    return [kernel, input](AudioUnitRenderActionFlags*, const AudioTimeStamp* timestamp,
+                           AUAudioFrameCount frameCount, int64_t, AudioBufferList* outputData,
+                           const AURenderEvent* events,
                            const AURenderPullInputBlock& pullInputBlock) -> OSStatus {
         if (frameCount > kernel->maxFramesToRender) {
             return kAudioUnitErr_TooManyFramesToProcess;
@@ -53,7 +58,8 @@ AUInternalRenderBlock FilterDSPKernelAdapter::internalRenderBlock() {
         if (!pullInputBlock || !input->allocated()) {
             return kAudioUnitErr_NoConnection;
         }
-        if (const OSStatus status = input->pullInput(timestamp, frameCount, pullInputBlock); status != noErr) {
+        if (const OSStatus status = input->pullInput(timestamp, frameCount, pullInputBlock);
+            status != noErr) {
             return status;
         }
         AudioBufferList* inputData = input->mutableAudioBufferList();

@@ -13,7 +13,9 @@ public:
     FilterDSPKernelAdapter();
 
     AudioToolbox::AUAudioFrameCount maximumFramesToRender() const { return kernel_.maxFramesToRender; }
-    void setMaximumFramesToRender(AudioToolbox::AUAudioFrameCount frames) { kernel_.maxFramesToRender = frames; }
+    void setMaximumFramesToRender(AudioToolbox::AUAudioFrameCount frames) {
+        kernel_.maxFramesToRender = frames;
+    }
     const std::shared_ptr<AudioToolbox::AUAudioUnitBus>& inputBus() const { return inputBus_.bus(); }
     const std::shared_ptr<AudioToolbox::AUAudioUnitBus>& outputBus() const { return outputBus_; }
 

@@ -90,8 +90,9 @@ private:
             }
             lastSeen_[port] = value;
             AURenderEvent& event = events_[port];
-            event.parameter = AUParameterEvent{nullptr, static_cast<AUEventSampleTime>(sampleTime_),
-                                               AURenderEventType::parameter, 0, port, value};
+            event.parameter = AUParameterEvent{
+                nullptr, static_cast<AUEventSampleTime>(sampleTime_), AURenderEventType::parameter, 0, port,
+                value};
             *link = &event;
             link = &event.parameter.next;
         }
@@ -140,8 +141,8 @@ void cleanup(LV2_Handle instance) {
     delete static_cast<VelmoraLV2Plugin*>(instance);
 }
 
-const LV2_Descriptor kDescriptor = {kLV2PluginURI, instantiate, connectPort, nullptr, run,
-                                    nullptr, cleanup, nullptr};
+const LV2_Descriptor kDescriptor = {kLV2PluginURI, instantiate, connectPort, nullptr,
+                                    run,           nullptr,     cleanup,     nullptr};
 
 } // namespace
 

@@ -35,14 +35,16 @@ std::string frequencyComment() {
     const std::string share = valueText(BQDSP::kHighestFrequencyShare);
     const std::string lowest = whole(BQDSP::kLowestFrequency);
     return "The band's centre or corner frequency in Hz. 0 switches the band to a pass-through; a frequency "
-           "above 0 and below " + lowest + " Hz runs at " + lowest + " Hz, and one above " + share +
-           " times the sample rate at " + share + " times the rate, so that every value keeps the filter stable.";
+           "above 0 and below " +
+           lowest + " Hz runs at " + lowest + " Hz, and one above " + share + " times the sample rate at " +
+           share + " times the rate, so that every value keeps the filter stable.";
 }
 
 std::string pluginComment() {
     return "Runs at sample rates from " + whole(AUv3Base::kLowestSampleRate / 1000) + " kHz to " +
            whole(AUv3Base::kHighestSampleRate / 1000) +
-           " kHz and refuses to instantiate at any other. A control value that is not a finite number counts as "
+           " kHz and refuses to instantiate at any other. A control value that is not a finite number counts "
+           "as "
            "the port's default, and any other is kept within the port's range.";
 }
 
@@ -50,19 +52,33 @@ std::string parameterPort(uint64_t address) {
     const auto& parameter = info(AUv3FilterParam(address));
     std::string port = "    [\n"
                        "        a lv2:InputPort , lv2:ControlPort ;\n"
-                       "        lv2:index " + std::to_string(address) + " ;\n"
-                       "        lv2:symbol " + quoted(parameter.identifier) + " ;\n"
-                       "        lv2:name " + quoted(parameter.displayName) + " ;\n";
+                       "        lv2:index " +
+                       std::to_string(address) +
+                       " ;\n"
+                       "        lv2:symbol " +
+                       quoted(parameter.identifier) +
+                       " ;\n"
+                       "        lv2:name " +
+                       quoted(parameter.displayName) + " ;\n";
     if (isFrequency(address)) {
         port += "        rdfs:comment " + quoted(frequencyComment()) + " ;\n";
     }
-    port += "        lv2:default " + valueText(parameter.initialValue) + " ;\n"
-            "        lv2:minimum " + valueText(parameter.minimum) + " ;\n"
-            "        lv2:maximum " + valueText(parameter.maximum);
+    port += "        lv2:default " + valueText(parameter.initialValue) +
+            " ;\n"
+            "        lv2:minimum " +
+            valueText(parameter.minimum) +
+            " ;\n"
+            "        lv2:maximum " +
+            valueText(parameter.maximum);
     switch (parameter.steps) {
-    case VelmoraPro::ParameterSteps::integer: port += " ;\n        lv2:portProperty lv2:integer"; break;
-    case VelmoraPro::ParameterSteps::toggled: port += " ;\n        lv2:portProperty lv2:toggled"; break;
-    case VelmoraPro::ParameterSteps::continuous: break;
+    case VelmoraPro::ParameterSteps::integer:
+        port += " ;\n        lv2:portProperty lv2:integer";
+        break;
+    case VelmoraPro::ParameterSteps::toggled:
+        port += " ;\n        lv2:portProperty lv2:toggled";
+        break;
+    case VelmoraPro::ParameterSteps::continuous:
+        break;
     }
     return port + "\n    ]";
 }
@@ -70,19 +86,28 @@ std::string parameterPort(uint64_t address) {
 std::string audioPort(uint32_t index, bool input, const char* symbol, const char* name) {
     return std::string("    [\n        a ") + (input ? "lv2:InputPort" : "lv2:OutputPort") +
            " , lv2:AudioPort ;\n"
-           "        lv2:index " + std::to_string(index) + " ;\n"
-           "        lv2:symbol " + quoted(symbol) + " ;\n"
-           "        lv2:name " + quoted(name) + "\n    ]";
+           "        lv2:index " +
+           std::to_string(index) +
+           " ;\n"
+           "        lv2:symbol " +
+           quoted(symbol) +
+           " ;\n"
+           "        lv2:name " +
+           quoted(name) + "\n    ]";
 }
 
 std::string pluginTurtle() {
     std::string text = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                        "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
                        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
-                       "<" + std::string(kLV2PluginURI) + ">\n"
+                       "<" +
+                       std::string(kLV2PluginURI) +
+                       ">\n"
                        "    a lv2:Plugin , lv2:EQPlugin ;\n"
                        "    doap:name \"Velmora Pro Mastering EQ\" ;\n"
-                       "    rdfs:comment " + quoted(pluginComment()) + " ;\n"
+                       "    rdfs:comment " +
+                       quoted(pluginComment()) +
+                       " ;\n"
                        "    lv2:optionalFeature lv2:hardRTCapable ;\n"
                        "    lv2:port\n";
     for (uint64_t address = 0; address < kAUv3FilterParamCount; ++address) {
@@ -90,7 +115,9 @@ std::string pluginTurtle() {
     }
     text += "    [\n"
             "        a lv2:InputPort , lv2:ControlPort ;\n"
-            "        lv2:index " + std::to_string(kLV2EnabledPort) + " ;\n"
+            "        lv2:index " +
+            std::to_string(kLV2EnabledPort) +
+            " ;\n"
             "        lv2:symbol \"enabled\" ;\n"
             "        lv2:name \"Enabled\" ;\n"
             "        lv2:designation lv2:enabled ;\n"

@@ -39,14 +39,16 @@ fs::path renderFile() {
             {AVFoundation::AVNumberOfChannelsKey, int64_t(2)},
             {AVFoundation::AVLinearPCMBitDepthKey, int64_t(32)},
             {AVFoundation::AVLinearPCMIsFloatKey, true}};
-        auto writer = AVFoundation::AVAudioFile::forWriting(Foundation::URL::fileURL(file.string()), settings);
+        auto writer =
+            AVFoundation::AVAudioFile::forWriting(Foundation::URL::fileURL(file.string()), settings);
         AVFoundation::AVAudioPCMBuffer block(writer->processingFormat(), 4096);
         uint32_t noise = 1;
         for (int64_t done = 0; done < int64_t(44100 * kSeconds); done += 4096) {
             for (uint32_t i = 0; i < 4096; ++i) {
                 noise = noise * 1664525u + 1013904223u;
                 const double t = double(done + i) / 44100;
-                const double value = 0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 3300 * t) +
+                const double value = 0.3 * std::sin(2 * M_PI * 220 * t) +
+                                     0.2 * std::sin(2 * M_PI * 3300 * t) +
                                      0.05 * (double(noise >> 8) / double(1 << 24) - 0.5);
                 block.channelData(0)[i] = float(value);
                 block.channelData(1)[i] = float(-value);
@@ -64,7 +66,8 @@ void decodeFile(benchmark::State& state, const fs::path& path) {
     AVFoundation::AVAudioPCMBuffer buffer(AVFoundation::AVAudioFormat::standard(44100, 2), 8192);
     for (auto _ : state) {
         auto file = AVFoundation::AVAudioFile::forReading(Foundation::URL::fileURL(path.string()));
-        while (file->read(buffer) && buffer.frameLength() > 0) benchmark::DoNotOptimize(buffer.channelData(0)[0]);
+        while (file->read(buffer) && buffer.frameLength() > 0)
+            benchmark::DoNotOptimize(buffer.channelData(0)[0]);
     }
     state.counters["audio_seconds_per_second"] =
         benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -72,14 +75,17 @@ void decodeFile(benchmark::State& state, const fs::path& path) {
 
 void BM_DecodeMP3(benchmark::State& state) {
     const fs::path mp3 = scratch() / "decode.mp3";
-    if (!fs::exists(mp3)) std::system(("lame --quiet -b 128 '" + renderFile().string() + "' '" + mp3.string() + "'").c_str());
+    if (!fs::exists(mp3))
+        std::system(("lame --quiet -b 128 '" + renderFile().string() + "' '" + mp3.string() + "'").c_str());
     decodeFile(state, mp3);
 }
 
 void BM_DecodeM4A(benchmark::State& state) {
     const fs::path m4a = scratch() / "decode.m4a";
     if (!fs::exists(m4a))
-        std::system(("ffmpeg -v error -y -i '" + renderFile().string() + "' -c:a aac -b:a 256k '" + m4a.string() + "'").c_str());
+        std::system(("ffmpeg -v error -y -i '" + renderFile().string() + "' -c:a aac -b:a 256k '" +
+                     m4a.string() + "'")
+                        .c_str());
     decodeFile(state, m4a);
 }
 
@@ -87,8 +93,10 @@ void BM_ConvertToMP3(benchmark::State& state) {
     const fs::path output = scratch() / "out.mp3";
     const auto input = Foundation::URL::fileURL(renderFile().string());
     for (auto _ : state) {
-        const bool converted = OVBasePackage::OVMP3Converter().convert(input, Foundation::URL::fileURL(output.string()), 44100, 2, 128);
-        if (!converted) state.SkipWithError("conversion failed");
+        const bool converted = OVBasePackage::OVMP3Converter().convert(
+            input, Foundation::URL::fileURL(output.string()), 44100, 2, 128);
+        if (!converted)
+            state.SkipWithError("conversion failed");
     }
     state.counters["audio_seconds_per_second"] =
         benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -102,8 +110,10 @@ fs::path damagedCopy(const fs::path& source, const std::string& name, const std:
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     bytes.resize(size_t(double(bytes.size()) * keep));
     if (!tag.empty()) {
-        const auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end()) - bytes.begin() + offset;
-        for (int i = 0; i < 4 && size_t(at + i) < bytes.size(); ++i) bytes[size_t(at + i)] = char(value >> (24 - 8 * i));
+        const auto at =
+            std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end()) - bytes.begin() + offset;
+        for (int i = 0; i < 4 && size_t(at + i) < bytes.size(); ++i)
+            bytes[size_t(at + i)] = char(value >> (24 - 8 * i));
     }
     const fs::path path = scratch() / name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -113,7 +123,9 @@ fs::path damagedCopy(const fs::path& source, const std::string& name, const std:
 const fs::path& alacFile() {
     static const fs::path path = [] {
         const fs::path m4a = scratch() / "source-alac.m4a";
-        std::system(("ffmpeg -v error -y -i '" + renderFile().string() + "' -c:a alac -movflags +faststart '" + m4a.string() + "'").c_str());
+        std::system(("ffmpeg -v error -y -i '" + renderFile().string() +
+                     "' -c:a alac -movflags +faststart '" + m4a.string() + "'")
+                        .c_str());
         return m4a;
     }();
     return path;
@@ -122,12 +134,14 @@ const fs::path& alacFile() {
 void refuse(benchmark::State& state, const fs::path& path) {
     for (auto _ : state) {
         auto file = AVFoundation::AVAudioFile::forReading(Foundation::URL::fileURL(path.string()));
-        if (file) state.SkipWithError("the damaged file was opened");
+        if (file)
+            state.SkipWithError("the damaged file was opened");
     }
 }
 
 void BM_RefuseWAVWithChannelsNoFileHas(benchmark::State& state) {
-    refuse(state, damagedCopy(renderFile(), "channels.wav", "fmt ", 8, 0x0300FF00u)); // float samples, 255 channels
+    refuse(state,
+           damagedCopy(renderFile(), "channels.wav", "fmt ", 8, 0x0300FF00u)); // float samples, 255 channels
 }
 
 void BM_RefuseALACWithAHugeChunkTable(benchmark::State& state) {

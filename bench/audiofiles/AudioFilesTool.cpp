@@ -22,7 +22,8 @@ int decode(const char* inputPath, const char* outputPath) {
         return 1;
     }
     FILE* output = std::fopen(outputPath, "wb");
-    if (!output) return 1;
+    if (!output)
+        return 1;
     const uint32_t channels = file->processingFormat().channelCount;
     AVFoundation::AVAudioPCMBuffer buffer(file->processingFormat(), 8192);
     std::vector<float> interleaved(size_t(buffer.frameCapacity()) * channels);
@@ -30,14 +31,19 @@ int decode(const char* inputPath, const char* outputPath) {
     while ((ok = file->read(buffer, &error)) && buffer.frameLength() > 0) {
         for (uint32_t c = 0; c < channels; ++c) {
             const float* in = buffer.channelData(c);
-            for (uint32_t i = 0; i < buffer.frameLength(); ++i) interleaved[size_t(i) * channels + c] = in[i];
+            for (uint32_t i = 0; i < buffer.frameLength(); ++i)
+                interleaved[size_t(i) * channels + c] = in[i];
         }
         const size_t samples = size_t(buffer.frameLength()) * channels;
-        if (std::fwrite(interleaved.data(), sizeof(float), samples, output) != samples) ok = false;
-        if (!ok) break;
+        if (std::fwrite(interleaved.data(), sizeof(float), samples, output) != samples)
+            ok = false;
+        if (!ok)
+            break;
     }
-    if (std::fclose(output) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "%s\n", error.message.c_str());
+    if (std::fclose(output) != 0)
+        ok = false;
+    if (!ok)
+        std::fprintf(stderr, "%s\n", error.message.c_str());
     return ok ? 0 : 1;
 }
 
@@ -46,10 +52,13 @@ int decode(const char* inputPath, const char* outputPath) {
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "mp3") == 0) {
         const bool converted = OVBasePackage::OVMP3Converter().convert(
-            Foundation::URL::fileURL(argv[2]), Foundation::URL::fileURL(argv[3]), std::atoi(argv[4]), 2, std::atoi(argv[5]));
+            Foundation::URL::fileURL(argv[2]), Foundation::URL::fileURL(argv[3]), std::atoi(argv[4]), 2,
+            std::atoi(argv[5]));
         return converted ? 0 : 1;
     }
-    if (argc == 4 && std::strcmp(argv[1], "decode") == 0) return decode(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: %s mp3 <in.wav> <out.mp3> <rate> <kbit/s> | decode <in> <out.f32>\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "decode") == 0)
+        return decode(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: %s mp3 <in.wav> <out.mp3> <rate> <kbit/s> | decode <in> <out.f32>\n",
+                 argv[0]);
     return 2;
 }

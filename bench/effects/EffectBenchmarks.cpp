@@ -24,7 +24,8 @@ struct Block {
     Block() : left(blockFrames), right(blockFrames), sourceLeft(blockFrames), sourceRight(blockFrames) {
         std::mt19937 random(1);
         std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-        for (uint32_t i = 0; i < blockFrames; ++i) sourceLeft[i] = uniform(random), sourceRight[i] = uniform(random);
+        for (uint32_t i = 0; i < blockFrames; ++i)
+            sourceLeft[i] = uniform(random), sourceRight[i] = uniform(random);
         refill();
     }
     void refill() {
@@ -33,8 +34,7 @@ struct Block {
     }
 };
 
-template <typename Processor>
-void runProcessor(benchmark::State& state, Processor& processor) {
+template <typename Processor> void runProcessor(benchmark::State& state, Processor& processor) {
     processor.prepare(rate, blockFrames);
     Block block;
     for (auto _ : state) {
@@ -54,7 +54,7 @@ void BareBiquadLoop(benchmark::State& state) {
         block.refill();
         for (int c = 0; c < 2; ++c) {
             float* x = c ? block.right.data() : block.left.data();
-            double& x1 = state_[c][0], &x2 = state_[c][1], &y1 = state_[c][2], &y2 = state_[c][3];
+            double &x1 = state_[c][0], &x2 = state_[c][1], &y1 = state_[c][2], &y2 = state_[c][3];
             for (uint32_t i = 0; i < blockFrames; ++i) {
                 const double y = b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
                 x2 = x1, x1 = x[i], y2 = y1, y1 = y;
@@ -91,7 +91,8 @@ void TwoDecayReverb(benchmark::State& state) {
 void WholeMasteringChain(benchmark::State& state) {
     MasteringChain chain(rate, blockFrames);
     Block block;
-    for (auto _ : state) benchmark::DoNotOptimize(chain.run(block.left.data(), block.right.data(), blockFrames).left);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chain.run(block.left.data(), block.right.data(), blockFrames).left);
     state.SetItemsProcessed(state.iterations() * blockFrames);
 }
 

@@ -24,7 +24,8 @@ public:
         auto lowShelf = add(std::make_shared<LowShelfEqualizer>(highPass));
         lowShelf->setFrequency(100), lowShelf->setGain(linear(2)), lowShelf->setQ(0.707f);
         std::shared_ptr<AVAudioNode> previous = lowShelf;
-        for (auto [frequency, gain] : {std::pair{300.0f, -2.0}, {1000.0f, 1.0}, {3000.0f, 2.0}, {6000.0f, -1.0}}) {
+        for (auto [frequency, gain] :
+             {std::pair{300.0f, -2.0}, {1000.0f, 1.0}, {3000.0f, 2.0}, {6000.0f, -1.0}}) {
             auto peaking = add(std::make_shared<PeakingEqualizer>(previous));
             peaking->setFrequency(frequency), peaking->setGain(linear(gain)), peaking->setQ(1);
             previous = peaking;
@@ -37,15 +38,18 @@ public:
         auto room = add(std::make_shared<AVAudioUnitReverb>(reverb));
         auto network = add(std::make_shared<FeedbackDelayNetworkReverb>(room));
         auto delay = add(std::make_shared<Delay>(network));
-        for (AVAudioNode* node : {static_cast<AVAudioNode*>(reverb.get()), static_cast<AVAudioNode*>(room.get()),
-                                  static_cast<AVAudioNode*>(network.get()), static_cast<AVAudioNode*>(delay.get())})
+        for (AVAudioNode* node :
+             {static_cast<AVAudioNode*>(reverb.get()), static_cast<AVAudioNode*>(room.get()),
+              static_cast<AVAudioNode*>(network.get()), static_cast<AVAudioNode*>(delay.get())})
             node->bypass();
         auto limiter = add(std::make_shared<PeakLimiter>(delay));
         limiter->setPreGain(-0.3f);
         add(std::make_shared<Fader>(limiter, 1.0f));
 
-        for (auto& node : nodes_) node->prepareToRender({sampleRate, maximumFrames, true});
-        for (auto& buffer : buffers_) buffer.assign(2 * size_t(maximumFrames), 0.0f);
+        for (auto& node : nodes_)
+            node->prepareToRender({sampleRate, maximumFrames, true});
+        for (auto& buffer : buffers_)
+            buffer.assign(2 * size_t(maximumFrames), 0.0f);
     }
 
     // Renders `frames` frames from left/right (which it leaves untouched) into the returned block.
@@ -62,8 +66,7 @@ public:
     }
 
 private:
-    template <typename Node>
-    std::shared_ptr<Node> add(std::shared_ptr<Node> node) {
+    template <typename Node> std::shared_ptr<Node> add(std::shared_ptr<Node> node) {
         nodes_.push_back(node);
         return node;
     }

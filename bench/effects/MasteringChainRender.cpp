@@ -31,10 +31,13 @@ int main(int argc, char** argv) {
     std::vector<float> interleaved(2 * blockFrames), left(blockFrames), right(blockFrames);
     for (;;) {
         const auto frames = uint32_t(sf_readf_float(in, interleaved.data(), blockFrames));
-        if (frames == 0) break;
-        for (uint32_t i = 0; i < frames; ++i) left[i] = interleaved[2 * i], right[i] = interleaved[2 * i + 1];
+        if (frames == 0)
+            break;
+        for (uint32_t i = 0; i < frames; ++i)
+            left[i] = interleaved[2 * i], right[i] = interleaved[2 * i + 1];
         const AudioGraph::StereoBlock result = chain.run(left.data(), right.data(), frames);
-        for (uint32_t i = 0; i < frames; ++i) interleaved[2 * i] = result.left[i], interleaved[2 * i + 1] = result.right[i];
+        for (uint32_t i = 0; i < frames; ++i)
+            interleaved[2 * i] = result.left[i], interleaved[2 * i + 1] = result.right[i];
         if (sf_writef_float(out, interleaved.data(), frames) != frames) {
             std::fprintf(stderr, "write failed\n");
             return 1;

@@ -4,12 +4,12 @@
 #include "AudioGraph/NullDevice.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
-#include "Velmora_Pro/Export/Mp3Encoding.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
+#include "Velmora_Pro/Export/Mp3Encoding.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,19 +30,32 @@ int main(int argc, char** argv) {
 
     auto engine = std::make_shared<VLAudioEngine>();
     engine->construct();
-    if (!engine->activatePlayer(source)) return 1;
+    if (!engine->activatePlayer(source))
+        return 1;
     engine->activateFilter(*FilterConstructor::buildFilters().at(1), 2);
     setExtraRenderTimeSource([] { return uint64_t(0); });
 
-    const ExportRequest request{mp3 ? VelmoraPro::ExportType::mp3 : VelmoraPro::ExportType::m4a, 44100, Mp3Type::standard, WAVType::standard, 2, {}};
+    const ExportRequest request{mp3 ? VelmoraPro::ExportType::mp3 : VelmoraPro::ExportType::m4a,
+                                44100,
+                                Mp3Type::standard,
+                                WAVType::standard,
+                                2,
+                                {}};
     const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {});
-    if (!render) return 1;
+    if (!render)
+        return 1;
     const auto rendered = render->url();
     auto& files = Foundation::FileManager::defaultManager();
-    if (files.fileExists(output.path())) files.removeItem(output);
+    if (files.fileExists(output.path()))
+        files.removeItem(output);
     if (mp3) {
-        const Mp3EncodingJob job{rendered, ExportFiles::mp3InputIntermediate(rendered), ExportFiles::mp3OutputIntermediate(),
-                                 output, request.sampleRate, request.channels, bitRate(request.mp3Type)};
+        const Mp3EncodingJob job{rendered,
+                                 ExportFiles::mp3InputIntermediate(rendered),
+                                 ExportFiles::mp3OutputIntermediate(),
+                                 output,
+                                 request.sampleRate,
+                                 request.channels,
+                                 bitRate(request.mp3Type)};
         return encodeMp3(job) == Mp3EncodingOutcome::saved ? 0 : 1;
     }
     return files.moveItem(rendered, output) ? 0 : 1;

@@ -17,7 +17,8 @@ namespace {
 
 std::filesystem::path scratch() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("velmora-graph-bench-" + std::to_string(getpid()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("velmora-graph-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -27,7 +28,8 @@ std::filesystem::path scratch() {
 // Ten minutes of 44.1 kHz stereo float, rendered to a float WAV; the counter is × real time.
 void BM_OfflineRenderTenMinutes(benchmark::State& state) {
     const auto input = (scratch() / "ten-minutes.wav").string();
-    if (!std::filesystem::exists(input)) writeBenchmarkFile(input, 600, 44100, 32);
+    if (!std::filesystem::exists(input))
+        writeBenchmarkFile(input, 600, 44100, 32);
     double audio = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -42,7 +44,8 @@ BENCHMARK(BM_OfflineRenderTenMinutes)->Unit(benchmark::kMillisecond)->Iterations
 // the whole process's.
 void BM_PlayerResidentMemorySixtyMinutes(benchmark::State& state) {
     const auto input = (scratch() / "sixty-minutes.wav").string();
-    if (!std::filesystem::exists(input)) writeBenchmarkFile(input, 3600, 44100, 16);
+    if (!std::filesystem::exists(input))
+        writeBenchmarkFile(input, 3600, 44100, 16);
     long added = 0, total = 0;
     for (auto _ : state) {
         const long before = residentBytes();

@@ -18,29 +18,38 @@ using namespace AVFoundation;
 double renderThroughChain(const std::string& input, const std::string& output) {
     auto player = std::make_shared<AudioPlayer>();
     AVError error;
-    if (!player->load(Foundation::URL::fileURL(input), &error)) throw std::runtime_error("cannot read " + input);
+    if (!player->load(Foundation::URL::fileURL(input), &error))
+        throw std::runtime_error("cannot read " + input);
     auto first = std::make_shared<Fader>(player, 1.0f);
     auto second = std::make_shared<Fader>(first, 1.0f);
     auto mixer = std::make_shared<Mixer>(std::vector<AVAudioNode::Pointer>{second});
     AudioEngine engine(std::make_shared<ManualDevice>());
     engine.setOutput(mixer);
     const double rate = player->fileFormat().sampleRate;
-    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                             {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                             {AVSampleRateKey, rate},
+                             {AVNumberOfChannelsKey, int64_t(2)},
+                             {AVLinearPCMBitDepthKey, int64_t(32)},
                              {AVLinearPCMIsFloatKey, true}};
     auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(output), settings, &error);
-    if (!file) throw std::runtime_error("cannot write " + output + ": " + error.message);
-    engine.renderToFile(*file, 4096, player->duration(), [&] { player->play(0); }, nullptr);
-    if (!file->close(&error)) throw std::runtime_error("cannot finish " + output + ": " + error.message);
+    if (!file)
+        throw std::runtime_error("cannot write " + output + ": " + error.message);
+    engine.renderToFile(
+        *file, 4096, player->duration(), [&] { player->play(0); }, nullptr);
+    if (!file->close(&error))
+        throw std::runtime_error("cannot finish " + output + ": " + error.message);
     return player->duration();
 }
 
 void writeBenchmarkFile(const std::string& path, double seconds, double rate, int bitDepth) {
-    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                             {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(bitDepth)},
+    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                             {AVSampleRateKey, rate},
+                             {AVNumberOfChannelsKey, int64_t(2)},
+                             {AVLinearPCMBitDepthKey, int64_t(bitDepth)},
                              {AVLinearPCMIsFloatKey, bitDepth == 32}};
     auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path), settings);
-    if (!file) throw std::runtime_error("cannot write " + path);
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
     AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, 2), 65536);
     const auto total = int64_t(seconds * rate);
     for (int64_t done = 0; done < total;) {
@@ -51,7 +60,8 @@ void writeBenchmarkFile(const std::string& path, double seconds, double rate, in
             buffer.channelData(1)[i] = float(0.3 * std::sin(2 * M_PI * 110 * t));
         }
         buffer.setFrameLength(frames);
-        if (!file->write(buffer)) throw std::runtime_error("cannot write " + path);
+        if (!file->write(buffer))
+            throw std::runtime_error("cannot write " + path);
         done += frames;
     }
     file->close();

@@ -20,12 +20,14 @@ int main(int argc, char** argv) {
     const auto picture = UIKit::UIImage::contentsOfFile(argv[1]);
     auto maker = std::make_shared<VelmoraPro::VideoMaker>();
     int status = 1;
-    maker->generateVideo(picture, Foundation::URL::fileURL(std::filesystem::absolute(argv[2]).string()), {},
-                         [&](bool success, std::optional<Foundation::URL>, std::optional<Foundation::Error> error) {
-                             if (!success) std::fprintf(stderr, "%s\n", error ? error->localizedDescription.c_str() : "failed");
-                             status = success ? 0 : 1;
-                             loop.stop();
-                         });
+    maker->generateVideo(
+        picture, Foundation::URL::fileURL(std::filesystem::absolute(argv[2]).string()), {},
+        [&](bool success, std::optional<Foundation::URL>, std::optional<Foundation::Error> error) {
+            if (!success)
+                std::fprintf(stderr, "%s\n", error ? error->localizedDescription.c_str() : "failed");
+            status = success ? 0 : 1;
+            loop.stop();
+        });
     loop.run();
     return status;
 }

@@ -30,7 +30,8 @@ const fs::path& scratch() {
 // A stereo 16-bit WAV of `seconds`, music-like (a tone under a slow swell, and noise).
 fs::path songFile(int seconds) {
     static std::map<int, fs::path> made;
-    if (auto found = made.find(seconds); found != made.end()) return found->second;
+    if (auto found = made.find(seconds); found != made.end())
+        return found->second;
     const fs::path file = scratch() / ("song-" + std::to_string(seconds) + ".wav");
     const AVFoundation::AVAudioSettings settings = {
         {AVFoundation::AVFormatIDKey, int64_t(AVFoundation::kAudioFormatLinearPCM)},
@@ -61,7 +62,8 @@ void BM_DecodeOnly(benchmark::State& state) {
     for (auto _ : state) {
         auto file = AVFoundation::AVAudioFile::forReading(url);
         AVFoundation::AVAudioPCMBuffer chunk(file->processingFormat(), 65536);
-        while (file->read(chunk) && chunk.frameLength() > 0) benchmark::DoNotOptimize(chunk.channelData(0)[0]);
+        while (file->read(chunk) && chunk.frameLength() > 0)
+            benchmark::DoNotOptimize(chunk.channelData(0)[0]);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0)); // seconds of audio
 }

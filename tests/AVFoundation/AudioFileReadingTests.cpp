@@ -19,7 +19,8 @@ constexpr int64_t kFrames = 60000; // not a multiple of any codec's frame size
 
 double rmsDecibels(const AVAudioPCMBuffer& buffer, uint32_t channel, AVAudioFrameCount from = 0) {
     double sum = 0;
-    for (AVAudioFrameCount i = from; i < buffer.frameLength(); ++i) sum += double(buffer.channelData(channel)[i]) * buffer.channelData(channel)[i];
+    for (AVAudioFrameCount i = from; i < buffer.frameLength(); ++i)
+        sum += double(buffer.channelData(channel)[i]) * buffer.channelData(channel)[i];
     return 10 * std::log10(sum / std::max<double>(1, buffer.frameLength() - from));
 }
 
@@ -46,7 +47,8 @@ const EncodedCase kEncodedCases[] = {
     {"opus", "opus", "ffmpeg -v error -i $IN -c:a libopus -b:a 128k $OUT", 48000, true, 1},
 };
 
-std::string substituted(std::string command, const std::filesystem::path& in, const std::filesystem::path& out) {
+std::string substituted(std::string command, const std::filesystem::path& in,
+                        const std::filesystem::path& out) {
     command.replace(command.find("$IN"), 3, shellQuoted(in));
     command.replace(command.find("$OUT"), 4, shellQuoted(out));
     return command;
@@ -58,7 +60,9 @@ protected:
         source_ = scratch_ / "source.wav";
         // A -6 dBFS sine on the left, silence on the right.
         ASSERT_EQ(runCommand("sox -r 44100 -c 2 -n -b 16 " + shellQuoted(source_) + " synth " +
-                             std::to_string(kFrames) + "s sine 1000 vol 0.5 remix 1 0").status, 0);
+                             std::to_string(kFrames) + "s sine 1000 vol 0.5 remix 1 0")
+                      .status,
+                  0);
         encoded_ = scratch_ / (std::string("encoded.") + GetParam().extension);
         ASSERT_EQ(runCommand(substituted(GetParam().command, source_, encoded_)).status, 0);
     }
@@ -88,7 +92,8 @@ TEST_P(ReadingEncodedFiles, GiveTheDeclaredFramesInFloatAtTheFilesRate) {
     AVAudioFrameCount total = 0;
     while (true) {
         ASSERT_TRUE(file->read(piece, &error)) << error.message;
-        if (piece.frameLength() == 0) break;
+        if (piece.frameLength() == 0)
+            break;
         for (uint32_t c = 0; c < 2; ++c)
             std::copy_n(piece.channelData(c), piece.frameLength(), whole.channelData(c) + total);
         total += piece.frameLength();
@@ -106,13 +111,15 @@ TEST_P(ReadingEncodedFiles, SeekToAFrameGivesTheSameSamplesAsReadingThrough) {
     auto file = AVAudioFile::forReading(Foundation::URL::fileURL(encoded_.string()));
     ASSERT_TRUE(file);
     AVAudioPCMBuffer piece(file->processingFormat(), 500);
-    for (AVAudioFramePosition position : {AVAudioFramePosition(40000), AVAudioFramePosition(1234), AVAudioFramePosition(0)}) {
+    for (AVAudioFramePosition position :
+         {AVAudioFramePosition(40000), AVAudioFramePosition(1234), AVAudioFramePosition(0)}) {
         file->setFramePosition(position);
         EXPECT_EQ(file->framePosition(), position);
         ASSERT_TRUE(file->read(piece));
         ASSERT_EQ(piece.frameLength(), 500u);
         for (AVAudioFrameCount i = 0; i < 500; i += 97)
-            EXPECT_NEAR(piece.channelData(0)[i], all->channelData(0)[position + i], 1e-4) << "at " << position + i;
+            EXPECT_NEAR(piece.channelData(0)[i], all->channelData(0)[position + i], 1e-4)
+                << "at " << position + i;
     }
     file->setFramePosition(file->length());
     ASSERT_TRUE(file->read(piece));
@@ -136,18 +143,30 @@ const BrokenCase kBrokenCases[] = {
     {"randomWav", "wav", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomMp3", "mp3", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
-    {"truncatedWav", "wav", "sox -n -r 44100 -c 2 -b 16 $IN.wav synth 1 sine 440 && head -c 50000 $IN.wav > $OUT"},
-    {"truncatedAiff", "aiff", "sox -r 44100 -c 2 -n -b 16 $IN.aiff synth 1 sine 440 && head -c 50000 $IN.aiff > $OUT"},
-    {"truncatedFlac", "flac", "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
-    {"truncatedMp3", "mp3", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 $IN.mp3 > $OUT"},
-    {"truncatedM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags +faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
-    {"headerOnlyM4A", "m4a", "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac $IN.m4a && head -c 2000 $IN.m4a > $OUT"},
+    {"truncatedWav", "wav",
+     "sox -n -r 44100 -c 2 -b 16 $IN.wav synth 1 sine 440 && head -c 50000 $IN.wav > $OUT"},
+    {"truncatedAiff", "aiff",
+     "sox -r 44100 -c 2 -n -b 16 $IN.aiff synth 1 sine 440 && head -c 50000 $IN.aiff > $OUT"},
+    {"truncatedFlac", "flac",
+     "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
+    {"truncatedMp3", "mp3",
+     "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 "
+     "$IN.mp3 > $OUT"},
+    {"truncatedM4A", "m4a",
+     "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags "
+     "+faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
+    {"headerOnlyM4A", "m4a",
+     "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac $IN.m4a && "
+     "head -c 2000 $IN.m4a > $OUT"},
     {"textFile", "wav", "echo 'not audio' > $OUT; : $IN"},
 };
 
-std::string substitutedAll(std::string command, const std::filesystem::path& in, const std::filesystem::path& out) {
-    for (size_t at; (at = command.find("$IN")) != std::string::npos;) command.replace(at, 3, shellQuoted(in));
-    for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, shellQuoted(out));
+std::string substitutedAll(std::string command, const std::filesystem::path& in,
+                           const std::filesystem::path& out) {
+    for (size_t at; (at = command.find("$IN")) != std::string::npos;)
+        command.replace(at, 3, shellQuoted(in));
+    for (size_t at; (at = command.find("$OUT")) != std::string::npos;)
+        command.replace(at, 4, shellQuoted(out));
     return command;
 }
 
@@ -191,7 +210,9 @@ TEST_P(SeekingLongFiles, LandOnTheSameSamplesAsReadingThrough) {
     TestSupport::ScratchFolder scratch(false);
     const auto source = scratch / "source.wav";
     ASSERT_EQ(runCommand("sox -r 44100 -c 2 -n -b 16 " + shellQuoted(source) +
-                         " synth 20 sine 100-8000 sine 300 vol 0.4").status, 0);
+                         " synth 20 sine 100-8000 sine 300 vol 0.4")
+                  .status,
+              0);
     const auto encoded = scratch / (std::string("long.") + GetParam().extension);
     ASSERT_EQ(runCommand(substituted(GetParam().command, source, encoded)).status, 0);
     const auto url = Foundation::URL::fileURL(encoded.string());
@@ -209,12 +230,13 @@ TEST_P(SeekingLongFiles, LandOnTheSameSamplesAsReadingThrough) {
         double worst = 0;
         for (uint32_t c = 0; c < 2; ++c)
             for (AVAudioFrameCount i = 0; i < 2000; ++i)
-                worst = std::max(worst, double(std::fabs(piece.channelData(c)[i] - all->channelData(c)[position + i])));
+                worst = std::max(
+                    worst, double(std::fabs(piece.channelData(c)[i] - all->channelData(c)[position + i])));
         EXPECT_LT(worst, 1e-4) << "at " << position;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SeekingLongFiles,
-                         testing::Values(kEncodedCases[6], kEncodedCases[7], kEncodedCases[8], kEncodedCases[9],
-                                         kEncodedCases[10], kEncodedCases[4]),
+                         testing::Values(kEncodedCases[6], kEncodedCases[7], kEncodedCases[8],
+                                         kEncodedCases[9], kEncodedCases[10], kEncodedCases[4]),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -29,15 +29,15 @@ bool writeSignal(AVAudioFile& file, AVAudioFrameCount frames, AVError* error = n
     for (AVAudioFrameCount done = 0; done < frames;) {
         const AVAudioFrameCount count = std::min<AVAudioFrameCount>(4096, frames - done);
         for (uint32_t c = 0; c < format.channelCount; ++c)
-            for (AVAudioFrameCount i = 0; i < count; ++i)
-                {
+            for (AVAudioFrameCount i = 0; i < count; ++i) {
                 noise = noise * 1664525u + 1013904223u;
                 const double white = (double(noise >> 8) / double(1 << 24)) * 2 - 1;
-                block.channelData(c)[i] =
-                    float(0.5 * std::sin(2 * M_PI * 1000 * double(done + i) / format.sampleRate) + 0.05 * white);
+                block.channelData(c)[i] = float(
+                    0.5 * std::sin(2 * M_PI * 1000 * double(done + i) / format.sampleRate) + 0.05 * white);
             }
         block.setFrameLength(count);
-        if (!file.write(block, error)) return false;
+        if (!file.write(block, error))
+            return false;
         done += count;
     }
     return true;
@@ -51,7 +51,8 @@ double soxRMSDecibels(const std::filesystem::path& path) {
                                   : "sox " + shellQuoted(path);
     const auto result = runCommand(input + " -n remix 1 stats 2>&1");
     const auto at = result.output.find("RMS lev dB");
-    if (at == std::string::npos) return NAN;
+    if (at == std::string::npos)
+        return NAN;
     return std::stod(result.output.substr(at + 10));
 }
 
@@ -59,21 +60,25 @@ struct WriteCase {
     const char* name;
     const char* extension;
     AVAudioSettings settings;
-    const char* codec;      // as ffprobe names it
-    const char* container;  // ffprobe's format_name
+    const char* codec;     // as ffprobe names it
+    const char* container; // ffprobe's format_name
     bool dataAt4096;
-    int64_t bitRate;        // expected for compressed files, 0 otherwise
+    int64_t bitRate; // expected for compressed files, 0 otherwise
     uint32_t channels;
 };
 
 AVAudioSettings pcm(double rate, int64_t channels, int64_t bits, bool isFloat) {
-    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-            {AVNumberOfChannelsKey, channels},               {AVLinearPCMBitDepthKey, bits},
+    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+            {AVSampleRateKey, rate},
+            {AVNumberOfChannelsKey, channels},
+            {AVLinearPCMBitDepthKey, bits},
             {AVLinearPCMIsFloatKey, isFloat}};
 }
 AVAudioSettings aac(double rate, int64_t channels) {
-    return {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)}, {AVSampleRateKey, rate},
-            {AVNumberOfChannelsKey, channels}, {AVEncoderAudioQualityKey, int64_t(96)}};
+    return {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)},
+            {AVSampleRateKey, rate},
+            {AVNumberOfChannelsKey, channels},
+            {AVEncoderAudioQualityKey, int64_t(96)}};
 }
 
 const WriteCase kWriteCases[] = {
@@ -86,10 +91,17 @@ const WriteCase kWriteCases[] = {
     {"caf16", "caf", pcm(44100, 2, 16, false), "pcm_s16be", "caf", false, 0, 2},
     {"m4aStereo", "m4a", aac(44100, 2), "aac", "mov,mp4,m4a,3gp,3g2,mj2", false, 256000, 2},
     {"m4aMono", "m4a", aac(48000, 1), "aac", "mov,mp4,m4a,3gp,3g2,mj2", false, 128000, 1},
-    {"m4aBitRate", "m4a",
-     {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)}, {AVSampleRateKey, 44100.0}, {AVNumberOfChannelsKey, int64_t(2)},
+    {"m4aBitRate",
+     "m4a",
+     {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)},
+      {AVSampleRateKey, 44100.0},
+      {AVNumberOfChannelsKey, int64_t(2)},
       {AVEncoderBitRateKey, int64_t(128000)}},
-     "aac", "mov,mp4,m4a,3gp,3g2,mj2", false, 128000, 2},
+     "aac",
+     "mov,mp4,m4a,3gp,3g2,mj2",
+     false,
+     128000,
+     2},
 };
 
 class WritingFiles : public testing::TestWithParam<WriteCase> {};
@@ -139,10 +151,12 @@ TEST_P(WritingFiles, OutsideToolsReadWhatWasWritten) {
         EXPECT_EQ(runCommand("soxi -s " + shellQuoted(path)).output, std::to_string(kFrames) + "\n");
     }
     if (param.bitRate) {
-        EXPECT_NEAR(std::stod(ffprobeValue(path, "stream=bit_rate")), double(param.bitRate), param.bitRate * 0.15);
+        EXPECT_NEAR(std::stod(ffprobeValue(path, "stream=bit_rate")), double(param.bitRate),
+                    param.bitRate * 0.15);
         EXPECT_EQ(ffprobeValue(path, "stream=profile"), "LC");
         // The index stands before the sample data, so players can start before the file is read.
-        const auto atoms = runCommand("ffprobe -v trace " + shellQuoted(path) + " 2>&1 | grep -o \"type:'\\(moov\\|mdat\\)'\" | head -2");
+        const auto atoms = runCommand("ffprobe -v trace " + shellQuoted(path) +
+                                      " 2>&1 | grep -o \"type:'\\(moov\\|mdat\\)'\" | head -2");
         EXPECT_EQ(atoms.output, "type:'moov'\ntype:'mdat'\n");
         EXPECT_EQ(ffprobeValue(path, "format_tags=major_brand"), "M4A ");
     }
@@ -174,7 +188,8 @@ TEST(AudioFileWriting, WriteErrorsAreReported) {
         SCOPED_TRACE(settingNumber(settings, AVFormatIDKey));
         AVError error;
         // The folder is gone.
-        EXPECT_FALSE(AVAudioFile::forWriting(Foundation::URL::fileURL("/nonexistent-folder/x.wav"), settings, &error));
+        EXPECT_FALSE(
+            AVAudioFile::forWriting(Foundation::URL::fileURL("/nonexistent-folder/x.wav"), settings, &error));
         EXPECT_EQ(error.code, AVAudioFileErrorWriteFailed);
 
         // The disk is full: some call before the file is finished says so.

@@ -23,7 +23,8 @@ protected:
 } // namespace
 
 TEST_F(AudioSession, RecordsCategoryOptionsAndActivation) {
-    const uint32_t options = AVAudioSessionCategoryOptionMixWithOthers | AVAudioSessionCategoryOptionAllowBluetooth |
+    const uint32_t options = AVAudioSessionCategoryOptionMixWithOthers |
+                             AVAudioSessionCategoryOptionAllowBluetooth |
                              AVAudioSessionCategoryOptionAllowBluetoothA2DP;
     EXPECT_TRUE(session().setCategory(AVAudioSessionCategory::playback, options));
     EXPECT_EQ(session().category(), AVAudioSessionCategory::playback);
@@ -43,7 +44,9 @@ TEST_F(AudioSession, RecordsCategoryOptionsAndActivation) {
 }
 
 TEST_F(AudioSession, RouteComesFromTheProviderUnlessSet) {
-    session().setRouteProvider([] { return AVAudioSessionRouteDescription{{{AVAudioSessionPortHDMI, "Monitor"}}}; });
+    session().setRouteProvider([] {
+        return AVAudioSessionRouteDescription{{{AVAudioSessionPortHDMI, "Monitor"}}};
+    });
     EXPECT_EQ(session().currentRoute().outputs.at(0).portName, "Monitor");
     const AVAudioSessionRouteDescription headphones{{{AVAudioSessionPortHeadphones, "Headphones"}}};
     session().setCurrentRoute(headphones);
@@ -69,7 +72,8 @@ TEST_F(AudioSession, NotificationsReachTheirObserversOnTheMainQueue) {
             seen.emplace_back(notification.name, std::any_cast<uint64_t>(notification.userInfo->at(key)));
         };
     };
-    const auto interruption = session().addObserver(AVAudioSessionInterruptionNotification, record(AVAudioSessionInterruptionTypeKey));
+    const auto interruption = session().addObserver(AVAudioSessionInterruptionNotification,
+                                                    record(AVAudioSessionInterruptionTypeKey));
     session().addObserver(AVAudioSessionRouteChangeNotification, record(AVAudioSessionRouteChangeReasonKey));
 
     const AVAudioSessionRouteDescription bluetooth{{{AVAudioSessionPortBluetoothA2DP, "Earbuds"}}};
@@ -78,8 +82,8 @@ TEST_F(AudioSession, NotificationsReachTheirObserversOnTheMainQueue) {
     EXPECT_TRUE(seen.empty()) << "delivered later, on the main queue";
     EXPECT_EQ(session().currentRoute(), bluetooth);
     TestSupport::runUntilIdle();
-    const std::vector<std::pair<std::string, uint64_t>> expected = {{AVAudioSessionRouteChangeNotification, 1},
-                                                                    {AVAudioSessionInterruptionNotification, 1}};
+    const std::vector<std::pair<std::string, uint64_t>> expected = {
+        {AVAudioSessionRouteChangeNotification, 1}, {AVAudioSessionInterruptionNotification, 1}};
     EXPECT_EQ(seen, expected);
 
     session().removeObserver(interruption);
@@ -91,12 +95,16 @@ TEST_F(AudioSession, NotificationsReachTheirObserversOnTheMainQueue) {
 TEST(AudioPlayerProbe, ReportsTheFilesRateOrFails) {
     TestSupport::ScratchFolder scratch(false);
     const auto path = scratch / "tone.flac";
-    ASSERT_EQ(TestSupport::runCommand("sox -r 22050 -n " + TestSupport::shellQuoted(path) + " synth 0.5 sine 440").status, 0);
+    ASSERT_EQ(
+        TestSupport::runCommand("sox -r 22050 -n " + TestSupport::shellQuoted(path) + " synth 0.5 sine 440")
+            .status,
+        0);
     const auto player = AVAudioPlayer::contentsOf(Foundation::URL::fileURL(path.string()));
     ASSERT_TRUE(player);
     EXPECT_EQ(player->sampleRate(), 22050);
     EXPECT_DOUBLE_EQ(player->duration(), 0.5);
     AVError error;
-    EXPECT_FALSE(AVAudioPlayer::contentsOf(Foundation::URL::fileURL((scratch / "none.wav").string()), &error));
+    EXPECT_FALSE(
+        AVAudioPlayer::contentsOf(Foundation::URL::fileURL((scratch / "none.wav").string()), &error));
     EXPECT_EQ(error.code, AVAudioFileErrorUnreadable);
 }

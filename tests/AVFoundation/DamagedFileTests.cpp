@@ -25,25 +25,31 @@ Bytes readBytes(const std::filesystem::path& path) {
 }
 
 void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Where the `occurrence`-th (from 0) `tag` starts in the file; the size of the file when it is not there.
 size_t find(const Bytes& bytes, std::string_view tag, int occurrence = 0) {
     auto at = bytes.begin();
     for (int i = 0; i <= occurrence; ++i) {
-        if (i > 0) ++at;
-        at = std::search(at, bytes.end(), tag.begin(), tag.end(), [](uint8_t byte, char c) { return byte == uint8_t(c); });
-        if (at == bytes.end()) return bytes.size();
+        if (i > 0)
+            ++at;
+        at = std::search(at, bytes.end(), tag.begin(), tag.end(),
+                         [](uint8_t byte, char c) { return byte == uint8_t(c); });
+        if (at == bytes.end())
+            return bytes.size();
     }
     return size_t(at - bytes.begin());
 }
 
 void putBigEndian(Bytes& bytes, size_t at, uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i, value >>= 8) bytes.at(at + size_t(i)) = uint8_t(value);
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        bytes.at(at + size_t(i)) = uint8_t(value);
 }
 void putLittleEndian(Bytes& bytes, size_t at, uint64_t value, int width) {
-    for (int i = 0; i < width; ++i, value >>= 8) bytes.at(at + size_t(i)) = uint8_t(value);
+    for (int i = 0; i < width; ++i, value >>= 8)
+        bytes.at(at + size_t(i)) = uint8_t(value);
 }
 
 // Half a second of a quiet sine, 16-bit mono at 8 kHz, in each kind of file the readers serve.
@@ -88,9 +94,12 @@ const DamageCase kDamageCases[] = {
 
 class DamagedFiles : public testing::TestWithParam<DamageCase> {};
 
-std::string substituted(std::string command, const std::filesystem::path& wav, const std::filesystem::path& out) {
-    for (size_t at; (at = command.find("$WAV")) != std::string::npos;) command.replace(at, 4, shellQuoted(wav));
-    for (size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, shellQuoted(out));
+std::string substituted(std::string command, const std::filesystem::path& wav,
+                        const std::filesystem::path& out) {
+    for (size_t at; (at = command.find("$WAV")) != std::string::npos;)
+        command.replace(at, 4, shellQuoted(wav));
+    for (size_t at; (at = command.find("$OUT")) != std::string::npos;)
+        command.replace(at, 4, shellQuoted(out));
     return command;
 }
 
@@ -126,7 +135,8 @@ TEST(AudioFileReading, FLACThatStatesNoLengthIsCounted) {
     const auto wav = scratch / "sine.wav";
     const auto flac = scratch / "streamed.flac";
     ASSERT_EQ(runCommand(substituted(kMakeSine, wav, flac)).status, 0);
-    ASSERT_EQ(runCommand("ffmpeg -v error -i " + shellQuoted(wav) + " -f flac - > " + shellQuoted(flac)).status, 0);
+    ASSERT_EQ(
+        runCommand("ffmpeg -v error -i " + shellQuoted(wav) + " -f flac - > " + shellQuoted(flac)).status, 0);
     AVError error;
     auto buffer = readWholeFile(Foundation::URL::fileURL(flac.string()), &error);
     ASSERT_TRUE(buffer) << error.message;

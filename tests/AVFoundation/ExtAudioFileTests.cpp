@@ -58,21 +58,25 @@ TEST(ExtAudioFile, CreatesWhatItCanAndAnswersAStatusForTheRest) {
         SCOPED_TRACE(c.name);
         const auto path = scratch / c.name;
         ExtAudioFileRef file = nullptr;
-        ASSERT_EQ(ExtAudioFileCreateWithURL(Foundation::URL::fileURL(path.string()), c.type, &c.format, nullptr,
-                                            kAudioFileFlags_EraseFile, &file),
+        ASSERT_EQ(ExtAudioFileCreateWithURL(Foundation::URL::fileURL(path.string()), c.type, &c.format,
+                                            nullptr, kAudioFileFlags_EraseFile, &file),
                   c.status);
         if (c.status != noErr) {
             EXPECT_EQ(file, nullptr);
             continue;
         }
         AudioStreamBasicDescription client = pcm16(c.format.mSampleRate, c.format.mChannelsPerFrame);
-        ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), noErr);
+        ASSERT_EQ(
+            ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client),
+            noErr);
         std::vector<int16_t> samples(4410 * client.mChannelsPerFrame);
-        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(10000 * std::sin(double(i) * 0.05));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int16_t(10000 * std::sin(double(i) * 0.05));
         AudioBufferList list;
         list.mNumberBuffers = 1;
         list.mBuffers[0] = {client.mChannelsPerFrame, uint32_t(samples.size() * 2), samples.data()};
-        for (int block = 0; block < 10; ++block) ASSERT_EQ(ExtAudioFileWrite(file, 4410, &list), noErr);
+        for (int block = 0; block < 10; ++block)
+            ASSERT_EQ(ExtAudioFileWrite(file, 4410, &list), noErr);
         ASSERT_EQ(ExtAudioFileDispose(file), noErr);
         EXPECT_EQ(ffprobeValue(path, "stream=codec_name"), c.codec);
         EXPECT_EQ(ffprobeValue(path, "stream=sample_rate"), std::to_string(int(c.format.mSampleRate)));
@@ -83,7 +87,9 @@ TEST(ExtAudioFile, ReadsInTheClientFormat) {
     TestSupport::ScratchFolder scratch(false);
     const auto path = scratch / "tone.flac";
     ASSERT_EQ(TestSupport::runCommand("sox -r 44100 -c 2 -n -b 16 " + TestSupport::shellQuoted(path) +
-                                      " synth 10000s sine 1000 vol 0.5").status, 0);
+                                      " synth 10000s sine 1000 vol 0.5")
+                  .status,
+              0);
     ExtAudioFileRef file = nullptr;
     ASSERT_EQ(ExtAudioFileOpenURL(Foundation::URL::fileURL(path.string()), &file), noErr);
 
@@ -95,31 +101,36 @@ TEST(ExtAudioFile, ReadsInTheClientFormat) {
     list.mBuffers[0] = {2, uint32_t(floats.size() * 4), floats.data()};
     EXPECT_EQ(ExtAudioFileRead(file, &frames, &list), kExtAudioFileError_InvalidDataFormat);
     AudioStreamBasicDescription resampled = pcm16(48000, 2);
-    EXPECT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof resampled, &resampled),
-              kAudioConverterErr_FormatNotSupported);
+    EXPECT_EQ(
+        ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof resampled, &resampled),
+        kAudioConverterErr_FormatNotSupported);
 
     AudioStreamBasicDescription client = pcm16(44100, 2);
     client.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked;
     client.mBitsPerChannel = 32;
     client.mBytesPerFrame = client.mBytesPerPacket = 8;
-    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), noErr);
+    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client),
+              noErr);
     uint32_t total = 0;
     float peak = 0;
     while (true) {
         frames = 16384; // more than the buffer holds: the read is limited to its 4096 frames
         list.mBuffers[0].mDataByteSize = uint32_t(floats.size() * 4);
         ASSERT_EQ(ExtAudioFileRead(file, &frames, &list), noErr);
-        if (frames == 0) break;
+        if (frames == 0)
+            break;
         EXPECT_LE(frames, 4096u);
         EXPECT_EQ(list.mBuffers[0].mDataByteSize, frames * 8);
-        for (uint32_t i = 0; i < frames * 2; ++i) peak = std::max(peak, std::fabs(floats[i]));
+        for (uint32_t i = 0; i < frames * 2; ++i)
+            peak = std::max(peak, std::fabs(floats[i]));
         total += frames;
     }
     EXPECT_EQ(total, 10000u);
     EXPECT_NEAR(peak, 0.5f, 0.01f);
     EXPECT_EQ(ExtAudioFileDispose(file), noErr);
 
-    EXPECT_EQ(ExtAudioFileOpenURL(Foundation::URL::fileURL((scratch / "missing.wav").string()), &file), kAudioFileUnspecifiedError);
+    EXPECT_EQ(ExtAudioFileOpenURL(Foundation::URL::fileURL((scratch / "missing.wav").string()), &file),
+              kAudioFileUnspecifiedError);
 }
 
 TEST(AudioFormatInfo, CompletesDescriptionsOfKnownFormats) {
@@ -129,9 +140,12 @@ TEST(AudioFormatInfo, CompletesDescriptionsOfKnownFormats) {
         OSStatus status;
         uint32_t framesPerPacket, bytesPerPacket;
     } cases[] = {
-        {kAudioFormatLinearPCM, 24, noErr, 1, 6},      {kAudioFormatMPEG4AAC, 0, noErr, 1024, 0},
-        {kAudioFormatMPEGLayer3, 0, noErr, 1152, 0},   {kAudioFormatULaw, 0, noErr, 1, 2},
-        {kAudioFormatAppleIMA4, 0, noErr, 64, 68},     {kAudioFormatAC3, 0, kAudioFormatUnsupportedDataFormatError, 0, 0},
+        {kAudioFormatLinearPCM, 24, noErr, 1, 6},
+        {kAudioFormatMPEG4AAC, 0, noErr, 1024, 0},
+        {kAudioFormatMPEGLayer3, 0, noErr, 1152, 0},
+        {kAudioFormatULaw, 0, noErr, 1, 2},
+        {kAudioFormatAppleIMA4, 0, noErr, 64, 68},
+        {kAudioFormatAC3, 0, kAudioFormatUnsupportedDataFormatError, 0, 0},
     };
     for (const auto& c : cases) {
         AudioStreamBasicDescription format;
@@ -140,8 +154,11 @@ TEST(AudioFormatInfo, CompletesDescriptionsOfKnownFormats) {
         format.mChannelsPerFrame = 2;
         format.mBitsPerChannel = c.bits;
         uint32_t size = sizeof format;
-        ASSERT_EQ(AudioFormatGetProperty(kAudioFormatProperty_FormatInfo, 0, nullptr, &size, &format), c.status) << c.format;
-        if (c.status != noErr) continue;
+        ASSERT_EQ(AudioFormatGetProperty(kAudioFormatProperty_FormatInfo, 0, nullptr, &size, &format),
+                  c.status)
+            << c.format;
+        if (c.status != noErr)
+            continue;
         EXPECT_EQ(format.mFramesPerPacket, c.framesPerPacket) << c.format;
         EXPECT_EQ(format.mBytesPerPacket, c.bytesPerPacket) << c.format;
     }

@@ -17,10 +17,13 @@ using MediaTestFiles::probe;
 
 namespace {
 
-Foundation::URL fileURL(const std::filesystem::path& path) { return Foundation::URL::fileURL(path.string()); }
+Foundation::URL fileURL(const std::filesystem::path& path) {
+    return Foundation::URL::fileURL(path.string());
+}
 
 // Exports `asset` with the preset into `output` and waits for the end; the handler's call count.
-int exportAndWait(AVAssetExportSession& session, const std::filesystem::path& output, const std::string& type) {
+int exportAndWait(AVAssetExportSession& session, const std::filesystem::path& output,
+                  const std::string& type) {
     session.setOutputURL(fileURL(output));
     session.setOutputFileType(type);
     std::atomic<int> calls{0};
@@ -37,7 +40,9 @@ protected:
 
 // The amplitude of the test tone at `t` s of the source: rising, so that every window of the
 // output tells which part of the source it came from.
-double sourceAmplitude(double t) { return 0.2 + 0.15 * t; }
+double sourceAmplitude(double t) {
+    return 0.2 + 0.15 * t;
+}
 
 TEST_F(MediaComposition, TrimmedAndFadedM4AHoldsTheSpanWithLinearRamps) {
     const auto source = scratch / "source.wav";
@@ -48,13 +53,16 @@ TEST_F(MediaComposition, TrimmedAndFadedM4AHoldsTheSpanWithLinearRamps) {
     auto composition = AVMutableComposition::composition();
     auto track = composition->addMutableTrack(AVMediaType::audio);
     AVError error;
-    ASSERT_TRUE(track->insertTimeRange(CMTimeRange::make(CMTime::fromSeconds(start, 60000), CMTime::fromSeconds(length, 60000)),
-                                       *asset->tracksWithMediaType(AVMediaType::audio).front(), CMTime::zero(), &error))
+    ASSERT_TRUE(track->insertTimeRange(
+        CMTimeRange::make(CMTime::fromSeconds(start, 60000), CMTime::fromSeconds(length, 60000)),
+        *asset->tracksWithMediaType(AVMediaType::audio).front(), CMTime::zero(), &error))
         << error.message;
     auto parameters = AVMutableAudioMixInputParameters::audioMixInputParameters();
     parameters->trackID = track->trackID();
     parameters->setVolumeRamp(0, 1, CMTimeRange::make(CMTime::zero(), CMTime::fromSeconds(fadeIn, 60000)));
-    parameters->setVolumeRamp(1, 0, CMTimeRange::make(CMTime::fromSeconds(length - fadeOut, 60000), CMTime::fromSeconds(fadeOut, 60000)));
+    parameters->setVolumeRamp(
+        1, 0,
+        CMTimeRange::make(CMTime::fromSeconds(length - fadeOut, 60000), CMTime::fromSeconds(fadeOut, 60000)));
     auto mix = AVMutableAudioMix::audioMix();
     mix->inputParameters = {parameters};
 
@@ -64,7 +72,8 @@ TEST_F(MediaComposition, TrimmedAndFadedM4AHoldsTheSpanWithLinearRamps) {
     session->setShouldOptimizeForNetworkUse(true);
     const auto output = scratch / "trimmed.m4a";
     ASSERT_EQ(exportAndWait(*session, output, AVFileTypeAppleM4A), 1);
-    ASSERT_EQ(session->status(), AVAssetExportSessionStatus::completed) << session->error().value_or(AVError{}).message;
+    ASSERT_EQ(session->status(), AVAssetExportSessionStatus::completed)
+        << session->error().value_or(AVError{}).message;
     EXPECT_FLOAT_EQ(session->progress(), 1.0f);
 
     // The container: AAC-LC in an M4A file whose index comes before its media.
@@ -79,7 +88,9 @@ TEST_F(MediaComposition, TrimmedAndFadedM4AHoldsTheSpanWithLinearRamps) {
     auto decoded = readWholeFile(fileURL(output));
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->frameLength(), AVAudioFrameCount(length * 44100));
-    auto gain = [&](double t) { return t < fadeIn ? t / fadeIn : t >= length - fadeOut ? (length - t) / fadeOut : 1.0; };
+    auto gain = [&](double t) {
+        return t < fadeIn ? t / fadeIn : t >= length - fadeOut ? (length - t) / fadeOut : 1.0;
+    };
     const size_t window = 4410;
     for (size_t from = 0; from + window <= decoded->frameLength(); from += window) {
         double measured = 0, expected = 0;
@@ -90,14 +101,16 @@ TEST_F(MediaComposition, TrimmedAndFadedM4AHoldsTheSpanWithLinearRamps) {
             const double e = gain(t) * sourceAmplitude(t + start) * std::sin(2 * M_PI * 1000 * (t + start));
             expected += e * e;
         }
-        EXPECT_NEAR(std::sqrt(measured / window), std::sqrt(expected / window), 0.006) << "window at " << double(from) / 44100 << " s";
+        EXPECT_NEAR(std::sqrt(measured / window), std::sqrt(expected / window), 0.006)
+            << "window at " << double(from) / 44100 << " s";
     }
 }
 
 TEST_F(MediaComposition, InsertionReportsWhatItCannotInsertAndLeavesTheTrackAsItWas) {
     const auto source = scratch / "source.wav";
     ASSERT_TRUE(MediaTestFiles::writeTone(source, 1.0, [](double) { return 0.5; }));
-    auto audio = AVURLAsset::URLAssetWithURL(fileURL(source))->tracksWithMediaType(AVMediaType::audio).front();
+    auto audio =
+        AVURLAsset::URLAssetWithURL(fileURL(source))->tracksWithMediaType(AVMediaType::audio).front();
     auto composition = AVMutableComposition::composition();
     auto video = composition->addMutableTrack(AVMediaType::video);
     auto track = composition->addMutableTrack(AVMediaType::audio);
@@ -150,15 +163,21 @@ TEST_F(MediaComposition, ExportsThatCannotBeMadeFailOnceAndLeaveNoFile) {
         AVAssetExportSessionStatus status;
         int code;
     } cases[] = {
-        {"a missing folder", scratch / "missing" / "out.m4a", AVFileTypeAppleM4A, false, AVAssetExportSessionStatus::failed, AVErrorWriteFailed},
-        {"a type the preset cannot make", scratch / "out.m4v", AVFileTypeAppleM4V, false, AVAssetExportSessionStatus::failed, AVErrorInvalidOutput},
-        {"an existing file", scratch / "taken.m4a", AVFileTypeAppleM4A, false, AVAssetExportSessionStatus::failed, AVErrorInvalidOutput},
-        {"a cancelled export", scratch / "cancelled.m4a", AVFileTypeAppleM4A, true, AVAssetExportSessionStatus::cancelled, AVErrorExportCancelled},
+        {"a missing folder", scratch / "missing" / "out.m4a", AVFileTypeAppleM4A, false,
+         AVAssetExportSessionStatus::failed, AVErrorWriteFailed},
+        {"a type the preset cannot make", scratch / "out.m4v", AVFileTypeAppleM4V, false,
+         AVAssetExportSessionStatus::failed, AVErrorInvalidOutput},
+        {"an existing file", scratch / "taken.m4a", AVFileTypeAppleM4A, false,
+         AVAssetExportSessionStatus::failed, AVErrorInvalidOutput},
+        {"a cancelled export", scratch / "cancelled.m4a", AVFileTypeAppleM4A, true,
+         AVAssetExportSessionStatus::cancelled, AVErrorExportCancelled},
     };
     for (const auto& c : cases) {
-        auto session = AVAssetExportSession::exportSession(AVURLAsset::URLAssetWithURL(fileURL(source)), AVAssetExportPresetAppleM4A);
+        auto session = AVAssetExportSession::exportSession(AVURLAsset::URLAssetWithURL(fileURL(source)),
+                                                           AVAssetExportPresetAppleM4A);
         ASSERT_TRUE(session);
-        if (c.cancel) session->cancelExport();
+        if (c.cancel)
+            session->cancelExport();
         EXPECT_EQ(exportAndWait(*session, c.output, c.type), 1) << c.name;
         EXPECT_EQ(session->status(), c.status) << c.name;
         ASSERT_TRUE(session->error()) << c.name;

@@ -17,13 +17,17 @@ namespace MediaTestFiles {
 using TestSupport::probe;
 
 // A stereo 44.1 kHz WAV of `seconds`, each sample amplitude(t) × sin(2π 1 kHz t).
-inline bool writeTone(const std::filesystem::path& path, double seconds, const std::function<double(double)>& amplitude) {
+inline bool writeTone(const std::filesystem::path& path, double seconds,
+                      const std::function<double(double)>& amplitude) {
     using namespace AVFoundation;
-    const AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
-                                   {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+    const AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                   {AVSampleRateKey, 44100.0},
+                                   {AVNumberOfChannelsKey, int64_t(2)},
+                                   {AVLinearPCMBitDepthKey, int64_t(32)},
                                    {AVLinearPCMIsFloatKey, true}};
     auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
-    if (!file) return false;
+    if (!file)
+        return false;
     const auto frames = AVAudioFrameCount(std::llround(seconds * 44100));
     AVAudioPCMBuffer block(file->processingFormat(), 4096);
     for (AVAudioFrameCount done = 0; done < frames;) {
@@ -34,7 +38,8 @@ inline bool writeTone(const std::filesystem::path& path, double seconds, const s
             block.channelData(0)[i] = block.channelData(1)[i] = v;
         }
         block.setFrameLength(count);
-        if (!file->write(block)) return false;
+        if (!file->write(block))
+            return false;
         done += count;
     }
     return file->close();
@@ -42,7 +47,8 @@ inline bool writeTone(const std::filesystem::path& path, double seconds, const s
 
 inline double number(const std::map<std::string, std::string>& values, const std::string& key) {
     auto it = values.find(key);
-    if (it == values.end() || it->second.empty() || it->second == "N/A") return NAN;
+    if (it == values.end() || it->second.empty() || it->second == "N/A")
+        return NAN;
     return std::stod(it->second);
 }
 

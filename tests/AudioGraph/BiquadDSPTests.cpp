@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using AudioGraph::DSP::BiquadKind;
@@ -39,7 +39,8 @@ std::unique_ptr<BiquadSection> makeSection(const Setting& s) {
 // The analog prototype of each cookbook section at the pre-warped frequency: the digital section's
 // magnitude must equal it exactly.
 double cookbookMagnitude(const Setting& s, double f) {
-    const double omega = std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * s.frequency / rate);
+    const double omega =
+        std::tan(std::numbers::pi * f / rate) / std::tan(std::numbers::pi * s.frequency / rate);
     const double o2 = omega * omega;
     if (s.kind == BiquadKind::lowPass || s.kind == BiquadKind::highPass) {
         const double q = std::pow(10.0, s.resonance / 20.0) / std::sqrt(2.0);
@@ -70,7 +71,9 @@ const Setting settings[] = {
     {BiquadKind::highShelf, 5000, 0.7f, 0.5f, 0, "treble -3.0980392 5000 0.5q"},
 };
 
-std::string describe(const Setting& s) { return s.sox; }
+std::string describe(const Setting& s) {
+    return s.sox;
+}
 
 } // namespace
 
@@ -82,7 +85,8 @@ TEST(BiquadDSPTests, MagnitudeMatchesTheCookbookSectionAtSeveralFrequencies) {
             run(*section, signal);
             const double measured = amplitudeAt(signal.left, f, rate, size_t(rate), size_t(rate)) / 0.5;
             const double expected = cookbookMagnitude(s, f);
-            EXPECT_NEAR(20 * std::log10(measured), 20 * std::log10(expected), 0.05) << describe(s) << " at " << f << " Hz";
+            EXPECT_NEAR(20 * std::log10(measured), 20 * std::log10(expected), 0.05)
+                << describe(s) << " at " << f << " Hz";
             EXPECT_EQ(signal.left, signal.right);
         }
     }
@@ -92,13 +96,16 @@ TEST(BiquadDSPTests, ProcessedNoiseMatchesSox) {
     TestSupport::ScratchFolder scratch(false);
     const Stereo input = noise(size_t(rate / 2), 0.25);
     std::vector<float> interleaved;
-    for (size_t i = 0; i < input.frames(); ++i) interleaved.insert(interleaved.end(), {input.left[i], input.right[i]});
+    for (size_t i = 0; i < input.frames(); ++i)
+        interleaved.insert(interleaved.end(), {input.left[i], input.right[i]});
     const auto in = scratch / "in.raw", out = scratch / "out.raw";
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * 4);
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(interleaved.data()), interleaved.size() * 4);
 
     for (const Setting& s : settings) {
         std::ostringstream command;
-        command << "sox -V1 -t f32 -r 48000 -c 2 '" << in.string() << "' -t f32 '" << out.string() << "' " << s.sox;
+        command << "sox -V1 -t f32 -r 48000 -c 2 '" << in.string() << "' -t f32 '" << out.string() << "' "
+                << s.sox;
         ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
         std::vector<float> theirs(interleaved.size());
         std::ifstream(out, std::ios::binary).read(reinterpret_cast<char*>(theirs.data()), theirs.size() * 4);
@@ -120,7 +127,8 @@ TEST(BiquadDSPTests, UnityEqualisersAreTransparent) {
         auto section = makeSection({kind, 440, 1.0f, 0.707f, 0, ""});
         Stereo output = input;
         run(*section, output);
-        for (size_t i = 0; i < input.frames(); ++i) ASSERT_NEAR(output.left[i], input.left[i], 1e-6);
+        for (size_t i = 0; i < input.frames(); ++i)
+            ASSERT_NEAR(output.left[i], input.left[i], 1e-6);
     }
 }
 
@@ -147,12 +155,15 @@ TEST(BiquadDSPTests, ParametersClampToTheirRanges) {
 TEST(BiquadDSPTests, ExtremeSettingsStayStableAndChangesGlideWithoutSteps) {
     // Gain 0, Q 0 and cut-offs at the ends of the ranges give finite, bounded output.
     for (auto [kind, frequency, gain, q, resonance] :
-         {std::tuple{BiquadKind::peaking, 12.0f, 0.0f, 0.0f, 0.0f}, {BiquadKind::lowShelf, 20000.0f, 10.0f, 0.0f, 0.0f},
-          {BiquadKind::lowPass, 22050.0f, 1.0f, 1.0f, 40.0f}, {BiquadKind::highPass, 10.0f, 1.0f, 1.0f, -20.0f}}) {
+         {std::tuple{BiquadKind::peaking, 12.0f, 0.0f, 0.0f, 0.0f},
+          {BiquadKind::lowShelf, 20000.0f, 10.0f, 0.0f, 0.0f},
+          {BiquadKind::lowPass, 22050.0f, 1.0f, 1.0f, 40.0f},
+          {BiquadKind::highPass, 10.0f, 1.0f, 1.0f, -20.0f}}) {
         auto section = makeSection({kind, frequency, gain, q, resonance, ""});
         Stereo signal = noise(size_t(rate), 0.5);
         run(*section, signal);
-        for (float v : signal.left) ASSERT_TRUE(std::isfinite(v) && std::abs(v) < 1e4);
+        for (float v : signal.left)
+            ASSERT_TRUE(std::isfinite(v) && std::abs(v) < 1e4);
     }
     // A sweep of the cut-off while a sine plays moves the output without a jump.
     auto section = makeSection({BiquadKind::lowPass, 200, 1, 0.707f, 0, ""});
@@ -162,6 +173,7 @@ TEST(BiquadDSPTests, ExtremeSettingsStayStableAndChangesGlideWithoutSteps) {
         section->process(signal.left.data() + done, signal.right.data() + done, 256);
     }
     double largestStep = 0;
-    for (size_t i = 1; i < signal.frames(); ++i) largestStep = std::max(largestStep, double(std::abs(signal.left[i] - signal.left[i - 1])));
+    for (size_t i = 1; i < signal.frames(); ++i)
+        largestStep = std::max(largestStep, double(std::abs(signal.left[i] - signal.left[i - 1])));
     EXPECT_LT(largestStep, 0.02); // a 100 Hz sine of amplitude 0.5 moves at most 0.0065 per frame
 }

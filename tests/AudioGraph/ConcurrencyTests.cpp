@@ -30,7 +30,8 @@ TEST(GraphConcurrency, RendersWhileAnotherThreadChangesParametersAndInputs) {
     std::thread renderer([&] {
         while (!done) {
             auto out = device->pull(256);
-            for (float sample : out.left) ASSERT_TRUE(std::isfinite(sample));
+            for (float sample : out.left)
+                ASSERT_TRUE(std::isfinite(sample));
             cycles.fetch_add(1);
         }
     });
@@ -38,10 +39,14 @@ TEST(GraphConcurrency, RendersWhileAnotherThreadChangesParametersAndInputs) {
         fader->setLeftGain(float(i % 10) / 10.0f);
         fader->setRightGain(float(i % 7) / 7.0f);
         mixer->setVolume(i % 2 ? 0.5f : 1.0f);
-        if (i % 3 == 0) fader->bypass();
-        else fader->start();
-        if (i % 2) mixer->addInput(second);
-        else mixer->removeInput(second);
+        if (i % 3 == 0)
+            fader->bypass();
+        else
+            fader->start();
+        if (i % 2)
+            mixer->addInput(second);
+        else
+            mixer->removeInput(second);
         if (i % 50 == 0) {
             auto tap = std::make_shared<AmplitudeTap>(fader, 64);
             tap->start();

@@ -1,8 +1,8 @@
+#include "AudioFixtures.h"
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/AudioPlayer.h"
 #include "AudioGraph/NullDevice.h"
 #include "AudioGraph/RtAudioDevice.h"
-#include "AudioFixtures.h"
 #include "Foundation/Log.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
@@ -69,14 +69,16 @@ TEST(AudioDevices, FallsBackToTheNullDeviceWithOneLogLineAndPlaybackAdvances) {
 
 // Needs the PulseAudio server scripts/test starts (PULSE_SERVER); skips without it.
 TEST(AudioDevices, PlaysThroughPulseAudio) {
-    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER unset)";
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER unset)";
     TestSupport::ScratchFolder folder;
     auto device = std::make_shared<RtAudioDevice>();
     AudioEngine engine(device);
     auto player = loadedPlayer(folder, 10.0);
     engine.setOutput(player);
     engine.start();
-    if (engine.device() != device) GTEST_SKIP() << "PulseAudio not reachable";
+    if (engine.device() != device)
+        GTEST_SKIP() << "PulseAudio not reachable";
     EXPECT_EQ(device->name(), "rtaudio-pulse");
     player->play(0);
     // A new stream on a null sink may stall for about two seconds before its first callback.

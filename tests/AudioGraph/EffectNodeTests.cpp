@@ -30,16 +30,47 @@ struct NodeCase {
 };
 
 const NodeCase nodeCases[] = {
-    {"high-pass", [] { auto n = std::make_shared<HighPassFilter>(nullptr); n->setCutoffFrequency(2000); return n; }},
+    {"high-pass",
+     [] {
+         auto n = std::make_shared<HighPassFilter>(nullptr);
+         n->setCutoffFrequency(2000);
+         return n;
+     }},
     {"low-pass", [] { return std::make_shared<LowPassFilter>(nullptr); }},
-    {"low shelf", [] { auto n = std::make_shared<LowShelfEqualizer>(nullptr); n->setGain(3); return n; }},
-    {"peaking", [] { auto n = std::make_shared<PeakingEqualizer>(nullptr); n->setGain(0.2f); return n; }},
-    {"high shelf", [] { auto n = std::make_shared<HighShelfEqualizer>(nullptr); n->setGain(4); return n; }},
-    {"delay", [] { auto n = std::make_shared<Delay>(nullptr); n->setTime(0.01f); return n; }},
-    {"limiter", [] { auto n = std::make_shared<PeakLimiter>(nullptr); n->setPreGain(20); return n; }},
+    {"low shelf",
+     [] {
+         auto n = std::make_shared<LowShelfEqualizer>(nullptr);
+         n->setGain(3);
+         return n;
+     }},
+    {"peaking",
+     [] {
+         auto n = std::make_shared<PeakingEqualizer>(nullptr);
+         n->setGain(0.2f);
+         return n;
+     }},
+    {"high shelf",
+     [] {
+         auto n = std::make_shared<HighShelfEqualizer>(nullptr);
+         n->setGain(4);
+         return n;
+     }},
+    {"delay",
+     [] {
+         auto n = std::make_shared<Delay>(nullptr);
+         n->setTime(0.01f);
+         return n;
+     }},
+    {"limiter",
+     [] {
+         auto n = std::make_shared<PeakLimiter>(nullptr);
+         n->setPreGain(20);
+         return n;
+     }},
     {"feedback network", [] { return std::make_shared<FeedbackDelayNetworkReverb>(nullptr); }},
     {"room reverb", [] { return std::make_shared<AVAudioUnitReverb>(nullptr); }},
-    {"two-decay unit", [] { return std::make_shared<AVAudioUnitEffect>(TwoDecayReverbUnit::description(), nullptr); }},
+    {"two-decay unit",
+     [] { return std::make_shared<AVAudioUnitEffect>(TwoDecayReverbUnit::description(), nullptr); }},
 };
 
 } // namespace
@@ -84,16 +115,19 @@ TEST(EffectNodeTests, NodesKeepTheDefaultsTheEngineReliesOn) {
 
 TEST(EffectNodeTests, TheTwoDecayUnitIsRegisteredAndTakesItsParameters) {
     using namespace AudioToolbox;
-    AVAudioUnitEffect effect({fourCharCode("aufx"), fourCharCode("rvb2"), fourCharCode("appl"), 0, 0}, nullptr);
+    AVAudioUnitEffect effect({fourCharCode("aufx"), fourCharCode("rvb2"), fourCharCode("appl"), 0, 0},
+                             nullptr);
     ASSERT_NE(effect.audioUnit(), nullptr);
     EXPECT_EQ(AudioUnitSetParameter(effect.audioUnit(), 4, kAudioUnitScope_Global, 0, 2.5f, 0), noErr);
     float value = 0;
     EXPECT_EQ(AudioUnitGetParameter(effect.audioUnit(), 4, kAudioUnitScope_Global, 0, &value), noErr);
     EXPECT_EQ(value, 2.5f);
-    EXPECT_EQ(AudioUnitSetParameter(effect.audioUnit(), 7, kAudioUnitScope_Global, 0, 1, 0), kAudioUnitErr_InvalidParameter);
+    EXPECT_EQ(AudioUnitSetParameter(effect.audioUnit(), 7, kAudioUnitScope_Global, 0, 1, 0),
+              kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(AudioUnitSetParameter(effect.audioUnit(), 0, 1, 0, 1, 0), kAudioUnitErr_InvalidScope);
 
-    AVAudioUnitEffect unknown({fourCharCode("aufx"), fourCharCode("none"), fourCharCode("appl"), 0, 0}, nullptr);
+    AVAudioUnitEffect unknown({fourCharCode("aufx"), fourCharCode("none"), fourCharCode("appl"), 0, 0},
+                              nullptr);
     EXPECT_EQ(unknown.audioUnit(), nullptr);
     const Stereo input = noise(256, 0.5);
     EXPECT_EQ(renderThrough(unknown, input).left, input.left);

@@ -16,10 +16,12 @@ struct Stereo {
     size_t frames() const { return left.size(); }
 };
 
-inline Stereo sine(double frequency, double sampleRate, size_t frames, double amplitude = 0.5, double phase = 0) {
+inline Stereo sine(double frequency, double sampleRate, size_t frames, double amplitude = 0.5,
+                   double phase = 0) {
     Stereo s(frames);
     for (size_t i = 0; i < frames; ++i) {
-        s.left[i] = s.right[i] = float(amplitude * std::sin(2 * std::numbers::pi * frequency * i / sampleRate + phase));
+        s.left[i] = s.right[i] =
+            float(amplitude * std::sin(2 * std::numbers::pi * frequency * i / sampleRate + phase));
     }
     return s;
 }
@@ -36,8 +38,7 @@ inline Stereo noise(size_t frames, double amplitude, uint32_t seed = 7) {
 }
 
 // Runs a processor with prepare/process over the signal in blocks.
-template <typename Processor>
-void run(Processor& processor, Stereo& signal, uint32_t block = 512) {
+template <typename Processor> void run(Processor& processor, Stereo& signal, uint32_t block = 512) {
     for (size_t done = 0; done < signal.frames(); done += block) {
         const auto n = uint32_t(std::min<size_t>(block, signal.frames() - done));
         processor.process(signal.left.data() + done, signal.right.data() + done, n);
@@ -45,7 +46,8 @@ void run(Processor& processor, Stereo& signal, uint32_t block = 512) {
 }
 
 // Amplitude of the component at `frequency` over [from, from + count) (a whole number of periods).
-inline double amplitudeAt(const std::vector<float>& x, double frequency, double sampleRate, size_t from, size_t count) {
+inline double amplitudeAt(const std::vector<float>& x, double frequency, double sampleRate, size_t from,
+                          size_t count) {
     double re = 0, im = 0;
     for (size_t i = from; i < from + count; ++i) {
         const double w = 2 * std::numbers::pi * frequency * i / sampleRate;
@@ -57,7 +59,8 @@ inline double amplitudeAt(const std::vector<float>& x, double frequency, double 
 
 inline double peak(const Stereo& s, size_t from = 0) {
     double p = 0;
-    for (size_t i = from; i < s.frames(); ++i) p = std::max({p, double(std::abs(s.left[i])), double(std::abs(s.right[i]))});
+    for (size_t i = from; i < s.frames(); ++i)
+        p = std::max({p, double(std::abs(s.left[i])), double(std::abs(s.right[i]))});
     return p;
 }
 

@@ -83,9 +83,10 @@ TEST(Mixer, SumsInputsTimesVolumeWhileInputsComeAndGo) {
 
 TEST(Engine, RendersANodeFeedingTwoOthersOnceAndNothingWhileStopped) {
     TestSupport::TestRuntime runtime;
-    auto source = std::make_shared<SignalSource>([](uint64_t n) { return float(n); }, [](uint64_t) { return 0.0f; });
-    auto mixer = std::make_shared<Mixer>(
-        std::vector<AVAudioNode::Pointer>{std::make_shared<Fader>(source, 1.0f), std::make_shared<Fader>(source, 2.0f)});
+    auto source =
+        std::make_shared<SignalSource>([](uint64_t n) { return float(n); }, [](uint64_t) { return 0.0f; });
+    auto mixer = std::make_shared<Mixer>(std::vector<AVAudioNode::Pointer>{
+        std::make_shared<Fader>(source, 1.0f), std::make_shared<Fader>(source, 2.0f)});
     Graph graph(mixer);
     auto out = graph.pull(4);
     EXPECT_EQ(source->renders(), 1);
@@ -110,7 +111,8 @@ TEST(AmplitudeTap, MeasuresNonOverlappingWindows) {
         AnalysisMode mode;
         uint32_t window;
     };
-    for (const Case c : {Case{AnalysisMode::rms, 1024}, Case{AnalysisMode::peak, 300}, Case{AnalysisMode::rms, 1}}) {
+    for (const Case c :
+         {Case{AnalysisMode::rms, 1024}, Case{AnalysisMode::peak, 300}, Case{AnalysisMode::rms, 1}}) {
         SCOPED_TRACE(c.window);
         source->resetState();
         std::vector<float> levels;
@@ -146,21 +148,24 @@ TEST(AmplitudeTap, MeasuresNonOverlappingWindows) {
 
 TEST(BufferTap, DeliversConsecutiveBuffersWithTheirEngineTimes) {
     TestSupport::TestRuntime runtime(true);
-    auto source = std::make_shared<SignalSource>([](uint64_t n) { return float(n); }, [](uint64_t n) { return -float(n); });
+    auto source = std::make_shared<SignalSource>([](uint64_t n) { return float(n); },
+                                                 [](uint64_t n) { return -float(n); });
     auto fader = std::make_shared<Fader>(source, 1.0f);
     std::mutex mutex;
     std::vector<std::pair<float, int64_t>> seen; // first left sample and time of each buffer
-    auto tap = std::make_shared<BufferTap>(fader, 256, [&](const AVFoundation::AVAudioPCMBuffer& buffer, AudioTime time) {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(buffer.frameLength(), 256u);
-        EXPECT_EQ(buffer.channelData(1)[10], -buffer.channelData(0)[10]);
-        seen.emplace_back(buffer.channelData(0)[0], time.sampleTime);
-    });
+    auto tap = std::make_shared<BufferTap>(
+        fader, 256, [&](const AVFoundation::AVAudioPCMBuffer& buffer, AudioTime time) {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(buffer.frameLength(), 256u);
+            EXPECT_EQ(buffer.channelData(1)[10], -buffer.channelData(0)[10]);
+            seen.emplace_back(buffer.channelData(0)[0], time.sampleTime);
+        });
     Graph graph(fader);
     EXPECT_FALSE(fader->lastRenderTime());
     graph.pull(100); // before the tap: time moves on
     tap->install();
-    for (int i = 0; i < 9; ++i) graph.pull(100);
+    for (int i = 0; i < 9; ++i)
+        graph.pull(100);
     Foundation::DispatchQueue::waitForBackgroundWork();
     ASSERT_EQ(fader->lastRenderTime()->sampleTime, 900);
     std::lock_guard lock(mutex);

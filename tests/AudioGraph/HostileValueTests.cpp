@@ -24,19 +24,21 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr BiquadKind kinds[] = {BiquadKind::highPass, BiquadKind::lowPass, BiquadKind::lowShelf, BiquadKind::peaking,
-                                BiquadKind::highShelf};
+constexpr BiquadKind kinds[] = {BiquadKind::highPass, BiquadKind::lowPass, BiquadKind::lowShelf,
+                                BiquadKind::peaking, BiquadKind::highShelf};
 
 bool isStable(const BiquadCoefficients& c) {
     for (double value : {c.b0, c.b1, c.b2, c.a1, c.a2}) {
-        if (!std::isfinite(value)) return false;
+        if (!std::isfinite(value))
+            return false;
     }
     return std::abs(c.a2) < 1 && std::abs(c.a1) < 1 + c.a2;
 }
 
 bool isFinite(const Stereo& block) {
     for (size_t i = 0; i < block.frames(); ++i) {
-        if (!std::isfinite(block.left[i]) || !std::isfinite(block.right[i])) return false;
+        if (!std::isfinite(block.left[i]) || !std::isfinite(block.right[i]))
+            return false;
     }
     return true;
 }
@@ -88,14 +90,16 @@ std::vector<Effect> everyEffect() {
 } // namespace
 
 TEST(HostileValueTests, EveryBiquadDesignIsStableForAnyValueAtAnyRate) {
-    for (double rate : {-48000.0, 0.0, 1e-300, 1.0, 8000.0, 44100.0, 96000.0, 384000.0, 768000.0, 1e12, kInf, kNaN}) {
-        for (double frequency : {-kInf, -1.0, 0.0, 1e-30, 0.001, 1.0, 10.0, 1000.0, 0.495 * rate, rate, 1e30, kInf, kNaN}) {
+    for (double rate :
+         {-48000.0, 0.0, 1e-300, 1.0, 8000.0, 44100.0, 96000.0, 384000.0, 768000.0, 1e12, kInf, kNaN}) {
+        for (double frequency :
+             {-kInf, -1.0, 0.0, 1e-30, 0.001, 1.0, 10.0, 1000.0, 0.495 * rate, rate, 1e30, kInf, kNaN}) {
             for (double gainDb : {-kInf, -200.0, -100.0, 0.0, 20.0, 200.0, kInf, kNaN}) {
                 for (double q : {-1.0, 0.0, 1e-30, 0.01, 0.707, 70.7, 1e30, kInf, kNaN}) {
                     for (BiquadKind kind : kinds) {
                         ASSERT_TRUE(isStable(designBiquad(kind, rate, frequency, gainDb, q)))
-                            << "kind " << int(kind) << ", rate " << rate << ", frequency " << frequency << ", gain "
-                            << gainDb << " dB, Q " << q;
+                            << "kind " << int(kind) << ", rate " << rate << ", frequency " << frequency
+                            << ", gain " << gainDb << " dB, Q " << q;
                     }
                 }
             }
@@ -140,12 +144,15 @@ TEST(HostileValueTests, NonFiniteSamplesSpoilNoMoreThanTheirOwnBlock) {
             e.process(signal.left.data(), signal.right.data(), block);
             return signal;
         };
-        for (int n = 0; n < 20; ++n) ASSERT_TRUE(isFinite(runBlock(false)));
+        for (int n = 0; n < 20; ++n)
+            ASSERT_TRUE(isFinite(runBlock(false)));
         runBlock(true);
         // A processor that delays its input still has to let the samples themselves out.
-        for (uint32_t n = 0; n < (300 + e.latency) / block; ++n) runBlock(false);
+        for (uint32_t n = 0; n < (300 + e.latency) / block; ++n)
+            runBlock(false);
         int spoiled = 0;
-        for (int n = 0; n < 400; ++n) spoiled += !isFinite(runBlock(false));
+        for (int n = 0; n < 400; ++n)
+            spoiled += !isFinite(runBlock(false));
         EXPECT_EQ(spoiled, 0);
     }
 }

@@ -23,7 +23,8 @@ double truePeak(const std::vector<float>& x) {
             for (int k = -half + 1; k <= half; ++k) {
                 const double d = t - double(n + k);
                 const double window = 0.5 * (1 + std::cos(std::numbers::pi * d / half));
-                value += x[n + k] * (d == 0 ? 1.0 : std::sin(std::numbers::pi * d) / (std::numbers::pi * d)) * window;
+                value += x[n + k] * (d == 0 ? 1.0 : std::sin(std::numbers::pi * d) / (std::numbers::pi * d)) *
+                         window;
             }
             peakValue = std::max(peakValue, std::abs(value));
         }
@@ -45,20 +46,23 @@ TEST(LimiterDSPTests, OutputNeverExceedsFullScaleOnNastyInputs) {
         {"full-scale square", 0,
          [&] {
              Stereo s(frames);
-             for (size_t i = 0; i < frames; ++i) s.left[i] = s.right[i] = (i / 40) % 2 ? 1.0f : -1.0f;
+             for (size_t i = 0; i < frames; ++i)
+                 s.left[i] = s.right[i] = (i / 40) % 2 ? 1.0f : -1.0f;
              return s;
          }},
         {"clipped noise driven 20 dB", 20,
          [&] {
              Stereo s = noise(frames, 1.0);
              for (auto* c : {&s.left, &s.right})
-                 for (float& v : *c) v = std::clamp(v * 3, -1.0f, 1.0f);
+                 for (float& v : *c)
+                     v = std::clamp(v * 3, -1.0f, 1.0f);
              return s;
          }},
         {"single-sample spikes", 12,
          [&] {
              Stereo s(frames);
-             for (size_t i = 100; i < frames; i += 997) s.left[i] = (i % 2 ? 1.0f : -1.0f), s.right[i + 1] = 0.9f;
+             for (size_t i = 100; i < frames; i += 997)
+                 s.left[i] = (i % 2 ? 1.0f : -1.0f), s.right[i + 1] = 0.9f;
              return s;
          }},
         {"20 kHz sine at 48 kHz", 6, [&] { return sine(20000, rate, frames, 1.0, 0.26); }, true},
@@ -78,7 +82,8 @@ TEST(LimiterDSPTests, OutputNeverExceedsFullScaleOnNastyInputs) {
         if (c.bandLimited) {
             EXPECT_LE(truePeak({signal.left.begin() + 4800, signal.left.end()}), 1.0) << c.name;
         }
-        for (float v : signal.left) ASSERT_TRUE(std::isfinite(v));
+        for (float v : signal.left)
+            ASSERT_TRUE(std::isfinite(v));
     }
 }
 
@@ -89,13 +94,15 @@ TEST(LimiterDSPTests, QuietInputPassesUnchangedAfterTheConstantLatency) {
         LookAheadLimiter limiter;
         limiter.setAttackTime(attack);
         limiter.prepare(rate, 512);
-        if (!firstLatency) firstLatency = limiter.latencyFrames();
+        if (!firstLatency)
+            firstLatency = limiter.latencyFrames();
         EXPECT_EQ(limiter.latencyFrames(), firstLatency);
         EXPECT_GE(limiter.latencyFrames(), uint32_t(0.03 * rate));
         Stereo output = input;
         run(limiter, output);
         const uint32_t latency = limiter.latencyFrames();
-        for (size_t i = latency; i < input.frames(); ++i) ASSERT_NEAR(output.left[i], input.left[i - latency], 1e-6);
+        for (size_t i = latency; i < input.frames(); ++i)
+            ASSERT_NEAR(output.left[i], input.left[i - latency], 1e-6);
     }
 }
 
@@ -107,7 +114,8 @@ TEST(LimiterDSPTests, GainReductionRecoversWithTheDecayTime) {
         // Loud DC asks for a gain of a quarter of the ceiling; then a quiet level needs none.
         const size_t loud = 19200, total = loud + size_t(0.5 * rate);
         Stereo signal(total);
-        for (size_t i = 0; i < total; ++i) signal.left[i] = signal.right[i] = i < loud ? 4.0f : 0.25f;
+        for (size_t i = 0; i < total; ++i)
+            signal.left[i] = signal.right[i] = i < loud ? 4.0f : 0.25f;
         std::vector<float> gains(total);
         for (size_t i = 0; i < total; ++i) {
             limiter.process(&signal.left[i], &signal.right[i], 1);

@@ -1,10 +1,10 @@
+#include "AudioFixtures.h"
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/AudioPlayer.h"
 #include "AudioGraph/AudioSettings.h"
 #include "AudioGraph/Fader.h"
 #include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/Mixer.h"
-#include "AudioFixtures.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
@@ -19,8 +19,11 @@ using namespace AVFoundation;
 namespace {
 
 AVAudioSettings floatWav(double rate, int64_t channels) {
-    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate}, {AVNumberOfChannelsKey, channels},
-            {AVLinearPCMBitDepthKey, int64_t(32)}, {AVLinearPCMIsFloatKey, true}};
+    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+            {AVSampleRateKey, rate},
+            {AVNumberOfChannelsKey, channels},
+            {AVLinearPCMBitDepthKey, int64_t(32)},
+            {AVLinearPCMIsFloatKey, true}};
 }
 
 // player → fader (0.5) → mixer, on a device that is never pulled.
@@ -41,15 +44,22 @@ struct RenderRig {
     }
 
     std::unique_ptr<AVAudioFile> output(const std::string& name, double rate, int64_t channels) {
-        return AVAudioFile::forWriting(Foundation::URL::fileURL((folder / name).string()), floatWav(rate, channels));
+        return AVAudioFile::forWriting(Foundation::URL::fileURL((folder / name).string()),
+                                       floatWav(rate, channels));
     }
 
-    std::vector<double> render(const std::string& name, double rate, int64_t channels, uint32_t block, double duration) {
+    std::vector<double> render(const std::string& name, double rate, int64_t channels, uint32_t block,
+                               double duration) {
         auto file = output(name, rate, channels);
         std::vector<double> progress;
         int prerenders = 0;
-        engine.renderToFile(*file, block, duration, [&] { ++prerenders; player->play(0); },
-                            [&](double fraction) { progress.push_back(fraction); });
+        engine.renderToFile(
+            *file, block, duration,
+            [&] {
+                ++prerenders;
+                player->play(0);
+            },
+            [&](double fraction) { progress.push_back(fraction); });
         EXPECT_EQ(prerenders, 1);
         EXPECT_EQ(file->length(), int64_t(std::trunc(rate * duration)));
         file->close();
@@ -68,8 +78,8 @@ TEST(OfflineRender, WritesExactlyRateTimesDurationFramesWithMonotonicProgress) {
         double duration;
         size_t blocks;
     };
-    for (const Case c : {Case{44100, 2, 4096, 1.0, 11}, Case{48000, 1, 1000, 0.5, 24}, Case{22050, 2, 4096, 0.00001, 0},
-                         Case{44100, 2, 100, 0.3333, 147}}) {
+    for (const Case c : {Case{44100, 2, 4096, 1.0, 11}, Case{48000, 1, 1000, 0.5, 24},
+                         Case{22050, 2, 4096, 0.00001, 0}, Case{44100, 2, 100, 0.3333, 147}}) {
         SCOPED_TRACE(c.rate);
         const auto progress = rig.render("out.wav", c.rate, c.channels, c.block, c.duration);
         ASSERT_EQ(progress.size(), c.blocks);
@@ -106,7 +116,8 @@ TEST(OfflineRender, RendersTheGraphDeterministicallyAndOutsideToolsReadIt) {
     EXPECT_EQ(ffprobeValue(path, "stream=duration_ts"), "44100");
     EXPECT_EQ(TestSupport::runCommand("soxi -s " + TestSupport::shellQuoted(path)).output, "44100\n");
     // sox's own measurement of the left channel's peak: 0.5 × the ramp's maximum.
-    const auto stats = TestSupport::runCommand("sox " + TestSupport::shellQuoted(path) + " -n remix 1 stat 2>&1").output;
+    const auto stats =
+        TestSupport::runCommand("sox " + TestSupport::shellQuoted(path) + " -n remix 1 stat 2>&1").output;
     EXPECT_NE(stats.find("Maximum amplitude:     0.49"), std::string::npos) << stats;
 }
 

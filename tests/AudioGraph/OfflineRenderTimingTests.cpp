@@ -1,10 +1,10 @@
+#include "AudioFixtures.h"
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/AudioPlayer.h"
 #include "AudioGraph/AudioSettings.h"
 #include "AudioGraph/EffectNodes.h"
 #include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/Mixer.h"
-#include "AudioFixtures.h"
 #include "support/CoreLoad.h"
 #include "support/FreeRunningDevice.h"
 #include "support/ScratchFolder.h"
@@ -25,12 +25,16 @@ constexpr double sourceRate = 44100;
 constexpr int64_t sourceFrames = 3 * 44100 + 17;
 
 float tone(uint32_t channel, int64_t n) {
-    return float((channel ? 0.3 : 0.4) * std::sin(2 * M_PI * (channel ? 997.0 : 440.0) * double(n) / sourceRate));
+    return float((channel ? 0.3 : 0.4) *
+                 std::sin(2 * M_PI * (channel ? 997.0 : 440.0) * double(n) / sourceRate));
 }
 
 AVAudioSettings floatWav(double rate) {
-    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate}, {AVNumberOfChannelsKey, int64_t(2)},
-            {AVLinearPCMBitDepthKey, int64_t(32)}, {AVLinearPCMIsFloatKey, true}};
+    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+            {AVSampleRateKey, rate},
+            {AVNumberOfChannelsKey, int64_t(2)},
+            {AVLinearPCMBitDepthKey, int64_t(32)},
+            {AVLinearPCMIsFloatKey, true}};
 }
 
 // player → limiter → mixer on the given device, rendered offline the way the application does it:
@@ -56,10 +60,13 @@ struct TimingRig {
     std::unique_ptr<AVAudioPCMBuffer> render(double rate) {
         const auto url = Foundation::URL::fileURL((folder / "out.wav").string());
         auto file = AVAudioFile::forWriting(url, floatWav(rate));
-        engine.renderToFile(*file, 4096, double(sourceFrames) / sourceRate + 0.5, [this] {
-            engine.start();
-            player->play(0);
-        }, nullptr);
+        engine.renderToFile(
+            *file, 4096, double(sourceFrames) / sourceRate + 0.5,
+            [this] {
+                engine.start();
+                player->play(0);
+            },
+            nullptr);
         file->close();
         return readWholeFile(url);
     }
@@ -68,12 +75,14 @@ struct TimingRig {
 // The source resampled in one piece by the same resampler the player uses.
 std::vector<float> resampledInOnePiece(uint32_t channel, double rate) {
     std::vector<float> in(sourceFrames);
-    for (int64_t n = 0; n < sourceFrames; ++n) in[size_t(n)] = tone(channel, n);
+    for (int64_t n = 0; n < sourceFrames; ++n)
+        in[size_t(n)] = tone(channel, n);
     std::vector<float> out(size_t(double(sourceFrames) * rate / sourceRate) + 64);
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     size_t made = 0;
-    soxr_oneshot(sourceRate, rate, 1, in.data(), in.size(), nullptr, out.data(), out.size(), &made, &io, &quality, nullptr);
+    soxr_oneshot(sourceRate, rate, 1, in.data(), in.size(), nullptr, out.data(), out.size(), &made, &io,
+                 &quality, nullptr);
     out.resize(made);
     return out;
 }
@@ -92,7 +101,8 @@ TEST(OfflineRenderTiming, EveryRunHoldsTheWholeSourceInPlaceWhateverTheDeviceAnd
             reference = quiet.render(rate);
         }
         ASSERT_TRUE(reference);
-        ASSERT_EQ(reference->frameLength(), uint32_t(std::trunc(rate * (double(sourceFrames) / sourceRate + 0.5))));
+        ASSERT_EQ(reference->frameLength(),
+                  uint32_t(std::trunc(rate * (double(sourceFrames) / sourceRate + 0.5))));
         for (uint32_t c = 0; c < 2; ++c) {
             const auto expected = rate == sourceRate ? std::vector<float>() : resampledInOnePiece(c, rate);
             const size_t length = rate == sourceRate ? size_t(sourceFrames) : expected.size();
@@ -103,7 +113,8 @@ TEST(OfflineRenderTiming, EveryRunHoldsTheWholeSourceInPlaceWhateverTheDeviceAnd
                 worst = std::max(worst, std::fabs(reference->channelData(c)[n] - want));
             }
             EXPECT_LT(worst, 1e-5f) << "channel " << c;
-            for (size_t n = length + 64; n < reference->frameLength(); ++n) ASSERT_EQ(reference->channelData(c)[n], 0.0f) << n;
+            for (size_t n = length + 64; n < reference->frameLength(); ++n)
+                ASSERT_EQ(reference->channelData(c)[n], 0.0f) << n;
         }
 
         TestSupport::CoreLoad load;
@@ -114,7 +125,8 @@ TEST(OfflineRenderTiming, EveryRunHoldsTheWholeSourceInPlaceWhateverTheDeviceAnd
             ASSERT_TRUE(rendered);
             ASSERT_EQ(rendered->frameLength(), reference->frameLength());
             for (uint32_t c = 0; c < 2; ++c)
-                ASSERT_TRUE(std::equal(rendered->channelData(c), rendered->channelData(c) + rendered->frameLength(),
+                ASSERT_TRUE(std::equal(rendered->channelData(c),
+                                       rendered->channelData(c) + rendered->frameLength(),
                                        reference->channelData(c)))
                     << "run " << run << ", channel " << c;
         }

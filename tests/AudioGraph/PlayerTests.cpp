@@ -1,8 +1,8 @@
+#include "AudioFixtures.h"
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/AudioPlayer.h"
 #include "AudioGraph/AudioSettings.h"
 #include "AudioGraph/ManualDevice.h"
-#include "AudioFixtures.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -41,8 +41,10 @@ struct PlayerRig {
         for (int64_t done = 0; done < frames;) {
             const auto n = uint32_t(std::min<int64_t>(512, frames - done));
             auto out = device->pull(n);
-            if (left) left->insert(left->end(), out.left.begin(), out.left.end());
-            if (right) right->insert(right->end(), out.right.begin(), out.right.end());
+            if (left)
+                left->insert(left->end(), out.left.begin(), out.left.end());
+            if (right)
+                right->insert(right->end(), out.right.begin(), out.right.end());
             done += n;
         }
         TestSupport::runUntilIdle();
@@ -152,11 +154,13 @@ TEST(AudioPlayer, ResamplesTheFileToTheGraphRate) {
     EXPECT_EQ(rig.completions, 1);
     // One second of audio at 44.1 kHz, give or take the resampler's edges.
     size_t last = left.size();
-    while (last > 0 && std::fabs(left[last - 1]) < 1e-4f) --last;
+    while (last > 0 && std::fabs(left[last - 1]) < 1e-4f)
+        --last;
     EXPECT_NEAR(double(last), 44100, 64);
     // Still 1 kHz: 2 zero crossings per period over the middle half second.
     int crossings = 0;
-    for (size_t n = 11025; n < 33075; ++n) crossings += (left[n - 1] < 0) != (left[n] < 0);
+    for (size_t n = 11025; n < 33075; ++n)
+        crossings += (left[n - 1] < 0) != (left[n] < 0);
     EXPECT_NEAR(crossings, 1000, 2);
 }
 

@@ -17,17 +17,18 @@ constexpr double rate = 48000;
 // between −5 and −25 dB.
 double rt60(const std::vector<float>& response) {
     std::vector<double> energy(response.size() + 1, 0.0);
-    for (size_t i = response.size(); i-- > 0;) energy[i] = energy[i + 1] + double(response[i]) * response[i];
+    for (size_t i = response.size(); i-- > 0;)
+        energy[i] = energy[i + 1] + double(response[i]) * response[i];
     const auto timeAt = [&](double db) {
         for (size_t i = 0; i < response.size(); ++i)
-            if (10 * std::log10(energy[i] / energy[0]) <= db) return i / rate;
+            if (10 * std::log10(energy[i] / energy[0]) <= db)
+                return i / rate;
         return response.size() / rate;
     };
     return (timeAt(-25) - timeAt(-5)) * 3.0;
 }
 
-template <typename Reverb>
-std::vector<float> impulseResponse(Reverb& reverb, double seconds) {
+template <typename Reverb> std::vector<float> impulseResponse(Reverb& reverb, double seconds) {
     Stereo signal(size_t(seconds * rate));
     signal.left[0] = signal.right[0] = 1.0f;
     run(reverb, signal);
@@ -67,7 +68,8 @@ TEST(ReverbDSPTests, ReverbsDecayAndGrowLongerWithTheirSettings) {
     const auto tailEnergy = [](auto& reverb, double from) {
         const auto response = impulseResponse(reverb, from + 0.2);
         double sum = 0;
-        for (size_t i = size_t(from * rate); i < response.size(); ++i) sum += double(response[i]) * response[i];
+        for (size_t i = size_t(from * rate); i < response.size(); ++i)
+            sum += double(response[i]) * response[i];
         return sum;
     };
     double previous = -1;
@@ -110,9 +112,12 @@ TEST(ReverbDSPTests, AnHourOfLoudNoiseAtExtremeSettingsStaysFinite) {
         EXPECT_LT(largest, 1e4) << name;
     };
     TwoDecayReverb longest;
-    for (auto [p, v] : {std::pair{TwoDecayReverb::decayTimeAt0Hz, 20.0f}, {TwoDecayReverb::decayTimeAtNyquist, 20.0f},
-                        {TwoDecayReverb::minDelayTime, 0.0001f}, {TwoDecayReverb::maxDelayTime, 0.0001f},
-                        {TwoDecayReverb::gain, 20.0f}, {TwoDecayReverb::randomizeReflections, 1000.0f}})
+    for (auto [p, v] : {std::pair{TwoDecayReverb::decayTimeAt0Hz, 20.0f},
+                        {TwoDecayReverb::decayTimeAtNyquist, 20.0f},
+                        {TwoDecayReverb::minDelayTime, 0.0001f},
+                        {TwoDecayReverb::maxDelayTime, 0.0001f},
+                        {TwoDecayReverb::gain, 20.0f},
+                        {TwoDecayReverb::randomizeReflections, 1000.0f}})
         longest.setParameter(p, v);
     check("two-decay, shortest lines, longest decay", longest);
     FeedbackReverb feedback;
@@ -137,7 +142,8 @@ TEST(ReverbDSPTests, FullyDrySettingsAreTransparent) {
         effect.prepare(rate, 512);
         Stereo output = input;
         run(effect, output);
-        for (size_t i = 0; i < input.frames(); ++i) ASSERT_NEAR(output.left[i], input.left[i], 1e-6) << name;
+        for (size_t i = 0; i < input.frames(); ++i)
+            ASSERT_NEAR(output.left[i], input.left[i], 1e-6) << name;
     };
     TwoDecayReverb twoDecay;
     twoDecay.setParameter(TwoDecayReverb::dryWetMix, 0);
@@ -165,7 +171,8 @@ TEST(ReverbDSPTests, DelayEchoesAfterItsTimeWithItsFeedbackShare) {
     run(delay, signal);
     const auto echo = [&](int n) {
         double sum = 0;
-        for (size_t i = n * 4800 - 20; i < size_t(n * 4800 + 20); ++i) sum += signal.left[i];
+        for (size_t i = n * 4800 - 20; i < size_t(n * 4800 + 20); ++i)
+            sum += signal.left[i];
         return sum;
     };
     EXPECT_NEAR(echo(1), 1.0, 0.1);

@@ -10,9 +10,11 @@ class SignalSource final : public AudioGraph::AVAudioNode {
 public:
     using Signal = std::function<float(uint64_t)>;
     SignalSource(Signal left, Signal right) : left_(std::move(left)), right_(std::move(right)) {}
-    explicit SignalSource(float value) : SignalSource([value](uint64_t) { return value; }, [value](uint64_t) { return value; }) {}
+    explicit SignalSource(float value)
+        : SignalSource([value](uint64_t) { return value; }, [value](uint64_t) { return value; }) {}
 
-    void render(AudioGraph::RenderCycle&, const AudioGraph::StereoBlock*, size_t, AudioGraph::StereoBlock& output) override {
+    void render(AudioGraph::RenderCycle&, const AudioGraph::StereoBlock*, size_t,
+                AudioGraph::StereoBlock& output) override {
         for (uint32_t i = 0; i < output.frames; ++i, ++frame_) {
             output.left[i] = left_(frame_);
             output.right[i] = right_(frame_);

@@ -21,19 +21,28 @@ fs::path buildFolder() {
 TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
     TestSupport::ScratchFolder scratch(false);
     const auto prefix = scratch / "prefix";
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(buildFolder()) + " --prefix " + shellQuoted(prefix)).status, 0);
+    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(buildFolder()) + " --prefix " + shellQuoted(prefix))
+                  .status,
+              0);
 
-    for (const char* file : {"bin/velmora-pro", "share/velmora-pro/Info.json", "share/velmora-pro/velmora-demo.wav",
-                             "share/velmora-pro/vl-pro-nowplaying-icon.png", "share/applications/velmora-pro.desktop",
-                             "share/icons/hicolor/scalable/apps/velmora-pro.svg", "lib/lv2/velmora-pro.lv2/manifest.ttl",
-                             "lib/lv2/velmora-pro.lv2/velmora-pro.so"})
+    for (const char* file :
+         {"bin/velmora-pro", "share/velmora-pro/Info.json", "share/velmora-pro/velmora-demo.wav",
+          "share/velmora-pro/vl-pro-nowplaying-icon.png", "share/applications/velmora-pro.desktop",
+          "share/icons/hicolor/scalable/apps/velmora-pro.svg", "lib/lv2/velmora-pro.lv2/manifest.ttl",
+          "lib/lv2/velmora-pro.lv2/velmora-pro.so"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
-    EXPECT_TRUE((fs::status(prefix / "bin/velmora-pro").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_TRUE((fs::status(prefix / "bin/velmora-pro").permissions() & fs::perms::owner_exec) !=
+                fs::perms::none);
 
-    EXPECT_EQ(runCommand("desktop-file-validate " + shellQuoted(prefix / "share/applications/velmora-pro.desktop")).status, 0);
+    EXPECT_EQ(
+        runCommand("desktop-file-validate " + shellQuoted(prefix / "share/applications/velmora-pro.desktop"))
+            .status,
+        0);
     const auto plugins = runCommand("LV2_PATH=" + shellQuoted(prefix / "lib/lv2") + " lv2ls");
     EXPECT_NE(plugins.output.find("velmora"), std::string::npos) << "the installed bundle is found by hosts";
-    EXPECT_EQ(TestSupport::ffprobeValue(prefix / "share/velmora-pro/velmora-demo.wav", "stream=sample_rate,channels"), "44100");
+    EXPECT_EQ(TestSupport::ffprobeValue(prefix / "share/velmora-pro/velmora-demo.wav",
+                                        "stream=sample_rate,channels"),
+              "44100");
 }
 
 TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
@@ -62,14 +71,19 @@ TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineAndTakesOneForwardedByA
     const auto song = scratch / "End To End.wav";
     const auto second = scratch / "Second Song.wav";
     for (const auto& file : {song, second})
-        ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6").status, 0);
+        ASSERT_EQ(
+            runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6")
+                .status,
+            0);
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-playing.png";
     fs::remove(screenshot);
 
-    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +
-                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(second) + " " +
-                                shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
-    if (run.status == 2) GTEST_SKIP() << run.output;
+    const auto run =
+        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +
+                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                   shellQuoted(second) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(fs::exists(screenshot));
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "a drawn window, not an empty screen";
@@ -79,14 +93,18 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Export Me.wav";
     const double songSeconds = 4;
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
+    ASSERT_EQ(
+        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
+        0);
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-exported.png";
     fs::remove(screenshot);
 
-    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/export-under-xvfb.sh") + " " +
-                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                                shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
-    if (run.status == 2) GTEST_SKIP() << run.output;
+    const auto run =
+        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/export-under-xvfb.sh") + " " +
+                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                   shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
 
     const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Export Me_Velmora.mp3";
@@ -99,7 +117,8 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GE(tail, 1.0);
     EXPECT_LE(tail, 5.1);
     // Every frame decodes, and it carries the song, not silence.
-    const auto decoded = runCommand("ffmpeg -hide_banner -nostats -xerror -i " + shellQuoted(mp3) + " -af volumedetect -f null - 2>&1");
+    const auto decoded = runCommand("ffmpeg -hide_banner -nostats -xerror -i " + shellQuoted(mp3) +
+                                    " -af volumedetect -f null - 2>&1");
     EXPECT_EQ(decoded.status, 0) << decoded.output;
     const auto peak = decoded.output.find("max_volume:");
     ASSERT_NE(peak, std::string::npos) << decoded.output;
@@ -113,33 +132,43 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
 TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExports) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Open Me.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
-    const auto run = runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/import-under-xvfb.sh") + " " +
-                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
-    if (run.status == 2) GTEST_SKIP() << run.output;
+    ASSERT_EQ(
+        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
+        0);
+    const auto run = runCommand(
+        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/import-under-xvfb.sh") + " " +
+        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Open Me_Velmora.mp3";
     ASSERT_TRUE(fs::is_regular_file(mp3));
     EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=codec_name"), "mp3");
-    EXPECT_GE(std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()), 5.0) << "the song and its tail";
+    EXPECT_GE(std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()), 5.0)
+        << "the song and its tail";
 }
 
 TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Effects.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status, 0);
+    ASSERT_EQ(
+        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
+        0);
     const auto scripts = fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd";
     const auto exported = [&](const std::string& run) {
         return scratch / run / "home/Documents/Velmora Pro/Effects_Velmora.mp3";
     };
 
-    const auto dry = runCommand(shellQuoted(scripts / "export-under-xvfb.sh") + " " + shellQuoted(std::string(VELMORA_APP)) +
-                                " " + shellQuoted(song) + " " + shellQuoted(scratch / "dry.png") + " " + shellQuoted(scratch / "dry"));
-    if (dry.status == 2) GTEST_SKIP() << dry.output;
+    const auto dry = runCommand(shellQuoted(scripts / "export-under-xvfb.sh") + " " +
+                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                                shellQuoted(scratch / "dry.png") + " " + shellQuoted(scratch / "dry"));
+    if (dry.status == 2)
+        GTEST_SKIP() << dry.output;
     ASSERT_EQ(dry.status, 0) << dry.output;
-    const auto wet = runCommand(shellQuoted(scripts / "effects-under-xvfb.sh") + " " + shellQuoted(std::string(VELMORA_APP)) +
-                                " " + shellQuoted(song) + " " + shellQuoted(TestSupport::screenshotFolder()) + " " +
-                                shellQuoted(scratch / "effects"));
+    const auto wet =
+        runCommand(shellQuoted(scripts / "effects-under-xvfb.sh") + " " +
+                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                   shellQuoted(TestSupport::screenshotFolder()) + " " + shellQuoted(scratch / "effects"));
     ASSERT_EQ(wet.status, 0) << wet.output;
 
     // The song stops at 4 s: after it the dry export is silent, while the reverb and the echoes ring on.

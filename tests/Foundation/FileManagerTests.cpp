@@ -155,5 +155,6 @@ TEST_F(FileManagerTest, ReadingAWholeFileIsBoundedInSizeAndNeverWaits) {
     }
     Error error;
     EXPECT_FALSE(files.contentsAtPath((scratch / "small").string(), &error, 4));
-    EXPECT_NE(error.localizedDescription.find("Larger than 4 bytes"), std::string::npos) << error.localizedDescription;
+    EXPECT_NE(error.localizedDescription.find("Larger than 4 bytes"), std::string::npos)
+        << error.localizedDescription;
 }

@@ -53,9 +53,11 @@ TEST(JSONSerialization, RefusesHostileTextWithAReasonAndNeverThrows) {
         {"number beyond a double deep inside", R"({"a": [1, {"b": 2e308}]})"},
         {"nesting without end", nested(100000)},
         {"nesting one level too deep", nested(JSONSerialization::maximumDepth + 1)},
-        {"objects nested too deep", [] {
+        {"objects nested too deep",
+         [] {
              std::string text;
-             for (int i = 0; i <= JSONSerialization::maximumDepth; ++i) text += "{\"a\":";
+             for (int i = 0; i <= JSONSerialization::maximumDepth; ++i)
+                 text += "{\"a\":";
              return text + "1" + std::string(JSONSerialization::maximumDepth + 1, '}');
          }()},
         {"text too long", tooLong},
@@ -69,6 +71,7 @@ TEST(JSONSerialization, RefusesHostileTextWithAReasonAndNeverThrows) {
         EXPECT_FALSE(parsed) << what;
         EXPECT_FALSE(error.localizedDescription.empty()) << what;
     }
-    EXPECT_TRUE(JSONSerialization::jsonObject(nested(JSONSerialization::maximumDepth))) << "the deepest accepted";
+    EXPECT_TRUE(JSONSerialization::jsonObject(nested(JSONSerialization::maximumDepth)))
+        << "the deepest accepted";
     EXPECT_EQ(JSONSerialization::jsonObject("1.7e308"), JSON(1.7e308));
 }

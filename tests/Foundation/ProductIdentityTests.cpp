@@ -20,8 +20,8 @@ TEST(ProductIdentity, BusElementsKeepOnlyWhatDBusAllows) {
         const char* identifier;
         const char* element;
     };
-    for (const Case c : {Case{"velmora-pro", "velmora_pro"}, Case{"a.b c", "a_b_c"}, Case{"9lives", "_9lives"},
-                         Case{"", "_"}}) {
+    for (const Case c : {Case{"velmora-pro", "velmora_pro"}, Case{"a.b c", "a_b_c"},
+                         Case{"9lives", "_9lives"}, Case{"", "_"}}) {
         EXPECT_EQ((ProductIdentity{"", c.identifier}.busElement()), c.element) << c.identifier;
     }
 }

@@ -45,10 +45,11 @@ TEST(URL, PercentEncodingRoundTrips) {
 }
 
 TEST(URL, FileURLsNameOnlyLocalAbsolutePathsWithoutNulBytes) {
-    for (const std::string& text : {std::string("file:Song.wav"), std::string("file:../Song.wav"),
-                                    std::string("file://server/music/Song.wav"), std::string("file://me@/music/Song.wav"),
-                                    std::string("file://:8080/music/Song.wav"), std::string("file:///music/a%00b.wav"),
-                                    std::string("/music/a\0b.wav", 14), std::string("https://example.org/a%00b")}) {
+    for (const std::string& text :
+         {std::string("file:Song.wav"), std::string("file:../Song.wav"),
+          std::string("file://server/music/Song.wav"), std::string("file://me@/music/Song.wav"),
+          std::string("file://:8080/music/Song.wav"), std::string("file:///music/a%00b.wav"),
+          std::string("/music/a\0b.wav", 14), std::string("https://example.org/a%00b")}) {
         EXPECT_FALSE(URL::fromString(text)) << text;
     }
     EXPECT_EQ(URL::fromString("file://localhost/music/Song.wav")->path(), "/music/Song.wav");

@@ -112,9 +112,13 @@ TEST_F(UserDefaultsTest, WritesLeaveOnlyTheStorePrivateToTheUser) {
 }
 
 TEST_F(UserDefaultsTest, CorruptStoreIsSetAsideAndTheStoreStartsEmpty) {
-    const std::vector<std::string> corruptions = {"{\"a\": 1,", "[1, 2]", "\x01\x02garbage", "\"text\"",
+    const std::vector<std::string> corruptions = {"{\"a\": 1,",
+                                                  "[1, 2]",
+                                                  "\x01\x02garbage",
+                                                  "\"text\"",
                                                   "{\"a\": 1, \"b\": 1e400}",
-                                                  "{\"a\": " + std::string(5000, '[') + std::string(5000, ']') + "}"};
+                                                  "{\"a\": " + std::string(5000, '[') +
+                                                      std::string(5000, ']') + "}"};
     for (const auto& text : corruptions) {
         log.clear();
         fs::remove(file.string() + ".corrupt");

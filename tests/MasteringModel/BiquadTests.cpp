@@ -33,8 +33,7 @@ double maxDifference(const std::vector<float>& a, const std::vector<float>& b) {
     return worst;
 }
 
-template <typename Kind>
-std::unique_ptr<Kind> configured(float rate, float frequency, float q, float gain) {
+template <typename Kind> std::unique_ptr<Kind> configured(float rate, float frequency, float q, float gain) {
     auto filter = std::make_unique<Kind>(rate);
     filter->setG(gain);
     filter->setFrequency(frequency);
@@ -44,8 +43,7 @@ std::unique_ptr<Kind> configured(float rate, float frequency, float q, float gai
 
 using MakeFilter = std::function<std::unique_ptr<BQDSP>(float rate)>;
 
-template <typename Kind>
-MakeFilter maker() {
+template <typename Kind> MakeFilter maker() {
     return [](float rate) { return std::make_unique<Kind>(rate); };
 }
 
@@ -83,10 +81,12 @@ TEST(Biquad, EveryKindIsStableForEveryValueAtEveryRate) {
     // beyond them; single precision puts the poles of a low band on or outside the unit circle.
     std::vector<std::string> lines;
     Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity(),
+                    nan = std::numeric_limits<float>::quiet_NaN();
     for (float rate : {1000.0f, 8000.0f, 44100.0f, 48000.0f, 96000.0f, 384000.0f, 768000.0f}) {
-        for (float frequency : {-inf, -1.0f, 0.0f, 1e-30f, 0.0001f, 0.001f, 0.1f, 1.0f, 3.0f, 8.0f, 10.0f, 20.0f, 40.0f,
-                                150.0f, 1000.0f, 0.45f * rate, 0.5f * rate, rate, 1e30f, inf, nan}) {
+        for (float frequency :
+             {-inf,  -1.0f, 0.0f,   1e-30f,  0.0001f,      0.001f,      0.1f, 1.0f,  3.0f, 8.0f, 10.0f,
+              20.0f, 40.0f, 150.0f, 1000.0f, 0.45f * rate, 0.5f * rate, rate, 1e30f, inf,  nan}) {
             for (float q : {nan, -1.0f, 0.0f, 1e-30f, 0.01f, 0.1f, 0.8f, 4.0f, 100.0f, 1e30f, inf}) {
                 for (float gain : {nan, -inf, -1e30f, -60.0f, -10.0f, 0.0f, 10.0f, 60.0f, 1e30f, inf}) {
                     for (const auto& make : kEveryKind) {
@@ -94,8 +94,9 @@ TEST(Biquad, EveryKindIsStableForEveryValueAtEveryRate) {
                         filter->setG(gain);
                         filter->setFrequency(frequency);
                         filter->setQ(q);
-                        ASSERT_TRUE(isStable(*filter)) << "rate " << rate << ", frequency " << frequency << ", Q " << q
-                                                       << ", gain " << gain << ", kind " << (&make - kEveryKind);
+                        ASSERT_TRUE(isStable(*filter))
+                            << "rate " << rate << ", frequency " << frequency << ", Q " << q << ", gain "
+                            << gain << ", kind " << (&make - kEveryKind);
                     }
                 }
             }
@@ -109,8 +110,10 @@ TEST(Biquad, LowBandsAtHighRatesKeepTheirShape) {
     // Where single precision cannot hold a low band, the filter is designed in double and sounds as
     // asked: a peaking band's gain at its centre, a low shelf's gain at 0 Hz, a high-pass's -3 dB
     // at its cut-off (Q 1/sqrt 2).
-    const std::pair<float, std::vector<float>> cases[] = {
-        {44100, {10, 12.5f, 20, 24}}, {96000, {10, 20, 40, 50}}, {384000, {10, 20, 40, 150}}, {768000, {10, 20, 40, 150}}};
+    const std::pair<float, std::vector<float>> cases[] = {{44100, {10, 12.5f, 20, 24}},
+                                                          {96000, {10, 20, 40, 50}},
+                                                          {384000, {10, 20, 40, 150}},
+                                                          {768000, {10, 20, 40, 150}}};
     for (const auto& [rate, frequencies] : cases) {
         for (float frequency : frequencies) {
             SCOPED_TRACE(std::to_string(frequency) + " Hz at " + std::to_string(rate));

@@ -1,6 +1,6 @@
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "MasteringModel/Biquads/BQFilters.h"
 #include "MasteringModel/Biquads/FilterChainBuilder.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <gtest/gtest.h>
 

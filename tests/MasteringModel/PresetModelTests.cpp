@@ -123,9 +123,9 @@ TEST(Intensity, BandGainsFollowExplicitGainsThenThePeakingRule) {
         {"Heavy Metal", BandSlot::peaking2, {-3, -5, -7}},
         {"phonk", BandSlot::peaking1, {0, 0, 0}},
         {"phonk", BandSlot::peaking2, {3, 5, 7}},
-        {"rock", BandSlot::peaking1, {2, 4, 8}},     // peaking: x0.5, x1, x2
+        {"rock", BandSlot::peaking1, {2, 4, 8}}, // peaking: x0.5, x1, x2
         {"rock", BandSlot::peaking2, {-2.5, -5, -10}},
-        {"rock", BandSlot::highShelf, {1, 1, 1}},    // shelves keep their gain
+        {"rock", BandSlot::highShelf, {1, 1, 1}}, // shelves keep their gain
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.preset) + " slot " + std::to_string(int(c.slot)));

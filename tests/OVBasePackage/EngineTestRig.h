@@ -25,7 +25,8 @@ struct EngineTestRig {
 
     EngineTestRig() {
         AudioGraph::AudioSettings::setSampleRate(44100);
-        AudioGraph::AudioEngine::setDeviceFactory([] { return std::make_shared<AudioGraph::ManualDevice>(); });
+        AudioGraph::AudioEngine::setDeviceFactory(
+            [] { return std::make_shared<AudioGraph::ManualDevice>(); });
         session.reset();
         Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
     }
@@ -37,21 +38,24 @@ struct EngineTestRig {
     }
 
     bool logged(const std::string& text) const {
-        return std::find_if(log.begin(), log.end(), [&](const auto& l) { return l.find(text) != std::string::npos; }) !=
-               log.end();
+        return std::find_if(log.begin(), log.end(),
+                            [&](const auto& l) { return l.find(text) != std::string::npos; }) != log.end();
     }
 
     // A stereo sine file of `seconds` at `rate`.
     Foundation::URL writeTone(const std::string& name, double seconds, double rate = 44100) {
         using namespace AVFoundation;
         const auto path = folder / name;
-        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                                 {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(16)}};
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                 {AVSampleRateKey, rate},
+                                 {AVNumberOfChannelsKey, int64_t(2)},
+                                 {AVLinearPCMBitDepthKey, int64_t(16)}};
         auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
         const auto frames = AVAudioFrameCount(std::llround(seconds * rate));
         AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, 2), frames);
         for (uint32_t n = 0; n < frames; ++n)
-            buffer.channelData(0)[n] = buffer.channelData(1)[n] = float(0.5 * std::sin(2 * M_PI * 440 * n / rate));
+            buffer.channelData(0)[n] = buffer.channelData(1)[n] =
+                float(0.5 * std::sin(2 * M_PI * 440 * n / rate));
         buffer.setFrameLength(frames);
         file->write(buffer);
         file->close();

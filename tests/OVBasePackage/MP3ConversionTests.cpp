@@ -26,8 +26,10 @@ namespace {
 // A WAV file as the render writes it: a -6 dBFS 1 kHz sine in 2-channel 32-bit float (or other
 // settings for the refusals), data at byte 4096.
 void writeRender(const fs::path& path, double rate, double seconds, int64_t channels = 2, int64_t bits = 32) {
-    const AVAudioSettings settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                                      {AVNumberOfChannelsKey, channels}, {AVLinearPCMBitDepthKey, bits},
+    const AVAudioSettings settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                      {AVSampleRateKey, rate},
+                                      {AVNumberOfChannelsKey, channels},
+                                      {AVLinearPCMBitDepthKey, bits},
                                       {AVLinearPCMIsFloatKey, bits == 32}};
     auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
     ASSERT_TRUE(file);
@@ -52,10 +54,13 @@ double soxRMSDecibels(const fs::path& path) {
 }
 
 struct LogCapture {
-    LogCapture() { Foundation::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        Foundation::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { Foundation::setLogSink(nullptr); }
     bool contains(const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const auto& line) { return line.find(text) != std::string::npos; });
     }
     std::vector<std::string> lines;
 };
@@ -76,8 +81,8 @@ TEST_P(ConvertingToMP3, GivesAnMP3OfTheRateAndBitRateAtTheInputsLevel) {
     writeRender(input, rate, 2.0);
     const auto output = scratch / "song.mp3";
 
-    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()), Foundation::URL::fileURL(output.string()),
-                                         rate, 2, bitRate));
+    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()),
+                                         Foundation::URL::fileURL(output.string()), rate, 2, bitRate));
     EXPECT_EQ(ffprobeValue(output, "stream=codec_name"), "mp3");
     EXPECT_EQ(ffprobeValue(output, "stream=sample_rate"), std::to_string(rate));
     EXPECT_EQ(ffprobeValue(output, "stream=channels"), "2");
@@ -90,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBitRates, ConvertingToMP3,
                          testing::Values(MP3Case{44100, 96}, MP3Case{44100, 128}, MP3Case{44100, 320},
                                          MP3Case{48000, 96}, MP3Case{48000, 128}, MP3Case{48000, 320}),
                          [](const auto& info) {
-                             return std::to_string(info.param.rate) + "Hz" + std::to_string(info.param.bitRate) + "k";
+                             return std::to_string(info.param.rate) + "Hz" +
+                                    std::to_string(info.param.bitRate) + "k";
                          });
 
 TEST(MP3Conversion, StagesUnderFixedNamesAndCleansUp) {
@@ -100,7 +106,8 @@ TEST(MP3Conversion, StagesUnderFixedNamesAndCleansUp) {
     const auto output = scratch / "song.mpeg";
     std::ofstream(output) << "older export";
     // Zero values take the defaults: 44100 Hz, 2 channels, 320 kbit/s.
-    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()), Foundation::URL::fileURL(output.string()), 0, 0, 0));
+    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()),
+                                         Foundation::URL::fileURL(output.string()), 0, 0, 0));
     EXPECT_EQ(ffprobeValue(output, "stream=bit_rate"), "320000");
     EXPECT_EQ(ffprobeValue(output, "stream=sample_rate"), "44100");
     const fs::path temporary = Foundation::temporaryFolder();
@@ -119,7 +126,8 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefusedCases[] = {
-    {"sixteenBitInteger", [](const fs::path& p) { writeRender(p, 44100, 0.3, 2, 16); }, 44100, "2-channel 32-bit float"},
+    {"sixteenBitInteger", [](const fs::path& p) { writeRender(p, 44100, 0.3, 2, 16); }, 44100,
+     "2-channel 32-bit float"},
     {"monoFloat", [](const fs::path& p) { writeRender(p, 44100, 0.3, 1, 32); }, 44100, ""},
     {"otherRate", [](const fs::path& p) { writeRender(p, 48000, 0.3); }, 44100, ""},
     {"notAWave", [](const fs::path& p) { std::ofstream(p) << std::string(10000, 'x'); }, 44100, ""},
@@ -144,8 +152,9 @@ TEST_P(RefusedInputs, AnswerFalseAndLeaveNoOutput) {
     const auto output = scratch / "song.mp3";
     std::ofstream(output) << "older export";
     LogCapture log;
-    EXPECT_FALSE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()), Foundation::URL::fileURL(output.string()),
-                                          GetParam().requestedRate, 2, 128));
+    EXPECT_FALSE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()),
+                                          Foundation::URL::fileURL(output.string()), GetParam().requestedRate,
+                                          2, 128));
     EXPECT_FALSE(fs::exists(output));
     EXPECT_TRUE(log.contains(GetParam().logged));
 }
@@ -175,17 +184,17 @@ TEST(MP3Conversion, AShortWriteAnswersFalseAndLeavesNoFile) {
     const auto output = scratch / "out.mp3";
     // In a child whose files may not grow past 10 kB, the MP3 writes come up short.
     const auto convertWithinTheLimit = [&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{10000, 10000};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            Wavcaster converter;
-            converter.inputFile = input.string();
-            converter.outputFile = output.string();
-            converter.outputFileType = AudioToolbox::kAudioFileMP3Type;
-            converter.outputFormatID = AudioToolbox::kAudioFormatMPEGLayer3;
-            converter.outputBitRate = 128;
-            const bool converted = converter.convert();
-            std::_Exit(converted ? 1 : fs::exists(output) ? 2 : 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10000, 10000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Wavcaster converter;
+        converter.inputFile = input.string();
+        converter.outputFile = output.string();
+        converter.outputFileType = AudioToolbox::kAudioFileMP3Type;
+        converter.outputFormatID = AudioToolbox::kAudioFormatMPEGLayer3;
+        converter.outputBitRate = 128;
+        const bool converted = converter.convert();
+        std::_Exit(converted ? 1 : fs::exists(output) ? 2 : 0);
     };
     EXPECT_EXIT(convertWithinTheLimit(), testing::ExitedWithCode(0), "");
 }
@@ -206,11 +215,16 @@ TEST(Wavcaster, ValidatesFileTypeAndDataFormatPairs) {
         uint32_t fileType, format;
         bool valid;
     } cases[] = {
-        {kAudioFileWAVEType, kAudioFormatLinearPCM, true}, {kAudioFileWAVEType, kAudioFormatMPEG4AAC, false},
-        {kAudioFileAIFCType, kAudioFormatAppleIMA4, true}, {kAudioFileM4AType, kAudioFormatAppleLossless, true},
-        {kAudioFileMPEG4Type, kAudioFormatAppleLossless, false}, {kAudioFileMP3Type, kAudioFormatMPEGLayer3, true},
-        {kAudioFileMP3Type, kAudioFormatLinearPCM, false}, {kAudioFileAC3Type, kAudioFormatAC3, false},
-        {kAudioFileCAFType, kAudioFormatAC3, true}, {0, 0, true}, // caff and lpcm by default
+        {kAudioFileWAVEType, kAudioFormatLinearPCM, true},
+        {kAudioFileWAVEType, kAudioFormatMPEG4AAC, false},
+        {kAudioFileAIFCType, kAudioFormatAppleIMA4, true},
+        {kAudioFileM4AType, kAudioFormatAppleLossless, true},
+        {kAudioFileMPEG4Type, kAudioFormatAppleLossless, false},
+        {kAudioFileMP3Type, kAudioFormatMPEGLayer3, true},
+        {kAudioFileMP3Type, kAudioFormatLinearPCM, false},
+        {kAudioFileAC3Type, kAudioFormatAC3, false},
+        {kAudioFileCAFType, kAudioFormatAC3, true},
+        {0, 0, true}, // caff and lpcm by default
     };
     for (const auto& c : cases) {
         Wavcaster converter;
@@ -235,7 +249,8 @@ TEST(Wavcaster, ReportsFailedStatusesAsCodesOrNumbers) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(converter.checkStatus(AudioToolbox::kAudioFileUnsupportedDataFormatError, "Opening failed"));
     EXPECT_FALSE(converter.checkStatus(-50, "Reading failed"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Opening failed ('fmt?')\nError: Reading failed (-50)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Opening failed ('fmt?')\nError: Reading failed (-50)\n");
 }
 
 TEST(Wavcaster, DescribesFormatsForTheLog) {
@@ -250,10 +265,11 @@ TEST(Wavcaster, DescribesFormatsForTheLog) {
     const std::string text = Wavcaster::descriptionForAudioFormat(format);
     EXPECT_EQ(text.rfind("\nSample Rate:              44100 \nFormat ID:                 lpcm \n", 0), 0u);
     EXPECT_NE(text.find("Bits per Channel:            16 \n"), std::string::npos);
-    EXPECT_EQ(Wavcaster::descriptionForStandardFlags(12),
-              "kAudioFormatFlagIsSignedInteger \nkAudioFormatFlagIsPacked \nkLinearPCMFormatFlagIsSignedInteger \n"
-              "kLinearPCMFormatFlagIsPacked \nkLinearPCMFormatFlagsSampleFractionShift \n"
-              "kAppleLosslessFormatFlag_32BitSourceData \n");
+    EXPECT_EQ(
+        Wavcaster::descriptionForStandardFlags(12),
+        "kAudioFormatFlagIsSignedInteger \nkAudioFormatFlagIsPacked \nkLinearPCMFormatFlagIsSignedInteger \n"
+        "kLinearPCMFormatFlagIsPacked \nkLinearPCMFormatFlagsSampleFractionShift \n"
+        "kAppleLosslessFormatFlag_32BitSourceData \n");
 }
 
 namespace {
@@ -314,10 +330,13 @@ TEST(MP3Conversion, FindsTheDataChunkWhereverTheWriterPutIt) {
     TestSupport::ScratchFolder scratch;
     const auto input = scratch / "sox.wav";
     // sox puts float samples right after a short header, not at byte 4096.
-    ASSERT_EQ(runCommand("sox -r 48000 -c 2 -n -e floating-point -b 32 " + shellQuoted(input) + " synth 1 sine 1000 vol 0.5").status, 0);
+    ASSERT_EQ(runCommand("sox -r 48000 -c 2 -n -e floating-point -b 32 " + shellQuoted(input) +
+                         " synth 1 sine 1000 vol 0.5")
+                  .status,
+              0);
     const auto output = scratch / "song.mp3";
-    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()), Foundation::URL::fileURL(output.string()),
-                                         48000, 2, 128));
+    ASSERT_TRUE(OVMP3Converter().convert(Foundation::URL::fileURL(input.string()),
+                                         Foundation::URL::fileURL(output.string()), 48000, 2, 128));
     EXPECT_NEAR(soxRMSDecibels(output), soxRMSDecibels(input), 1.0);
 }
 

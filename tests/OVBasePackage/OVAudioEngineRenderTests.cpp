@@ -20,11 +20,13 @@ OVExportConfiguration exportConfiguration(OVExportAudioFormat format, bool duck3
 class RenderingEngine final : public OVAudioEngine {
 public:
     void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
-                      const std::function<void()>& prerender, const std::function<void(double)>& progress) override {
+                      const std::function<void()>& prerender,
+                      const std::function<void(double)>& progress) override {
         gainsDuringRender = {preGainBooster->leftGain(), preGainBooster->rightGain()};
         blockSize = maximumFrameCount;
         renderedDuration = duration;
-        if (fail) throw AudioGraph::AudioGraphError("render failed");
+        if (fail)
+            throw AudioGraph::AudioGraphError("render failed");
         OVAudioEngine::renderToFile(file, maximumFrameCount, duration, prerender, [&](double f) {
             progress(f);
             fractions.push_back(f);
@@ -61,12 +63,13 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
         OVExportAudioFormat format;
         std::string extension, codec;
     };
-    for (const Case& c : {Case{OVExportAudioFormat::wav, "wav", "pcm_s16le"},
-                          Case{OVExportAudioFormat::mp3, "wav", "pcm_f32le"},
-                          Case{OVExportAudioFormat::m4a, "m4a", "aac"}}) {
+    for (const Case& c :
+         {Case{OVExportAudioFormat::wav, "wav", "pcm_s16le"},
+          Case{OVExportAudioFormat::mp3, "wav", "pcm_f32le"}, Case{OVExportAudioFormat::m4a, "m4a", "aac"}}) {
         SCOPED_TRACE(c.codec);
         r.engine.fractions.clear();
-        auto file = r.engine.generateAudioOutput(exportConfiguration(c.format, false), "render-" + c.codec, 0.5);
+        auto file =
+            r.engine.generateAudioOutput(exportConfiguration(c.format, false), "render-" + c.codec, 0.5);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->url().pathExtension(), c.extension);
         EXPECT_EQ(file->url().lastPathComponent(), "render-" + c.codec + "." + c.extension);
@@ -84,7 +87,8 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
     }
     EXPECT_TRUE(r.rig.logged("Render complete"));
     // The rendered tone carries the pre-gain: left at 0.5 and right at 0.8 of the 0.5 sine.
-    auto file = r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::mp3, false), "levels", 0);
+    auto file =
+        r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::mp3, false), "levels", 0);
     ASSERT_TRUE(file);
     auto buffer = AVFoundation::readWholeFile(file->url());
     float left = 0, right = 0;
@@ -98,21 +102,24 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
 
 TEST(OVAudioEngineRender, DucksDuringTheRenderAndRestoresAfterSuccessOrFailure) {
     RenderedEngine r;
-    ASSERT_TRUE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "ducked", 0));
+    ASSERT_TRUE(
+        r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "ducked", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.second, 0.648f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
 
     r.engine.fail = true;
-    EXPECT_FALSE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "failed", 0));
+    EXPECT_FALSE(
+        r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "failed", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
     EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
 
     r.engine.fail = false;
     const int stops = r.engine.stops;
-    ASSERT_TRUE(r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, false), "plain", 0));
+    ASSERT_TRUE(
+        r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, false), "plain", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.5f);
     EXPECT_GE(r.engine.stops, stops + 1); // the subclass's stop() runs inside the render
 }

@@ -48,7 +48,8 @@ TEST(OVAudioEngineSubscriptions, StoreReplaceAndRemoveByName) {
     for (auto event : {OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackInterrupted})
         engine.subscribeTo(event, "screen", [&] { ++other; });
     engine.unsubscribe("screen");
-    for (auto event : allOVAudioEngineEvents) engine.notifySubscribers(event);
+    for (auto event : allOVAudioEngineEvents)
+        engine.notifySubscribers(event);
     TestSupport::runUntilIdle();
     EXPECT_EQ(second, 1);
     EXPECT_EQ(other, 0);
@@ -174,7 +175,8 @@ TEST(OVAudioEngineSession, RouteChangesActOnlyForTheFirstThreeReasonsOnceBuilt) 
     CountingEngine engine;
     int changes = 0;
     engine.subscribeTo(OVAudioEngineEvent::routeChanged, "test", [&] { ++changes; });
-    rig.session.post(AVAudioSessionRouteChangeNotification, withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(1))); // not built yet
+    rig.session.post(AVAudioSessionRouteChangeNotification,
+                     withValue(AVAudioSessionRouteChangeReasonKey, uint64_t(1))); // not built yet
     TestSupport::runUntilIdle();
     engine.construct();
     struct Case {
@@ -224,7 +226,8 @@ TEST(OVAudioEngineSession, InterruptionsStopAndNotifyButNeverResume) {
 
     const int reactivations = engine.reactivations;
     rig.session.postInterruption(AVAudioSessionInterruptionType::ended);
-    rig.session.post(AVAudioSessionInterruptionNotification, withValue(AVAudioSessionInterruptionTypeKey, uint64_t(5)));
+    rig.session.post(AVAudioSessionInterruptionNotification,
+                     withValue(AVAudioSessionInterruptionTypeKey, uint64_t(5)));
     TestSupport::runUntilIdle();
     EXPECT_EQ(engine.reactivations, reactivations + 1);
     EXPECT_EQ(engine.playerStatus(), PlayerStatus::stopped);

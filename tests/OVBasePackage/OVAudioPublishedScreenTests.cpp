@@ -31,8 +31,9 @@ using TestSupport::runUntilIdle;
 namespace {
 
 const UIColor navigationBlue(50 / 255.0, 123 / 255.0, 246 / 255.0);
-const std::vector<Config> applicationButtons{Config::saveToDisk, Config::share,           Config::oskel,
-                                             Config::tvremix,    Config::tavikmultitrack, Config::transcribeFromAudio};
+const std::vector<Config> applicationButtons{Config::saveToDisk,      Config::share,
+                                             Config::oskel,           Config::tvremix,
+                                             Config::tavikmultitrack, Config::transcribeFromAudio};
 
 std::filesystem::path screenshotFolder() {
     const char* build = std::getenv("VELMORA_BUILD_DIR");
@@ -67,20 +68,27 @@ protected:
     }
 
     // Presents the screen for `file` as the application does after an audio export.
-    std::shared_ptr<OVAudioPublishedViewController> present(const std::vector<Config>& buttons, const Foundation::URL& file,
+    std::shared_ptr<OVAudioPublishedViewController> present(const std::vector<Config>& buttons,
+                                                            const Foundation::URL& file,
                                                             std::function<void()> closeHandler = nullptr,
                                                             const std::string& title = "") {
-        presentAudioPublished(*host, buttons, title, "velmora_pro", "key-7", file, file.absoluteString(), file.lastPathComponent(),
-                              nullptr, navigationBlue, UIColor::whiteColor(), std::move(closeHandler));
+        presentAudioPublished(*host, buttons, title, "velmora_pro", "key-7", file, file.absoluteString(),
+                              file.lastPathComponent(), nullptr, navigationBlue, UIColor::whiteColor(),
+                              std::move(closeHandler));
         advance(1);
-        auto screen = std::dynamic_pointer_cast<OVAudioPublishedViewController>(host->presentedViewController());
+        auto screen =
+            std::dynamic_pointer_cast<OVAudioPublishedViewController>(host->presentedViewController());
         EXPECT_TRUE(screen);
         window->layoutIfNeeded();
         return screen;
     }
-    std::shared_ptr<OVAudioPublishedViewController> present(const std::vector<Config>& buttons) { return present(buttons, tone); }
+    std::shared_ptr<OVAudioPublishedViewController> present(const std::vector<Config>& buttons) {
+        return present(buttons, tone);
+    }
 
-    void tapButton(UIButton& button) { window->tap(button.convertPointToView(button.bounds().center(), window.get())); }
+    void tapButton(UIButton& button) {
+        window->tap(button.convertPointToView(button.bounds().center(), window.get()));
+    }
     template <typename Presented>
     static std::shared_ptr<Presented> presentedBy(UIViewController& controller) {
         return std::dynamic_pointer_cast<Presented>(controller.presentedViewController());
@@ -102,7 +110,8 @@ protected:
     // Renders `seconds` through the devices the screens' players play on.
     void pull(double seconds) {
         for (const auto& device : made) {
-            for (int64_t left = std::llround(seconds * 44100); left > 0; left -= 512) device->pull(uint32_t(std::min<int64_t>(512, left)));
+            for (int64_t left = std::llround(seconds * 44100); left > 0; left -= 512)
+                device->pull(uint32_t(std::min<int64_t>(512, left)));
         }
         runUntilIdle();
     }
@@ -135,8 +144,12 @@ TEST_F(AudioPublishedTest, PresentingFillsTheScreenFromTheArguments) {
     EXPECT_EQ(screen->progressLabel->text(), "00:00");
     EXPECT_EQ(screen->transcriptionAppId, "velmora_pro");
     EXPECT_EQ(screen->exportName, "Final Mix.wav");
-    const std::vector<std::string> titles{"Save to Files", "Share", "Create AI Video w/ OSKEL", "Split into Stems & Remix",
-                                          "Export to Tavik MultiTrack", "Transcribe to Text"};
+    const std::vector<std::string> titles{"Save to Files",
+                                          "Share",
+                                          "Create AI Video w/ OSKEL",
+                                          "Split into Stems & Remix",
+                                          "Export to Tavik MultiTrack",
+                                          "Transcribe to Text"};
     for (std::size_t k = 0; k < titles.size(); ++k) {
         const auto& button = *screen->buttons[k];
         EXPECT_FALSE(button.isHidden());
@@ -161,15 +174,17 @@ TEST_F(AudioPublishedTest, TheListDecidesWhichButtonsShow) {
         {{}, {}},
         {{Config::share}, {"Share"}},
         {{Config::oskel, Config::oskel}, {"Create AI Video w/ OSKEL", "Create AI Video w/ OSKEL"}},
-        {{Config::share, Config::saveToDisk, Config::saveInPhotos, Config::purlow, Config::lumvane, Config::tvvremix,
-          Config::moskar, Config::tavik},
-         {"Share", "Save to Files", "Save in Photos", "Denoise w/ Purlow", "Add Reverb w/ Lumvane", "Record New Audio"}},
+        {{Config::share, Config::saveToDisk, Config::saveInPhotos, Config::purlow, Config::lumvane,
+          Config::tvvremix, Config::moskar, Config::tavik},
+         {"Share", "Save to Files", "Save in Photos", "Denoise w/ Purlow", "Add Reverb w/ Lumvane",
+          "Record New Audio"}},
     };
     for (const auto& c : cases) {
         auto screen = present(c.list);
         std::vector<std::string> shown;
         for (const auto& button : screen->buttons)
-            if (!button->isHidden()) shown.push_back(button->currentTitle());
+            if (!button->isHidden())
+                shown.push_back(button->currentTitle());
         EXPECT_EQ(shown, c.shown) << c.list.size() << " entries";
         screen->closeTapped();
         advance(1);
@@ -183,8 +198,8 @@ TEST(PublishedTimeText, MinuteFormUnlessTheFileRunsOverAnHour) {
         const char* text;
     };
     for (const auto& c : {Case{0, false, "00:00"}, Case{59.9, false, "00:59"}, Case{75, false, "01:15"},
-                          Case{3599.99, false, "59:59"}, Case{3725, true, "01:02:05"}, Case{3600.5, true, "01:00:00"},
-                          Case{0, true, "00:00:00"}}) {
+                          Case{3599.99, false, "59:59"}, Case{3725, true, "01:02:05"},
+                          Case{3600.5, true, "01:00:00"}, Case{0, true, "00:00:00"}}) {
         EXPECT_EQ(publishedTimeText(c.seconds, c.hourForm), c.text) << c.seconds;
     }
 }
@@ -206,9 +221,11 @@ TEST_F(AudioPublishedTest, PlaybackFollowsThePlayButtonTheSliderAndTheEnd) {
     const auto& slider = *screen->progressSlider;
     const auto track = slider.trackRect(slider.bounds());
     auto at = [&](double fraction) {
-        return slider.convertPointToView({track.origin.x + track.size.width * fraction, track.midY()}, window.get());
+        return slider.convertPointToView({track.origin.x + track.size.width * fraction, track.midY()},
+                                         window.get());
     };
-    const auto thumb = slider.convertPointToView(slider.thumbRect(slider.bounds(), track, slider.value()).center(), window.get());
+    const auto thumb = slider.convertPointToView(
+        slider.thumbRect(slider.bounds(), track, slider.value()).center(), window.get());
     window->sendTouch(UITouchPhase::began, thumb);
     EXPECT_FALSE(screen->player->isPlaying());
     EXPECT_TRUE(screen->shouldResume);
@@ -264,8 +281,8 @@ TEST_F(AudioPublishedTest, ClosingStopsPlaybackThenCallsTheHandlerThenDismisses)
     std::vector<std::string> order;
     std::shared_ptr<OVAudioPublishedViewController> screen;
     screen = present(applicationButtons, tone, [&] {
-        order.push_back(std::string("handler, playing ") + (screen->player->isPlaying() ? "yes" : "no") + ", dismissing " +
-                        (screen->isBeingDismissed() ? "yes" : "no"));
+        order.push_back(std::string("handler, playing ") + (screen->player->isPlaying() ? "yes" : "no") +
+                        ", dismissing " + (screen->isBeingDismissed() ? "yes" : "no"));
     });
     screen->playPauseTapped();
     tapButton(*screen->closeButton);
@@ -331,7 +348,8 @@ TEST_F(AudioPublishedTest, ACompletedShareConfirmsAndACancelledOneDoesNothing) {
     sheet = presentedBy<UIActivityViewController>(*screen);
     ASSERT_TRUE(sheet);
     for (const auto& action : sheet->actions())
-        if (action->title() == UIActivityViewController::copyLocationActivity) sheet->choose(action);
+        if (action->title() == UIActivityViewController::copyLocationActivity)
+            sheet->choose(action);
     advance(0.5);
     EXPECT_EQ(completionText(*screen), "Your File was Shared!");
     EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
@@ -345,13 +363,15 @@ TEST_F(AudioPublishedTest, SiblingRowsHandTheFileOverAndPromptWhenTheSiblingIsMi
     };
     auto screen = present(applicationButtons);
     const std::string url = tone.absoluteString();
-    for (const auto& c : {Case{2, "Sending to OSKEL: ", "Get OSKEL"}, Case{3, "Sending to TV Remix: ", "Get Tavik Remix"},
-                          Case{4, "Sending to TVMT: ", "Get Tavik MultiTrack"}}) {
+    for (const auto& c :
+         {Case{2, "Sending to OSKEL: ", "Get OSKEL"}, Case{3, "Sending to TV Remix: ", "Get Tavik Remix"},
+          Case{4, "Sending to TVMT: ", "Get Tavik MultiTrack"}}) {
         rig.log.clear();
         tapButton(*screen->buttons[c.button]);
         advance(1);
         std::string expected = std::string(c.logLine) + " " + url;
-        if (c.button == 3) expected += " Final Mix.wav";
+        if (c.button == 3)
+            expected += " Final Mix.wav";
         EXPECT_TRUE(rig.logged(expected)) << expected;
         auto prompt = presentedBy<UIAlertController>(*screen);
         ASSERT_TRUE(prompt) << c.promptTitle;
@@ -417,7 +437,8 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     advance(1);
 
     // A file that went away: the failure alert.
-    auto second = present({Config::saveInPhotos}, Foundation::URL::fileURL((rig.folder / "gone.m4v").string()));
+    auto second =
+        present({Config::saveInPhotos}, Foundation::URL::fileURL((rig.folder / "gone.m4v").string()));
     ASSERT_NE(second, screen);
     second->saveInPhotos();
     advance(1);
@@ -445,15 +466,16 @@ TEST_F(AudioPublishedTest, TranscribeOpensTheTranscriptionScreenWithTheScreensSe
 }
 
 TEST_F(AudioPublishedTest, WithoutAUsableURLTheButtonsOnlyLog) {
-    presentAudioPublished(*host, {Config::oskel, Config::saveToDisk}, "", "", "", std::nullopt, "", "", nullptr,
-                          std::nullopt, std::nullopt, nullptr);
+    presentAudioPublished(*host, {Config::oskel, Config::saveToDisk}, "", "", "", std::nullopt, "", "",
+                          nullptr, std::nullopt, std::nullopt, nullptr);
     advance(1);
     auto screen = presentedBy<OVAudioPublishedViewController>(*host);
     ASSERT_TRUE(screen);
     window->layoutIfNeeded();
     EXPECT_EQ(screen->filename->text(), "");
     EXPECT_EQ(screen->buttonColor, UIColor::blackColor());
-    for (int k = 1; k <= 2; ++k) screen->buttonTapped(k);
+    for (int k = 1; k <= 2; ++k)
+        screen->buttonTapped(k);
     advance(1);
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "no url"), 2);
     EXPECT_FALSE(screen->presentedViewController());

@@ -23,7 +23,8 @@ TEST(OVColorHexTest, ParsesSixAndEightDigitsAndRejectsTheRest) {
     for (const auto& c : cases) {
         const auto color = colorFromHex(c.text);
         ASSERT_EQ(color.has_value(), c.expected.has_value()) << c.text;
-        if (!color) continue;
+        if (!color)
+            continue;
         EXPECT_DOUBLE_EQ(color->red(), c.expected->red()) << c.text;
         EXPECT_DOUBLE_EQ(color->green(), c.expected->green()) << c.text;
         EXPECT_DOUBLE_EQ(color->blue(), c.expected->blue()) << c.text;

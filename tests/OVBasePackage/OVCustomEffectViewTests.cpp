@@ -26,7 +26,8 @@ struct Band {
     float frequency, minFrequency, maxFrequency;
 };
 // The custom preset's bands as the main screen loads them.
-constexpr Band bands[6] = {{50, 20, 1000}, {90, 20, 500}, {350, 200, 1000}, {2500, 500, 5000}, {7000, 1000, 20000}, {10000, 20, 20000}};
+constexpr Band bands[6] = {{50, 20, 1000},    {90, 20, 500},       {350, 200, 1000},
+                           {2500, 500, 5000}, {7000, 1000, 20000}, {10000, 20, 20000}};
 
 // A display of `nativeHeight` pixels upright, for the editor's zoom button.
 void setDisplay(CGFloat nativeHeight) {
@@ -48,7 +49,8 @@ protected:
         editor = PinnedBaseView::create<OVCustomEffectView>();
         root->addSubview(editor);
         editor->pinEdges(*root);
-        for (int i = 0; i < 6; ++i) editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, 0, true, i);
+        for (int i = 0; i < 6; ++i)
+            editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, 0, true, i);
         editor->titleLabel->setText("Custom EQ");
         record();
         window->layoutIfNeeded();
@@ -62,20 +64,25 @@ protected:
 
     void record() {
         const auto band = [this](const std::string& name) {
-            return [this, name](auto value, int index) { calls.push_back(name + " " + std::to_string(index) + " " + text(value)); };
+            return [this, name](auto value, int index) {
+                calls.push_back(name + " " + std::to_string(index) + " " + text(value));
+            };
         };
         editor->gainChangedHandler = band("gain");
         editor->enabledChangedHandler = band("enabled");
         editor->frequencyChangedHandler = band("frequency");
         editor->qChangedHandler = band("q");
         editor->requestFrequencyInputHandler = [this](float f, float lo, float hi, int index) {
-            calls.push_back("input " + std::to_string(index) + " " + text(f) + " " + text(lo) + " " + text(hi));
+            calls.push_back("input " + std::to_string(index) + " " + text(f) + " " + text(lo) + " " +
+                            text(hi));
         };
         editor->zoomHandler = [this] {
             calls.push_back("zoom");
             return zoomAnswer;
         };
-        editor->resetHandler = [this] { calls.push_back("reset with selection " + std::to_string(editor->activatedSlider())); };
+        editor->resetHandler = [this] {
+            calls.push_back("reset with selection " + std::to_string(editor->activatedSlider()));
+        };
         editor->closeHandler = [this] { calls.push_back("close"); };
         editor->loadHandler = [this] { calls.push_back("load"); };
         editor->saveHandler = [this] { calls.push_back("save"); };
@@ -97,7 +104,8 @@ protected:
         window->sendTouch(UITouchPhase::began, from);
         for (int i = 1; i <= 8; ++i) {
             TestSupport::advance(0.02);
-            window->sendTouch(UITouchPhase::moved, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+            window->sendTouch(UITouchPhase::moved,
+                              {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
         }
         window->sendTouch(UITouchPhase::ended, to);
     }
@@ -113,12 +121,15 @@ protected:
     }
     bool drawerIsOpen() const {
         const CGRect drawer = editor->drawer->frame();
-        return drawer.size.height > 80 && std::abs(drawer.maxY() - editor->drawer->superview()->bounds().size.height) < 0.5;
+        return drawer.size.height > 80 &&
+               std::abs(drawer.maxY() - editor->drawer->superview()->bounds().size.height) < 0.5;
     }
     bool drawerIsOutOfSight() const {
         return editor->drawer->frame().minY() >= editor->drawer->superview()->bounds().size.height - 0.5;
     }
-    bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool logged(const std::string& line) const {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
 
     TestSupport::TestRuntime runtime;
     std::shared_ptr<UIWindow> window;
@@ -132,7 +143,8 @@ TEST_F(OVCustomEffectViewTest, AFreshEditorShowsSixBandsWithNothingSelected) {
     EXPECT_TRUE(logged("Init from NIB"));
     EXPECT_TRUE(logged("Setting slider values: 350.0, 0.0"));
     EXPECT_EQ(editor->allSliders,
-              (std::vector<OVSliderView*>{editor->slider1, editor->slider2, editor->slider3, editor->slider4, editor->slider5, editor->slider6}));
+              (std::vector<OVSliderView*>{editor->slider1, editor->slider2, editor->slider3, editor->slider4,
+                                          editor->slider5, editor->slider6}));
     EXPECT_EQ(editor->activatedSlider(), -1);
     EXPECT_TRUE(editor->drawerBottomConstraint->isActive());
     EXPECT_TRUE(drawerIsOutOfSight());
@@ -153,7 +165,8 @@ TEST_F(OVCustomEffectViewTest, AFreshEditorShowsSixBandsWithNothingSelected) {
         EXPECT_EQ(b->titleColorForState(UIControlStateNormal), UIColor::blackColor());
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"reset", "zoom", "load", "save"}));
-    EXPECT_EQ(editor->frequencySlider->thumbImage(UIControlStateHighlighted).size(), editor->qSlider->thumbImage(UIControlStateNormal).size());
+    EXPECT_EQ(editor->frequencySlider->thumbImage(UIControlStateHighlighted).size(),
+              editor->qSlider->thumbImage(UIControlStateNormal).size());
 }
 
 TEST_F(OVCustomEffectViewTest, TappingABandButtonSelectsItAndLoadsTheDrawerTappingAgainCloses) {
@@ -198,7 +211,8 @@ TEST_F(OVCustomEffectViewTest, GainSlidersAndSwitchesReportTheirBand) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().rfind("gain 2 ", 0), 0u) << calls.back();
     EXPECT_GT(strip(2).slider->value(), 0.5f);
-    EXPECT_EQ(strip(2).gainLevelLabel->text(), Foundation::stringWithFormat("%.1f", strip(2).slider->value()));
+    EXPECT_EQ(strip(2).gainLevelLabel->text(),
+              Foundation::stringWithFormat("%.1f", strip(2).slider->value()));
     EXPECT_EQ(editor->activatedSlider(), 2) << "the selected band's own gain keeps the selection";
 
     calls.clear();
@@ -219,7 +233,8 @@ TEST_F(OVCustomEffectViewTest, GainSlidersAndSwitchesReportTheirBand) {
 
 TEST_F(OVCustomEffectViewTest, DrawerSlidersEditTheSelectedBand) {
     select(3);
-    drag(thumb(*editor->frequencySlider), {thumb(*editor->frequencySlider).x + 120, thumb(*editor->frequencySlider).y});
+    drag(thumb(*editor->frequencySlider),
+         {thumb(*editor->frequencySlider).x + 120, thumb(*editor->frequencySlider).y});
     const float frequency = editor->frequencySlider->value();
     ASSERT_GT(frequency, 2500);
     ASSERT_FALSE(calls.empty());
@@ -311,7 +326,8 @@ TEST_F(OVCustomEffectViewTest, FrequencyLabelAndDrawerSlidersActOnNoBandWhileNot
     editor->frequencyChanged();
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(editor->frequencyLabel->text(), "600 Hz");
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(strip(i).frequency, bands[i].frequency);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(strip(i).frequency, bands[i].frequency);
 }
 
 TEST_F(OVCustomEffectViewTest, TypedFrequenciesReachTheStripAndTheOwner) {
@@ -331,10 +347,13 @@ TEST_F(OVCustomEffectViewTest, TypedFrequenciesReachTheStripAndTheOwner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.band) + " " + text(c.typed));
-        for (int i = 0; i < 6; ++i) editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, 0, true, i);
+        for (int i = 0; i < 6; ++i)
+            editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, 0, true, i);
         editor->setActivatedSlider(c.selected);
-        if (c.selected >= 0) editor->frequencySlider->setMinimumValue(bands[c.selected].minFrequency);
-        if (c.selected >= 0) editor->frequencySlider->setMaximumValue(bands[c.selected].maxFrequency);
+        if (c.selected >= 0)
+            editor->frequencySlider->setMinimumValue(bands[c.selected].minFrequency);
+        if (c.selected >= 0)
+            editor->frequencySlider->setMaximumValue(bands[c.selected].maxFrequency);
         calls.clear();
         editor->updateFrequency(c.typed, c.band);
         EXPECT_EQ(calls, c.reported);
@@ -350,7 +369,9 @@ TEST_F(OVCustomEffectViewTest, TypedFrequenciesReachTheStripAndTheOwner) {
 TEST_F(OVCustomEffectViewTest, AFrequencyTypedAfterADoubleTapOnTheSelectedBandIsReported) {
     // The pair's first tap deselects the band, so the typed value is for a band not in the drawer.
     select(2);
-    editor->requestFrequencyInputHandler = [this](float, float, float, int band) { editor->updateFrequency(480, band); };
+    editor->requestFrequencyInputHandler = [this](float, float, float, int band) {
+        editor->updateFrequency(480, band);
+    };
     TestSupport::advance(1);
     window->tap(centre(*strip(2).button));
     window->tap(centre(*strip(2).button));
@@ -417,7 +438,8 @@ TEST_F(OVCustomEffectViewTest, ButtonsShowForTheOwnerAndZoomOnlyOnLargeDisplays)
         SCOPED_TRACE(c.nativeHeight);
         setDisplay(c.nativeHeight);
         editor->hideButtons();
-        for (UIButton* b : {editor->resetButton, editor->zoomButton, editor->loadButton, editor->saveButton}) EXPECT_TRUE(b->isHidden());
+        for (UIButton* b : {editor->resetButton, editor->zoomButton, editor->loadButton, editor->saveButton})
+            EXPECT_TRUE(b->isHidden());
         editor->showButtons();
         EXPECT_FALSE(editor->resetButton->isHidden());
         EXPECT_FALSE(editor->loadButton->isHidden());
@@ -434,7 +456,8 @@ TEST_F(OVCustomEffectViewTest, ButtonsShowForTheOwnerAndZoomOnlyOnLargeDisplays)
     }
     editor->hideButtonsExceptReset();
     EXPECT_FALSE(editor->resetButton->isHidden());
-    for (UIButton* b : {editor->zoomButton, editor->loadButton, editor->saveButton}) EXPECT_TRUE(b->isHidden());
+    for (UIButton* b : {editor->zoomButton, editor->loadButton, editor->saveButton})
+        EXPECT_TRUE(b->isHidden());
 
     setDisplay(1334);
     auto small = PinnedBaseView::create<OVCustomEffectView>();
@@ -467,7 +490,8 @@ TEST_F(OVCustomEffectViewTest, Screenshots) {
     const auto folder = TestSupport::screenshotFolder();
     const float gains[6] = {2.5f, -1.0f, -3.0f, 1.5f, 3.5f, 4.0f};
     for (int i = 0; i < 6; ++i)
-        editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, gains[i], i != 1, i);
+        editor->set(bands[i].frequency, bands[i].minFrequency, bands[i].maxFrequency, 0.8f, gains[i], i != 1,
+                    i);
     editor->showButtons();
     TestSupport::advance(0.5);
     ASSERT_TRUE(renderToPNG(*editor, folder / "ov-custom-effect.png", 2));

@@ -25,7 +25,8 @@ namespace {
 class OVOverlayTest : public ::testing::Test {
 protected:
     OVOverlayTest()
-        : window(std::make_shared<UIWindow>(CGRect{0, 0, 390, 700})), screen(std::make_shared<UIViewController>()) {
+        : window(std::make_shared<UIWindow>(CGRect{0, 0, 390, 700})),
+          screen(std::make_shared<UIViewController>()) {
         UIViewController::setRootViewController(*window, screen);
         window->layoutIfNeeded();
     }
@@ -33,8 +34,7 @@ protected:
     UIView& host() { return screen->view(); }
     UIView* box() { return host().viewWithTag(OVOverlayTag::box); }
     UIView* dim() { return host().viewWithTag(OVOverlayTag::dim); }
-    template <typename View>
-    View& element(int tag) {
+    template <typename View> View& element(int tag) {
         auto* view = dynamic_cast<View*>(host().viewWithTag(tag));
         EXPECT_NE(view, nullptr) << "tag " << tag;
         return *view;
@@ -113,7 +113,8 @@ TEST_F(OVOverlayTest, LoadingOverlayIsBuiltOnceAndFadesInOverTheScreen) {
     EXPECT_EQ(top[top.size() - 2].get(), dim());
     EXPECT_EQ(top.back().get(), box());
     std::vector<int> tags;
-    for (const auto& part : box()->subviews()) tags.push_back(part->tag);
+    for (const auto& part : box()->subviews())
+        tags.push_back(part->tag);
     EXPECT_EQ(tags, (std::vector<int>{1000, 1001, 1002, 1005, 1003, 1004}));
     expectLoadingState(true);
     EXPECT_EQ(label(OVOverlayTag::message).text(), "Rendering");
@@ -142,8 +143,8 @@ TEST_F(OVOverlayTest, LoadingOverlayIsBuiltOnceAndFadesInOverTheScreen) {
 
 TEST_F(OVOverlayTest, ProgressIsShownToTheNearestWholePercentWithoutClamping) {
     ov_showLoadingOverlay(*screen, "Exporting", true);
-    const std::pair<double, const char*> cases[] = {
-        {0.5, "(50%)"}, {1.0, "(100%)"}, {0.004, "(0%)"}, {0.996, "(100%)"}, {1.5, "(150%)"}, {0.125, "(12%)"}};
+    const std::pair<double, const char*> cases[] = {{0.5, "(50%)"},    {1.0, "(100%)"}, {0.004, "(0%)"},
+                                                    {0.996, "(100%)"}, {1.5, "(150%)"}, {0.125, "(12%)"}};
     for (const auto& [fraction, text] : cases) {
         ov_updateLoadingOverlayProgress(*screen, fraction);
         EXPECT_EQ(label(OVOverlayTag::percentage).text(), text) << fraction;
@@ -252,10 +253,11 @@ TEST_F(OVOverlayTest, StaleHidesLeaveALaterOverlayStanding) {
     };
     const Case cases[] = {
         {"completion timer", [](UIViewController& c) { ov_showCompletionOverlay(c, "Saved", "", 1); }, 0.6},
-        {"completion fading out", [](UIViewController& c) { ov_showCompletionOverlay(c, "Saved", "", 0.5); }, 0.95},
+        {"completion fading out", [](UIViewController& c) { ov_showCompletionOverlay(c, "Saved", "", 0.5); },
+         0.95},
         {"animated hide", [](UIViewController& c) { ov_hideLoadingOverlay(c, true); }, 0.1},
-        {"switch to checkmark",
-         [](UIViewController& c) { ov_showCompletionOverlay(c, "Saved", "", 0.5); }, 0.1},
+        {"switch to checkmark", [](UIViewController& c) { ov_showCompletionOverlay(c, "Saved", "", 0.5); },
+         0.1},
     };
     for (const auto& [name, earlier, gap] : cases) {
         SCOPED_TRACE(name);
@@ -266,7 +268,8 @@ TEST_F(OVOverlayTest, StaleHidesLeaveALaterOverlayStanding) {
         ov_showLoadingOverlay(*screen, "Exporting", true);
         advance(3);
         EXPECT_NE(box(), nullptr);
-        if (!box()) continue;
+        if (!box())
+            continue;
         EXPECT_DOUBLE_EQ(shownAlpha(box()), 1);
         EXPECT_DOUBLE_EQ(shownAlpha(dim()), 1);
         expectLoadingState(true);

@@ -25,7 +25,9 @@ class WideBandStrip : public BandStrip {};
 class PackageStrip : public PinnedBaseView {
 public:
     PackageStrip() = default;
-    const Foundation::Bundle& xibBundle() const override { return Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle"); }
+    const Foundation::Bundle& xibBundle() const override {
+        return Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle");
+    }
 };
 
 class Unpackaged : public PinnedBaseView {
@@ -45,7 +47,8 @@ void registerStripNib(const std::string& name, const std::string& title) {
             return std::vector<std::shared_ptr<UIView>>{content};
         },
         [](UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
-            dynamic_cast<BandStrip&>(owner).titleLabel = static_cast<UILabel*>(objects.front()->subviews().front().get());
+            dynamic_cast<BandStrip&>(owner).titleLabel =
+                static_cast<UILabel*>(objects.front()->subviews().front().get());
         });
 }
 
@@ -54,8 +57,10 @@ protected:
     static void SetUpTestSuite() {
         registerStripNib("BandStrip", "Band");
         registerStripNib("WideBandStrip", "Wide");
-        UINib::registerNib("PackageStrip", Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle").resourcePath().string(),
-                           [] { return std::vector<std::shared_ptr<UIView>>{std::make_shared<UIView>()}; });
+        UINib::registerNib(
+            "PackageStrip",
+            Foundation::Bundle::named("OVBasePackage_OVBasePackage.bundle").resourcePath().string(),
+            [] { return std::vector<std::shared_ptr<UIView>>{std::make_shared<UIView>()}; });
     }
     TestSupport::TestRuntime runtime;
 };
@@ -72,8 +77,10 @@ TEST_F(OVPinnedBaseViewTest, ContentFromTheNibFillsTheViewOnceItsOwnerPlacesIt) 
     auto root = std::make_shared<UIView>();
     window->setRootView(root);
     root->addSubview(strip);
-    root->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|-20-[strip]-260-|", {{"strip", strip.get()}}));
-    root->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:|-10-[strip]-90-|", {{"strip", strip.get()}}));
+    root->addConstraints(
+        NSLayoutConstraint::constraintsWithVisualFormat("H:|-20-[strip]-260-|", {{"strip", strip.get()}}));
+    root->addConstraints(
+        NSLayoutConstraint::constraintsWithVisualFormat("V:|-10-[strip]-90-|", {{"strip", strip.get()}}));
     window->layoutIfNeeded();
     EXPECT_EQ(strip->frame(), (CGRect{20, 10, 120, 200}));
     EXPECT_EQ(strip->view()->frame(), (CGRect{0, 0, 120, 200}));

@@ -103,7 +103,9 @@ protected:
             }
         FAIL() << "no swipe action " << title;
     }
-    void tapCentre(UIView& view) { window->tap(view.convertPointToView(view.bounds().center(), window.get())); }
+    void tapCentre(UIView& view) {
+        window->tap(view.convertPointToView(view.bounds().center(), window.get()));
+    }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -131,7 +133,8 @@ TEST_F(PresetScreensTest, TheLoadScreenListsThePresetsAndHandsTheChosenOneBack) 
 
     // A tap on a row hands that preset back with its bands; the row does not stay selected.
     const auto rowOfBass = std::find_if(screen->options.begin(), screen->options.end(),
-                                        [](const auto& p) { return p->name == "Bass"; }) - screen->options.begin();
+                                        [](const auto& p) { return p->name == "Bass"; }) -
+                           screen->options.begin();
     tapCentre(*screen->tblView->cellForRow({0, static_cast<int>(rowOfBass)}));
     ASSERT_EQ(chosen.size(), 1u);
     ASSERT_TRUE(chosen[0]);
@@ -224,7 +227,8 @@ TEST_F(PresetScreensTest, RenamingRewritesTheSameFileAndAnEmptyNameAsksAgain) {
     choose(*screen, "Save");
     EXPECT_FALSE(alertOf(*screen));
     EXPECT_EQ(nameInFile(*bass->fileUrl), " Bass ");
-    EXPECT_EQ(std::distance(fs::directory_iterator(bass->fileUrl->deletingLastPathComponent().path()), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(bass->fileUrl->deletingLastPathComponent().path()), {}),
+              1);
     EXPECT_EQ(rowTitles(*screen), std::vector<std::string>{" Bass "});
 }
 
@@ -302,7 +306,8 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     screen = present();
     ASSERT_TRUE(screen);
     window->tap({10, 10});
-    EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"", "  Late Night ", std::nullopt, std::nullopt}));
+    EXPECT_EQ(names,
+              (std::vector<std::optional<std::string>>{"", "  Late Night ", std::nullopt, std::nullopt}));
 }
 
 } // namespace

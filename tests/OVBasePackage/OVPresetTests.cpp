@@ -24,14 +24,17 @@ protected:
     }
     void TearDown() override { Foundation::setLogSink(nullptr); }
 
-    void write(const std::string& name, const std::string& text) const { std::ofstream(folder / name) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(folder / name) << text;
+    }
     static std::string read(const fs::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::string> fileNames() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
         return names;
     }
     static OVPresetStruct::Ref sixBandPreset(const std::string& name) {
@@ -61,12 +64,14 @@ TEST_F(OVPresetTest, FirstSaveNamesTheFileAfterANewUpperCaseUUIDAndLaterSavesReu
     ASSERT_TRUE(preset->saveToDisc());
     ASSERT_TRUE(preset->fileUrl);
     const std::string fileName = preset->fileUrl->lastPathComponent();
-    EXPECT_TRUE(std::regex_match(fileName, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.preset")))
+    EXPECT_TRUE(std::regex_match(
+        fileName, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.preset")))
         << fileName;
     EXPECT_EQ(fs::path(preset->fileUrl->path()).parent_path(), folder);
 
     const std::string text = read(preset->fileUrl->path());
-    EXPECT_NE(text.find("\n  \"name\": \"Warm vocal\""), std::string::npos) << "pretty-printed, one member a line";
+    EXPECT_NE(text.find("\n  \"name\": \"Warm vocal\""), std::string::npos)
+        << "pretty-printed, one member a line";
     const auto document = Foundation::JSON::parse(text);
     ASSERT_EQ(document["presets"].size(), 6u);
     for (const char* key : {"frequency", "minFrequency", "maxFrequency", "q", "gain", "enabled"})
@@ -145,7 +150,8 @@ TEST_F(OVPresetTest, ListingKeepsRegularPresetFilesAndSkipsEverythingElse) {
 
     const auto presets = loadAllPresets();
     std::vector<std::string> names;
-    for (const auto& preset : presets) names.push_back(preset->name);
+    for (const auto& preset : presets)
+        names.push_back(preset->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
 

@@ -28,7 +28,8 @@ bool sameColor(const UIColor& a, const UIColor& b) {
 
 class OVProgressOverlayViewTest : public ::testing::Test {
 protected:
-    OVProgressOverlayViewTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 390, 700})), root(std::make_shared<UIView>()) {
+    OVProgressOverlayViewTest()
+        : window(std::make_shared<UIWindow>(CGRect{0, 0, 390, 700})), root(std::make_shared<UIView>()) {
         window->setRootView(root);
         UINib::reset(); // the card brings its own nib back
         card = PinnedBaseView::create<OVProgressOverlayView>();
@@ -38,24 +39,25 @@ protected:
     }
 
     // A part of the card's nib, by the name it has there.
-    template <typename View>
-    View& part(const std::string& name) {
+    template <typename View> View& part(const std::string& name) {
         View* found = find<View>(*card, name);
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
-    template <typename View>
-    static View* find(UIView& view, const std::string& name) {
-        if (view.layer().name == name) return dynamic_cast<View*>(&view);
+    template <typename View> static View* find(UIView& view, const std::string& name) {
+        if (view.layer().name == name)
+            return dynamic_cast<View*>(&view);
         for (const auto& sub : view.subviews()) {
-            if (auto* found = find<View>(*sub, name)) return found;
+            if (auto* found = find<View>(*sub, name))
+                return found;
         }
         return nullptr;
     }
     std::string text(const std::string& name) { return part<UILabel>(name).text(); }
     // The ring's track (below) and progress arc (above).
     CAShapeLayer& ringLayer(std::size_t index) {
-        return dynamic_cast<CAShapeLayer&>(*part<OVCircularProgressView>("circularProgress").layer().sublayers().at(index));
+        return dynamic_cast<CAShapeLayer&>(
+            *part<OVCircularProgressView>("circularProgress").layer().sublayers().at(index));
     }
     double shownAlpha() const { return card->layer().presented<double>("opacity"); }
 
@@ -157,7 +159,8 @@ TEST_F(OVProgressOverlayViewTest, CloseButtonShowsOnRequestAndCallsTheHandler) {
 
     const auto folder = TestSupport::screenshotFolder();
     card->setStyle(OVProgressOverlayStyle::darkBlue);
-    card->updateProgress(0.6f, 0, "Exporting", "Writing the mastered file", std::string("About 20 seconds left"));
+    card->updateProgress(0.6f, 0, "Exporting", "Writing the mastered file",
+                         std::string("About 20 seconds left"));
     EXPECT_TRUE(renderToPNG(*window, folder / "progress-card.png", 2));
 }
 

@@ -24,12 +24,12 @@ namespace {
 
 class OVSliderTest : public ::testing::Test {
 protected:
-    OVSliderTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), root(std::make_shared<UIView>()) {
+    OVSliderTest()
+        : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), root(std::make_shared<UIView>()) {
         window->setRootView(root);
     }
 
-    template <typename Slider>
-    std::shared_ptr<Slider> place(const CGRect& frame) {
+    template <typename Slider> std::shared_ptr<Slider> place(const CGRect& frame) {
         auto slider = std::make_shared<Slider>(frame);
         root->addSubview(slider);
         root->layoutIfNeeded();
@@ -47,7 +47,8 @@ protected:
         window->sendTouch(UITouchPhase::began, from);
         for (int i = 1; i <= 8; ++i) {
             TestSupport::advance(0.02);
-            window->sendTouch(UITouchPhase::moved, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+            window->sendTouch(UITouchPhase::moved,
+                              {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
         }
         window->sendTouch(UITouchPhase::ended, to);
     }
@@ -80,7 +81,8 @@ TEST_F(OVSliderTest, VerticalSliderActionsComeFromTheInnerSliderAndDraggingUpRai
     TestSupport::advance(0.5);
     const UIControl* sender = nullptr;
     int calls = 0;
-    slider->addTarget(this, [&](UIControl& from, const UIEvent*) { sender = &from, ++calls; }, UIControlEventValueChanged);
+    slider->addTarget(
+        this, [&](UIControl& from, const UIEvent*) { sender = &from, ++calls; }, UIControlEventValueChanged);
     const CGPoint thumb = thumbCenter(*slider);
     drag(thumb, {thumb.x, thumb.y - 110});
     EXPECT_GT(calls, 0);
@@ -225,9 +227,11 @@ TEST_F(OVSliderTest, Gallery) {
     auto centred = std::make_shared<CenterOriginSlider>(CGRect{130, 150, 290, 40});
     centred->setMaximumValue(10);
     centred->setTrackHeight(4);
-    for (auto setter : {&CenterOriginSlider::setMinimumTrackBackgroundColor, &CenterOriginSlider::setMaximumTrackBackgroundColor})
+    for (auto setter : {&CenterOriginSlider::setMinimumTrackBackgroundColor,
+                        &CenterOriginSlider::setMaximumTrackBackgroundColor})
         (centred.get()->*setter)(track);
-    for (auto setter : {&CenterOriginSlider::setMinimumTrackForegroundColor, &CenterOriginSlider::setMaximumTrackForegroundColor})
+    for (auto setter : {&CenterOriginSlider::setMinimumTrackForegroundColor,
+                        &CenterOriginSlider::setMaximumTrackForegroundColor})
         (centred.get()->*setter)(accent);
     centred->setValue(7.5f);
     panel->addSubview(centred);

@@ -28,7 +28,8 @@ namespace {
 
 class OVSmallViewsTest : public ::testing::Test {
 protected:
-    OVSmallViewsTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), root(std::make_shared<UIView>()) {
+    OVSmallViewsTest()
+        : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), root(std::make_shared<UIView>()) {
         window->setRootView(root);
     }
 
@@ -46,7 +47,8 @@ protected:
             for (int x = 0; x < picture.pixelWidth(); ++x) {
                 const UIColor c = picture.pixelColor(x, y);
                 if (c.alpha() > 0.5 && c.red() < 0.5) {
-                    if (!rows) rows = std::pair{y, y};
+                    if (!rows)
+                        rows = std::pair{y, y};
                     rows->second = y;
                     break;
                 }
@@ -107,22 +109,24 @@ TEST_F(OVSmallViewsTest, BlinkOfAViewGoneBeforeTheMainQueueRunsDoesNothing) {
 }
 
 // Both blinking controls run the same cycle over the picture they show.
-template <typename Control>
-struct BlinkingCase {
+template <typename Control> struct BlinkingCase {
     static std::shared_ptr<Control> make(const UIImage& own) {
         auto control = std::make_shared<Control>();
-        if constexpr (std::is_same_v<Control, CircleButton>) control->setImage(own, UIControlStateNormal);
-        else control->setImage(own);
+        if constexpr (std::is_same_v<Control, CircleButton>)
+            control->setImage(own, UIControlStateNormal);
+        else
+            control->setImage(own);
         return control;
     }
     static UIImage shown(const Control& control) {
-        if constexpr (std::is_same_v<Control, CircleButton>) return control.imageForState(UIControlStateNormal);
-        else return control.image();
+        if constexpr (std::is_same_v<Control, CircleButton>)
+            return control.imageForState(UIControlStateNormal);
+        else
+            return control.image();
     }
 };
 
-template <typename Control>
-class BlinkingControlTest : public OVSmallViewsTest {};
+template <typename Control> class BlinkingControlTest : public OVSmallViewsTest {};
 using BlinkingControls = ::testing::Types<BlinkImageView, CircleButton>;
 TYPED_TEST_SUITE(BlinkingControlTest, BlinkingControls);
 
@@ -189,11 +193,14 @@ TEST_F(OVSmallViewsTest, CurveViewFillsTheBandBelowItsCurveBeneathItsOtherLayers
     EXPECT_FALSE(curve->once);
     EXPECT_EQ(curve->layer().sublayers().front(), curve->shapeLayer());
     int bands = 0;
-    for (const auto& sub : curve->layer().sublayers()) bands += dynamic_cast<CAShapeLayer*>(sub.get()) != nullptr;
+    for (const auto& sub : curve->layer().sublayers())
+        bands += dynamic_cast<CAShapeLayer*>(sub.get()) != nullptr;
     EXPECT_EQ(bands, 1);
 
     const UIImage picture = renderViewToImage(*curve, 1);
-    const auto filled = [&](int x, int y) { return picture.pixelColor(x, y).alpha() > 0.5 && picture.pixelColor(x, y).blue() > 0.8; };
+    const auto filled = [&](int x, int y) {
+        return picture.pixelColor(x, y).alpha() > 0.5 && picture.pixelColor(x, y).blue() > 0.8;
+    };
     // The curve runs from (0, 60) through (50, 80) to (100, 60).
     EXPECT_TRUE(filled(2, 62));
     EXPECT_FALSE(filled(2, 57));

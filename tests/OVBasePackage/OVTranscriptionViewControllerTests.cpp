@@ -1,13 +1,13 @@
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
-#include "Foundation/FileManager.h"
-#include "Foundation/Log.h"
 #include "Services/HTTPClient.h"
 #include "Services/LoopbackServer.h"
-#include "Services/StoreReview.h"
 #include "Services/MainQueuePump.h"
+#include "Services/StoreReview.h"
 #include "UIKit/DesktopClipboard.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/RenderToPNG.h"
@@ -40,9 +40,11 @@ const std::string spokenText =
 
 // Whether a label in `view`'s tree shows `text`.
 bool showsText(const UIView& view, const std::string& text) {
-    if (const auto* label = dynamic_cast<const UILabel*>(&view); label && label->text() == text) return true;
+    if (const auto* label = dynamic_cast<const UILabel*>(&view); label && label->text() == text)
+        return true;
     for (const auto& child : view.subviews())
-        if (showsText(*child, text)) return true;
+        if (showsText(*child, text))
+            return true;
     return false;
 }
 
@@ -78,7 +80,8 @@ protected:
 
     size_t statusRequests() const {
         size_t count = 0;
-        for (const auto& request : server.requests()) count += request.path == "/transcribe/status";
+        for (const auto& request : server.requests())
+            count += request.path == "/transcribe/status";
         return count;
     }
 
@@ -109,8 +112,9 @@ protected:
 
 TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
     server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
-    server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"},
-                                         {200, R"({"data":{"status":"complete","text":")" + spokenText + R"("}})"}});
+    server.script("/transcribe/status",
+                  {{200, R"({"data":{"status":"processing"}})"},
+                   {200, R"({"data":{"status":"complete","text":")" + spokenText + R"("}})"}});
     EXPECT_EQ(screen->titleLabel->text(), "Transcription Service");
     EXPECT_EQ(screen->languageButton->currentTitle(), "German");
     EXPECT_TRUE(startShown());
@@ -148,9 +152,11 @@ TEST_F(TranscriptionScreenTest, AFinishedJobShowsItsTextInTheResultArea) {
 }
 
 TEST_F(TranscriptionScreenTest, TheDeviceLanguageChoosesTheDefault) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"de_DE.UTF-8", "German"}, {"fr_CA", "French"}, {"sv_SE.UTF-8", "Global English"},
-        {"en_GB", "Global English"}, {"", "Global English"}};
+    const std::vector<std::pair<const char*, const char*>> cases = {{"de_DE.UTF-8", "German"},
+                                                                    {"fr_CA", "French"},
+                                                                    {"sv_SE.UTF-8", "Global English"},
+                                                                    {"en_GB", "Global English"},
+                                                                    {"", "Global English"}};
     for (const auto& [locale, label] : cases) {
         SCOPED_TRACE(locale);
         setenv("LANG", locale, 1);
@@ -213,7 +219,8 @@ TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
     screen->shareTapped();
     auto sheet = std::dynamic_pointer_cast<UIActivityViewController>(screen->presentedViewController());
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->actions().front()->title(), UIActivityViewController::copyActivity) << "a text, not a file, is shared";
+    EXPECT_EQ(sheet->actions().front()->title(), UIActivityViewController::copyActivity)
+        << "a text, not a file, is shared";
     sheet->choose(sheet->actions().back()); // Cancel
     advance(1);
     EXPECT_EQ(completionText(), "") << "a cancelled share shows nothing";

@@ -90,10 +90,11 @@ protected:
             ++toggles_;
             return MPRemoteCommandHandlerStatus::success;
         });
-        seekTarget_ = commands.changePlaybackPositionCommand.addTarget([this](const MPRemoteCommandEvent& event) {
-            seekedTo_ = event.positionTime.value_or(-1);
-            return MPRemoteCommandHandlerStatus::success;
-        });
+        seekTarget_ =
+            commands.changePlaybackPositionCommand.addTarget([this](const MPRemoteCommandEvent& event) {
+                seekedTo_ = event.positionTime.value_or(-1);
+                return MPRemoteCommandHandlerStatus::success;
+            });
         MPNowPlayingInfo info;
         info.title = "Take 3.wav";
         info.artist = "Velmora";

@@ -24,7 +24,10 @@ Data readFile(const fs::path& path) {
 // A short WAVE file written by sox, so the content check meets a real header.
 Data waveBytes(const fs::path& folder) {
     const auto file = folder / "tone.wav";
-    EXPECT_EQ(TestSupport::runCommand("sox -n -r 8000 -c 1 " + TestSupport::shellQuoted(file) + " synth 0.05 sine 440").status, 0);
+    EXPECT_EQ(TestSupport::runCommand("sox -n -r 8000 -c 1 " + TestSupport::shellQuoted(file) +
+                                      " synth 0.05 sine 440")
+                  .status,
+              0);
     return readFile(file);
 }
 
@@ -33,16 +36,20 @@ protected:
     // Puts `pieces` on the general pasteboard, one audio item each.
     void putAudio(const std::vector<Data>& pieces) {
         std::vector<UIKit::UIPasteboard::Item> items;
-        for (const auto& piece : pieces) items.push_back({{"public.audio", piece}});
+        for (const auto& piece : pieces)
+            items.push_back({{"public.audio", piece}});
         ASSERT_TRUE(UIKit::UIPasteboard::general().setItems(items));
     }
     // Offers the URL; records the paths the block received.
     bool offer(const std::string& text) {
         const auto url = Foundation::URL::fromString(text);
         EXPECT_TRUE(url) << text;
-        return AudioShare::sharedInstance().checkPendingImport(*url, [this](const std::string& path) { received.push_back(path); });
+        return AudioShare::sharedInstance().checkPendingImport(
+            *url, [this](const std::string& path) { received.push_back(path); });
     }
-    fs::path temporary(const std::string& name) const { return fs::path(Foundation::NSTemporaryDirectory()) / name; }
+    fs::path temporary(const std::string& name) const {
+        return fs::path(Foundation::NSTemporaryDirectory()) / name;
+    }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -74,19 +81,18 @@ TEST_P(AudioShareClaims, ClaimsOnlyHandOffsAndWritesTheJoinedItems) {
     EXPECT_EQ(readFile(received[0]), wave) << "the items joined in order, the empty one adding nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, AudioShareClaims, ::testing::Values(
-    Claim{"velmora://addFromPaste?My%20Song.wav", "My%20Song.wav"},          // name kept encoded
-    Claim{"tvremix://addFromPasteXYZ?take.wav", "take.wav"},                // host is a prefix test
-    Claim{"velmora-pro.audioshare://addFromPaste?back.wav", "back.wav"},    // our own callback scheme
-    Claim{"velmora://addFromPaste?a?b.wav", "a.wav"},                       // cut at the second "?", type found
-    Claim{"glintora://addFromPaste", "addFromPaste.wav"},                   // no query: the host is the name
-    Claim{"velmora://import?a.wav", nullptr},
-    Claim{"sibling://addFromPaste?a.wav", nullptr},
-    Claim{"velmora://addFromPaste?../escape.wav", nullptr},
-    Claim{"velmora://addFromPaste?sub/x.wav", nullptr},
-    Claim{"velmora://addFromPaste?..", nullptr},
-    Claim{"velmora://addFromPaste?", nullptr},
-    Claim{"file:///music/addFromPaste.wav", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Urls, AudioShareClaims,
+    ::testing::Values(
+        Claim{"velmora://addFromPaste?My%20Song.wav", "My%20Song.wav"},      // name kept encoded
+        Claim{"tvremix://addFromPasteXYZ?take.wav", "take.wav"},             // host is a prefix test
+        Claim{"velmora-pro.audioshare://addFromPaste?back.wav", "back.wav"}, // our own callback scheme
+        Claim{"velmora://addFromPaste?a?b.wav", "a.wav"},     // cut at the second "?", type found
+        Claim{"glintora://addFromPaste", "addFromPaste.wav"}, // no query: the host is the name
+        Claim{"velmora://import?a.wav", nullptr}, Claim{"sibling://addFromPaste?a.wav", nullptr},
+        Claim{"velmora://addFromPaste?../escape.wav", nullptr},
+        Claim{"velmora://addFromPaste?sub/x.wav", nullptr}, Claim{"velmora://addFromPaste?..", nullptr},
+        Claim{"velmora://addFromPaste?", nullptr}, Claim{"file:///music/addFromPaste.wav", nullptr}));
 
 TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
     putAudio({Foundation::dataFromString("RIFF....WAVE")});
@@ -95,12 +101,13 @@ TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
         const char* line;
     };
     const std::string longest(255 - 4, 'n');
-    for (const auto& refusal : {Refusal{"velmora://addFromPaste?", "the URL names no file"},
-                                Refusal{"velmora://addFromPaste?..", "the name is not one plain file name"},
-                                Refusal{"velmora://addFromPaste?sub/x.wav", "the name is not one plain file name"},
-                                Refusal{"velmora://addFromPaste?" + longest + "n.wav", "the file name is longer than 255 bytes"},
-                                Refusal{"velmora://addFromPaste?take\n1.wav", "the file name holds a control character"},
-                                Refusal{"velmora://addFromPaste?take\x7f.wav", "the file name holds a control character"}}) {
+    for (const auto& refusal :
+         {Refusal{"velmora://addFromPaste?", "the URL names no file"},
+          Refusal{"velmora://addFromPaste?..", "the name is not one plain file name"},
+          Refusal{"velmora://addFromPaste?sub/x.wav", "the name is not one plain file name"},
+          Refusal{"velmora://addFromPaste?" + longest + "n.wav", "the file name is longer than 255 bytes"},
+          Refusal{"velmora://addFromPaste?take\n1.wav", "the file name holds a control character"},
+          Refusal{"velmora://addFromPaste?take\x7f.wav", "the file name holds a control character"}}) {
         SCOPED_TRACE(refusal.url);
         std::vector<std::string> lines;
         Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -123,7 +130,8 @@ TEST_F(AudioShareTest, EmptyPasteboardIsDeclinedWithoutAFile) {
     Foundation::setLogSink(nullptr);
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(fs::exists(temporary("Song.wav")));
-    EXPECT_EQ(lines, std::vector<std::string>{"Pending import URL: velmora://addFromPaste?Song.wav (addFromPaste)"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Pending import URL: velmora://addFromPaste?Song.wav (addFromPaste)"});
 }
 
 TEST_F(AudioShareTest, ReplacesAnOlderFileOfTheSameName) {
@@ -135,14 +143,25 @@ TEST_F(AudioShareTest, ReplacesAnOlderFileOfTheSameName) {
 
 TEST_F(AudioShareTest, NameWithoutExtensionTakesTheContentsType) {
     // Files made by ffmpeg; each is handed over without an extension.
-    const std::vector<std::pair<std::string, std::string>> formats{
-        {"wav", "-f wav"}, {"aiff", "-f aiff"}, {"caf", "-f caf"}, {"mp3", "-c:a libmp3lame -f mp3"},
-        {"mp2", "-c:a mp2 -f mp2"}, {"m4a", "-c:a aac -f ipod"}, {"mp4", "-c:a aac -f mp4"},
-        {"3gp", "-c:a aac -f 3gp"}, {"adts", "-c:a aac -f adts"}, {"ac3", "-c:a ac3 -f ac3"}, {"nxt", "-f au"}};
+    const std::vector<std::pair<std::string, std::string>> formats{{"wav", "-f wav"},
+                                                                   {"aiff", "-f aiff"},
+                                                                   {"caf", "-f caf"},
+                                                                   {"mp3", "-c:a libmp3lame -f mp3"},
+                                                                   {"mp2", "-c:a mp2 -f mp2"},
+                                                                   {"m4a", "-c:a aac -f ipod"},
+                                                                   {"mp4", "-c:a aac -f mp4"},
+                                                                   {"3gp", "-c:a aac -f 3gp"},
+                                                                   {"adts", "-c:a aac -f adts"},
+                                                                   {"ac3", "-c:a ac3 -f ac3"},
+                                                                   {"nxt", "-f au"}};
     for (const auto& [extension, options] : formats) {
         const auto file = scratch / ("source." + extension);
-        ASSERT_EQ(TestSupport::runCommand("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.2 -ar 44100 " +
-                                          options + " " + TestSupport::shellQuoted(file)).status, 0) << extension;
+        ASSERT_EQ(TestSupport::runCommand(
+                      "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.2 -ar 44100 " + options +
+                      " " + TestSupport::shellQuoted(file))
+                      .status,
+                  0)
+            << extension;
         putAudio({readFile(file)});
         received.clear();
         ASSERT_TRUE(offer("velmora://addFromPaste?handed-" + extension)) << extension;
@@ -158,7 +177,8 @@ TEST_F(AudioShareTest, NameWithoutExtensionTakesTheContentsType) {
     putAudio({Foundation::dataFromString("not any audio file at all")});
     received.clear();
     ASSERT_TRUE(offer("velmora://addFromPaste?mystery"));
-    EXPECT_EQ(received, std::vector<std::string>{temporary("mystery").string()}) << "kept without extension, still passed on";
+    EXPECT_EQ(received, std::vector<std::string>{temporary("mystery").string()})
+        << "kept without extension, still passed on";
 }
 
 } // namespace

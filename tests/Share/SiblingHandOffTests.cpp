@@ -38,7 +38,8 @@ Data readFile(const fs::path& path) {
 // `xdg-mime default`); the handler writes each URL it is started with into a pipe the test reads.
 class SchemeHandler {
 public:
-    SchemeHandler(const fs::path& folder, const std::vector<std::string>& schemes) : fifo_(folder / "handled") {
+    SchemeHandler(const fs::path& folder, const std::vector<std::string>& schemes)
+        : fifo_(folder / "handled") {
         // Only these schemes are handled: earlier registrations are forgotten.
         fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list");
         fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "applications");
@@ -50,11 +51,16 @@ public:
         const auto applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
         fs::create_directories(applications);
         std::string types;
-        for (const auto& scheme : schemes) types += "x-scheme-handler/" + scheme + ";";
+        for (const auto& scheme : schemes)
+            types += "x-scheme-handler/" + scheme + ";";
         std::ofstream(applications / "sibling-handler.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Sibling\nExec=" << script.string() << " %u\nMimeType=" << types << "\n";
+            << "[Desktop Entry]\nType=Application\nName=Sibling\nExec=" << script.string()
+            << " %u\nMimeType=" << types << "\n";
         for (const auto& scheme : schemes) {
-            EXPECT_EQ(TestSupport::runCommand("xdg-mime default sibling-handler.desktop x-scheme-handler/" + scheme).status, 0);
+            EXPECT_EQ(
+                TestSupport::runCommand("xdg-mime default sibling-handler.desktop x-scheme-handler/" + scheme)
+                    .status,
+                0);
         }
         setenv("WAYLAND_DISPLAY", "velmora-test", 1); // xdg-open consults handlers only with a display
     }
@@ -69,7 +75,8 @@ public:
             if (poll(&waiting, 1, 100) == 1 && (waiting.revents & POLLIN)) {
                 char chunk[512];
                 const ssize_t got = read(fd, chunk, sizeof chunk);
-                if (got > 0) received.append(chunk, std::size_t(got));
+                if (got > 0)
+                    received.append(chunk, std::size_t(got));
             }
         }
         close(fd);
@@ -91,7 +98,8 @@ protected:
     fs::path writeFile(const std::string& name, std::size_t size) {
         Data bytes(size);
         std::mt19937 random(7);
-        for (auto& byte : bytes) byte = std::uint8_t(random());
+        for (auto& byte : bytes)
+            byte = std::uint8_t(random());
         const auto path = scratch / name;
         EXPECT_TRUE(Foundation::FileManager::defaultManager().writeAtomically(path.string(), bytes));
         return path;
@@ -101,13 +109,15 @@ protected:
     }
     std::vector<std::size_t> itemSizes(const std::string& type) const {
         std::vector<std::size_t> sizes;
-        for (const auto& item : UIKit::UIPasteboard::general().dataForPasteboardType(type)) sizes.push_back(item.size());
+        for (const auto& item : UIKit::UIPasteboard::general().dataForPasteboardType(type))
+            sizes.push_back(item.size());
         return sizes;
     }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
-    std::shared_ptr<UIKit::UIWindow> window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 400, 600});
+    std::shared_ptr<UIKit::UIWindow> window =
+        std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 400, 600});
     std::shared_ptr<UIKit::UIViewController> presenter = std::make_shared<UIKit::UIViewController>();
     std::vector<std::string> log;
 };
@@ -128,7 +138,8 @@ TEST(SiblingHandOffWire, SlicesIntoFiveMebibyteItemsEndingWithTheRemainder) {
     };
     for (const auto& c : cases) {
         Data bytes(c.length);
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 31 + i / 4096);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i * 31 + i / 4096);
         const auto items = SiblingHandOffWire::pasteboardItems(bytes, "public.movie");
         std::vector<std::size_t> sizes;
         Data joined;
@@ -150,7 +161,8 @@ TEST(SiblingHandOffWire, NamesAreEscapedForTheQuery) {
         {"a/b?c=d&e:f@g!$'()*+,;~_-.wav", "a/b?c=d&e:f@g!$'()*+,;~_-.wav"},
         {"100%.wav", "100%25.wav"},
     };
-    for (const auto& [name, escaped] : cases) EXPECT_EQ(OskelShare::sharedInstance().escapeString(name), escaped) << name;
+    for (const auto& [name, escaped] : cases)
+        EXPECT_EQ(OskelShare::sharedInstance().escapeString(name), escaped) << name;
 }
 
 TEST_F(SiblingHandOffTest, AudioReachesTheInstalledSiblingAndReassemblesToTheExactFile) {
@@ -164,15 +176,17 @@ TEST_F(SiblingHandOffTest, AudioReachesTheInstalledSiblingAndReassemblesToTheExa
         SchemeHandler handler(scratch.path(), c.installed);
         const auto file = writeFile("render.wav", 12 * MiB + 17);
 
-        EXPECT_TRUE(VelmoraShare::sharedInstance().addSoundFromURL(Foundation::URL::fileURL(file.string()), "My Song.wav", presenter));
+        EXPECT_TRUE(VelmoraShare::sharedInstance().addSoundFromURL(Foundation::URL::fileURL(file.string()),
+                                                                   "My Song.wav", presenter));
         EXPECT_EQ(handler.receivedURL(), c.opened);
         EXPECT_FALSE(alert());
         EXPECT_EQ(itemSizes("public.audio"), (std::vector<std::size_t>{5 * MiB, 5 * MiB, 2 * MiB + 17}));
 
         // This product's receiving side joins the items back into the very same bytes.
         std::vector<std::string> written;
-        ASSERT_TRUE(AudioShare::sharedInstance().checkPendingImport(*Foundation::URL::fromString(c.opened),
-                                                                    [&](const std::string& path) { written.push_back(path); }));
+        ASSERT_TRUE(AudioShare::sharedInstance().checkPendingImport(
+            *Foundation::URL::fromString(c.opened),
+            [&](const std::string& path) { written.push_back(path); }));
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(readFile(written[0]), readFile(file));
     }
@@ -187,13 +201,14 @@ TEST_F(SiblingHandOffTest, WithoutTheSiblingTheInstallPromptOffersItsWebPage) {
     const auto prompt = alert();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->title, "Get Tavik Remix");
-    EXPECT_EQ(prompt->message(),
-              "Audio was copied and can now be pasted in other apps.\n\nGet Tavik Remix to split stems and instruments in your audio.");
+    EXPECT_EQ(prompt->message(), "Audio was copied and can now be pasted in other apps.\n\nGet Tavik Remix "
+                                 "to split stems and instruments in your audio.");
     ASSERT_EQ(prompt->actions().size(), 2u);
     EXPECT_EQ(prompt->actions()[0]->title(), "Cancel");
     EXPECT_EQ(prompt->actions()[0]->style(), UIKit::UIAlertActionStyle::cancel);
     EXPECT_EQ(prompt->actions()[1]->title(), "Check it out!");
-    EXPECT_EQ(itemSizes("public.audio"), std::vector<std::size_t>{1000}) << "the file stays on the pasteboard";
+    EXPECT_EQ(itemSizes("public.audio"), std::vector<std::size_t>{1000})
+        << "the file stays on the pasteboard";
 
     prompt->choose(prompt->actions()[1]);
     TestSupport::advance(1);
@@ -238,7 +253,8 @@ TEST_F(SiblingHandOffTest, VideoHandOffsShowEverythingFromTheMainQueue) {
     TestSupport::advance(1);
 
     // A missing video answers false, and its alert also waits for the main queue.
-    EXPECT_FALSE(PurlowShare::sharedInstance().addVideoFromPath((scratch / "none.m4v").string(), "none.m4v", presenter));
+    EXPECT_FALSE(PurlowShare::sharedInstance().addVideoFromPath((scratch / "none.m4v").string(), "none.m4v",
+                                                                presenter));
     EXPECT_FALSE(alert());
     TestSupport::advance(1);
     ASSERT_TRUE(alert());

@@ -16,8 +16,8 @@ TEST_F(Animation, ModelChangesAtOncePresentationFollowsCompletionAtEnd) {
     auto view = make<UIView>(CGRect{0, 0, 100, 100});
     root->addSubview(view);
     std::optional<bool> finished;
-    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); },
-                    [&](bool f) { finished = f; });
+    UIView::animate(
+        1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0); }, [&](bool f) { finished = f; });
     EXPECT_EQ(view->alpha(), 0) << "the model value changes at once";
     EXPECT_NEAR(view->layer().presented<double>("opacity"), 1, 1e-9);
     advance(0.25);
@@ -35,12 +35,24 @@ TEST_F(Animation, OverlappingAnimationsOnOnePropertyEachCompleteAtTheirOwnEnd) {
     root->addSubview(view);
     std::vector<std::pair<char, double>> completions;
     const double start = runtime.clock().now();
-    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setCenter({100, 5}); },
-                    [&](bool f) { completions.push_back({f ? 'A' : 'a', runtime.clock().now() - start}); });
+    UIView::animate(
+        1.0, 0, UIViewAnimationOptionCurveLinear,
+        [&] {
+            view->setCenter({100, 5});
+        },
+        [&](bool f) {
+            completions.push_back({f ? 'A' : 'a', runtime.clock().now() - start});
+        });
     advance(0.5);
     // The second starts where the first is shown (x 52.5) and takes over the presentation.
-    UIView::animate(1.0, 0, UIViewAnimationOptionCurveLinear, [&] { view->setCenter({0, 5}); },
-                    [&](bool f) { completions.push_back({f ? 'B' : 'b', runtime.clock().now() - start}); });
+    UIView::animate(
+        1.0, 0, UIViewAnimationOptionCurveLinear,
+        [&] {
+            view->setCenter({0, 5});
+        },
+        [&](bool f) {
+            completions.push_back({f ? 'B' : 'b', runtime.clock().now() - start});
+        });
     EXPECT_NEAR(view->layer().presented<CGPoint>("position").x, 52.5, 1e-6);
     advance(0.5);
     EXPECT_NEAR(view->layer().presented<CGPoint>("position").x, 26.25, 1e-6);
@@ -57,7 +69,8 @@ TEST_F(Animation, RemovalCompletesUnfinishedWithoutWaiting) {
     auto view = make<UIView>(CGRect{0, 0, 10, 10});
     root->addSubview(view);
     std::vector<bool> results;
-    UIView::animate(2.0, [&] { view->setBackgroundColor(UIColor::redColor()); }, [&](bool f) { results.push_back(f); });
+    UIView::animate(
+        2.0, [&] { view->setBackgroundColor(UIColor::redColor()); }, [&](bool f) { results.push_back(f); });
     advance(0.5);
     view->layer().removeAllAnimations();
     TestSupport::runUntilIdle();
@@ -71,7 +84,9 @@ TEST_F(Animation, DelayAndNothingToAnimate) {
     auto view = make<UIView>(CGRect{0, 0, 10, 10});
     root->addSubview(view);
     std::optional<bool> finished;
-    UIView::animate(0.5, 0.5, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0.5); }, [&](bool f) { finished = f; });
+    UIView::animate(
+        0.5, 0.5, UIViewAnimationOptionCurveLinear, [&] { view->setAlpha(0.5); },
+        [&](bool f) { finished = f; });
     advance(0.4);
     EXPECT_NEAR(view->layer().presented<double>("opacity"), 1, 1e-9) << "held at the start during the delay";
     advance(0.35);
@@ -80,7 +95,8 @@ TEST_F(Animation, DelayAndNothingToAnimate) {
     EXPECT_TRUE(finished.value_or(false));
 
     std::optional<bool> empty;
-    UIView::animate(1, [] {}, [&](bool f) { empty = f; });
+    UIView::animate(
+        1, [] {}, [&](bool f) { empty = f; });
     TestSupport::runUntilIdle();
     EXPECT_TRUE(empty.value_or(false));
 }
@@ -98,7 +114,8 @@ TEST_F(Animation, BasicAnimationRepeatsAutoreversesAndReplacesByKey) {
     std::vector<bool> stops;
     grow.onStop = [&](bool f) { stops.push_back(f); };
     shape->addAnimation(grow, "progress");
-    const std::vector<std::pair<double, double>> samples{{0.5, 0.5}, {0.5, 1.0}, {0.25, 0.75}, {1.0, 0.25}, {0.5, 0.75}};
+    const std::vector<std::pair<double, double>> samples{
+        {0.5, 0.5}, {0.5, 1.0}, {0.25, 0.75}, {1.0, 0.25}, {0.5, 0.75}};
     for (const auto& [step, value] : samples) {
         advance(step);
         EXPECT_NEAR(shape->presented<double>("strokeEnd"), value, 1e-6);
@@ -152,7 +169,8 @@ TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
     const double now = Foundation::Clock::currentTime();
     EXPECT_TRUE(window->layer().runningAnimationArea(now).isEmpty());
     EXPECT_EQ(window->layer().soleFadingLayer(now), nullptr);
-    UIView::animate(0.9, 0, UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse, [&] { label->setAlpha(0.4); });
+    UIView::animate(0.9, 0, UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse,
+                    [&] { label->setAlpha(0.4); });
     advance(5.0);
     const double later = Foundation::Clock::currentTime();
     EXPECT_EQ(window->layer().runningAnimationArea(later), (CGRect{10, 20, 100, 30}));
@@ -166,7 +184,8 @@ TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
 
     label->setHidden(true);
     const double hidden = Foundation::Clock::currentTime();
-    EXPECT_TRUE(window->layer().runningAnimationArea(hidden).isEmpty()) << "a hidden pulse changes nothing on screen";
+    EXPECT_TRUE(window->layer().runningAnimationArea(hidden).isEmpty())
+        << "a hidden pulse changes nothing on screen";
     EXPECT_EQ(window->layer().soleFadingLayer(hidden), nullptr);
     window->layer().setDisplayObserver(nullptr);
 }

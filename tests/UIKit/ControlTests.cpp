@@ -20,8 +20,9 @@ TEST_F(Controls, SliderTracksTheThumbClampsAndIgnoresCodeChanges) {
     slider->setMaximumValue(10);
     root->addSubview(slider);
     std::vector<float> sent;
-    slider->addAction([&](UIControl& c, const UIEvent*) { sent.push_back(static_cast<UISlider&>(c).value()); },
-                      UIControlEventValueChanged);
+    slider->addAction(
+        [&](UIControl& c, const UIEvent*) { sent.push_back(static_cast<UISlider&>(c).value()); },
+        UIControlEventValueChanged);
     slider->setValue(42);
     EXPECT_EQ(slider->value(), 10);
     slider->setValue(0);
@@ -83,7 +84,9 @@ TEST_F(Controls, SwitchAndSegmentsSendValueChangedOnlyFromTouches) {
 
 class ReturnCounter : public UITextFieldDelegate {
 public:
-    bool shouldChangeCharacters(UITextField&, std::size_t, std::size_t, const std::string& s) override { return s != "#"; }
+    bool shouldChangeCharacters(UITextField&, std::size_t, std::size_t, const std::string& s) override {
+        return s != "#";
+    }
     bool textFieldShouldReturn(UITextField& field) override {
         ++returns;
         field.resignFirstResponder();
@@ -110,14 +113,18 @@ TEST_F(Controls, TextFieldTypingDelegateAndKeyCommands) {
     field->delegate = &delegate;
     screen->addSubview(field);
     std::vector<std::string> events;
-    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("begin"); }, UIControlEventEditingDidBegin);
-    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("changed"); }, UIControlEventEditingChanged);
-    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("end"); }, UIControlEventEditingDidEnd);
+    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("begin"); },
+                     UIControlEventEditingDidBegin);
+    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("changed"); },
+                     UIControlEventEditingChanged);
+    field->addAction([&](UIControl&, const UIEvent*) { events.push_back("end"); },
+                     UIControlEventEditingDidEnd);
 
     EXPECT_FALSE(window->sendKey({"a", "a", 0})) << "nobody is editing";
     window->tap({50, 25});
     ASSERT_TRUE(field->isFirstResponder());
-    for (const char* key : {"V", "o", "x", "#"}) window->sendKey({key, key, 0});
+    for (const char* key : {"V", "o", "x", "#"})
+        window->sendKey({key, key, 0});
     window->sendKey({UIKeyInput::backspace, "", 0});
     window->sendKey({"é", "é", 0});
     EXPECT_EQ(field->text(), "Voé");
@@ -127,7 +134,8 @@ TEST_F(Controls, TextFieldTypingDelegateAndKeyCommands) {
     window->sendKey({UIKeyInput::returnKey, "\r", 0});
     EXPECT_EQ(delegate.returns, 1);
     EXPECT_FALSE(field->isFirstResponder());
-    EXPECT_EQ(events, (std::vector<std::string>{"begin", "changed", "changed", "changed", "changed", "changed", "end"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "changed", "changed", "changed", "changed",
+                                                "changed", "end"}));
     window->sendKey({"s", "s", UIKeyModifierCommand | UIKeyModifierShift});
     EXPECT_EQ(screen->saves, 1) << "modifiers must match";
 }
@@ -135,7 +143,9 @@ TEST_F(Controls, TextFieldTypingDelegateAndKeyCommands) {
 class ScrollLog : public UIScrollViewDelegate {
 public:
     void scrollViewWillBeginDragging(UIScrollView&) override { events.push_back("drag"); }
-    void scrollViewDidEndDragging(UIScrollView&, bool decelerate) override { events.push_back(decelerate ? "release+" : "release"); }
+    void scrollViewDidEndDragging(UIScrollView&, bool decelerate) override {
+        events.push_back(decelerate ? "release+" : "release");
+    }
     void scrollViewDidEndDecelerating(UIScrollView& s) override {
         events.push_back("rest");
         restedAt = s.contentOffset();

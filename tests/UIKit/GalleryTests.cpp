@@ -28,7 +28,8 @@ public:
         const CGRect b = bounds();
         c->saveGState();
         c->clip(UIBezierPath::roundedRect(b, 12).cgPath());
-        c->drawLinearGradient({{UIColor::hex(0x1f3b73), 0}, {UIColor::hex(0x6a2c91), 1}}, {b.minX(), b.minY()}, {b.maxX(), b.maxY()});
+        c->drawLinearGradient({{UIColor::hex(0x1f3b73), 0}, {UIColor::hex(0x6a2c91), 1}},
+                              {b.minX(), b.minY()}, {b.maxX(), b.maxY()});
         c->restoreGState();
         c->setStrokeColor(UIColor::whiteColor());
         c->setLineWidth(2);
@@ -208,19 +209,26 @@ TEST_F(Gallery, EveryKindOfViewRendersAtBothScales) {
         const UIImage image = renderViewToImage(*screen, scale);
         ASSERT_EQ(image.pixelWidth(), static_cast<int>(420 * scale));
         ASSERT_EQ(image.pixelHeight(), static_cast<int>(560 * scale));
-        const auto at = [&](double x, double y) { return image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+        const auto at = [&](double x, double y) {
+            return image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        };
         EXPECT_TRUE(near(at(2, 2), 0xf2 / 255.0, 0xf2 / 255.0, 0xf7 / 255.0)) << "background";
         EXPECT_TRUE(near(at(150, 372), 1, 0x3b / 255.0, 0x30 / 255.0, 0.06)) << "gradient starts red";
         EXPECT_TRUE(near(at(265, 372), 0x34 / 255.0, 0xc7 / 255.0, 0x59 / 255.0, 0.08)) << "and ends green";
         EXPECT_TRUE(near(at(76, 324), 0, 0x7a / 255.0, 1, 0.05)) << "the ring's drawn part is blue";
-        EXPECT_TRUE(near(at(28, 372), 0xd1 / 255.0, 0xd1 / 255.0, 0xd6 / 255.0, 0.05)) << "its undrawn part shows the track";
-        EXPECT_TRUE(near(at(342, 470), 0.5 * 0xf2 / 255.0, 0.5 * 0x7a / 255.0 + 0.5 * 0xf2 / 255.0, 0.5 + 0.5 * 0xf7 / 255.0, 0.05)) << "half-transparent blue";
-        EXPECT_TRUE(near(at(66, 494), 0xaf / 255.0, 0x52 / 255.0, 0xde / 255.0, 0.25) || at(66, 494).blue() > at(66, 494).green() + 0.3)
+        EXPECT_TRUE(near(at(28, 372), 0xd1 / 255.0, 0xd1 / 255.0, 0xd6 / 255.0, 0.05))
+            << "its undrawn part shows the track";
+        EXPECT_TRUE(near(at(342, 470), 0.5 * 0xf2 / 255.0, 0.5 * 0x7a / 255.0 + 0.5 * 0xf2 / 255.0,
+                         0.5 + 0.5 * 0xf7 / 255.0, 0.05))
+            << "half-transparent blue";
+        EXPECT_TRUE(near(at(66, 494), 0xaf / 255.0, 0x52 / 255.0, 0xde / 255.0, 0.25) ||
+                    at(66, 494).blue() > at(66, 494).green() + 0.3)
             << "the template image takes its tint";
         // Antialiased: a rounded corner has pixels between the two colours.
         const UIColor edge = at(282.5, 314);
         EXPECT_GT(edge.red() + edge.green() + edge.blue(), 0.3);
-        const auto path = TestSupport::screenshotFolder() / ("uikit-gallery@" + std::to_string(static_cast<int>(scale)) + "x.png");
+        const auto path = TestSupport::screenshotFolder() /
+                          ("uikit-gallery@" + std::to_string(static_cast<int>(scale)) + "x.png");
         EXPECT_TRUE(renderToPNG(*screen, path, scale));
         EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
     }
@@ -259,8 +267,10 @@ TEST_F(Gallery, ImagesResizeTintAndRoundTripThroughPNG) {
 }
 
 TEST_F(Gallery, NamedFontsMapToInstalledWeightsAndLabelsShrinkToFit) {
-    const std::vector<std::tuple<std::string, int>> names{
-        {"AvenirNext-Regular", 400}, {"AvenirNext-Medium", 400}, {"AvenirNext-DemiBold", 700}, {"AvenirNext-Bold", 700}};
+    const std::vector<std::tuple<std::string, int>> names{{"AvenirNext-Regular", 400},
+                                                          {"AvenirNext-Medium", 400},
+                                                          {"AvenirNext-DemiBold", 700},
+                                                          {"AvenirNext-Bold", 700}};
     for (const auto& [name, weight] : names) {
         const auto font = UIFont::named(name, 14);
         ASSERT_TRUE(font) << name;
@@ -295,11 +305,22 @@ TEST_F(Gallery, DynamicLabelColourFollowsTheWindowsAppearance) {
 }
 
 TEST(Traits, SizeClassesAndIdiomFollowTheWindowSize) {
-    const std::vector<std::tuple<CGSize, UIUserInterfaceSizeClass, UIUserInterfaceSizeClass, UIUserInterfaceIdiom>> cases{
-        {{390, 844}, UIUserInterfaceSizeClass::compact, UIUserInterfaceSizeClass::regular, UIUserInterfaceIdiom::phone},
-        {{844, 390}, UIUserInterfaceSizeClass::regular, UIUserInterfaceSizeClass::compact, UIUserInterfaceIdiom::phone},
-        {{1024, 768}, UIUserInterfaceSizeClass::regular, UIUserInterfaceSizeClass::regular, UIUserInterfaceIdiom::pad},
-    };
+    const std::vector<
+        std::tuple<CGSize, UIUserInterfaceSizeClass, UIUserInterfaceSizeClass, UIUserInterfaceIdiom>>
+        cases{
+            {{390, 844},
+             UIUserInterfaceSizeClass::compact,
+             UIUserInterfaceSizeClass::regular,
+             UIUserInterfaceIdiom::phone},
+            {{844, 390},
+             UIUserInterfaceSizeClass::regular,
+             UIUserInterfaceSizeClass::compact,
+             UIUserInterfaceIdiom::phone},
+            {{1024, 768},
+             UIUserInterfaceSizeClass::regular,
+             UIUserInterfaceSizeClass::regular,
+             UIUserInterfaceIdiom::pad},
+        };
     for (const auto& [size, h, v, idiom] : cases) {
         const auto t = UITraitCollection::forWindowSize(size, 2);
         EXPECT_EQ(t.horizontalSizeClass, h);

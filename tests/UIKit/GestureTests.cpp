@@ -33,7 +33,8 @@ TEST_F(Gestures, ControlActionWinsOverAncestorTap) {
     pad->addGestureRecognizer(tap);
     auto button = make<UIButton>();
     button->setFrame({10, 10, 100, 40});
-    button->addAction([&](UIControl&, const UIEvent*) { log.push_back("button"); }, UIControlEventTouchUpInside);
+    button->addAction([&](UIControl&, const UIEvent*) { log.push_back("button"); },
+                      UIControlEventTouchUpInside);
     pad->addSubview(button);
 
     tapAt({50, 30});
@@ -44,7 +45,8 @@ TEST_F(Gestures, ControlActionWinsOverAncestorTap) {
     // A double tap over the button still belongs to the ancestor: only single taps are the control's.
     log.clear();
     pad->removeGestureRecognizer(tap.get());
-    auto twice = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("double"); });
+    auto twice =
+        std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("double"); });
     twice->numberOfTapsRequired = 2;
     pad->addGestureRecognizer(twice);
     tapAt({50, 30});
@@ -57,10 +59,12 @@ TEST_F(Gestures, RecognisedGestureCancelsTheViewsTouches) {
     auto button = make<UIButton>();
     button->setFrame({10, 10, 100, 40});
     button->addAction([&](UIControl&, const UIEvent*) { log.push_back("up"); }, UIControlEventTouchUpInside);
-    button->addAction([&](UIControl&, const UIEvent*) { log.push_back("cancel"); }, UIControlEventTouchCancel);
+    button->addAction([&](UIControl&, const UIEvent*) { log.push_back("cancel"); },
+                      UIControlEventTouchCancel);
     pad->addSubview(button);
     auto pan = std::make_shared<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
-        if (g.state() == State::began) log.push_back("pan");
+        if (g.state() == State::began)
+            log.push_back("pan");
     });
     pad->addGestureRecognizer(pan);
     drag({20, 30}, {90, 30}, 0.2);
@@ -68,8 +72,10 @@ TEST_F(Gestures, RecognisedGestureCancelsTheViewsTouches) {
 }
 
 TEST_F(Gestures, DoubleTapBeatsSingleTapThatRequiresItsFailure) {
-    auto single = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("single"); });
-    auto twice = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("double"); });
+    auto single =
+        std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("single"); });
+    auto twice =
+        std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("double"); });
     twice->numberOfTapsRequired = 2;
     single->requireGestureRecognizerToFail(twice);
     pad->addGestureRecognizer(single);
@@ -100,7 +106,9 @@ TEST_F(Gestures, DoubleTapBeatsSingleTapThatRequiresItsFailure) {
 
 TEST_F(Gestures, LongPressTimingMovementAndPriorityOverTap) {
     auto press = std::make_shared<UILongPressGestureRecognizer>([&](UIGestureRecognizer& g) {
-        log.push_back(g.state() == State::began ? "began" : g.state() == State::changed ? "changed" : "ended");
+        log.push_back(g.state() == State::began     ? "began"
+                      : g.state() == State::changed ? "changed"
+                                                    : "ended");
     });
     press->minimumPressDuration = 0.8;
     auto tap = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("tap"); });
@@ -114,7 +122,8 @@ TEST_F(Gestures, LongPressTimingMovementAndPriorityOverTap) {
     EXPECT_EQ(log, std::vector<std::string>{"began"});
     touch(UITouchPhase::moved, {80, 50});
     touch(UITouchPhase::ended, {80, 50});
-    EXPECT_EQ(log, (std::vector<std::string>{"began", "changed", "ended"})) << "no tap once the press has begun";
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "changed", "ended"}))
+        << "no tap once the press has begun";
 
     log.clear();
     touch(UITouchPhase::began, {50, 50});
@@ -137,7 +146,8 @@ TEST_F(Gestures, PanReportsTranslationAndVelocitySwipeTakesDirections) {
     auto pan = std::make_shared<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
         auto& p = static_cast<UIPanGestureRecognizer&>(g);
         translations.push_back(p.translationInView(pad.get()));
-        if (g.state() == State::ended) velocity = p.velocityInView(pad.get());
+        if (g.state() == State::ended)
+            velocity = p.velocityInView(pad.get());
     });
     pad->addGestureRecognizer(pan);
     drag({100, 100}, {200, 150}, 0.5, 10);
@@ -148,7 +158,8 @@ TEST_F(Gestures, PanReportsTranslationAndVelocitySwipeTakesDirections) {
     EXPECT_NEAR(velocity.y, 100, 1);
     pad->removeGestureRecognizer(pan.get());
 
-    auto swipe = std::make_shared<UISwipeGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("swipe"); });
+    auto swipe =
+        std::make_shared<UISwipeGestureRecognizer>([&](UIGestureRecognizer&) { log.push_back("swipe"); });
     swipe->direction = UISwipeDirectionLeft | UISwipeDirectionUp;
     pad->addGestureRecognizer(swipe);
     const std::vector<std::tuple<CGPoint, CGPoint, double, bool>> strokes{
@@ -162,13 +173,16 @@ TEST_F(Gestures, PanReportsTranslationAndVelocitySwipeTakesDirections) {
         log.clear();
         drag(from, to, seconds);
         advance(1);
-        EXPECT_EQ(log.size(), recognised ? 1u : 0u) << from.x << "," << from.y << " → " << to.x << "," << to.y;
+        EXPECT_EQ(log.size(), recognised ? 1u : 0u)
+            << from.x << "," << from.y << " → " << to.x << "," << to.y;
     }
 }
 
 class PreferSimultaneous : public UIGestureRecognizerDelegate {
 public:
-    bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer&) override { return allow; }
+    bool shouldRecognizeSimultaneouslyWith(UIGestureRecognizer&, UIGestureRecognizer&) override {
+        return allow;
+    }
     bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override { return begin; }
     bool allow = true;
     bool begin = true;
@@ -179,10 +193,12 @@ TEST_F(Gestures, DelegateDecidesBeginningAndSimultaneity) {
     auto inner = make<UIView>(CGRect{50, 50, 100, 100});
     pad->addSubview(inner);
     auto innerPan = std::make_shared<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
-        if (g.state() == State::began) log.push_back("inner");
+        if (g.state() == State::began)
+            log.push_back("inner");
     });
     auto outerPan = std::make_shared<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
-        if (g.state() == State::began) log.push_back("outer");
+        if (g.state() == State::began)
+            log.push_back("outer");
     });
     innerPan->delegate = &delegate;
     inner->addGestureRecognizer(innerPan);

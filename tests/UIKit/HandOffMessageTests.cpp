@@ -10,11 +10,14 @@ namespace {
 
 std::string number(std::uint32_t value) {
     std::string out;
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
     return out;
 }
 
-std::string header(std::uint32_t count) { return "VPHO" + number(count); }
+std::string header(std::uint32_t count) {
+    return "VPHO" + number(count);
+}
 
 State decodeWhole(const std::string& bytes) {
     HandOffMessage::Decoder decoder;
@@ -43,7 +46,8 @@ TEST(HandOffMessage, ArgumentsSurviveAnyCuttingOfTheStream) {
 TEST(HandOffMessage, BreaksOfFormatOrBoundsAreMalformedAsSoonAsTheyArrive) {
     const std::string big(LaunchArgument::maximumLength - 1, 'x');
     std::string overTotal = header(HandOffMessage::maximumArguments);
-    while (overTotal.size() <= HandOffMessage::maximumSize) overTotal += number(big.size() + 1) + "/" + big;
+    while (overTotal.size() <= HandOffMessage::maximumSize)
+        overTotal += number(big.size() + 1) + "/" + big;
     struct Case {
         const char* what;
         std::string bytes;
@@ -52,7 +56,8 @@ TEST(HandOffMessage, BreaksOfFormatOrBoundsAreMalformedAsSoonAsTheyArrive) {
              Case{"another greeting", "GET / HTTP/1.0\r\n"},
              Case{"too many arguments", header(HandOffMessage::maximumArguments + 1)},
              Case{"an empty argument", header(1) + number(0)},
-             Case{"an argument too long, refused before its bytes", header(1) + number(LaunchArgument::maximumLength + 1)},
+             Case{"an argument too long, refused before its bytes",
+                  header(1) + number(LaunchArgument::maximumLength + 1)},
              Case{"a message beyond its bound", overTotal},
              Case{"a relative name", header(1) + number(8) + "Song.wav"},
              Case{"a NUL byte", header(1) + number(4) + std::string("/a\0b", 4)},
@@ -70,7 +75,8 @@ TEST(HandOffMessage, EncodesOnlyWhatARunningInstanceTakes) {
     EXPECT_FALSE(HandOffMessage::encode({""}));
     EXPECT_FALSE(HandOffMessage::encode({std::string("/a\0b", 4)}));
     EXPECT_FALSE(HandOffMessage::encode({"/" + big + "x"}));
-    EXPECT_FALSE(HandOffMessage::encode(std::vector<std::string>(HandOffMessage::maximumArguments + 1, "-v")));
+    EXPECT_FALSE(
+        HandOffMessage::encode(std::vector<std::string>(HandOffMessage::maximumArguments + 1, "-v")));
     EXPECT_FALSE(HandOffMessage::encode(std::vector<std::string>(40, "/" + big))) << "beyond the size bound";
     EXPECT_TRUE(HandOffMessage::encode(std::vector<std::string>(HandOffMessage::maximumArguments, "-v")));
 }
@@ -78,11 +84,18 @@ TEST(HandOffMessage, EncodesOnlyWhatARunningInstanceTakes) {
 TEST(LaunchArgument, KindsAndResolution) {
     using Kind = LaunchArgument::Kind;
     const std::vector<std::pair<std::string, Kind>> cases{
-        {"-v", Kind::option},           {"/music/a.wav", Kind::absolutePath}, {"/odd://name.wav", Kind::absolutePath},
-        {"https://x/a", Kind::url},     {"file:a.wav", Kind::url},            {"a.wav", Kind::relativePath},
-        {"../a.wav", Kind::relativePath}, {"", Kind::unusable},              {std::string("/a\0b", 4), Kind::unusable},
+        {"-v", Kind::option},
+        {"/music/a.wav", Kind::absolutePath},
+        {"/odd://name.wav", Kind::absolutePath},
+        {"https://x/a", Kind::url},
+        {"file:a.wav", Kind::url},
+        {"a.wav", Kind::relativePath},
+        {"../a.wav", Kind::relativePath},
+        {"", Kind::unusable},
+        {std::string("/a\0b", 4), Kind::unusable},
         {std::string(LaunchArgument::maximumLength + 1, 'a'), Kind::unusable}};
-    for (const auto& [argument, kind] : cases) EXPECT_EQ(LaunchArgument::kindOf(argument), kind) << argument.substr(0, 40);
+    for (const auto& [argument, kind] : cases)
+        EXPECT_EQ(LaunchArgument::kindOf(argument), kind) << argument.substr(0, 40);
     EXPECT_EQ(LaunchArgument::resolved("takes/a.wav", "/home/me"), "/home/me/takes/a.wav");
     EXPECT_EQ(LaunchArgument::resolved("https://x/a", "/home/me"), "https://x/a");
     EXPECT_EQ(LaunchArgument::resolved("-v", "/home/me"), "-v");

@@ -11,18 +11,18 @@ using namespace UIKit;
 
 namespace {
 
-template <typename T>
-void append(Foundation::Data& bytes, T value) {
-    for (std::size_t byte = 0; byte < sizeof value; ++byte) bytes.push_back(std::uint8_t(value >> (8 * byte)));
+template <typename T> void append(Foundation::Data& bytes, T value) {
+    for (std::size_t byte = 0; byte < sizeof value; ++byte)
+        bytes.push_back(std::uint8_t(value >> (8 * byte)));
 }
 
 // A pasteboard file of one item with one type whose declared data size is `dataSize`, followed by
 // `dataPresent` bytes of data.
 Foundation::Data fileDeclaring(std::uint64_t dataSize, std::size_t dataPresent = 0) {
     Foundation::Data bytes{'V', 'P', 'B', '1'};
-    append<std::uint64_t>(bytes, 7);  // change count
-    append<std::uint32_t>(bytes, 1);  // items
-    append<std::uint32_t>(bytes, 1);  // types of the item
+    append<std::uint64_t>(bytes, 7); // change count
+    append<std::uint32_t>(bytes, 1); // items
+    append<std::uint32_t>(bytes, 1); // types of the item
     append<std::uint32_t>(bytes, 4);
     bytes.insert(bytes.end(), {'t', 'y', 'p', 'e'});
     append<std::uint64_t>(bytes, dataSize);
@@ -33,7 +33,8 @@ Foundation::Data fileDeclaring(std::uint64_t dataSize, std::size_t dataPresent =
 } // namespace
 
 TEST(PasteboardFile, DecodesWhatItEncodes) {
-    const PasteboardContents contents{42, {{{"public.audio", Foundation::Data(3000, 1)}, {"x", {}}}, {}, {{"t", {9}}}}};
+    const PasteboardContents contents{
+        42, {{{"public.audio", Foundation::Data(3000, 1)}, {"x", {}}}, {}, {{"t", {9}}}}};
     const auto decoded = decodePasteboard(encodePasteboard(contents));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->changeCount, 42u);
@@ -51,7 +52,7 @@ TEST(PasteboardFile, RefusesEverySizeThatPassesTheBytesReallyThere) {
     append<std::uint32_t>(manyTypes, 1);
     append<std::uint32_t>(manyTypes, 0xffffffffu);
     Foundation::Data longType = fileDeclaring(0);
-    longType[20] = 0xff;  // type length 255 with twelve bytes left
+    longType[20] = 0xff; // type length 255 with twelve bytes left
     const std::vector<std::pair<const char*, Foundation::Data>> damaged = {
         {"data size 2^48 in a 36-byte file", fileDeclaring(std::uint64_t{1} << 48)},
         {"data size 6 GiB", fileDeclaring(std::uint64_t{6} << 30, 10)},
@@ -64,7 +65,8 @@ TEST(PasteboardFile, RefusesEverySizeThatPassesTheBytesReallyThere) {
         {"cut inside the header", Foundation::Data{'V', 'P', 'B', '1', 1}},
         {"empty", {}},
     };
-    for (const auto& [what, bytes] : damaged) EXPECT_FALSE(decodePasteboard(bytes)) << what;
+    for (const auto& [what, bytes] : damaged)
+        EXPECT_FALSE(decodePasteboard(bytes)) << what;
 }
 
 TEST(PasteboardFile, ADamagedPasteboardReadsAsEmptyAndCanBeWrittenAgain) {
@@ -73,8 +75,8 @@ TEST(PasteboardFile, ADamagedPasteboardReadsAsEmptyAndCanBeWrittenAgain) {
     UIPasteboard board("damaged");
     ASSERT_TRUE(board.setString("before"));
     const auto folder = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "velmora-pro.pasteboard";
-    ASSERT_TRUE(Foundation::FileManager::defaultManager().writeAtomically((folder / "damaged").string(),
-                                                                          fileDeclaring(std::uint64_t{1} << 48)));
+    ASSERT_TRUE(Foundation::FileManager::defaultManager().writeAtomically(
+        (folder / "damaged").string(), fileDeclaring(std::uint64_t{1} << 48)));
     EXPECT_TRUE(board.items().empty());
     EXPECT_EQ(board.changeCount(), 0u);
     ASSERT_TRUE(board.setString("after"));

@@ -106,7 +106,8 @@ protected:
     SingleInstance::Role laterStart(const std::vector<std::string>& arguments, const fs::path& folder = {}) {
         const pid_t child = fork();
         if (child == 0) {
-            if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(100);
+            if (!folder.empty() && chdir(folder.c_str()) != 0)
+                _exit(100);
             SingleInstance later("velmora-pro", shortDeadline);
             _exit(static_cast<int>(later.acquire(arguments)));
         }
@@ -134,9 +135,12 @@ TEST_F(SingleInstanceTest, LaterStartHandsOverAbsolutePathsFromItsOwnFolderAndUR
                          elsewhere),
               SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
-    const auto file = [&](const std::string& name) { return Foundation::URL::fileURL((elsewhere / name).string()).absoluteString(); };
-    EXPECT_EQ(delegate->opened, (std::vector<std::string>{file("Song.wav"), file("takes/Take 2.wav"), "file:///music/a%20b.wav",
-                                                          "velmorapro://addFromPaste?Song.wav"}));
+    const auto file = [&](const std::string& name) {
+        return Foundation::URL::fileURL((elsewhere / name).string()).absoluteString();
+    };
+    EXPECT_EQ(delegate->opened,
+              (std::vector<std::string>{file("Song.wav"), file("takes/Take 2.wav"), "file:///music/a%20b.wav",
+                                        "velmorapro://addFromPaste?Song.wav"}));
 }
 
 TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadline) {
@@ -148,7 +152,8 @@ TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadlin
     std::size_t sent = 13;
     ASSERT_EQ(send(slow, message.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
 
-    EXPECT_EQ(laterStart({"/music/Next.wav"}), SingleInstance::Role::forwarded) << "served beside the slow client";
+    EXPECT_EQ(laterStart({"/music/Next.wav"}), SingleInstance::Role::forwarded)
+        << "served beside the slow client";
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/Next.wav"});
 
@@ -180,15 +185,18 @@ TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliver
         std::string bytes;
         bool ends;
     };
-    for (const auto& c : {Case{"a relative name", relative, true}, Case{"a byte after the message", good + "x", true},
-                          Case{"a message cut short", good.substr(0, good.size() - 1), true},
-                          Case{"another program's greeting", "GET / HTTP/1.0\r\n\r\n", true},
-                          Case{"an argument beyond the size bound", oversized, false}}) {
+    for (const auto& c :
+         {Case{"a relative name", relative, true}, Case{"a byte after the message", good + "x", true},
+          Case{"a message cut short", good.substr(0, good.size() - 1), true},
+          Case{"another program's greeting", "GET / HTTP/1.0\r\n\r\n", true},
+          Case{"an argument beyond the size bound", oversized, false}}) {
         SCOPED_TRACE(c.what);
         const int fd = connectTo(instance->socketPath());
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
-        if (c.ends) shutdown(fd, SHUT_WR);
+        ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.bytes.size()));
+        if (c.ends)
+            shutdown(fd, SHUT_WR);
         EXPECT_TRUE(hangsUp(fd));
         close(fd);
     }
@@ -206,9 +214,9 @@ TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {
     if (child == 0) {
         SingleInstance later("velmora-pro", shortDeadline);
         const auto role = later.acquire({"/music/a.wav"});
-        _exit(role == SingleInstance::Role::failed && later.failure() ==
-                                                          "the running instance did not take the arguments: it did "
-                                                          "not answer within 0.6 s"
+        _exit(role == SingleInstance::Role::failed &&
+                      later.failure() == "the running instance did not take the arguments: it did "
+                                         "not answer within 0.6 s"
                   ? 0
                   : 1 + static_cast<int>(role));
     }
@@ -261,7 +269,8 @@ TEST_F(SingleInstanceTest, FailedHandOffExitsNonZeroAndSaysWhyOnStandardError) {
 
     EXPECT_EQ(exitStatusOf(child), 1) << "42: it ran as a second instance";
     std::string said;
-    for (ssize_t got; (got = read(errors[0], bytes, sizeof bytes)) > 0;) said.append(bytes, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(errors[0], bytes, sizeof bytes)) > 0;)
+        said.append(bytes, static_cast<std::size_t>(got));
     close(errors[0]);
     EXPECT_EQ(said, "velmora-pro: the running instance did not take the arguments: it refused them\n");
 }

@@ -49,7 +49,8 @@ TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
     bool ran = false;
     {
         auto alert = UIAlertController::make("Export failed", "", UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::make("Close", UIAlertActionStyle::defaultStyle, [&ran](UIAlertAction&) { ran = true; }));
+        alert->addAction(UIAlertAction::make("Close", UIAlertActionStyle::defaultStyle,
+                                             [&ran](UIAlertAction&) { ran = true; }));
         screen->present(alert, false);
         window->layoutIfNeeded();
         tapButton(*alert, 0);
@@ -65,7 +66,8 @@ TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
 TEST_F(AlertTest, ActionRunsOnceAndCancelSitsLeftInATwoButtonRow) {
     auto alert = UIAlertController::make("Delete?", "", UIAlertControllerStyle::alert);
     int deletes = 0;
-    alert->addAction(UIAlertAction::make("Delete", UIAlertActionStyle::destructive, [&](UIAlertAction&) { ++deletes; }));
+    alert->addAction(
+        UIAlertAction::make("Delete", UIAlertActionStyle::destructive, [&](UIAlertAction&) { ++deletes; }));
     alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
     screen->present(alert, false);
     window->layoutIfNeeded();
@@ -98,7 +100,8 @@ TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {
     label->setText("Main screen");
     label->setTextColor(UIColor::whiteColor());
     screen->view().addSubview(label);
-    auto alert = UIAlertController::make("Export finished", "Your master was saved to Documents.", UIAlertControllerStyle::alert);
+    auto alert = UIAlertController::make("Export finished", "Your master was saved to Documents.",
+                                         UIAlertControllerStyle::alert);
     alert->addTextField([](UITextField& f) { f.setText("My Song"); });
     alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
     alert->addAction(UIAlertAction::make("OK", UIAlertActionStyle::defaultStyle));

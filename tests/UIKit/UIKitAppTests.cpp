@@ -36,10 +36,10 @@ public:
 };
 
 // Runs `body` in a child process; returns its exit status.
-template <typename Body>
-int inChildProcess(Body body) {
+template <typename Body> int inChildProcess(Body body) {
     const pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0)
+        _exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,9 +47,7 @@ int inChildProcess(Body body) {
 
 class AppTest : public ::testing::Test {
 protected:
-    AppTest() {
-        UIApplication::shared().delegate = delegate;
-    }
+    AppTest() { UIApplication::shared().delegate = delegate; }
     ~AppTest() override { UIApplication::shared().delegate = nullptr; }
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -62,22 +60,24 @@ TEST_F(AppTest, MinimiseAndRestoreAreBackgroundAndForeground) {
     app.enterBackground();
     app.becomeActive();
     app.becomeActive();
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"active", "resign", "background", "foreground", "active"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"active", "resign", "background", "foreground", "active"}));
     EXPECT_EQ(app.applicationState(), UIApplicationState::active);
 }
 
 TEST_F(AppTest, CommandLineArgumentsBecomeOpenedURLs) {
     std::vector<std::string> args{"--verbose", "/music/a b.wav", "velmorapro://import"};
     UIApplication::shared().openArguments(args);
-    EXPECT_EQ(delegate->events, (std::vector<std::string>{"open:file:///music/a%20b.wav", "open:velmorapro://import"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"open:file:///music/a%20b.wav", "open:velmorapro://import"}));
 }
 
 TEST_F(AppTest, ArgumentsThatNameNoLocalFileOrURLOpenNothingAndSaySo) {
     const std::vector<std::string> arguments{"",
-                                             "file:Song.wav",                 // relative: means nothing here
-                                             "file://server/music/Song.wav",  // another machine
+                                             "file:Song.wav",                // relative: means nothing here
+                                             "file://server/music/Song.wav", // another machine
                                              "file://me@/music/Song.wav",
-                                             "file:///music/a%00b.wav",       // the NUL would cut the path short
+                                             "file:///music/a%00b.wav", // the NUL would cut the path short
                                              std::string("/music/a\0b.wav", 14),
                                              "velmora://addFromPaste/%zz",
                                              "/" + std::string(40 * 1024, 'a')};
@@ -93,10 +93,12 @@ TEST_F(AppTest, ArgumentsThatNameNoLocalFileOrURLOpenNothingAndSaySo) {
 }
 
 TEST_F(AppTest, PasteboardHandsAMultiItemFileToAnotherProcess) {
-    std::vector<Foundation::Data> slices{Foundation::Data(5 << 20, 1), Foundation::Data(5 << 20, 2), Foundation::Data(1234, 3)};
+    std::vector<Foundation::Data> slices{Foundation::Data(5 << 20, 1), Foundation::Data(5 << 20, 2),
+                                         Foundation::Data(1234, 3)};
     const int status = inChildProcess([&] {
         std::vector<UIPasteboard::Item> items;
-        for (auto& s : slices) items.push_back({{"public.audio", s}});
+        for (auto& s : slices)
+            items.push_back({{"public.audio", s}});
         return UIPasteboard::general().setItems(items) ? 0 : 1;
     });
     ASSERT_EQ(status, 0);
@@ -123,7 +125,10 @@ TEST_F(AppTest, RegisteredSchemeOpensThroughXdgOpenInItsHandler) {
     std::ofstream(applications / "velmora-test-handler.desktop")
         << "[Desktop Entry]\nType=Application\nName=Handler\nExec=" << script.string()
         << " %u\nMimeType=x-scheme-handler/velmoratest;\n";
-    ASSERT_EQ(TestSupport::runCommand("xdg-mime default velmora-test-handler.desktop x-scheme-handler/velmoratest").status, 0);
+    ASSERT_EQ(
+        TestSupport::runCommand("xdg-mime default velmora-test-handler.desktop x-scheme-handler/velmoratest")
+            .status,
+        0);
     setenv("WAYLAND_DISPLAY", "velmora-test", 1); // xdg-open consults handlers only with a display
 
     auto& app = UIApplication::shared();
@@ -142,7 +147,8 @@ TEST_F(AppTest, RegisteredSchemeOpensThroughXdgOpenInItsHandler) {
         if (poll(&waiting, 1, 100) == 1 && (waiting.revents & POLLIN)) {
             char chunk[256];
             const ssize_t got = read(fd, chunk, sizeof chunk);
-            if (got > 0) received.append(chunk, static_cast<std::size_t>(got));
+            if (got > 0)
+                received.append(chunk, static_cast<std::size_t>(got));
         }
     }
     close(fd);

@@ -4,7 +4,6 @@
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "support/ScratchFolder.h"
 
-
 using namespace UIKit;
 
 namespace {

@@ -28,11 +28,14 @@ TEST_F(ChildPresentationTest, AChildsFullScreenPresentationIsMadeByTheTopOfItsPa
 }
 
 TEST_F(ChildPresentationTest, ASceneReferringToAnotherStoryboardKeepsThatStoryboardsSegues) {
-    UIStoryboard::registerScene("", "Second", "home", [] { return std::make_shared<UIViewController>(); }, true);
+    UIStoryboard::registerScene(
+        "", "Second", "home", [] { return std::make_shared<UIViewController>(); }, true);
     UIStoryboard::registerScene("", "Second", "next", [] { return std::make_shared<UIViewController>(); });
-    UIStoryboard::registerSegue("", "Second", "home", "onwards", "next", UIStoryboardSegueKind::presentModally);
-    UIStoryboard::registerScene("", "First", "reference",
-                                [] { return UIStoryboard::named("Second")->instantiateInitialViewController(); });
+    UIStoryboard::registerSegue("", "Second", "home", "onwards", "next",
+                                UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerScene("", "First", "reference", [] {
+        return UIStoryboard::named("Second")->instantiateInitialViewController();
+    });
 
     auto referred = UIStoryboard::named("First")->instantiateViewController("reference");
     ASSERT_TRUE(referred);

@@ -43,7 +43,8 @@ TEST_F(CollectionTest, HorizontalFlowPlacesItemsInOneCentredRow) {
     ASSERT_TRUE(third);
     EXPECT_EQ(third->frame(), (CGRect{30 + 2 * 170, 50, 150, 200}));
     std::vector<int> visible;
-    for (auto p : carousel->indexPathsForVisibleItems()) visible.push_back(p.row);
+    for (auto p : carousel->indexPathsForVisibleItems())
+        visible.push_back(p.row);
     EXPECT_EQ(visible, (std::vector<int>{0, 1, 2}));
     window->tap({30 + 170 + 75, 150});
     EXPECT_EQ(cards.selected, std::vector<int>{1});
@@ -61,7 +62,8 @@ TEST_F(CollectionTest, SlowDragSnapsToTheNearestItemAndFlickMovesOnByOne) {
     EXPECT_NEAR(carousel->contentOffset().x, 340, 0.5);
     window->layoutIfNeeded();
     std::vector<int> visible;
-    for (auto p : carousel->indexPathsForVisibleItems()) visible.push_back(p.row);
+    for (auto p : carousel->indexPathsForVisibleItems())
+        visible.push_back(p.row);
     EXPECT_EQ(visible.front(), 1);
 }
 

@@ -23,7 +23,8 @@ public:
     void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
     void prepare(UIStoryboardSegue& segue, const std::any& sender) override {
         log_.push_back(name_ + ".prepare:" + segue.identifier() + ":" + std::any_cast<std::string>(sender));
-        if (auto* next = dynamic_cast<Recorder*>(segue.destination().get())) next->received = std::any_cast<std::string>(sender);
+        if (auto* next = dynamic_cast<Recorder*>(segue.destination().get()))
+            next->received = std::any_cast<std::string>(sender);
     }
     std::string received;
 
@@ -72,7 +73,8 @@ TEST_F(ControllerTest, PresentationOverCurrentContextWithCrossDissolveKeepsPrese
     EXPECT_GT(halfway, 0.05);
     EXPECT_LT(halfway, 0.95);
     TestSupport::advance(UIViewController::transitionDuration);
-    EXPECT_EQ(log, (std::vector<std::string>{"sheet.didLoad", "sheet.willAppear", "sheet.didAppear", "presented"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"sheet.didLoad", "sheet.willAppear", "sheet.didAppear", "presented"}));
     EXPECT_EQ(rootController->presentedViewController(), sheet);
     EXPECT_EQ(sheet->presentingViewController(), rootController.get());
     EXPECT_FALSE(rootController->view().isHidden());
@@ -91,12 +93,13 @@ TEST_F(ControllerTest, FullScreenPresentationHidesAndRestoresThePresenter) {
     auto cover = std::make_shared<Recorder>("cover", log);
     rootController->present(cover, true);
     TestSupport::advance(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"cover.didLoad", "cover.willAppear", "root.willDisappear", "cover.didAppear",
-                                             "root.didDisappear"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"cover.didLoad", "cover.willAppear", "root.willDisappear",
+                                             "cover.didAppear", "root.didDisappear"}));
     EXPECT_TRUE(rootController->view().isHidden());
     log.clear();
     rootController->dismiss(false);
-    EXPECT_EQ(log, (std::vector<std::string>{"cover.willDisappear", "root.willAppear", "cover.didDisappear", "root.didAppear"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"cover.willDisappear", "root.willAppear", "cover.didDisappear",
+                                             "root.didAppear"}));
     EXPECT_FALSE(rootController->view().isHidden());
 }
 
@@ -168,9 +171,12 @@ TEST_F(ControllerTest, SecondPresentationWhilePresentingIsRefused) {
 }
 
 TEST_F(ControllerTest, SeguePreparesTheDestinationBeforeItAppears) {
-    UIStoryboard::registerScene("", "Main", "first", [&] { return std::make_shared<Recorder>("first", log); }, true);
-    UIStoryboard::registerScene("", "Main", "second", [&] { return std::make_shared<Recorder>("second", log); });
-    UIStoryboard::registerSegue("", "Main", "first", "toSecond", "second", UIStoryboardSegueKind::presentModally);
+    UIStoryboard::registerScene(
+        "", "Main", "first", [&] { return std::make_shared<Recorder>("first", log); }, true);
+    UIStoryboard::registerScene("", "Main", "second",
+                                [&] { return std::make_shared<Recorder>("second", log); });
+    UIStoryboard::registerSegue("", "Main", "first", "toSecond", "second",
+                                UIStoryboardSegueKind::presentModally);
     auto storyboard = UIStoryboard::named("Main");
     ASSERT_TRUE(storyboard);
     auto first = storyboard->instantiateInitialViewController();
@@ -221,17 +227,20 @@ TEST_F(ControllerTest, NibConnectsOutletsToItsOwnerAfterBuildingTheTree) {
         bool badgeConnectedAtLoad = false;
         void viewDidLoad() override { badgeConnectedAtLoad = badge != nullptr; }
     };
-    UINib::registerNib("Panel", "", [] {
-        auto panel = std::make_shared<UIView>();
-        auto badge = std::make_shared<UIView>();
-        badge->tag = 7;
-        panel->addSubview(badge);
-        return std::vector<std::shared_ptr<UIView>>{panel};
-    }, [](UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
-        auto& o = dynamic_cast<Owner&>(owner);
-        o.setView(objects[0]);
-        o.badge = objects[0]->subviews()[0];
-    });
+    UINib::registerNib(
+        "Panel", "",
+        [] {
+            auto panel = std::make_shared<UIView>();
+            auto badge = std::make_shared<UIView>();
+            badge->tag = 7;
+            panel->addSubview(badge);
+            return std::vector<std::shared_ptr<UIView>>{panel};
+        },
+        [](UIResponder& owner, const std::vector<std::shared_ptr<UIView>>& objects) {
+            auto& o = dynamic_cast<Owner&>(owner);
+            o.setView(objects[0]);
+            o.badge = objects[0]->subviews()[0];
+        });
     auto owner = std::make_shared<Owner>();
     owner->loadViewIfNeeded();
     EXPECT_TRUE(owner->badgeConnectedAtLoad);

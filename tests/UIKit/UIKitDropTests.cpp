@@ -17,9 +17,11 @@ public:
     }
     void performDrop(UIDropInteraction&, const UIDropSession& session) override {
         for (const auto& item : session.items())
-            item.itemProvider->loadFileRepresentation("public.audio", [this](std::optional<Foundation::URL> url, std::string) {
-                if (url) received.push_back(url->path());
-            });
+            item.itemProvider->loadFileRepresentation(
+                "public.audio", [this](std::optional<Foundation::URL> url, std::string) {
+                    if (url)
+                        received.push_back(url->path());
+                });
     }
     std::vector<std::string> received;
 };
@@ -51,7 +53,8 @@ TEST_F(DropTest, FileDroppedOnTheViewOrItsSubviewReachesItsDelegate) {
 TEST_F(DropTest, DropsElsewhereOrOfOtherKindsAreRefused) {
     const auto songURL = Foundation::URL::fileURL(song.string()).absoluteString();
     EXPECT_FALSE(UIDropInteraction::deliverDrop(*window, {20, 20}, {songURL}));
-    EXPECT_FALSE(UIDropInteraction::deliverDrop(*window, {150, 150}, {Foundation::URL::fileURL(picture.string()).absoluteString()}));
+    EXPECT_FALSE(UIDropInteraction::deliverDrop(
+        *window, {150, 150}, {Foundation::URL::fileURL(picture.string()).absoluteString()}));
     EXPECT_FALSE(UIDropInteraction::deliverDrop(*window, {150, 150}, {"https://example.org/a.wav"}));
     TestSupport::runUntilIdle();
     EXPECT_TRUE(delegate.received.empty());
@@ -64,11 +67,12 @@ TEST(UniformTypes, ConformanceFollowsTheTypeTree) {
         std::string name;
         std::string type;
         bool conforms;
-    } cases[] = {{"a.WAV", "public.audio", true},       {"a.mp3", "public.audiovisual-content", true},
-                 {"a.m4v", "public.movie", true},        {"a.m4v", "public.audio", false},
-                 {"a.png", "public.data", true},         {"untitled", "public.text", true},
+    } cases[] = {{"a.WAV", "public.audio", true}, {"a.mp3", "public.audiovisual-content", true},
+                 {"a.m4v", "public.movie", true}, {"a.m4v", "public.audio", false},
+                 {"a.png", "public.data", true},  {"untitled", "public.text", true},
                  {"a.wav", "public.image", false}};
-    for (const auto& c : cases) EXPECT_EQ(fileConformsToType(scratch / c.name, c.type), c.conforms) << c.name << " " << c.type;
+    for (const auto& c : cases)
+        EXPECT_EQ(fileConformsToType(scratch / c.name, c.type), c.conforms) << c.name << " " << c.type;
 }
 
 } // namespace

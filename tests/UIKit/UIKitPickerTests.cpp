@@ -17,12 +17,16 @@ namespace {
 
 class Picks : public UIDocumentPickerDelegate, public UIImagePickerControllerDelegate {
 public:
-    void didPickDocuments(UIDocumentPickerViewController& picker, const std::vector<Foundation::URL>& urls) override {
-        for (auto& u : urls) picked.push_back(u.path());
+    void didPickDocuments(UIDocumentPickerViewController& picker,
+                          const std::vector<Foundation::URL>& urls) override {
+        for (auto& u : urls)
+            picked.push_back(u.path());
         stillPresented = picker.presentingViewController() != nullptr;
     }
     void documentPickerWasCancelled(UIDocumentPickerViewController&) override { cancelled = true; }
-    void didFinishPickingMedia(UIImagePickerController&, const Foundation::URL& url) override { picked.push_back(url.path()); }
+    void didFinishPickingMedia(UIImagePickerController&, const Foundation::URL& url) override {
+        picked.push_back(url.path());
+    }
     std::vector<std::string> picked;
     bool cancelled = false;
     bool stillPresented = true;
@@ -60,7 +64,8 @@ TEST_F(PickerTest, OpeningAsksForTheTypesAndReportsAfterDismissal) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::openFiles);
     EXPECT_TRUE(requests[0].allowsMultiple);
-    EXPECT_NE(std::find(requests[0].patterns.begin(), requests[0].patterns.end(), "*.m4a"), requests[0].patterns.end());
+    EXPECT_NE(std::find(requests[0].patterns.begin(), requests[0].patterns.end(), "*.m4a"),
+              requests[0].patterns.end());
     EXPECT_EQ(picks.picked, (std::vector<std::string>{song.string(), (scratch / "Other.wav").string()}));
     EXPECT_FALSE(picks.stillPresented);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
@@ -70,7 +75,8 @@ TEST_F(PickerTest, ExportCopiesIntoTheChosenFolderAndCancelIsReported) {
     const auto target = scratch / "Exports";
     std::filesystem::create_directories(target);
     answer = {target};
-    auto exporter = std::make_shared<UIDocumentPickerViewController>(std::vector{Foundation::URL::fileURL(song.string())}, true);
+    auto exporter = std::make_shared<UIDocumentPickerViewController>(
+        std::vector{Foundation::URL::fileURL(song.string())}, true);
     exporter->delegate = &picks;
     present(exporter);
     EXPECT_EQ(requests.back().mode, FileDialogRequest::Mode::chooseSaveFolder);
@@ -109,23 +115,26 @@ TEST_F(PickerTest, ShareSheetCopiesTheFileLocationToTheDesktopClipboard) {
     };
     present(sheet);
     std::vector<std::string> titles;
-    for (auto& b : sheet->actionButtons()) titles.push_back(b->currentTitle());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Open with Default Application", "Show in File Manager", "Copy Location",
-                                                "Send by Mail", "Cancel"}));
+    for (auto& b : sheet->actionButtons())
+        titles.push_back(b->currentTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open with Default Application", "Show in File Manager",
+                                                "Copy Location", "Send by Mail", "Cancel"}));
     auto& copy = *sheet->actionButtons()[2];
     window->tap(copy.convertPointToView(copy.bounds().center(), window.get()));
     TestSupport::advance(1);
     EXPECT_EQ(chosen, UIActivityViewController::copyLocationActivity);
     EXPECT_TRUE(completed);
     EXPECT_EQ(DesktopClipboard::text(), song.string());
-    EXPECT_FALSE(UIActivityViewController({Foundation::URL::fileURL((scratch / "gone.wav").string())}).perform("Copy Location"));
+    EXPECT_FALSE(UIActivityViewController({Foundation::URL::fileURL((scratch / "gone.wav").string())})
+                     .perform("Copy Location"));
 }
 
 TEST_F(PickerTest, ShareSheetForTextOffersCopyAndMailAndCopiesTheText) {
     auto sheet = UIActivityViewController::makeForTexts({"first line\nsecond line"});
     present(sheet);
     std::vector<std::string> titles;
-    for (auto& b : sheet->actionButtons()) titles.push_back(b->currentTitle());
+    for (auto& b : sheet->actionButtons())
+        titles.push_back(b->currentTitle());
     EXPECT_EQ(titles, (std::vector<std::string>{"Copy", "Send by Mail", "Cancel"}));
     EXPECT_TRUE(sheet->perform(UIActivityViewController::copyActivity));
     EXPECT_EQ(DesktopClipboard::text(), "first line\nsecond line");
@@ -135,11 +144,15 @@ TEST_F(PickerTest, ShareSheetForTextOffersCopyAndMailAndCopiesTheText) {
 // Stands for the application's share text: a line for mail, nothing for other services.
 struct MailTextProvider : UIActivityItemProvider {
     MailTextProvider() : UIActivityItemProvider(std::string()) {}
-    std::optional<UIActivityItem> itemForActivityType(const std::optional<UIActivityType>& type) const override {
-        if (type == UIActivityTypeMail) return UIActivityItem(std::string("Mastered with us"));
+    std::optional<UIActivityItem>
+    itemForActivityType(const std::optional<UIActivityType>& type) const override {
+        if (type == UIActivityTypeMail)
+            return UIActivityItem(std::string("Mastered with us"));
         return std::nullopt;
     }
-    std::string subjectForActivityType(const std::optional<UIActivityType>&) const override { return "My new master"; }
+    std::string subjectForActivityType(const std::optional<UIActivityType>&) const override {
+        return "My new master";
+    }
 };
 
 TEST_F(PickerTest, ShareSheetMailCarriesTheProvidersTextWithTheFile) {
@@ -162,12 +175,14 @@ TEST_F(PickerTest, ShareSheetMailCarriesTheProvidersTextWithTheFile) {
     setenv("PATH", path.c_str(), 1);
 
     // The mail program runs on its own; wait for its record with a generous bound.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(record);
     std::vector<std::string> arguments;
-    for (std::string line; std::getline(in, line);) arguments.push_back(line);
-    EXPECT_EQ(arguments, (std::vector<std::string>{"--subject", "My new master", "--body", "Mastered with us", "--attach",
-                                                   song.string()}));
+    for (std::string line; std::getline(in, line);)
+        arguments.push_back(line);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"--subject", "My new master", "--body", "Mastered with us",
+                                                   "--attach", song.string()}));
 }
 
 } // namespace

@@ -16,18 +16,23 @@ public:
     std::vector<std::string> deleted;
 
     Songs() {
-        for (int i = 0; i < 30; ++i) sections[1].push_back("Take " + std::to_string(i));
+        for (int i = 0; i < 30; ++i)
+            sections[1].push_back("Take " + std::to_string(i));
     }
     int numberOfSections(UITableView&) override { return static_cast<int>(sections.size()); }
-    int numberOfRows(UITableView&, int section) override { return static_cast<int>(sections[section].size()); }
+    int numberOfRows(UITableView&, int section) override {
+        return static_cast<int>(sections[section].size());
+    }
     std::shared_ptr<UITableViewCell> cellForRow(UITableView& table, NSIndexPath p) override {
         auto cell = table.dequeueReusableCell("song", p);
         cell->textLabel().setText(sections[p.section][p.row]);
         return cell;
     }
     void didSelectRow(UITableView&, NSIndexPath p) override { selections.push_back(p); }
-    std::optional<UISwipeActionsConfiguration> trailingSwipeActions(UITableView& table, NSIndexPath p) override {
-        auto remove = std::make_shared<UIContextualAction>(UIContextualActionStyle::destructive, "Delete",
+    std::optional<UISwipeActionsConfiguration> trailingSwipeActions(UITableView& table,
+                                                                    NSIndexPath p) override {
+        auto remove = std::make_shared<UIContextualAction>(
+            UIContextualActionStyle::destructive, "Delete",
             [this, &table, p](UIContextualAction&, UIView&, std::function<void(bool)> done) {
                 deleted.push_back(sections[p.section][p.row]);
                 sections[p.section].erase(sections[p.section].begin() + p.row);
@@ -50,7 +55,9 @@ protected:
         root->addSubview(table);
         window->layoutIfNeeded();
     }
-    CGPoint centreOf(NSIndexPath p) { return table->convertPointToView(table->rectForRow(p).center(), window.get()); }
+    CGPoint centreOf(NSIndexPath p) {
+        return table->convertPointToView(table->rectForRow(p).center(), window.get());
+    }
     Songs songs;
     std::shared_ptr<UITableView> table;
 };

@@ -21,7 +21,8 @@ protected:
         touch(UIKit::UITouchPhase::began, from);
         for (int i = 1; i <= steps; ++i) {
             TestSupport::advance(seconds / steps);
-            touch(UIKit::UITouchPhase::moved, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+            touch(UIKit::UITouchPhase::moved,
+                  {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
         }
         touch(UIKit::UITouchPhase::ended, to);
     }
@@ -32,5 +33,6 @@ protected:
 };
 
 inline bool near(const UIKit::UIColor& c, double r, double g, double b, double tolerance = 0.03) {
-    return std::fabs(c.red() - r) <= tolerance && std::fabs(c.green() - g) <= tolerance && std::fabs(c.blue() - b) <= tolerance;
+    return std::fabs(c.red() - r) <= tolerance && std::fabs(c.green() - g) <= tolerance &&
+           std::fabs(c.blue() - b) <= tolerance;
 }

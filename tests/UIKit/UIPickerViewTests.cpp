@@ -17,7 +17,9 @@ public:
     std::vector<std::pair<int, int>> chosen; // (row, component)
 
     int numberOfComponents(UIPickerView&) override { return static_cast<int>(wheels.size()); }
-    int numberOfRows(UIPickerView&, int component) override { return static_cast<int>(wheels[component].size()); }
+    int numberOfRows(UIPickerView&, int component) override {
+        return static_cast<int>(wheels[component].size());
+    }
     std::string titleForRow(UIPickerView&, int row, int component) override { return wheels[component][row]; }
     void didSelectRow(UIPickerView&, int row, int component) override { chosen.emplace_back(row, component); }
 };

@@ -1,9 +1,9 @@
 #include "UIKitTesting.h"
 
 #include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIImageView.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 
 #include <numbers>
 
@@ -18,7 +18,8 @@ TEST_F(ViewTree, HitTestingFollowsRotatedAndMirroredViews) {
     auto leftEnd = make<UIView>(CGRect{0, 0, 10, 20});
     bar->addSubview(leftEnd);
     root->addSubview(bar);
-    bar->setTransform(CGAffineTransform::rotation(-std::numbers::pi / 2)); // counter-clockwise: left end at the bottom
+    bar->setTransform(
+        CGAffineTransform::rotation(-std::numbers::pi / 2)); // counter-clockwise: left end at the bottom
 
     EXPECT_EQ(window->hitTest({200, 195}, nullptr), leftEnd.get());
     EXPECT_EQ(window->hitTest({200, 105}, nullptr), bar.get());
@@ -28,7 +29,8 @@ TEST_F(ViewTree, HitTestingFollowsRotatedAndMirroredViews) {
     EXPECT_NEAR(local.y, 10, 1e-9);
 
     // Mirrored in y and then turned +90°: the left end goes to the top instead.
-    bar->setTransform(CGAffineTransform::scale(1, -1).concatenating(CGAffineTransform::rotation(std::numbers::pi / 2)));
+    bar->setTransform(
+        CGAffineTransform::scale(1, -1).concatenating(CGAffineTransform::rotation(std::numbers::pi / 2)));
     EXPECT_EQ(window->hitTest({200, 105}, nullptr), leftEnd.get());
     EXPECT_EQ(window->hitTest({200, 195}, nullptr), bar.get());
     const CGRect frame = bar->frame();

@@ -30,7 +30,8 @@ class RealWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
     const int scale = GetParam();
-    if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    if (!onPath("xvfb-run") || !onPath("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool missing";
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_WINDOW_PROBE;
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
@@ -39,9 +40,11 @@ TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
     {
         std::ofstream out(script);
         // Waits (bounded) for a line in the probe's log; the events are real, so real time passes.
-        out << "wait_for() { for i in $(seq 1 200); do grep -q \"$1\" '" << log.string() << "' && return 0; sleep 0.05; done; return 1; }\n"
+        out << "wait_for() { for i in $(seq 1 200); do grep -q \"$1\" '" << log.string()
+            << "' && return 0; sleep 0.05; done; return 1; }\n"
             << "s=" << scale << "\n"
-            << "QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$s '" << probe.string() << "' > '" << log.string() << "' 2>/dev/null &\n"
+            << "QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$s '" << probe.string() << "' > '" << log.string()
+            << "' 2>/dev/null &\n"
             << "pid=$!\n"
             << "wait_for ready || { kill $pid; exit 2; }\n"
             << "id=$(xdotool search --sync --name uikit-window-probe | head -1)\n"
@@ -49,7 +52,8 @@ TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
             << "xdotool mousemove --window $id $((200 * s)) $((80 * s)) click 1\n"
             << "wait_for touchUpInside\n"
             << "xdotool mousemove --window $id $((66 * s)) $((215 * s)) mousedown 1\n"
-            << "for x in 100 150 200 250 300; do xdotool mousemove --window $id $((x * s)) $((215 * s)); done\n"
+            << "for x in 100 150 200 250 300; do xdotool mousemove --window $id $((x * s)) $((215 * s)); "
+               "done\n"
             << "xdotool mouseup 1\n"
             << "wait_for 'slider released'\n" // every move before the release has been handled
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";

@@ -67,7 +67,9 @@ TEST_F(VerticalSliderTest, ActionsComeFromTheInnerSliderAndPropertiesReachIt) {
 
     std::vector<const UIControl*> senders;
     int tag = 0;
-    slider->addTarget(&tag, [&](UIControl& sender, const UIEvent*) { senders.push_back(&sender); }, UIControlEventValueChanged);
+    slider->addTarget(
+        &tag, [&](UIControl& sender, const UIEvent*) { senders.push_back(&sender); },
+        UIControlEventValueChanged);
     const auto start = thumbCenter(*slider);
     drag(start, {start.x, start.y - 80});
     ASSERT_EQ(senders.size(), 1u) << "not continuous: one action at the end of the drag";
@@ -103,9 +105,10 @@ TEST_F(AppWindowTest, CurveViewKeepsOneBandSizedToTheView) {
         SCOPED_TRACE(w);
         const auto& sublayers = curve->layer().sublayers();
         ASSERT_TRUE(curve->shapeLayer);
-        EXPECT_EQ(std::count_if(sublayers.begin(), sublayers.end(),
-                                [](const auto& l) { return dynamic_cast<CAShapeLayer*>(l.get()) != nullptr; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(sublayers.begin(), sublayers.end(),
+                          [](const auto& l) { return dynamic_cast<CAShapeLayer*>(l.get()) != nullptr; }),
+            1);
         EXPECT_EQ(sublayers.front(), curve->shapeLayer) << "the lowest sublayer";
         const auto box = curve->shapeLayer->path().boundingBox();
         EXPECT_NEAR(box.minX(), 0, 0.01);
@@ -114,7 +117,10 @@ TEST_F(AppWindowTest, CurveViewKeepsOneBandSizedToTheView) {
         EXPECT_NEAR(box.minY(), h - 40, 0.01);
         EXPECT_EQ(curve->shapeLayer->fillColor(), UIColor::whiteColor());
         const auto image = renderViewToImage(*curve, 1);
-        auto white = [&](CGFloat x, CGFloat y) { return image.pixelColor(int(x), int(y)).blue() > 0.9 && image.pixelColor(int(x), int(y)).red() > 0.9; };
+        auto white = [&](CGFloat x, CGFloat y) {
+            return image.pixelColor(int(x), int(y)).blue() > 0.9 &&
+                   image.pixelColor(int(x), int(y)).red() > 0.9;
+        };
         EXPECT_TRUE(white(w / 2, h - 18));
         EXPECT_FALSE(white(w / 2, h - 23)) << "20 points high in the middle";
         EXPECT_TRUE(white(1, h - 38)) << "40 points high at the edges";
@@ -168,8 +174,9 @@ TEST_F(AppWindowTest, SmallControlsDrawTogether) {
     curve->setBackgroundColor(UIColor(0.09, 0.16, 0.31));
     root->addSubview(curve);
     const std::pair<float, bool> settings[] = {{0.25f, false}, {0.6f, false}, {0.85f, false}, {0.4f, true}};
-    const UIColor tints[] = {UIColor(54 / 255.0, 149 / 255.0, 1), UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0),
-                             UIColor(1, 0, 104 / 255.0), UIColor(0, 148 / 255.0, 184 / 255.0)};
+    const UIColor tints[] = {UIColor(54 / 255.0, 149 / 255.0, 1),
+                             UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0), UIColor(1, 0, 104 / 255.0),
+                             UIColor(0, 148 / 255.0, 184 / 255.0)};
     std::vector<std::shared_ptr<VerticalSlider>> sliders;
     for (std::size_t i = 0; i < std::size(settings); ++i) {
         auto slider = std::make_shared<VerticalSlider>(CGRect{70.0 + i * 75, 24, 40, 200});

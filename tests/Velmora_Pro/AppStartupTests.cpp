@@ -26,7 +26,8 @@ public:
     std::optional<URL> takenAtFirstAppearance;
     bool appeared = false;
     void viewDidAppear(bool) override {
-        if (!appeared && !handedOver.empty()) takenAtFirstAppearance = handedOver.back();
+        if (!appeared && !handedOver.empty())
+            takenAtFirstAppearance = handedOver.back();
         appeared = true;
     }
 };
@@ -34,7 +35,11 @@ public:
 // Stands in for the onboarding container; `finish()` presents the main screen as the onboarding does.
 class StandInOnboarding : public UIViewController {
 public:
-    void finish() { present(UIKit::UIStoryboard::named(MainStoryboard::name)->instantiateViewController(MainStoryboard::mainScene), true); }
+    void finish() {
+        present(UIKit::UIStoryboard::named(MainStoryboard::name)
+                    ->instantiateViewController(MainStoryboard::mainScene),
+                true);
+    }
 };
 
 class AppStartup : public ::testing::Test {
@@ -44,7 +49,9 @@ protected:
         MainStoryboard::registerScenes(
             {[] { return std::make_shared<StandInMainScreen>(); },
              [](const UIViewController& c) { return dynamic_cast<const StandInMainScreen*>(&c) != nullptr; },
-             [](UIViewController& c, const URL& url) { static_cast<StandInMainScreen&>(c).handedOver.push_back(url); }},
+             [](UIViewController& c, const URL& url) {
+                 static_cast<StandInMainScreen&>(c).handedOver.push_back(url);
+             }},
             [] { return std::make_shared<StandInOnboarding>(); });
         UIKit::UIApplication::shared().delegate = delegate;
         Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
@@ -61,11 +68,15 @@ protected:
         ASSERT_TRUE(delegate->window);
         TestSupport::advance(UIViewController::transitionDuration);
     }
-    std::shared_ptr<UIViewController> launchScreen() const { return UIViewController::rootViewController(*delegate->window); }
+    std::shared_ptr<UIViewController> launchScreen() const {
+        return UIViewController::rootViewController(*delegate->window);
+    }
     std::shared_ptr<StandInMainScreen> mainScreen() const {
         auto presented = launchScreen()->presentedViewController();
-        if (auto main = std::dynamic_pointer_cast<StandInMainScreen>(presented)) return main;
-        return presented ? std::dynamic_pointer_cast<StandInMainScreen>(presented->presentedViewController()) : nullptr;
+        if (auto main = std::dynamic_pointer_cast<StandInMainScreen>(presented))
+            return main;
+        return presented ? std::dynamic_pointer_cast<StandInMainScreen>(presented->presentedViewController())
+                         : nullptr;
     }
     std::shared_ptr<StandInOnboarding> onboarding() const {
         return std::dynamic_pointer_cast<StandInOnboarding>(launchScreen()->presentedViewController());
@@ -119,7 +130,8 @@ TEST_F(AppStartup, OpenedFileIsCopiedAndHandedOverNoSoonerThanAFifthOfASecond) {
     ASSERT_TRUE(open(original));
     const auto copy = importCache("Song.wav");
     EXPECT_TRUE(fs::exists(copy.path()));
-    EXPECT_NE(std::find(log.begin(), log.end(), "Incoming url sandboxed: " + copy.absoluteString()), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Incoming url sandboxed: " + copy.absoluteString()),
+              log.end());
 
     TestSupport::advance(0.19);
     EXPECT_TRUE(mainScreen()->handedOver.empty());
@@ -158,7 +170,8 @@ TEST_F(AppStartup, FileOpenedDuringTheOnboardingStaysPendingForTheMainScreen) {
     TestSupport::advance(UIViewController::transitionDuration);
     ASSERT_TRUE(mainScreen());
     EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{importCache("Song.wav")});
-    EXPECT_EQ(mainScreen()->takenAtFirstAppearance, importCache("Song.wav")) << "loaded by its first appearance";
+    EXPECT_EQ(mainScreen()->takenAtFirstAppearance, importCache("Song.wav"))
+        << "loaded by its first appearance";
     EXPECT_FALSE(delegate->takePendingImport()) << "taken once";
 }
 
@@ -175,8 +188,9 @@ TEST_F(AppStartup, FileOpenedDuringTheOnboardingIsHandedOverWhenTheMainScreenCom
 
 TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
     launch(true);
-    ASSERT_TRUE(UIKit::UIPasteboard::general().setItems({{{"public.audio", Foundation::dataFromString("RIFF")}},
-                                                         {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setItems(
+        {{{"public.audio", Foundation::dataFromString("RIFF")}},
+         {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
     ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
     TestSupport::advance(0.2);
     const auto written = URL::fileURL(Foundation::NSTemporaryDirectory() + "Shared.wav");

@@ -1,12 +1,12 @@
 #include "Foundation/Bundle.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIKitTesting.h"
-#include "support/ScreenshotFolder.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
+#include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,8 @@ TEST(AutomaticGain, TargetIsMinus2Point4DecibelsAndTheLoudestBlockSetsTheGain) {
     // Three blocks of 40 points with means 0.1, 0.25 and 0.2.
     std::vector<float> points;
     for (float mean : {0.1f, 0.25f, 0.2f})
-        for (int i = 0; i < 40; ++i) points.push_back(i % 2 ? mean * 1.5f : mean * 0.5f);
+        for (int i = 0; i < 40; ++i)
+            points.push_back(i % 2 ? mean * 1.5f : mean * 0.5f);
     const auto means = measureBlockMeans(points.data(), uint32_t(points.size()));
     EXPECT_EQ(means.blockCount, 3u);
     EXPECT_FLOAT_EQ(means.largest, 0.25f);
@@ -30,8 +31,10 @@ TEST(AutomaticGain, UncountablePointsAreSkippedAndAnUnfinishedBlockIgnored) {
     std::vector<float> points(40, 0.0f);
     for (int i = 0; i < 79; ++i) {
         points.push_back(i < 40 ? 0.5f : 0.9f);
-        if (i == 10) points.push_back(inf);
-        if (i == 20) points.push_back(-0.0f);
+        if (i == 10)
+            points.push_back(inf);
+        if (i == 20)
+            points.push_back(-0.0f);
     }
     const auto means = measureBlockMeans(points.data(), uint32_t(points.size()));
     EXPECT_EQ(means.blockCount, 1u);
@@ -60,7 +63,9 @@ TEST(AutomaticGain, CancellationStopsTheWalkAtOnce) {
 }
 
 TEST(AnalysisResolution, ShortFilesUseFourFramesAPointLongFilesAboutHalfAMillionPoints) {
-    struct Case { int64_t frames, factor, points; };
+    struct Case {
+        int64_t frames, factor, points;
+    };
     for (const Case c : {Case{1000000, 4, 250000}, Case{2116803, 4, 529200}, Case{2116804, 4, 529201},
                          Case{5292000, 10, 529200}, Case{44100LL * 3600, 300, 529200}}) {
         EXPECT_EQ(analysisFramesPerPoint(c.frames), c.factor) << c.frames;

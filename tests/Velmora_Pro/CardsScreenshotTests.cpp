@@ -1,7 +1,7 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/BundleResources.h"
@@ -31,7 +31,8 @@ public:
     void draw(const CGRect&) override {
         auto* c = UIGraphicsGetCurrentContext();
         const CGRect b = bounds();
-        c->drawLinearGradient({{UIColor::hex(0x20252f), 0}, {UIColor::hex(0x0d0f14), 1}}, {0, 0}, {0, b.size.height});
+        c->drawLinearGradient({{UIColor::hex(0x20252f), 0}, {UIColor::hex(0x0d0f14), 1}}, {0, 0},
+                              {0, b.size.height});
         for (int i = 0; i < 4; ++i) {
             const CGPoint centre{b.size.width * (0.15 + 0.25 * i), b.size.height * (i % 2 ? 0.75 : 0.3)};
             c->drawRadialGradient({{UIColor::hex(0x3a6ea5, 0.22), 0}, {UIColor::hex(0x3a6ea5, 0), 1}}, centre,
@@ -51,7 +52,8 @@ public:
     }
     void viewDidLoad() override {
         ParallaxViewController::viewDidLoad();
-        for (const auto& page : std::vector(mainScrollView->subviews())) page->removeFromSuperview();
+        for (const auto& page : std::vector(mainScrollView->subviews()))
+            page->removeFromSuperview();
         const auto filters = VelmoraPro::FilterConstructor::buildFilters();
         UIView* left = nullptr;
         for (int i = 1; i <= 3; ++i) {
@@ -110,7 +112,8 @@ TEST_F(CardsScreenshotTest, PagedRowOfThreeCards) {
     const UIImage row = UIGraphicsImageRenderer({3 * width + 2 * gap, height}, 2).image([&](CGContext& c) {
         c.setFillColor(UIColor::blackColor());
         c.fill({0, 0, 3 * width + 2 * gap, height});
-        for (int page = 0; page < 3; ++page) c.drawImage(pages[page], {page * (width + gap), 0, width, height});
+        for (int page = 0; page < 3; ++page)
+            c.drawImage(pages[page], {page * (width + gap), 0, width, height});
     });
     EXPECT_TRUE(row.writePNG(TestSupport::screenshotFolder() / "preset-card-row.png"));
     screen->mainScrollView->setContentOffset({width * 0.55, 0});

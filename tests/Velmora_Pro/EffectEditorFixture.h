@@ -14,15 +14,15 @@
 
 // One effect editor shown as the root of a window on the manual clock, over an engine whose graph
 // is built, with a scratch home so that the user defaults start empty.
-template <typename Editor>
-struct EffectEditorFixture {
+template <typename Editor> struct EffectEditorFixture {
     EngineTestRig rig;
     std::shared_ptr<VLAudioEngine> engine;
     std::shared_ptr<UIKit::UIWindow> window;
     std::shared_ptr<Editor> editor;
 
     explicit EffectEditorFixture(UIKit::CGSize size = {390, 844}, bool freshDefaults = true) {
-        if (freshDefaults) Foundation::UserDefaults::resetStandardUserDefaults();
+        if (freshDefaults)
+            Foundation::UserDefaults::resetStandardUserDefaults();
         engine = std::make_shared<VLAudioEngine>();
         engine->construct();
         window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
@@ -42,14 +42,12 @@ struct EffectEditorFixture {
     }
 
     // A control moved by the user: its new value and the value-changed event.
-    template <typename Slider>
-    static void move(Slider& slider, float value) {
+    template <typename Slider> static void move(Slider& slider, float value) {
         slider.setValue(value);
         slider.sendActions(UIKit::UIControlEventValueChanged);
         TestSupport::runUntilIdle();
     }
-    template <typename Switch>
-    static void flip(Switch& control, bool on) {
+    template <typename Switch> static void flip(Switch& control, bool on) {
         control.setOn(on);
         control.sendActions(UIKit::UIControlEventValueChanged);
         TestSupport::runUntilIdle();
@@ -76,7 +74,8 @@ struct EffectEditorFixture {
     }
 
     size_t logCount(const std::string& text) const {
-        return size_t(std::count_if(rig.log.begin(), rig.log.end(),
-                                    [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        return size_t(std::count_if(rig.log.begin(), rig.log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
     }
 };

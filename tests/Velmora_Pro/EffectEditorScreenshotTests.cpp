@@ -1,5 +1,5 @@
-#include "support/ScreenshotFolder.h"
 #include "MainScreenFixture.h"
+#include "support/ScreenshotFolder.h"
 
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UISwitch.h"
@@ -13,8 +13,7 @@ namespace {
 
 // The editor presented over the main screen of a window of `size`, its effect switched on when
 // `on`, drawn at 1x and 2x into "<name>-<width>x<height>@<scale>x.png".
-template <typename Editor>
-void shoot(const std::string& name, UIKit::CGSize size, bool on) {
+template <typename Editor> void shoot(const std::string& name, UIKit::CGSize size, bool on) {
     MainScreenFixture f(size);
     f.engine->construct();
     f.show();
@@ -33,8 +32,8 @@ void shoot(const std::string& name, UIKit::CGSize size, bool on) {
     f.window->layoutIfNeeded();
     for (int scale : {1, 2}) {
         const auto path = TestSupport::screenshotFolder() /
-                          (name + "-" + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + "@" +
-                           std::to_string(scale) + "x.png");
+                          (name + "-" + std::to_string(int(size.width)) + "x" +
+                           std::to_string(int(size.height)) + "@" + std::to_string(scale) + "x.png");
         ASSERT_TRUE(UIKit::renderToPNG(*f.window, path, scale));
         EXPECT_GT(std::filesystem::file_size(path), 0u);
     }

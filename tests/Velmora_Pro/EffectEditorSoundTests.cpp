@@ -23,8 +23,11 @@ constexpr double impulseAt = 0.1;
 
 AVFoundation::AVAudioSettings floatSettings() {
     using namespace AVFoundation;
-    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-            {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)}, {AVLinearPCMIsFloatKey, true}};
+    return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+            {AVSampleRateKey, rate},
+            {AVNumberOfChannelsKey, int64_t(2)},
+            {AVLinearPCMBitDepthKey, int64_t(32)},
+            {AVLinearPCMIsFloatKey, true}};
 }
 
 // A stereo float file of `seconds` of silence with one sample of 0.5 at 0.1 s.
@@ -45,16 +48,17 @@ std::filesystem::path writeImpulse(const std::filesystem::path& folder, double s
 }
 
 // The editor fixture's engine playing an impulse file of `seconds`.
-template <typename Editor>
-struct ImpulseRender : EffectEditorFixture<Editor> {
+template <typename Editor> struct ImpulseRender : EffectEditorFixture<Editor> {
     explicit ImpulseRender(double seconds) {
-        EXPECT_TRUE(this->engine->activatePlayer(Foundation::URL::fileURL(writeImpulse(this->rig.folder.path(), seconds).string())));
+        EXPECT_TRUE(this->engine->activatePlayer(
+            Foundation::URL::fileURL(writeImpulse(this->rig.folder.path(), seconds).string())));
     }
 
     // The whole file rendered offline through the engine as it is set now.
     std::filesystem::path render(const std::string& name) {
         const auto path = this->rig.folder / name;
-        auto file = AVFoundation::AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), floatSettings());
+        auto file =
+            AVFoundation::AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), floatSettings());
         auto& engine = *this->engine;
         engine.rewind();
         engine.renderToFile(*file, 4096, engine.duration(), [&engine] { engine.play(); }, {});
@@ -65,13 +69,17 @@ struct ImpulseRender : EffectEditorFixture<Editor> {
 };
 
 std::string judge(const std::string& arguments) {
-    const auto script = std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/Velmora_Pro/judge_effect_render.py";
-    const auto result = TestSupport::runCommand("/usr/bin/python3 " + TestSupport::shellQuoted(script) + " " + arguments);
+    const auto script =
+        std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/Velmora_Pro/judge_effect_render.py";
+    const auto result =
+        TestSupport::runCommand("/usr/bin/python3 " + TestSupport::shellQuoted(script) + " " + arguments);
     EXPECT_EQ(result.status, 0) << arguments;
     return result.output;
 }
 
-double rt60(const std::filesystem::path& file) { return std::stod(judge("rt60 " + TestSupport::shellQuoted(file))); }
+double rt60(const std::filesystem::path& file) {
+    return std::stod(judge("rt60 " + TestSupport::shellQuoted(file)));
+}
 
 // The samples of a rendered file, interleaved.
 std::vector<float> samplesOf(const std::filesystem::path& path) {
@@ -97,7 +105,8 @@ TEST(EffectEditorSound, TheDelayEditorGivesEchoesSpacedByItsTimeAndDecayingByIts
 
     std::istringstream lines(judge("echoes " + TestSupport::shellQuoted(f.render("delay.wav"))));
     std::vector<std::pair<double, double>> echoes; // onset frame, sum
-    for (double onset, sum; lines >> onset >> sum;) echoes.emplace_back(onset, sum);
+    for (double onset, sum; lines >> onset >> sum;)
+        echoes.emplace_back(onset, sum);
     ASSERT_GE(echoes.size(), 5u);
     for (size_t k = 1; k < 5; ++k) {
         SCOPED_TRACE(k);
@@ -193,7 +202,8 @@ TEST(EffectEditorSound, TheDelayKeepsItsLowPassWithinTenHertzAndJustBelowNyquist
             ImpulseRender<CustomDelayViewController> f(1.0);
             auto& editor = f.show();
             ImpulseRender<CustomDelayViewController>::move(editor.delayTimeSlider->slider->slider(), 0.1f);
-            ImpulseRender<CustomDelayViewController>::move(editor.lowPassCutOffSlider->slider->slider(), i ? c.limit : c.sent);
+            ImpulseRender<CustomDelayViewController>::move(editor.lowPassCutOffSlider->slider->slider(),
+                                                           i ? c.limit : c.sent);
             renders[i] = samplesOf(f.render("render.wav"));
         }
         EXPECT_TRUE(renders[0] == renders[1]);

@@ -68,7 +68,8 @@ TEST(PresetReverbEditor, ACardComingToRestInAnOuterCopyIsAppliedAndRecentredOnTh
         EXPECT_EQ(editor.currentItemIndex(), c.recentredItem);
         EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
         EXPECT_EQ(f.engine->presetReverbIdentifier, c.identifier);
-        EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)), c.identifier);
+        EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)),
+                  c.identifier);
         EXPECT_TRUE(editor.onOffSwitch->isOn());
         EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
         EXPECT_EQ(editor.collectionView->alpha(), 1.0);
@@ -80,7 +81,9 @@ TEST(PresetReverbEditor, OpensOnTheStoredPresetWithoutApplyingIt) {
         const char* stored;
         int item;
         const char* shown;
-    } cases[] = {{"mediumHall2", 26, "MEDIUM HALL 2"}, {"smallRoom", 17, "SMALL ROOM"}, {"underwater", 33, "UNDERWATER"}};
+    } cases[] = {{"mediumHall2", 26, "MEDIUM HALL 2"},
+                 {"smallRoom", 17, "SMALL ROOM"},
+                 {"underwater", 33, "UNDERWATER"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         PresetFixture f;
@@ -119,7 +122,8 @@ TEST(PresetReverbEditor, TheDryWetSliderSwitchesTheReverbOnAndOnlyTheSwitchTurns
     EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
     EXPECT_EQ(editor.collectionView->alpha(), 0.5);
     // The choice stays for the next time.
-    EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)), "plate");
+    EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)),
+              "plate");
 
     PresetFixture::flip(*editor.onOffSwitch, true);
     EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
@@ -154,11 +158,8 @@ TEST(ReverbSliderView, ConfigureShowsWhatTheSliderHoldsAndCallsNoCallback) {
         const char* shown;
         float held;
     } cases[] = {
-        {15000, 0, 30000, "15000.0", 15000},
-        {0.2, 0, 1, "0.2", 0.2f},
-        {40, 0.1, 20, "20.0", 20},
-        {-3, 0.01, 1, "0.0", 0.01f},
-        {1e9, 0, 1000, "1000.0", 1000},
+        {15000, 0, 30000, "15000.0", 15000}, {0.2, 0, 1, "0.2", 0.2f},       {40, 0.1, 20, "20.0", 20},
+        {-3, 0.01, 1, "0.0", 0.01f},         {1e9, 0, 1000, "1000.0", 1000},
     };
     EngineTestRig rig;
     for (const auto& c : cases) {
@@ -186,11 +187,16 @@ TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) 
         double VLAudioEngine::*field;
         Key key;
     } cases[] = {
-        {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "0.5", 0.3f, 0.5, &VLAudioEngine::customReverbMinDelay, Key::customReverbMinDelay},
-        {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "0.5", 0.9f, 0.5, &VLAudioEngine::customReverbMaxDelay, Key::customReverbMaxDelay},
-        {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0", 3, 10, &VLAudioEngine::customReverbDecayAt0Hz, Key::customReverbDelayAt0Hz},
-        {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0", 1.5f, 10, &VLAudioEngine::customReverbDecayAtNyquist, Key::customReverbDelayAtNyquist},
-        {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500.0", 120, 500, &VLAudioEngine::customReverbRandomizeReflections, Key::customReverbRandomizations},
+        {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "0.5", 0.3f, 0.5,
+         &VLAudioEngine::customReverbMinDelay, Key::customReverbMinDelay},
+        {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "0.5", 0.9f, 0.5,
+         &VLAudioEngine::customReverbMaxDelay, Key::customReverbMaxDelay},
+        {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0", 3, 10,
+         &VLAudioEngine::customReverbDecayAt0Hz, Key::customReverbDelayAt0Hz},
+        {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0", 1.5f, 10,
+         &VLAudioEngine::customReverbDecayAtNyquist, Key::customReverbDelayAtNyquist},
+        {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500.0", 120, 500,
+         &VLAudioEngine::customReverbRandomizeReflections, Key::customReverbRandomizations},
     };
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
     EXPECT_FALSE(editor.onOffSwitch->isOn());

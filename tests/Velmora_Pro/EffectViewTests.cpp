@@ -48,15 +48,19 @@ protected:
     // Which thumbnails show "on", as 1 to 3.
     std::vector<int> lit() const {
         std::vector<int> numbers;
-        const std::shared_ptr<UIImageView> thumbnails[] = {card->preset1Image, card->preset2Image, card->preset3Image};
+        const std::shared_ptr<UIImageView> thumbnails[] = {card->preset1Image, card->preset2Image,
+                                                           card->preset3Image};
         for (int n = 1; n <= 3; ++n) {
             const auto pixels = thumbnails[n - 1]->image().pngData();
             EXPECT_TRUE(pixels == onPixels || pixels == offPixels) << n;
-            if (pixels == onPixels) numbers.push_back(n);
+            if (pixels == onPixels)
+                numbers.push_back(n);
         }
         return numbers;
     }
-    void tap(const UIView& view) { window->tap(view.convertPointToView(view.bounds().center(), window.get())); }
+    void tap(const UIView& view) {
+        window->tap(view.convertPointToView(view.bounds().center(), window.get()));
+    }
 
     TestSupport::TestRuntime runtime;
     std::vector<std::uint8_t> onPixels, offPixels;
@@ -67,7 +71,8 @@ protected:
 
 TEST_F(EffectViewTest, FreshCardLightsIntensityTwo) {
     ASSERT_TRUE(card->view());
-    ASSERT_TRUE(card->imageView && card->titleLabel && card->presetContainer && card->imageHeight && card->imageAspect);
+    ASSERT_TRUE(card->imageView && card->titleLabel && card->presetContainer && card->imageHeight &&
+                card->imageAspect);
     ASSERT_TRUE(card->preset1Image && card->preset2Image && card->preset3Image);
     EXPECT_EQ(card->preset, 2);
     card->updatePresetImages();
@@ -80,7 +85,8 @@ TEST_F(EffectViewTest, FreshCardLightsIntensityTwo) {
 
 TEST_F(EffectViewTest, TappingAThumbnailSelectsAndReportsItsIntensityEveryTime) {
     card->updatePresetImages();
-    const std::shared_ptr<UIImageView> thumbnails[] = {card->preset1Image, card->preset2Image, card->preset3Image};
+    const std::shared_ptr<UIImageView> thumbnails[] = {card->preset1Image, card->preset2Image,
+                                                       card->preset3Image};
     for (int n : {1, 3, 3, 2}) {
         tap(*thumbnails[n - 1]);
         advance(1);
@@ -94,7 +100,8 @@ TEST_F(EffectViewTest, PictureKeepsItsProportionsAndTakesALongPress) {
     card->imageView->setImage(plainImage({300, 100}, UIColor::systemBlueColor()));
     int presses = 0;
     auto press = std::make_shared<UILongPressGestureRecognizer>([&](UIGestureRecognizer& r) {
-        if (r.state() == UIGestureRecognizerState::began) ++presses;
+        if (r.state() == UIGestureRecognizerState::began)
+            ++presses;
     });
     press->minimumPressDuration = 0.25;
     card->imageView->addGestureRecognizer(press);
@@ -108,12 +115,14 @@ TEST_F(EffectViewTest, PictureKeepsItsProportionsAndTakesALongPress) {
     EXPECT_NEAR(picture.maxX(), 390 - 16, 1e-9);
     const CGRect strip = card->presetContainer->frame();
     EXPECT_GT(card->titleLabel->frame().minY(), 40);
-    EXPECT_NEAR(card->titleLabel->frame().minY() - 10, 320 - strip.maxY() - 12, 1e-9); // the nib's own margins
+    EXPECT_NEAR(card->titleLabel->frame().minY() - 10, 320 - strip.maxY() - 12,
+                1e-9); // the nib's own margins
     EXPECT_TRUE(card->imageView->isUserInteractionEnabled());
     EXPECT_EQ(card->imageAspect->multiplier(), 3.0);
     EXPECT_EQ(card->imageAspect->holder(), card->imageView.get());
 
-    const CGPoint centre = card->imageView->convertPointToView(card->imageView->bounds().center(), window.get());
+    const CGPoint centre =
+        card->imageView->convertPointToView(card->imageView->bounds().center(), window.get());
     window->sendTouch(UITouchPhase::began, centre);
     advance(0.3);
     window->sendTouch(UITouchPhase::ended, centre);

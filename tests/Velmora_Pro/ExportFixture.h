@@ -22,10 +22,10 @@ struct ExportFixture : MainScreenFixture {
     uint64_t draw = 0;
     double sourceSeconds;
 
-    explicit ExportFixture(const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100, double rate = 44100,
-                           const Signal& signal = [](uint32_t, uint32_t n) {
-                               return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0));
-                           })
+    explicit ExportFixture(
+        const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100, double rate = 44100,
+        const Signal& signal =
+            [](uint32_t, uint32_t n) { return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0)); })
         : sourceSeconds(frames / rate) {
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
@@ -45,11 +45,14 @@ struct ExportFixture : MainScreenFixture {
         TestSupport::advance(0.2);
         TestSupport::runUntilIdle();
         TestSupport::advance(0.5); // the overlay's fade-out
-
     }
 
     bool overlayShown() { return OverlayElements::find(overlayHost(*screen)).box != nullptr; }
 
-    static std::filesystem::path temporary(const std::string& name) { return Foundation::temporaryFolder() / name; }
-    static std::filesystem::path documents(const std::string& name) { return Foundation::documentsFolder() / name; }
+    static std::filesystem::path temporary(const std::string& name) {
+        return Foundation::temporaryFolder() / name;
+    }
+    static std::filesystem::path documents(const std::string& name) {
+        return Foundation::documentsFolder() / name;
+    }
 };

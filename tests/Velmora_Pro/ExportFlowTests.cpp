@@ -21,12 +21,13 @@ namespace {
 // Integrated loudness in LUFS as ffmpeg's EBU R128 meter reads it, from the frame `start` on (so
 // that a decoder's delay does not move the meter's blocks against the audio).
 double integratedLoudness(const std::filesystem::path& file, double start = 0) {
-    const auto result = TestSupport::runCommand("ffmpeg -nostats -hide_banner -i " + TestSupport::shellQuoted(file) +
-                                                " -af atrim=start_sample=" + std::to_string(int64_t(start)) +
-                                                ",ebur128 -f null - 2>&1");
+    const auto result = TestSupport::runCommand(
+        "ffmpeg -nostats -hide_banner -i " + TestSupport::shellQuoted(file) +
+        " -af atrim=start_sample=" + std::to_string(int64_t(start)) + ",ebur128 -f null - 2>&1");
     std::smatch match;
     const std::regex summary(R"(Integrated loudness:\s*\n\s*I:\s*(-?[0-9.]+) LUFS)");
-    if (!std::regex_search(result.output, match, summary)) return NAN;
+    if (!std::regex_search(result.output, match, summary))
+        return NAN;
     return std::stod(match[1]);
 }
 
@@ -34,17 +35,20 @@ double integratedLoudness(const std::filesystem::path& file, double start = 0) {
 std::map<std::string, std::string> probe(const std::filesystem::path& file) {
     const auto result = TestSupport::runCommand(
         "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels,bit_rate"
-        ":format=format_name,duration -of default=noprint_wrappers=1 " + TestSupport::shellQuoted(file));
+        ":format=format_name,duration -of default=noprint_wrappers=1 " +
+        TestSupport::shellQuoted(file));
     std::map<std::string, std::string> values;
     std::istringstream lines(result.output);
     for (std::string line; std::getline(lines, line);)
-        if (const auto equals = line.find('='); equals != std::string::npos) values.emplace(line.substr(0, equals), line.substr(equals + 1));
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values.emplace(line.substr(0, equals), line.substr(equals + 1));
     return values;
 }
 
 std::vector<std::string> actionTitles(const UIKit::UIAlertController& alert) {
     std::vector<std::string> titles;
-    for (const auto& action : alert.actions()) titles.push_back(action->title());
+    for (const auto& action : alert.actions())
+        titles.push_back(action->title());
     return titles;
 }
 
@@ -63,7 +67,10 @@ void choose(ExportFixture& f, const std::string& title) {
 } // namespace
 
 TEST(ExportFiles, NamesBecomeOneSafeComponent) {
-    struct Case { std::optional<std::string> source; const char* base; };
+    struct Case {
+        std::optional<std::string> source;
+        const char* base;
+    };
     const std::string longName(300, 'a');
     for (const Case& c : std::initializer_list<Case>{
              {"/music/My%20Song.wav", "My Song_Velmora"},
@@ -109,15 +116,69 @@ TEST(ExportFlow, EveryFormatIsWrittenAsChosen) {
     };
     const uint64_t half = extraRenderTimeDrawLimit / 2;
     const std::vector<Case> cases{
-        {{Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}}, 0, "tone_Velmora.wav", "wav", "pcm_s16le", 2, 0},
-        {{Export::wav, 48000, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.wav", "wav", "pcm_s16le", 2, 0},
-        {{Export::wav, 44100, Mp3Type::standard, WAVType::highres, 2, {}}, 0, "tone_Velmora.wav", "wav", "pcm_s24le", 2, 0},
-        {{Export::wav, 48000, Mp3Type::standard, WAVType::highres, 2, {}}, extraRenderTimeDrawLimit, "tone_Velmora.wav", "wav", "pcm_s24le", 2, 0},
-        {{Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}}, 0, "tone_Velmora.mp3", "mp3", "mp3", 2, 96000},
-        {{Export::mp3, 48000, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.mp3", "mp3", "mp3", 2, 128000},
-        {{Export::mp3, 44100, Mp3Type::highres, WAVType::standard, 2, {}}, 0, "tone_Velmora.mp3", "mp3", "mp3", 2, 320000},
-        {{Export::m4a, 48000, Mp3Type::podcast, WAVType::standard, 1, {}}, 0, "tone_Velmora.m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 1, 0},
-        {{Export::m4a, 44100, Mp3Type::standard, WAVType::standard, 2, {}}, half, "tone_Velmora.m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 2, 0},
+        {{Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}},
+         0,
+         "tone_Velmora.wav",
+         "wav",
+         "pcm_s16le",
+         2,
+         0},
+        {{Export::wav, 48000, Mp3Type::standard, WAVType::standard, 2, {}},
+         half,
+         "tone_Velmora.wav",
+         "wav",
+         "pcm_s16le",
+         2,
+         0},
+        {{Export::wav, 44100, Mp3Type::standard, WAVType::highres, 2, {}},
+         0,
+         "tone_Velmora.wav",
+         "wav",
+         "pcm_s24le",
+         2,
+         0},
+        {{Export::wav, 48000, Mp3Type::standard, WAVType::highres, 2, {}},
+         extraRenderTimeDrawLimit,
+         "tone_Velmora.wav",
+         "wav",
+         "pcm_s24le",
+         2,
+         0},
+        {{Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}},
+         0,
+         "tone_Velmora.mp3",
+         "mp3",
+         "mp3",
+         2,
+         96000},
+        {{Export::mp3, 48000, Mp3Type::standard, WAVType::standard, 2, {}},
+         half,
+         "tone_Velmora.mp3",
+         "mp3",
+         "mp3",
+         2,
+         128000},
+        {{Export::mp3, 44100, Mp3Type::highres, WAVType::standard, 2, {}},
+         0,
+         "tone_Velmora.mp3",
+         "mp3",
+         "mp3",
+         2,
+         320000},
+        {{Export::m4a, 48000, Mp3Type::podcast, WAVType::standard, 1, {}},
+         0,
+         "tone_Velmora.m4a",
+         "mov,mp4,m4a,3gp,3g2,mj2",
+         "aac",
+         1,
+         0},
+        {{Export::m4a, 44100, Mp3Type::standard, WAVType::standard, 2, {}},
+         half,
+         "tone_Velmora.m4a",
+         "mov,mp4,m4a,3gp,3g2,mj2",
+         "aac",
+         2,
+         0},
     };
     ExportFixture f;
     double reference = NAN; // the loudness of the first (16-bit WAV) render
@@ -141,7 +202,8 @@ TEST(ExportFlow, EveryFormatIsWrittenAsChosen) {
                     c.request.type == Export::mp3 ? 0.08 : 0.03);
 
         const double loudness = integratedLoudness(file, c.request.type == Export::mp3 ? mp3DecodedDelay : 0);
-        if (std::isnan(reference)) reference = loudness;
+        if (std::isnan(reference))
+            reference = loudness;
         // A mono mix of two equal channels counts one channel's power.
         EXPECT_NEAR(loudness, c.channels == 1 ? reference - 3.01 : reference, 0.5);
 
@@ -159,12 +221,14 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
     ASSERT_TRUE(f.alert());
     EXPECT_EQ(f.alert()->title, "Export");
     EXPECT_EQ(f.alert()->message(), "Select your export format");
-    EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"Export as M4A", "Export as MP3", "Export as WAV",
-                                                                   "Export as Reel", "Export as Video", "Cancel"}));
+    EXPECT_EQ(actionTitles(*f.alert()),
+              (std::vector<std::string>{"Export as M4A", "Export as MP3", "Export as WAV", "Export as Reel",
+                                        "Export as Video", "Cancel"}));
     choose(f, "Export as MP3");
     EXPECT_EQ(f.alert()->title, "MP3 Quality");
-    EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"MP3 for Podcasts (96 Kpbs)", "Standard MP3 (128 Kpbs)",
-                                                                   "HighRes Mp3 (320 Kps)", "Cancel"}));
+    EXPECT_EQ(actionTitles(*f.alert()),
+              (std::vector<std::string>{"MP3 for Podcasts (96 Kpbs)", "Standard MP3 (128 Kpbs)",
+                                        "HighRes Mp3 (320 Kps)", "Cancel"}));
     choose(f, "HighRes Mp3 (320 Kps)");
     EXPECT_EQ(f.alert()->title, "Sample Rate");
     EXPECT_EQ(actionTitles(*f.alert()), (std::vector<std::string>{"44.1 Khz", "48 Khz", "Cancel"}));
@@ -187,7 +251,8 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
     EXPECT_EQ(ffprobeValue(file, "stream=bit_rate"), "320000");
     EXPECT_TRUE(f.rig.logged("Output: " + Foundation::URL::fileURL(file.string()).absoluteString()));
     // The finished export lands on the after-export screen, with nothing covering the main screen.
-    const auto published = std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
+    const auto published =
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
     ASSERT_TRUE(published);
     EXPECT_EQ(published->outputUrlString, Foundation::URL::fileURL(file.string()).absoluteString());
     EXPECT_TRUE(published->sharingTextProvider);
@@ -199,7 +264,8 @@ TEST(ExportFlow, ASourceNameCannotLeadOutOfItsFolder) {
     f.exportWith({Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}});
     EXPECT_TRUE(std::filesystem::exists(f.temporary(".._.._escape_Velmora.wav")));
     EXPECT_TRUE(std::filesystem::exists(f.documents(".._.._escape_Velmora.mp3")));
-    EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() / "escape_Velmora.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() /
+                                         "escape_Velmora.mp3"));
 }
 
 TEST(ExportFlow, AnMp3ThatCannotBeSavedIsAFailure) {
@@ -239,7 +305,8 @@ TEST(ExportFlow, ADuckedRenderGetsItsGainBackWhenItFails) {
     f.engine->preGainBooster->setLeftGain(0.5f);
     f.engine->preGainBooster->setRightGain(0.25f);
     std::filesystem::create_directories(f.temporary("tone_Velmora.wav") / "keep");
-    OVExportConfiguration configuration = ExportFiles::configuration({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    OVExportConfiguration configuration =
+        ExportFiles::configuration({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
     configuration.duck3DB = true;
     EXPECT_FALSE(renderExport(configuration, *f.engine, f.screen->selectedAudioFile(), f.screen));
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.5f);

@@ -23,7 +23,8 @@ void shoot(ExportFixture& f, const char* name) {
 
 int shownPercent(ExportFixture& f) {
     const auto elements = OverlayElements::find(overlayHost(*f.screen));
-    if (!elements.percentage) return -1;
+    if (!elements.percentage)
+        return -1;
     const std::string text = elements.percentage->text(); // "(41%)"
     return text.size() > 2 ? std::atoi(text.c_str() + 1) : -1;
 }
@@ -40,8 +41,12 @@ TEST(ExportScreenshots, MenuAndOverlayMidExport) {
 
     // The render runs on the pool while this thread plays the main thread, taking the progress it posts.
     Foundation::DispatchQueue::setRunsBackgroundWorkInline(false);
-    VelmoraPro::startExport(*f.screen, {VelmoraPro::ExportType::wav, 44100, VelmoraPro::Mp3Type::standard,
-                                        VelmoraPro::WAVType::standard, 2, {}});
+    VelmoraPro::startExport(*f.screen, {VelmoraPro::ExportType::wav,
+                                        44100,
+                                        VelmoraPro::Mp3Type::standard,
+                                        VelmoraPro::WAVType::standard,
+                                        2,
+                                        {}});
     f.rig.runtime.clock().setTime(f.rig.runtime.clock().now() + 0.4);
     for (int round = 0; round < 2'000'000 && shownPercent(f) < 40; ++round) {
         Foundation::RunLoop::main().runDueTasks();

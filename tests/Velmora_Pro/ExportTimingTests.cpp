@@ -23,12 +23,14 @@ constexpr double markerSeconds = 0.01;
 constexpr double toneFrequency = 440;
 std::vector<double> markerTimes() {
     std::vector<double> times;
-    for (double t = 0.25; t + markerSeconds < sourceSeconds; t += 0.5) times.push_back(t);
+    for (double t = 0.25; t + markerSeconds < sourceSeconds; t += 0.5)
+        times.push_back(t);
     return times;
 }
 
 double marker(double t) {
-    if (t < 0 || t >= markerSeconds) return 0;
+    if (t < 0 || t >= markerSeconds)
+        return 0;
     const double f0 = 1000, f1 = 6000;
     const double window = 0.5 * (1 - std::cos(2 * M_PI * t / markerSeconds));
     return window * std::sin(2 * M_PI * (f0 * t + (f1 - f0) * t * t / (2 * markerSeconds)));
@@ -36,7 +38,8 @@ double marker(double t) {
 
 double source(double t) {
     double value = 0.1 * std::sin(2 * M_PI * toneFrequency * t);
-    for (double at : markerTimes()) value += 0.4 * marker(t - at);
+    for (double at : markerTimes())
+        value += 0.4 * marker(t - at);
     return value;
 }
 
@@ -54,11 +57,14 @@ std::vector<std::vector<float>> decoded(const std::vector<std::filesystem::path>
     std::string inputs, outputs;
     for (size_t i = 0; i < files.size(); ++i) {
         inputs += " -i " + TestSupport::shellQuoted(files[i]);
-        outputs += " -map " + std::to_string(i) + ":a -ac 1 -f f32le " + TestSupport::shellQuoted(files[i].string() + ".raw");
+        outputs += " -map " + std::to_string(i) + ":a -ac 1 -f f32le " +
+                   TestSupport::shellQuoted(files[i].string() + ".raw");
     }
     std::vector<std::vector<float>> audio;
-    if (TestSupport::runCommand("ffmpeg -v error -y" + inputs + outputs).status != 0) return audio;
-    for (const auto& file : files) audio.push_back(floats(file.string() + ".raw"));
+    if (TestSupport::runCommand("ffmpeg -v error -y" + inputs + outputs).status != 0)
+        return audio;
+    for (const auto& file : files)
+        audio.push_back(floats(file.string() + ".raw"));
     return audio;
 }
 
@@ -69,12 +75,14 @@ std::optional<double> markerOffset(const std::vector<float>& audio, double rate,
     const auto length = size_t(markerSeconds * rate);
     std::vector<double> shape(length);
     double shapeEnergy = 0;
-    for (size_t n = 0; n < length; ++n) shapeEnergy += (shape[n] = marker(double(n) / rate)) * shape[n];
+    for (size_t n = 0; n < length; ++n)
+        shapeEnergy += (shape[n] = marker(double(n) / rate)) * shape[n];
     const auto search = long(0.02 * rate);
     std::vector<double> score(size_t(2 * search + 1), 0.0);
     for (long d = -search; d <= search; ++d) {
         const long start = long(std::llround(expected)) + d;
-        if (start < 0 || size_t(start) + length > audio.size()) continue;
+        if (start < 0 || size_t(start) + length > audio.size())
+            continue;
         double dot = 0, energy = 0;
         for (size_t n = 0; n < length; ++n) {
             dot += audio[size_t(start) + n] * shape[n];
@@ -83,11 +91,13 @@ std::optional<double> markerOffset(const std::vector<float>& audio, double rate,
         score[size_t(d + search)] = energy > 0 ? dot / std::sqrt(energy * shapeEnergy) : 0;
     }
     const auto best = size_t(std::max_element(score.begin(), score.end()) - score.begin());
-    if (score[best] < 0.7) return std::nullopt;
+    if (score[best] < 0.7)
+        return std::nullopt;
     double refined = double(best);
     if (best > 0 && best + 1 < score.size()) {
         const double a = score[best - 1], b = score[best], c = score[best + 1];
-        if (a - 2 * b + c != 0) refined += 0.5 * (a - c) / (a - 2 * b + c);
+        if (a - 2 * b + c != 0)
+            refined += 0.5 * (a - c) / (a - 2 * b + c);
     }
     return refined - double(search) + (std::llround(expected) - expected);
 }
@@ -101,7 +111,8 @@ double toneFrequencyBetween(const std::vector<float>& audio, double rate, size_t
     for (auto n = from; n + 1 < to && n + 1 < audio.size(); ++n) {
         if (audio[n] < 0 && audio[n + 1] >= 0) {
             const double at = double(n) + audio[n] / (audio[n] - audio[n + 1]);
-            if (!first) first = at;
+            if (!first)
+                first = at;
             last = at;
             ++crossings;
         }
@@ -116,7 +127,8 @@ double longestSilence(const std::vector<float>& audio, double rate, size_t from,
     double longest = 0, run = 0;
     for (size_t start = from; start + window <= std::min(audio.size(), until); start += window) {
         double energy = 0;
-        for (size_t n = start; n < start + window; ++n) energy += double(audio[n]) * audio[n];
+        for (size_t n = start; n < start + window; ++n)
+            energy += double(audio[n]) * audio[n];
         run = std::sqrt(energy / double(window)) < 0.005 ? run + 0.005 : 0;
         longest = std::max(longest, run);
     }
@@ -131,7 +143,8 @@ std::string contents(const std::filesystem::path& file) {
 // The graph engine of `engine` now plays through a sound card that renders as fast as it can.
 void playThroughFreeRunningSoundCard(OVAudioEngine& engine) {
     engine.engine->stop();
-    engine.engine = std::make_shared<AudioGraph::AudioEngine>(std::make_shared<TestSupport::FreeRunningDevice>());
+    engine.engine =
+        std::make_shared<AudioGraph::AudioEngine>(std::make_shared<TestSupport::FreeRunningDevice>());
     engine.engine->setOutput(engine.outputMixer);
     engine.engine->start();
 }
@@ -150,9 +163,12 @@ TEST(ExportTiming, EveryMarkerIsInPlaceWithNoGapAtTheRightPitchInEveryFormatAtEv
         const char* extension;
     };
     const std::vector<Format> formats{
-        {Export::wav, Mp3Type::standard, WAVType::standard, 2, "wav"}, {Export::wav, Mp3Type::standard, WAVType::highres, 2, "wav"},
-        {Export::mp3, Mp3Type::podcast, WAVType::standard, 2, "mp3"},  {Export::mp3, Mp3Type::standard, WAVType::standard, 2, "mp3"},
-        {Export::mp3, Mp3Type::highres, WAVType::standard, 2, "mp3"},  {Export::m4a, Mp3Type::podcast, WAVType::standard, 1, "m4a"},
+        {Export::wav, Mp3Type::standard, WAVType::standard, 2, "wav"},
+        {Export::wav, Mp3Type::standard, WAVType::highres, 2, "wav"},
+        {Export::mp3, Mp3Type::podcast, WAVType::standard, 2, "mp3"},
+        {Export::mp3, Mp3Type::standard, WAVType::standard, 2, "mp3"},
+        {Export::mp3, Mp3Type::highres, WAVType::standard, 2, "mp3"},
+        {Export::m4a, Mp3Type::podcast, WAVType::standard, 1, "m4a"},
         {Export::m4a, Mp3Type::standard, WAVType::standard, 2, "m4a"},
     };
     TestSupport::CoreLoad load;
@@ -172,20 +188,25 @@ TEST(ExportTiming, EveryMarkerIsInPlaceWithNoGapAtTheRightPitchInEveryFormatAtEv
             std::vector<Exported> exports;
             for (const int rate : {44100, 48000}) {
                 for (const Format& format : formats) {
-                    const std::string what = name + " → " + format.extension + " at " + std::to_string(rate) + " Hz (type " +
-                                             std::to_string(int(format.type)) + "/" + std::to_string(int(format.mp3)) + "/" +
-                                             std::to_string(int(format.wav)) + ", " + std::to_string(format.channels) +
-                                             " channels), run " + std::to_string(run);
+                    const std::string what =
+                        name + " → " + format.extension + " at " + std::to_string(rate) + " Hz (type " +
+                        std::to_string(int(format.type)) + "/" + std::to_string(int(format.mp3)) + "/" +
+                        std::to_string(int(format.wav)) + ", " + std::to_string(format.channels) +
+                        " channels), run " + std::to_string(run);
                     f.exportWith({format.type, rate, format.mp3, format.wav, format.channels, {}});
                     const std::string file = name + "_Velmora." + format.extension;
                     const auto path = format.type == Export::mp3 ? f.documents(file) : f.temporary(file);
-                    const auto copy = f.rig.folder / (std::to_string(exports.size()) + "." + format.extension);
-                    ASSERT_TRUE(std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing)) << what;
+                    const auto copy =
+                        f.rig.folder / (std::to_string(exports.size()) + "." + format.extension);
+                    ASSERT_TRUE(std::filesystem::copy_file(path, copy,
+                                                           std::filesystem::copy_options::overwrite_existing))
+                        << what;
                     exports.push_back({what, format, rate, copy});
                 }
             }
             std::vector<std::filesystem::path> files;
-            for (const auto& e : exports) files.push_back(e.copy);
+            for (const auto& e : exports)
+                files.push_back(e.copy);
             const auto audio = decoded(files);
             ASSERT_EQ(audio.size(), exports.size());
             for (size_t i = 0; i < exports.size(); ++i) {
@@ -193,7 +214,9 @@ TEST(ExportTiming, EveryMarkerIsInPlaceWithNoGapAtTheRightPitchInEveryFormatAtEv
                 SCOPED_TRACE(what);
                 ASSERT_GT(audio[i].size(), size_t(sourceSeconds * rate));
                 const double delay = format.type == Export::mp3 ? mp3DecodedDelay : 0;
-                const auto frame = [&](double seconds) { return size_t(std::llround(seconds * rate + delay)); };
+                const auto frame = [&](double seconds) {
+                    return size_t(std::llround(seconds * rate + delay));
+                };
                 const auto times = markerTimes();
                 for (const double at : times) {
                     const auto offset = markerOffset(audio[i], rate, at * rate + delay);
@@ -202,14 +225,17 @@ TEST(ExportTiming, EveryMarkerIsInPlaceWithNoGapAtTheRightPitchInEveryFormatAtEv
                 }
                 EXPECT_LT(longestSilence(audio[i], rate, frame(0.005), frame(sourceSeconds - 0.01)), 0.005);
                 for (size_t k = 0; k + 1 < times.size(); ++k)
-                    EXPECT_NEAR(toneFrequencyBetween(audio[i], rate, frame(times[k] + 0.06), frame(times[k + 1] - 0.03)),
+                    EXPECT_NEAR(toneFrequencyBetween(audio[i], rate, frame(times[k] + 0.06),
+                                                     frame(times[k + 1] - 0.03)),
                                 toneFrequency, 0.5)
                         << "between the markers of " << times[k] << " and " << times[k + 1] << " s";
                 if (format.type == Export::wav) {
                     const std::string key = std::to_string(rate) + "/" + std::to_string(int(format.wav));
                     const auto bytes = contents(copy);
-                    if (run == 0) firstWav[key] = bytes;
-                    else EXPECT_TRUE(bytes == firstWav[key]) << "a WAV render differs from the first";
+                    if (run == 0)
+                        firstWav[key] = bytes;
+                    else
+                        EXPECT_TRUE(bytes == firstWav[key]) << "a WAV render differs from the first";
                 }
             }
         }

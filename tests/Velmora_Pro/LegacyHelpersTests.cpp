@@ -6,8 +6,8 @@
 #include "Velmora_Pro/Palette/UIColorPL.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
 #include "MasteringModel/Biquads/BQFilters.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,9 @@ namespace {
 
 struct LogCapture {
     std::vector<std::string> lines;
-    LogCapture() { Foundation::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        Foundation::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { Foundation::setLogSink(nullptr); }
 };
 
@@ -88,17 +90,23 @@ TEST(CollectionViewConvenience, IndexPathsOfRectsAndIndexSets) {
     EXPECT_FALSE(aapl_indexPathsForElementsInRect(view, {1000, 0, 50, 50})) << "none: absent, not empty";
 
     EXPECT_EQ(aapl_indexPathsFromIndexesWithSection({7, 2, 4}, 3),
-              (std::vector<NSIndexPath>{NSIndexPath::forItem(2, 3), NSIndexPath::forItem(4, 3), NSIndexPath::forItem(7, 3)}));
+              (std::vector<NSIndexPath>{NSIndexPath::forItem(2, 3), NSIndexPath::forItem(4, 3),
+                                        NSIndexPath::forItem(7, 3)}));
     EXPECT_TRUE(aapl_indexPathsFromIndexesWithSection({}, 0).empty());
 }
 
 TEST(UIDeviceHardware, ReadableNamesOfMachineIdentifiers) {
     const std::pair<const char*, const char*> cases[] = {
-        {"iPhone3,2", "iPhone 4 (GSM Rev A)"}, {"iPhone9,1", "iPhone 7"}, {"iPhone9,3", "iPhone 7"},
-        {"iPad12,1", "iPad 9th-gen (Wifi)"},   {"iPod9,1", "iPod Touch 7G"},
-        {"iPhone99,1", "iPhone99,1"},          {"x86_64", "x86_64"},
+        {"iPhone3,2", "iPhone 4 (GSM Rev A)"},
+        {"iPhone9,1", "iPhone 7"},
+        {"iPhone9,3", "iPhone 7"},
+        {"iPad12,1", "iPad 9th-gen (Wifi)"},
+        {"iPod9,1", "iPod Touch 7G"},
+        {"iPhone99,1", "iPhone99,1"},
+        {"x86_64", "x86_64"},
     };
-    for (const auto& [identifier, name] : cases) EXPECT_EQ(UIDeviceHardware::platformStringForType(identifier), name);
+    for (const auto& [identifier, name] : cases)
+        EXPECT_EQ(UIDeviceHardware::platformStringForType(identifier), name);
     EXPECT_EQ(UIDeviceHardware::platformDefinitions().size(), 137u);
 
     EXPECT_EQ(UIDeviceHardware::simpleName("iPhone 4 (GSM Rev A)"), "iPhone 4");
@@ -107,7 +115,8 @@ TEST(UIDeviceHardware, ReadableNamesOfMachineIdentifiers) {
     EXPECT_EQ(UIDeviceHardware::simpleName("(odd)"), "");
 
     EXPECT_FALSE(UIDeviceHardware::platform().empty());
-    EXPECT_EQ(UIDeviceHardware::platformString(), UIDeviceHardware::platform()) << "a computer is not in the table";
+    EXPECT_EQ(UIDeviceHardware::platformString(), UIDeviceHardware::platform())
+        << "a computer is not in the table";
 }
 
 TEST(VelmoringNavigationBar, ColourLayerIsMadeOnceAndCoversTheAreaAbove) {

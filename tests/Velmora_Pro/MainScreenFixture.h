@@ -27,7 +27,8 @@ struct MainScreenFixture {
         screen = std::make_shared<MainViewController>(engine);
     }
     ~MainScreenFixture() {
-        if (screen->timer) screen->timer->invalidate();
+        if (screen->timer)
+            screen->timer->invalidate();
         UIKit::UIViewController::setRootViewController(*window, nullptr);
         TestSupport::runUntilIdle();
         Foundation::UserDefaults::resetStandardUserDefaults();
@@ -52,13 +53,16 @@ struct MainScreenFixture {
                               const std::function<float(uint32_t, uint32_t)>& sample, double rate = 44100) {
         using namespace AVFoundation;
         const auto path = rig.folder / name;
-        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                                 {AVNumberOfChannelsKey, int64_t(channels)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                 {AVSampleRateKey, rate},
+                                 {AVNumberOfChannelsKey, int64_t(channels)},
+                                 {AVLinearPCMBitDepthKey, int64_t(32)},
                                  {AVLinearPCMIsFloatKey, true}};
         auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
         AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, channels), frames);
         for (uint32_t c = 0; c < channels; ++c)
-            for (uint32_t n = 0; n < frames; ++n) buffer.channelData(c)[n] = sample(c, n);
+            for (uint32_t n = 0; n < frames; ++n)
+                buffer.channelData(c)[n] = sample(c, n);
         buffer.setFrameLength(frames);
         file->write(buffer);
         file->close();
@@ -66,7 +70,8 @@ struct MainScreenFixture {
     }
 
     // A square wave per channel at the given amplitudes: every waveform point is the amplitude.
-    Foundation::URL writeSquares(const std::string& name, std::vector<float> amplitudes, uint32_t frames = 44100) {
+    Foundation::URL writeSquares(const std::string& name, std::vector<float> amplitudes,
+                                 uint32_t frames = 44100) {
         return writeFile(name, uint32_t(amplitudes.size()), frames, [amplitudes](uint32_t c, uint32_t n) {
             return (n / 50) % 2 ? amplitudes[c] : -amplitudes[c];
         });
@@ -78,13 +83,16 @@ struct MainScreenFixture {
 
     std::vector<std::string> workFolderNames() const {
         std::vector<std::string> names;
-        const auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(*VelmoraPro::WorkFolder::location());
-        for (const auto& entry : *entries) names.push_back(entry.lastPathComponent());
+        const auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(
+            *VelmoraPro::WorkFolder::location());
+        for (const auto& entry : *entries)
+            names.push_back(entry.lastPathComponent());
         return names;
     }
 
     size_t logCount(const std::string& text) const {
-        return size_t(std::count_if(rig.log.begin(), rig.log.end(),
-                                    [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        return size_t(std::count_if(rig.log.begin(), rig.log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
     }
 };

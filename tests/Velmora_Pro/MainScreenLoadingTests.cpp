@@ -3,8 +3,8 @@
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
-#include "WaveformKit/WaveformPlotView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "WaveformKit/WaveformPlotView.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ namespace {
 
 void choose(UIAlertController& alert, const std::string& title) {
     for (const auto& action : alert.actions())
-        if (action->title() == title) return alert.choose(action);
+        if (action->title() == title)
+            return alert.choose(action);
     FAIL() << "no action " << title;
 }
 
@@ -100,7 +101,8 @@ TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
     auto alert = f.alert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "Processing failed");
-    EXPECT_EQ(alert->message(), "The Audio File could not be processed. Most likely the format is not supported.");
+    EXPECT_EQ(alert->message(),
+              "The Audio File could not be processed. Most likely the format is not supported.");
     EXPECT_TRUE(f.workFolderNames().empty());
     EXPECT_FALSE(f.screen->selectedAudioFile());
     EXPECT_FALSE(f.screen->importTutorialView->isHidden());
@@ -158,7 +160,8 @@ TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
     second.show();
     second.finishLoading();
     ASSERT_TRUE(second.screen->selectedAudioFile());
-    EXPECT_EQ(second.screen->selectedAudioFile()->deletingLastPathComponent().lastPathComponent(), "workfolder");
+    EXPECT_EQ(second.screen->selectedAudioFile()->deletingLastPathComponent().lastPathComponent(),
+              "workfolder");
     EXPECT_EQ(second.logCount("Starting copy"), 0u);
     EXPECT_EQ(second.logCount("Current file: "), 1u);
     EXPECT_TRUE(second.engine->isLoaded);
@@ -178,7 +181,8 @@ TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
     f.show();
     const auto text = f.rig.folder / "notes.txt";
     std::ofstream(text) << "not audio";
-    EXPECT_FALSE(UIDropInteraction::deliverDrop(*f.window, {200, 400}, {Foundation::URL::fileURL(text.string()).absoluteString()}));
+    EXPECT_FALSE(UIDropInteraction::deliverDrop(*f.window, {200, 400},
+                                                {Foundation::URL::fileURL(text.string()).absoluteString()}));
     TestSupport::runUntilIdle();
     EXPECT_FALSE(f.screen->selectedAudioFile());
     EXPECT_FALSE(f.alert());
@@ -229,9 +233,11 @@ namespace {
 
 // Taps the middle of `view` where the window shows it; false when the view cannot be seen there.
 bool tapOnScreen(MainScreenFixture& f, UIView& view) {
-    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (view.isHidden() || view.alpha() < 0.01)
+        return false;
     const CGRect bounds = view.bounds();
-    const CGPoint middle = view.convertPointToView({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, nullptr);
+    const CGPoint middle = view.convertPointToView(
+        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, nullptr);
     f.window->tap(middle);
     TestSupport::advance(1.0);
     return true;
@@ -250,7 +256,8 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
     });
     const auto exportMenuOpens = [](MainScreenFixture& f) {
-        if (!tapOnScreen(f, *f.screen->exportButton) || !f.alert() || f.alert()->title != "Export") return false;
+        if (!tapOnScreen(f, *f.screen->exportButton) || !f.alert() || f.alert()->title != "Export")
+            return false;
         choose(*f.alert(), "Cancel");
         TestSupport::advance(1.0);
         return true;
@@ -287,7 +294,8 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         TestSupport::advance(1.0);
         ASSERT_TRUE(relaunched.screen->selectedAudioFile());
         EXPECT_TRUE(exportMenuOpens(relaunched)) << "a file reopened at the start";
-        ASSERT_TRUE(tapOnScreen(relaunched, *relaunched.screen->restartButton)) << "after a relaunch: the import button";
+        ASSERT_TRUE(tapOnScreen(relaunched, *relaunched.screen->restartButton))
+            << "after a relaunch: the import button";
         EXPECT_EQ(dialogs, 5);
     }
     UIKit::FileDialogs::setResponder(nullptr);

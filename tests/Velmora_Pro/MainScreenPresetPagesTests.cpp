@@ -1,5 +1,6 @@
 #include "MainScreenFixture.h"
 
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVPresetStruct.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
@@ -8,7 +9,6 @@
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,13 @@ struct PagesFixture : MainScreenFixture {
     }
     long pageOf(const std::string& identifier) const {
         for (size_t i = 0; i < screen->filterSets.size(); ++i)
-            if (screen->filterSets[i]->identifier == identifier) return long(i);
+            if (screen->filterSets[i]->identifier == identifier)
+                return long(i);
         return -1;
     }
     void scrollTo(long page) {
-        screen->mainScrollView->setContentOffset({screen->mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
+        screen->mainScrollView->setContentOffset(
+            {screen->mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
         screen->scrollViewDidEndDecelerating(*screen->mainScrollView);
         TestSupport::runUntilIdle();
         engine->waitForFilterActivations();
@@ -57,8 +59,10 @@ struct PagesFixture : MainScreenFixture {
     static std::vector<float> render(VLAudioEngine& engine, const std::filesystem::path& path) {
         using namespace AVFoundation;
         {
-            AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
-                                     {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+            AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                     {AVSampleRateKey, 44100.0},
+                                     {AVNumberOfChannelsKey, int64_t(2)},
+                                     {AVLinearPCMBitDepthKey, int64_t(32)},
                                      {AVLinearPCMIsFloatKey, true}};
             auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
             engine.rewind();
@@ -81,10 +85,12 @@ TEST(MainScreenPresetPages, FreshInstallShowsIntensityTwoAndStartsOnTheCustomPag
     f.show();
     EXPECT_EQ(f.screen->filterSets.size(), 18u);
     EXPECT_TRUE(f.editor());
-    for (long page = 1; page < 18; ++page) EXPECT_EQ(f.card(page)->preset, 2) << page;
+    for (long page = 1; page < 18; ++page)
+        EXPECT_EQ(f.card(page)->preset, 2) << page;
     EXPECT_EQ(f.screen->activeFilterIndex, 0);
     EXPECT_EQ(f.screen->currentPreset, 2);
-    EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex), 0);
+    EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex),
+              0);
 }
 
 TEST(MainScreenPresetPages, IntensityIsStoredPerPresetAppliedAndKeptForTheNextLaunch) {
@@ -106,8 +112,10 @@ TEST(MainScreenPresetPages, IntensityIsStoredPerPresetAppliedAndKeptForTheNextLa
     // The next launch: a new screen reads the stored intensity and page.
     auto next = std::make_shared<MainViewController>(f.engine);
     next->loadViewIfNeeded();
-    EXPECT_EQ(std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock)])->preset, 3);
-    EXPECT_EQ(std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock) + 1])->preset, 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock)])->preset,
+              3);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<EffectView>(next->mainScrollView->subviews()[size_t(rock) + 1])->preset, 2);
 }
 
 TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChainForThoseSettings) {
@@ -154,7 +162,9 @@ TEST(MainScreenPresetPages, LongPressComparesWithTheUnequalisedSoundWhileItLasts
     auto recognizer = std::dynamic_pointer_cast<UILongPressGestureRecognizer>(press.front());
     ASSERT_TRUE(recognizer);
     EXPECT_EQ(recognizer->minimumPressDuration, 0.25);
-    EXPECT_EQ(std::dynamic_pointer_cast<UILongPressGestureRecognizer>(f.editor()->gestureRecognizers().back())->minimumPressDuration, 0.4);
+    EXPECT_EQ(std::dynamic_pointer_cast<UILongPressGestureRecognizer>(f.editor()->gestureRecognizers().back())
+                  ->minimumPressDuration,
+              0.4);
 
     struct StateRecognizer : UILongPressGestureRecognizer {
         using UILongPressGestureRecognizer::setState;
@@ -278,7 +288,8 @@ TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRan
     saved[0]->filterSet.pop_back();
     editor->loadHandler();
     TestSupport::advance(0.5);
-    std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController())->completionHandler(saved[0]);
+    std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController())
+        ->completionHandler(saved[0]);
     TestSupport::advance(0.5);
     EXPECT_FALSE(f.screen->presentedViewController());
     EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);

@@ -1,5 +1,5 @@
-#include "support/ScreenshotFolder.h"
 #include "MainScreenFixture.h"
+#include "support/ScreenshotFolder.h"
 
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
@@ -26,7 +26,8 @@ void loadOnPage(MainScreenFixture& f, int page) {
     f.screen->tutorialDoneTapped();
     f.screen->setImportedFileToProcess(writeSong(f));
     f.finishLoading();
-    f.screen->mainScrollView->setContentOffset({f.screen->mainScrollView->bounds().size.width * page, 0}, false);
+    f.screen->mainScrollView->setContentOffset({f.screen->mainScrollView->bounds().size.width * page, 0},
+                                               false);
     f.screen->activateFrontFilter(false);
     TestSupport::advance(1.0);
 }
@@ -73,7 +74,8 @@ TEST(MainScreenScreenshots, PlayingWithMetersAndACustomPresetLoaded) {
     auto editor = std::dynamic_pointer_cast<OVCustomEffectView>(custom.screen->mainScrollView->subviews()[0]);
     editor->loadHandler();
     TestSupport::advance(0.5);
-    std::dynamic_pointer_cast<OVLoadPresetViewController>(custom.screen->presentedViewController())->completionHandler(preset);
+    std::dynamic_pointer_cast<OVLoadPresetViewController>(custom.screen->presentedViewController())
+        ->completionHandler(preset);
     TestSupport::advance(0.5);
     save("main-screen-custom-eq-preset.png", custom);
 }

@@ -3,8 +3,8 @@
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIStoryboard.h"
-#include "Velmora_Pro/App/MainStoryboard.h"
 #include "UIKit/UISwitch.h"
+#include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/App/UnbuiltScreenViewController.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
@@ -24,7 +24,9 @@ struct StoryboardMainScreen : MainScreenFixture {
         MainStoryboard::registerScenes(
             {[engineForScene] { return std::make_shared<MainViewController>(engineForScene); },
              [](const UIViewController& c) { return dynamic_cast<const MainViewController*>(&c) != nullptr; },
-             [](UIViewController& c, const Foundation::URL& url) { static_cast<MainViewController&>(c).setImportedFileToProcess(url); }},
+             [](UIViewController& c, const Foundation::URL& url) {
+                 static_cast<MainViewController&>(c).setImportedFileToProcess(url);
+             }},
             [] { return std::shared_ptr<UIViewController>(); });
         screen = std::dynamic_pointer_cast<MainViewController>(
             UIStoryboard::named(MainStoryboard::name)->instantiateViewController(MainStoryboard::mainScene));
@@ -43,9 +45,12 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
     ASSERT_TRUE(f.screen);
     f.show();
     const auto switchOf = [](UIViewController& editor) -> UISwitch* {
-        if (auto* e = dynamic_cast<PresetReverbViewController*>(&editor)) return e->onOffSwitch.get();
-        if (auto* e = dynamic_cast<CustomReverbViewController*>(&editor)) return e->onOffSwitch.get();
-        if (auto* e = dynamic_cast<CustomDelayViewController*>(&editor)) return e->onOffSwitch.get();
+        if (auto* e = dynamic_cast<PresetReverbViewController*>(&editor))
+            return e->onOffSwitch.get();
+        if (auto* e = dynamic_cast<CustomReverbViewController*>(&editor))
+            return e->onOffSwitch.get();
+        if (auto* e = dynamic_cast<CustomDelayViewController*>(&editor))
+            return e->onOffSwitch.get();
         return nullptr;
     };
     const struct {
@@ -54,15 +59,19 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         ReverbMode reverb;
         DelayMode delay;
     } cases[] = {
-        {&MainViewController::customReverbTapped, "CustomReverbViewController", ReverbMode::custom, DelayMode::none},
-        {&MainViewController::presetReverbTapped, "PresetReverbViewController", ReverbMode::preset, DelayMode::none},
-        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::preset, DelayMode::custom},
+        {&MainViewController::customReverbTapped, "CustomReverbViewController", ReverbMode::custom,
+         DelayMode::none},
+        {&MainViewController::presetReverbTapped, "PresetReverbViewController", ReverbMode::preset,
+         DelayMode::none},
+        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::preset,
+         DelayMode::custom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         (f.screen.get()->*c.tap)();
         TestSupport::advance(UIViewController::transitionDuration);
-        auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(f.screen->presentedViewController());
+        auto editor =
+            std::dynamic_pointer_cast<DelayReverbBaseViewController>(f.screen->presentedViewController());
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->audioEngine, f.engine);
         UISwitch* onOff = switchOf(*editor);
@@ -77,8 +86,10 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         EXPECT_FALSE(f.screen->presentedViewController());
         EXPECT_EQ(f.engine->reverbMode, c.reverb);
         EXPECT_EQ(f.engine->delayMode, c.delay);
-        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customReverbImage), c.reverb == ReverbMode::custom);
-        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->presetReverbImage), c.reverb == ReverbMode::preset);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customReverbImage),
+                  c.reverb == ReverbMode::custom);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->presetReverbImage),
+                  c.reverb == ReverbMode::preset);
         EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customDelayImage), c.delay == DelayMode::custom);
     }
     EXPECT_EQ(f.logCount("is not available yet"), 0u);

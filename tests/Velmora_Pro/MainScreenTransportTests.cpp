@@ -27,18 +27,20 @@ struct LoadedScreen : MainScreenFixture {
 };
 
 bool everyProcessingNodeBypassed(VLAudioEngine& e) {
-    for (AudioGraph::AVAudioNode* node :
-         std::initializer_list<AudioGraph::AVAudioNode*>{e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(),
-                                                         e.peakingFilter4.get(), e.highShelfFilter.get(), e.lowPassFilter.get(),
-                                                         e.limiter.get(), e.delay.get()})
-        if (!node->isBypassed()) return false;
+    for (AudioGraph::AVAudioNode* node : std::initializer_list<AudioGraph::AVAudioNode*>{
+             e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter4.get(),
+             e.highShelfFilter.get(), e.lowPassFilter.get(), e.limiter.get(), e.delay.get()})
+        if (!node->isBypassed())
+            return false;
     return true;
 }
 
 } // namespace
 
 TEST(MainScreenTransport, GainScaleRunsThroughUnityAtTheMiddle) {
-    struct Case { float value, gain; };
+    struct Case {
+        float value, gain;
+    };
     for (const Case c : {Case{0, 0}, Case{0.25f, 0.5f}, Case{0.5f, 1}, Case{0.75f, 3}, Case{1, 5}}) {
         EXPECT_FLOAT_EQ(GainScale::gain(c.value, 5), c.gain) << c.value;
         EXPECT_FLOAT_EQ(GainScale::sliderValue(c.gain, 5), c.value) << c.gain;
@@ -46,9 +48,13 @@ TEST(MainScreenTransport, GainScaleRunsThroughUnityAtTheMiddle) {
 }
 
 TEST(MainScreenTransport, TimeTextsShowHoursOnlyForLongFiles) {
-    struct Case { float seconds; bool hours; const char* text; };
-    for (const Case c : {Case{3599, false, "59:59"}, Case{3600, true, "01:00:00"}, Case{75.9f, true, "00:01:15"},
-                         Case{0, false, "00:00"}})
+    struct Case {
+        float seconds;
+        bool hours;
+        const char* text;
+    };
+    for (const Case c : {Case{3599, false, "59:59"}, Case{3600, true, "01:00:00"},
+                         Case{75.9f, true, "00:01:15"}, Case{0, false, "00:00"}})
         EXPECT_EQ(MainViewController::formatTime(c.seconds, c.hours), c.text) << c.seconds;
 }
 
@@ -58,17 +64,20 @@ TEST(MainScreenTransport, GainSliderSetsTheBoosterAndItsPercentage) {
     EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "300%");
     EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
     EXPECT_FLOAT_EQ(f.engine->booster->rightGain(), 3.0f);
-    EXPECT_DOUBLE_EQ(*Foundation::UserDefaults::standard().doubleForKey(MainScreenSettings::lastSelectedGain), 0.75);
+    EXPECT_DOUBLE_EQ(*Foundation::UserDefaults::standard().doubleForKey(MainScreenSettings::lastSelectedGain),
+                     0.75);
     f.setGain(0.25f);
     EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "50%");
     EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain) << "the automatic gain stays";
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain)
+        << "the automatic gain stays";
 }
 
 TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouch) {
     // A touch can end inside, outside or be cancelled (a window losing focus); each must give the
     // processing back, or the user is left listening to the unprocessed file.
-    for (auto ending : {UIControlEventTouchUpInside, UIControlEventTouchUpOutside, UIControlEventTouchCancel}) {
+    for (auto ending :
+         {UIControlEventTouchUpInside, UIControlEventTouchUpOutside, UIControlEventTouchCancel}) {
         LoadedScreen f;
         f.setGain(0.75f);
         const long page = f.screen->activeFilterIndex;

@@ -19,10 +19,13 @@ struct NowPlaying : testing::Test {
         OVAudioOverseeer::setEngineSource([this] { return engine; });
         auto& overseer = OVAudioOverseeer::shared();
         overseer.subscribeTo(OVAudioOverseeerEvent::playPauseTapped, "trackboard",
-                             [this](std::optional<double> p) { relayed.emplace_back(OVAudioOverseeerEvent::playPauseTapped, p); });
-        overseer.subscribeTo(OVAudioOverseeerEvent::playheadPositionChanged, "trackboard", [this](std::optional<double> p) {
-            relayed.emplace_back(OVAudioOverseeerEvent::playheadPositionChanged, p);
-        });
+                             [this](std::optional<double> p) {
+                                 relayed.emplace_back(OVAudioOverseeerEvent::playPauseTapped, p);
+                             });
+        overseer.subscribeTo(OVAudioOverseeerEvent::playheadPositionChanged, "trackboard",
+                             [this](std::optional<double> p) {
+                                 relayed.emplace_back(OVAudioOverseeerEvent::playheadPositionChanged, p);
+                             });
     }
     ~NowPlaying() override {
         OVAudioOverseeer::shared().unsubscribe("trackboard");
@@ -41,7 +44,9 @@ struct NowPlaying : testing::Test {
         OVAudioOverseeer::refreshNowPlaying();
     }
     static MPRemoteCommandCenter& commands() { return MPRemoteCommandCenter::shared(); }
-    static const MPNowPlayingInfo& shown() { return MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo(); }
+    static const MPNowPlayingInfo& shown() {
+        return MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    }
 };
 
 } // namespace

@@ -56,8 +56,12 @@ protected:
         drag({mid, 300}, {mid + dx, 300});
         advance(1);
     }
-    CGPoint centreInWindow(UIView& view) const { return view.convertPointToView(view.bounds().center(), nullptr); }
-    int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+    CGPoint centreInWindow(UIView& view) const {
+        return view.convertPointToView(view.bounds().center(), nullptr);
+    }
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
 
     TestSupport::ScratchFolder scratch;
     std::vector<std::string> log;
@@ -169,7 +173,8 @@ TEST_F(OnboardingTest, SwipesTurnOnePageAndStopAtEitherEnd) {
 
 TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScreen) {
     auto& start = dynamic_cast<IntroStartViewController&>(*pages().pageViewControllers.back());
-    pages().setViewControllers({pages().pageViewControllers.back()}, UIPageViewControllerNavigationDirection::forward, true);
+    pages().setViewControllers({pages().pageViewControllers.back()},
+                               UIPageViewControllerNavigationDirection::forward, true);
     advance(1);
     window->layoutIfNeeded();
     ASSERT_TRUE(start.startPhotosButton);
@@ -181,7 +186,8 @@ TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScre
     const auto buttons = [&] {
         std::vector<std::shared_ptr<UIButton>> found;
         for (const auto& v : start.view().subviews())
-            if (auto b = std::dynamic_pointer_cast<UIButton>(v)) found.push_back(b);
+            if (auto b = std::dynamic_pointer_cast<UIButton>(v))
+                found.push_back(b);
         return found;
     }();
     ASSERT_EQ(buttons.size(), 2u);
@@ -208,7 +214,8 @@ TEST_F(OnboardingTest, TheOtherButtonFinishesToo_AndAGoneOnboardingDoesNothing) 
 
     // A finish whose page controller is gone before the main queue runs.
     auto fresh = std::dynamic_pointer_cast<IntroPageViewController>(
-        UIStoryboard::named(OnboardingStoryboard::name)->instantiateViewController(OnboardingStoryboard::pages));
+        UIStoryboard::named(OnboardingStoryboard::name)
+            ->instantiateViewController(OnboardingStoryboard::pages));
     fresh->loadViewIfNeeded();
     auto last = std::dynamic_pointer_cast<IntroStartViewController>(fresh->pageViewControllers.back());
     std::weak_ptr<UIViewController> watch = fresh;
@@ -229,7 +236,9 @@ TEST_F(AppWindowTest, OnboardingPagesLayOutWithoutTheirPictures) {
     EXPECT_LT(page.textLabel().frame().maxY(), 480);
 
     UIImage::registerNamed("onboarding-test-picture",
-                           UIGraphicsImageRenderer({300, 200}).image([](CGContext& c) { c.fill({0, 0, 300, 200}); }));
+                           UIGraphicsImageRenderer({300, 200}).image([](CGContext& c) {
+                               c.fill({0, 0, 300, 200});
+                           }));
     for (const CGSize size : {CGSize{320, 480}, CGSize{1024, 731}}) {
         SCOPED_TRACE(size.width);
         IntroPageView pictured({"onboarding-test-picture", "A Title", "Some words of explanation."});

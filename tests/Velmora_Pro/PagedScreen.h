@@ -10,7 +10,8 @@
 // as wide as the paging scroll view, and the background is `backgroundWidths` views wide.
 class PagedScreen : public ParallaxViewController {
 public:
-    PagedScreen(int pageCount, UIKit::CGFloat backgroundWidths) : pageCount(pageCount), backgroundWidths(backgroundWidths) {}
+    PagedScreen(int pageCount, UIKit::CGFloat backgroundWidths)
+        : pageCount(pageCount), backgroundWidths(backgroundWidths) {}
 
     void loadView() override {
         UIViewController::loadView();

@@ -31,10 +31,11 @@ public:
     int settled = 0;
 };
 
-
 class ParallaxTest : public ::testing::Test {
 protected:
-    ParallaxTest() : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})), screen(std::make_shared<CountingPagedScreen>()) {
+    ParallaxTest()
+        : window(std::make_shared<UIWindow>(CGRect{0, 0, 400, 300})),
+          screen(std::make_shared<CountingPagedScreen>()) {
         Foundation::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         UIViewController::setRootViewController(*window, screen);
         window->layoutIfNeeded();
@@ -64,8 +65,11 @@ protected:
     // The six-band editor, band 3 spanning 500 to 5000 Hz; `updates` records what it reports.
     std::shared_ptr<OVCustomEffectView> makeEditor() {
         auto v = PinnedBaseView::create<OVCustomEffectView>();
-        for (int band = 0; band < 6; ++band) v->set(1000, band == 3 ? 500 : 20, band == 3 ? 5000 : 20000, 0.8f, 0, true, band);
-        v->frequencyChangedHandler = [this](float frequency, int band) { updates.emplace_back(frequency, band); };
+        for (int band = 0; band < 6; ++band)
+            v->set(1000, band == 3 ? 500 : 20, band == 3 ? 5000 : 20000, 0.8f, 0, true, band);
+        v->frequencyChangedHandler = [this](float frequency, int band) {
+            updates.emplace_back(frequency, band);
+        };
         return v;
     }
     std::vector<std::pair<float, int>> updates;
@@ -101,7 +105,8 @@ TEST_F(ParallaxTest, DraggingPagesToTheNextCard) {
         // A layout pass while the finger is down leaves the pages under it.
         screen->view().setNeedsLayout();
         window->layoutIfNeeded();
-        EXPECT_DOUBLE_EQ(pages().contentOffset().x, 25.0 * (i - 1)) << i; // the first move only starts the drag
+        EXPECT_DOUBLE_EQ(pages().contentOffset().x, 25.0 * (i - 1))
+            << i; // the first move only starts the drag
     }
     window->sendTouch(UITouchPhase::ended, {50, 150});
     // Nor does one while the pages settle.
@@ -177,8 +182,8 @@ TEST_F(ParallaxTest, HooksLogWhatChanged) {
     screen->customFrequencyChanged(500, 0);
     screen->customGainChanged(-3.5f, 5);
     screen->customEnabledChanged(false, 4);
-    const std::vector<std::string> expected{"New Q: 0.8 for 2", "New frequency: 500.0 for 0", "New gain: -3.5 for 5",
-                                            "New enabled: false for 4"};
+    const std::vector<std::string> expected{"New Q: 0.8 for 2", "New frequency: 500.0 for 0",
+                                            "New gain: -3.5 for 5", "New enabled: false for 4"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(screen->becomeFirstResponder());
     EXPECT_EQ(log.back(), "Became first responder");
@@ -232,7 +237,8 @@ TEST_F(ParallaxTest, RefusedFrequencyTellsTheRangeAndCloseReopensThePromptAsFirs
         auto refusal = alert();
         ASSERT_TRUE(refusal) << "'" << text << "'";
         EXPECT_EQ(refusal->title, "");
-        EXPECT_EQ(refusal->message(), "The frequency you entered is not within the range of this slider (500 - 5000 Hz).");
+        EXPECT_EQ(refusal->message(),
+                  "The frequency you entered is not within the range of this slider (500 - 5000 Hz).");
         ASSERT_EQ(refusal->actions().size(), 1u);
         EXPECT_EQ(refusal->actions()[0]->title(), "Close");
         refusal->choose(refusal->actions()[0]);
@@ -273,8 +279,10 @@ TEST(TypedFrequency, WholeTextMustBeANumber) {
     const struct {
         const char* text;
         float value;
-    } cases[] = {{"500", 500}, {"0.5", 0.5f}, {"-20", -20}, {"", 0}, {" 500", 0}, {"500 ", 0}, {"5OO", 0}, {"nan", 0}};
-    for (const auto& c : cases) EXPECT_EQ(typedFrequency(c.text), c.value) << "'" << c.text << "'";
+    } cases[] = {{"500", 500}, {"0.5", 0.5f}, {"-20", -20}, {"", 0},
+                 {" 500", 0},  {"500 ", 0},   {"5OO", 0},   {"nan", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(typedFrequency(c.text), c.value) << "'" << c.text << "'";
 }
 
 TEST(NumberPadField, TakesDigitsOnly) {

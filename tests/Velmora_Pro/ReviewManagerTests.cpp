@@ -40,7 +40,9 @@ protected:
         runUntilIdle();
         return SKStoreReviewController::requests().size();
     }
-    static void storeDate(double secondsFromNow) { OVConfig::setLastRatingDate(Date::now().addingTimeInterval(secondsFromNow)); }
+    static void storeDate(double secondsFromNow) {
+        OVConfig::setLastRatingDate(Date::now().addingTimeInterval(secondsFromNow));
+    }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -84,7 +86,8 @@ TEST_F(ReviewRequestTest, AtMostOnceInThirtyDaysEitherWay) {
         storeDate(offset);
         ReviewManager::requestReview(1);
         EXPECT_EQ(asked(), before + (asks ? 1 : 0));
-        EXPECT_EQ(std::fabs(OVConfig::lastRatingDate()->timeIntervalSinceNow()) < 5, asks) << "the date moves only when asked";
+        EXPECT_EQ(std::fabs(OVConfig::lastRatingDate()->timeIntervalSinceNow()) < 5, asks)
+            << "the date moves only when asked";
     }
 }
 

@@ -22,12 +22,18 @@ TEST(Configuration, AFreshInstallationReadsTheDefaults) {
     FreshSettings settings;
     using K = ConfigPersistanceKeys;
     const std::pair<K, double> expected[] = {
-        {K::delayFeedback, 0.2},          {K::delayLowPass, 15000},
-        {K::delayTime, 0.5},              {K::delayDryWetMix, 0.5},
-        {K::customReverbMinDelay, 0.5},   {K::customReverbMaxDelay, 0.5},
-        {K::customReverbRandomizations, 500}, {K::customReverbDelayAt0Hz, 10},
-        {K::customReverbDelayAtNyquist, 10},  {K::customReverbDryWetMix, 0.5},
-        {K::presetReverbDryWetMix, 0.5},  {K::presetFilterIdentifier, 0},
+        {K::delayFeedback, 0.2},
+        {K::delayLowPass, 15000},
+        {K::delayTime, 0.5},
+        {K::delayDryWetMix, 0.5},
+        {K::customReverbMinDelay, 0.5},
+        {K::customReverbMaxDelay, 0.5},
+        {K::customReverbRandomizations, 500},
+        {K::customReverbDelayAt0Hz, 10},
+        {K::customReverbDelayAtNyquist, 10},
+        {K::customReverbDryWetMix, 0.5},
+        {K::presetReverbDryWetMix, 0.5},
+        {K::presetFilterIdentifier, 0},
     };
     for (const auto& [key, value] : expected) {
         EXPECT_DOUBLE_EQ(Configuration::getLast(key), value) << storedKey(key);
@@ -84,7 +90,8 @@ TEST(ReverbPresets, TableHoldsSeventeenEntriesInDisplayOrder) {
     int reverb2Entries = 0;
     for (size_t i = 0; i < presets.size(); ++i) {
         const auto& preset = presets[i];
-        EXPECT_EQ(preset.factoryPreset.has_value(), preset.reverbType == ReverbType::simple) << preset.identifier;
+        EXPECT_EQ(preset.factoryPreset.has_value(), preset.reverbType == ReverbType::simple)
+            << preset.identifier;
         if (preset.reverbType == ReverbType::reverb2) {
             ++reverb2Entries;
             EXPECT_EQ(i, 15u);
@@ -105,7 +112,8 @@ TEST(ReverbPresets, TableHoldsSeventeenEntriesInDisplayOrder) {
 TEST(ReverbPresets, IdentifiersCompareExactlyAndConfigsAreFreshPerCall) {
     const auto first = reverbPresets();
     const auto second = reverbPresets();
-    const auto found = std::find_if(first.begin(), first.end(), [](const auto& p) { return p.identifier == "smallRoom"; });
+    const auto found =
+        std::find_if(first.begin(), first.end(), [](const auto& p) { return p.identifier == "smallRoom"; });
     EXPECT_EQ(found, first.end());
     EXPECT_NE(first[1].reverbSettings[0].get(), second[1].reverbSettings[0].get());
     EXPECT_DOUBLE_EQ(first[1].reverbSettings[0]->value, second[1].reverbSettings[0]->value);

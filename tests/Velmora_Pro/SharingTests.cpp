@@ -4,12 +4,12 @@
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
 #include "UIKit/BundleResources.h"
+#include "Velmora_Pro/Palette/UIColorPL.h"
+#include "Velmora_Pro/Settings/Configuration.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
 #include "Velmora_Pro/Sharing/SharingTextProvider.h"
 #include "Velmora_Pro/Sharing/StoreLink.h"
 #include "Velmora_Pro/Sharing/TellAFriendProviders.h"
-#include "Velmora_Pro/Palette/UIColorPL.h"
-#include "Velmora_Pro/Settings/Configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,10 @@ TEST(Sharing, TheExportedFileTakesATextOnlyWhereTheServiceShowsOne) {
     const std::string link = VelmoraPro::StoreLink::storeLink();
     EXPECT_EQ(link, VelmoraPro::StoreLink::appPageAddress + OVConfig::freeAppIdString());
     const SharingTextProvider provider;
-    struct Case { std::optional<std::string> type; std::string item, subject; };
+    struct Case {
+        std::optional<std::string> type;
+        std::string item, subject;
+    };
     for (const Case& c : std::initializer_list<Case>{
              {UIActivityTypeMail, "Mastered with Velmora: " + link, "Mastered with Velmora"},
              {UIActivityTypeMessage, "Mastered with Velmora: " + link, ""},
@@ -47,15 +50,24 @@ TEST(Sharing, TheExportedFileTakesATextOnlyWhereTheServiceShowsOne) {
 
 TEST(Sharing, TellAFriendFitsTextAndPictureToTheService) {
     const std::string link = VelmoraPro::StoreLink::storeLink();
-    const std::string invitation = "Velmora is a great app that improves the sound of your audio! Proven it's value time and "
-                                   "time again. Try it here: " + link;
+    const std::string invitation =
+        "Velmora is a great app that improves the sound of your audio! Proven it's value time and "
+        "time again. Try it here: " +
+        link;
     const TellAFriendTextProvider texts;
     const TellAFriendImageProvider images;
-    const CGSize small = imageNamed(TellAFriendImageProvider::smallImageName, Foundation::Bundle::main()).size();
-    const CGSize large = imageNamed(TellAFriendImageProvider::largeImageName, Foundation::Bundle::main()).size();
+    const CGSize small =
+        imageNamed(TellAFriendImageProvider::smallImageName, Foundation::Bundle::main()).size();
+    const CGSize large =
+        imageNamed(TellAFriendImageProvider::largeImageName, Foundation::Bundle::main()).size();
     ASSERT_GT(small.width, 0);
     ASSERT_GT(large.width, small.width);
-    struct Case { std::optional<std::string> type; bool longText; bool largeImage; std::string subject; };
+    struct Case {
+        std::optional<std::string> type;
+        bool longText;
+        bool largeImage;
+        std::string subject;
+    };
     for (const Case& c : std::initializer_list<Case>{
              {UIActivityTypeMessage, true, false, ""},
              {UIActivityTypeMail, true, false, "Give Velmora a try!"},
@@ -64,8 +76,12 @@ TEST(Sharing, TellAFriendFitsTextAndPictureToTheService) {
              {std::nullopt, true, false, ""},
          }) {
         const auto item = text(texts.itemForActivityType(c.type));
-        if (c.longText) EXPECT_EQ(item, invitation) << c.type.value_or("none");
-        else EXPECT_TRUE(item != invitation && item.ends_with(" " + link) && item.find("@VelmoraApp") != std::string::npos) << item;
+        if (c.longText)
+            EXPECT_EQ(item, invitation) << c.type.value_or("none");
+        else
+            EXPECT_TRUE(item != invitation && item.ends_with(" " + link) &&
+                        item.find("@VelmoraApp") != std::string::npos)
+                << item;
         EXPECT_EQ(texts.subjectForActivityType(c.type), c.subject);
         const CGSize size = imageSize(images.itemForActivityType(c.type));
         EXPECT_EQ(size.width, c.largeImage ? large.width : small.width) << c.type.value_or("none");
@@ -88,12 +104,19 @@ TEST(Sharing, ClosingAfterTheScreenHasGoneDoesNothing) {
 TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresTheMainScreen) {
     using Row = OVPublishedButtonConfig;
     ExportFixture f;
-    f.exportWith({VelmoraPro::ExportType::wav, 44100, VelmoraPro::Mp3Type::standard, VelmoraPro::WAVType::standard, 2, {}});
-    const auto published = std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
+    f.exportWith({VelmoraPro::ExportType::wav,
+                  44100,
+                  VelmoraPro::Mp3Type::standard,
+                  VelmoraPro::WAVType::standard,
+                  2,
+                  {}});
+    const auto published =
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
     ASSERT_TRUE(published);
     const auto render = Foundation::URL::fileURL(ExportFixture::temporary("tone_Velmora.wav").string());
-    EXPECT_EQ(published->buttonConfiguration, (std::vector<Row>{Row::saveToDisk, Row::share, Row::oskel, Row::tvremix,
-                                                                Row::tavikmultitrack, Row::transcribeFromAudio}));
+    EXPECT_EQ(published->buttonConfiguration,
+              (std::vector<Row>{Row::saveToDisk, Row::share, Row::oskel, Row::tvremix, Row::tavikmultitrack,
+                                Row::transcribeFromAudio}));
     EXPECT_EQ(published->customPageTitle, "Audio Successfully Generated!");
     EXPECT_EQ(published->transcriptionAppId, "velmora_pro");
     EXPECT_EQ(published->transcriptionBackendKey, Configuration::backendKey());

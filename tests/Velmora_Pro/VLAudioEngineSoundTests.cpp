@@ -1,7 +1,7 @@
 #include "Foundation/UserDefaults.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/EngineTestRig.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +44,10 @@ struct SoundFixture {
 
     static AVFoundation::AVAudioSettings floatSettings() {
         using namespace AVFoundation;
-        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                {AVNumberOfChannelsKey, int64_t(2)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+        return {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                {AVSampleRateKey, rate},
+                {AVNumberOfChannelsKey, int64_t(2)},
+                {AVLinearPCMBitDepthKey, int64_t(32)},
                 {AVLinearPCMIsFloatKey, true}};
     }
 
@@ -72,8 +74,9 @@ struct SoundFixture {
     // The input run through sox with `effects`, interleaved.
     std::vector<float> sox(const std::string& effects) {
         const auto out = rig.folder / "sox.raw";
-        const auto result = TestSupport::runCommand("sox -V1 " + TestSupport::shellQuoted(input) + " -t f32 " +
-                                                    TestSupport::shellQuoted(out) + " " + effects);
+        const auto result =
+            TestSupport::runCommand("sox -V1 " + TestSupport::shellQuoted(input) + " -t f32 " +
+                                    TestSupport::shellQuoted(out) + " " + effects);
         EXPECT_EQ(result.status, 0) << effects;
         std::ifstream stream(out, std::ios::binary | std::ios::ate);
         std::vector<float> samples(size_t(stream.tellg()) / sizeof(float));
@@ -85,7 +88,8 @@ struct SoundFixture {
 
 double rms(const std::vector<float>& x) {
     double sum = 0;
-    for (float v : x) sum += double(v) * v;
+    for (float v : x)
+        sum += double(v) * v;
     return std::sqrt(sum / double(x.size()));
 }
 
@@ -130,7 +134,8 @@ TEST(VLAudioEngineSound, TheMasteringChainMatchesSox) {
         const auto theirs = f.sox(c.sox);
         ASSERT_EQ(ours.size(), theirs.size());
         std::vector<float> difference(ours.size());
-        for (size_t i = 0; i < ours.size(); ++i) difference[i] = ours[i] - theirs[i];
+        for (size_t i = 0; i < ours.size(); ++i)
+            difference[i] = ours[i] - theirs[i];
         EXPECT_LT(20 * std::log10(rms(difference) / rms(theirs)), -80.0);
     }
 }
@@ -149,7 +154,8 @@ TEST(VLAudioEngineSound, TheLimiterKeepsEveryPresetAndGainBelowFullScale) {
         f.engine.preGainBooster->setGain(c.preGain);
         f.engine.booster->setGain(c.outputGain);
         double peak = 0;
-        for (float v : f.render("limited.wav")) peak = std::max(peak, double(std::abs(v)));
+        for (float v : f.render("limited.wav"))
+            peak = std::max(peak, double(std::abs(v)));
         EXPECT_LE(peak, 1.0);
         EXPECT_GT(peak, 0.5);
     }

@@ -1,7 +1,7 @@
 #include "Foundation/UserDefaults.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/EngineTestRig.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "Velmora_Pro/Settings/Configuration.h"
 
@@ -25,33 +25,38 @@ struct EngineFixture {
 
     const Filter& preset(const std::string& identifier) const {
         for (const auto& f : filters)
-            if (f->identifier == identifier) return *f;
+            if (f->identifier == identifier)
+                return *f;
         throw std::runtime_error("no preset " + identifier);
     }
 };
 
-double decibels(float linear) { return 20 * std::log10(double(linear)); }
+double decibels(float linear) {
+    return 20 * std::log10(double(linear));
+}
 
 float reverb2Mix(const Reverb2& reverb) {
     auto effect = std::dynamic_pointer_cast<AVAudioUnitEffect>(reverb.avAudioNode());
     float value = -1;
-    AudioToolbox::AudioUnitGetParameter(effect->audioUnit(), 0, AudioToolbox::kAudioUnitScope_Global, 0, &value);
+    AudioToolbox::AudioUnitGetParameter(effect->audioUnit(), 0, AudioToolbox::kAudioUnitScope_Global, 0,
+                                        &value);
     return value;
 }
 
 const ReverbSetting& reverbPreset(const std::vector<ReverbSetting>& table, ReverbType type) {
     for (const auto& s : table)
-        if (s.reverbType == type) return s;
+        if (s.reverbType == type)
+            return s;
     throw std::runtime_error("no reverb preset of that type");
 }
 
 std::vector<EqualizerNode*> equalizers(VLAudioEngine& e) {
-    return {e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter2.get(), e.peakingFilter3.get(),
-            e.peakingFilter4.get(), e.highShelfFilter.get()};
+    return {e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter2.get(),
+            e.peakingFilter3.get(), e.peakingFilter4.get(), e.highShelfFilter.get()};
 }
 
 std::vector<AVAudioNode*> bandNodes(VLAudioEngine& e) {
-    return {e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter2.get(),
+    return {e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(),  e.peakingFilter2.get(),
             e.peakingFilter3.get(), e.peakingFilter4.get(), e.highShelfFilter.get(), e.lowPassFilter.get()};
 }
 
@@ -68,15 +73,27 @@ TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff
               AVFoundation::AVAudioSessionCategoryOptionAllowAirPlay);
 
     // player → pre-gain → eight bands → Reverb2 → room → network → delay → booster → limiter → mixer.
-    const std::vector<AVAudioNode::Pointer> chain = {
-        engine.player,          engine.preGainBooster,  engine.highPassFilter,  engine.lowShelfFilter,
-        engine.peakingFilter1,  engine.peakingFilter2,  engine.peakingFilter3,  engine.peakingFilter4,
-        engine.highShelfFilter, engine.lowPassFilter,   engine.reverb->avAudioNode(), engine.reverbSimple,
-        engine.reverbCostello,  engine.delay,           engine.booster,         engine.limiter};
+    const std::vector<AVAudioNode::Pointer> chain = {engine.player,
+                                                     engine.preGainBooster,
+                                                     engine.highPassFilter,
+                                                     engine.lowShelfFilter,
+                                                     engine.peakingFilter1,
+                                                     engine.peakingFilter2,
+                                                     engine.peakingFilter3,
+                                                     engine.peakingFilter4,
+                                                     engine.highShelfFilter,
+                                                     engine.lowPassFilter,
+                                                     engine.reverb->avAudioNode(),
+                                                     engine.reverbSimple,
+                                                     engine.reverbCostello,
+                                                     engine.delay,
+                                                     engine.booster,
+                                                     engine.limiter};
     for (size_t i = 1; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->inputs(), std::vector<AVAudioNode::Pointer>{chain[i - 1]}) << i;
     EXPECT_EQ(engine.outputMixer->inputs(), std::vector<AVAudioNode::Pointer>{engine.limiter});
-    for (AVAudioNode* node : bandNodes(engine)) EXPECT_FALSE(node->isStarted());
+    for (AVAudioNode* node : bandNodes(engine))
+        EXPECT_FALSE(node->isStarted());
     EXPECT_FALSE(engine.reverbSimple->isStarted());
     EXPECT_FALSE(engine.reverbCostello->isStarted());
     EXPECT_FALSE(engine.delay->isStarted());
@@ -115,11 +132,11 @@ TEST(VLAudioEngine, IntensitiesGiveTheBandGains) {
         double gainDb;
     };
     const Case cases[] = {
-        {"LoFi", 1, peaking1, 0},          {"LoFi", 1, peaking2, 0},          {"LoFi", 3, peaking2, 5},
-        {"rock", 3, peaking1, 8},          {"rock", 3, highShelf, 1},         {"rock", 1, peaking2, -2.5},
-        {"rock", 2, peaking3, 2},          {"rock", 7, peaking1, 4},          {"Heavy Metal", 1, peaking1, 2},
-        {"Heavy Metal", 3, peaking1, 6},   {"Heavy Metal", 1, peaking2, -3},  {"Heavy Metal", 2, peaking2, -5},
-        {"Heavy Metal", 3, peaking2, -7},  {"phonk", 1, peaking1, 0},         {"phonk", 3, peaking1, 0},
+        {"LoFi", 1, peaking1, 0},         {"LoFi", 1, peaking2, 0},         {"LoFi", 3, peaking2, 5},
+        {"rock", 3, peaking1, 8},         {"rock", 3, highShelf, 1},        {"rock", 1, peaking2, -2.5},
+        {"rock", 2, peaking3, 2},         {"rock", 7, peaking1, 4},         {"Heavy Metal", 1, peaking1, 2},
+        {"Heavy Metal", 3, peaking1, 6},  {"Heavy Metal", 1, peaking2, -3}, {"Heavy Metal", 2, peaking2, -5},
+        {"Heavy Metal", 3, peaking2, -7}, {"phonk", 1, peaking1, 0},        {"phonk", 3, peaking1, 0},
         {"phonk", 3, peaking2, 7},
     };
     for (const Case& c : cases) {
@@ -167,7 +184,8 @@ TEST(VLAudioEngine, DisabledAndAbsentBandsBypassTheirNodesWithoutWritingThem) {
     EXPECT_FALSE(engine.preGainBooster->isStarted());
     EXPECT_FALSE(engine.delay->isStarted());
     engine.activateFilter(Filter(), 2);
-    for (AVAudioNode* node : bandNodes(engine)) EXPECT_FALSE(node->isStarted());
+    for (AVAudioNode* node : bandNodes(engine))
+        EXPECT_FALSE(node->isStarted());
     EXPECT_TRUE(engine.limiter->isStarted());
     EXPECT_TRUE(engine.preGainBooster->isStarted());
     EXPECT_TRUE(engine.booster->isStarted());
@@ -198,7 +216,8 @@ TEST(VLAudioEngine, ReverbPresetsSwitchTheirNodesAndAreStored) {
     }
     EXPECT_FALSE(engine.reverbSimple->isStarted());
     EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
-    EXPECT_EQ(Configuration::getLastString(ConfigPersistanceKeys::presetFilterIdentifier), costello.identifier);
+    EXPECT_EQ(Configuration::getLastString(ConfigPersistanceKeys::presetFilterIdentifier),
+              costello.identifier);
     EXPECT_DOUBLE_EQ(Configuration::getLast(ConfigPersistanceKeys::presetReverbDryWetMix), 0.7);
 
     const ReverbSetting& simple = reverbPreset(table, ReverbType::simple);

@@ -18,7 +18,8 @@ constexpr double kSeconds = 2.0;
 std::pair<double, double> halves(const std::vector<uint8_t>& frame) {
     double left = 0, right = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) (x < kWidth / 2 ? left : right) += frame[size_t(y * kWidth + x)];
+        for (int x = 0; x < kWidth; ++x)
+            (x < kWidth / 2 ? left : right) += frame[size_t(y * kWidth + x)];
     const double half = kWidth / 2.0 * kHeight;
     return {left / half, right / half};
 }
@@ -32,11 +33,13 @@ struct AnimationCase {
 
 // Renders the video the maker would make of a picture that is white on its left half, over black
 // frames, with one animation on the picture layer, and gives its frames.
-std::vector<std::vector<uint8_t>> renderWith(const std::filesystem::path& folder, const Animation& animation) {
+std::vector<std::vector<uint8_t>> renderWith(const std::filesystem::path& folder,
+                                             const Animation& animation) {
     const auto silent = folder / "silent.mp4";
     std::filesystem::remove(silent);
     auto writer = AVAssetWriter::assetWriter(Foundation::URL::fileURL(silent.string()), AVFileTypeMPEG4);
-    auto input = AVAssetWriterInput::assetWriterInput(AVMediaType::video, {AVVideoCodecTypeH264, kWidth, kHeight});
+    auto input =
+        AVAssetWriterInput::assetWriterInput(AVMediaType::video, {AVVideoCodecTypeH264, kWidth, kHeight});
     auto adaptor = AVAssetWriterInputPixelBufferAdaptor::adaptor(input);
     writer->addInput(input);
     EXPECT_TRUE(writer->startWriting());
@@ -52,14 +55,16 @@ std::vector<std::vector<uint8_t>> renderWith(const std::filesystem::path& folder
     const auto& sourceTrack = *source->tracksWithMediaType(AVMediaType::video).at(0);
     EXPECT_TRUE(track->insertTimeRange(sourceTrack.timeRange(), sourceTrack, CMTime::zero()));
 
-    const auto picture = UIKit::UIGraphicsImageRenderer({kWidth, kHeight}, 1, true).image([](UIKit::CGContext& context) {
-        context.setFillColor(UIKit::UIColor::whiteColor());
-        context.fill({0, 0, kWidth / 2.0, kHeight});
-    });
+    const auto picture =
+        UIKit::UIGraphicsImageRenderer({kWidth, kHeight}, 1, true).image([](UIKit::CGContext& context) {
+            context.setFillColor(UIKit::UIColor::whiteColor());
+            context.fill({0, 0, kWidth / 2.0, kHeight});
+        });
     auto parent = std::make_shared<UIKit::CALayer>();
     auto video = std::make_shared<UIKit::CALayer>();
     auto layer = std::make_shared<UIKit::CALayer>();
-    for (auto& l : {parent, video, layer}) l->setFrame({0, 0, kWidth, kHeight});
+    for (auto& l : {parent, video, layer})
+        l->setFrame({0, 0, kWidth, kHeight});
     layer->setContents(picture);
     layer->setContentsGravity(UIKit::CALayerContentsGravity::resizeAspect);
     parent->addSublayer(video);
@@ -77,16 +82,18 @@ std::vector<std::vector<uint8_t>> renderWith(const std::filesystem::path& folder
     session->setOutputFileType(AVFileTypeAppleM4V);
     session->exportAsynchronously(nullptr);
     Foundation::DispatchQueue::waitForBackgroundWork();
-    EXPECT_EQ(session->status(), AVAssetExportSessionStatus::completed) << session->error().value_or(AVError{}).message;
+    EXPECT_EQ(session->status(), AVAssetExportSessionStatus::completed)
+        << session->error().value_or(AVError{}).message;
     return greyFrames(output, kWidth, kHeight);
 }
 
 template <typename Kind>
-std::shared_ptr<Animation> animation(double from, double to, double duration, bool repeating = false, bool bouncing = false) {
+std::shared_ptr<Animation> animation(double from, double to, double duration, bool repeating = false,
+                                     bool bouncing = false) {
     auto a = std::make_shared<Kind>();
-    a->keyPath = std::is_same_v<Kind, FadeOutAnimation>      ? "opacity"
-                 : std::is_same_v<Kind, RotateAnimation>       ? "transform.rotation.z"
-                                                               : "transform.translation.x";
+    a->keyPath = std::is_same_v<Kind, FadeOutAnimation>  ? "opacity"
+                 : std::is_same_v<Kind, RotateAnimation> ? "transform.rotation.z"
+                                                         : "transform.translation.x";
     a->fromValue = from;
     a->toValue = to;
     a->duration = duration;
@@ -124,7 +131,8 @@ TEST(VideoAnimations, FramesOfTheVideoFollowTheAnimationsAtVideoTime) {
         ASSERT_EQ(frames.size(), size_t(kSeconds * 30));
         for (const auto& [index, holds, what] : c.checks) {
             const auto [left, right] = halves(frames[size_t(index)]);
-            EXPECT_TRUE(holds(left, right)) << what << ": frame " << index << " left " << left << " right " << right;
+            EXPECT_TRUE(holds(left, right))
+                << what << ": frame " << index << " left " << left << " right " << right;
         }
     }
 }

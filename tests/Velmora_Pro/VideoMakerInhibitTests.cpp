@@ -32,10 +32,11 @@ struct ScreenSaverCall {
 class StandInScreenSaver final : public QDBusVirtualObject {
 public:
     QString introspect(const QString&) const override {
-        return QStringLiteral("<interface name=\"org.freedesktop.ScreenSaver\">"
-                              "<method name=\"Inhibit\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
-                              "<arg type=\"u\" direction=\"out\"/></method>"
-                              "<method name=\"UnInhibit\"><arg type=\"u\" direction=\"in\"/></method></interface>");
+        return QStringLiteral(
+            "<interface name=\"org.freedesktop.ScreenSaver\">"
+            "<method name=\"Inhibit\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+            "<arg type=\"u\" direction=\"out\"/></method>"
+            "<method name=\"UnInhibit\"><arg type=\"u\" direction=\"in\"/></method></interface>");
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -77,10 +78,12 @@ private:
 class PrivateSessionBus {
 public:
     explicit PrivateSessionBus(const std::filesystem::path& folder) {
-        const auto started = runCommand("dbus-daemon --session --fork --print-address=1 --print-pid=1 --address=" +
-                                        shellQuoted("unix:path=" + (folder / "bus").string()));
+        const auto started =
+            runCommand("dbus-daemon --session --fork --print-address=1 --print-pid=1 --address=" +
+                       shellQuoted("unix:path=" + (folder / "bus").string()));
         const auto newline = started.output.find('\n');
-        if (started.status != 0 || newline == std::string::npos) return;
+        if (started.status != 0 || newline == std::string::npos)
+            return;
         address_ = started.output.substr(0, newline);
         daemon_ = pid_t(std::atoi(started.output.c_str() + newline + 1));
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
@@ -88,21 +91,26 @@ public:
         UIKit::QtBridge::ensureApplication(); // D-Bus connections need Qt's application
         thread_.start();
         screenSaver_.moveToThread(&thread_);
-        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("stand-in"));
-        serving_ = connection.isConnected() && connection.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver_) &&
-                   connection.registerService(QString::fromLatin1(kService));
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("stand-in"));
+        serving_ =
+            connection.isConnected() &&
+            connection.registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver_) &&
+            connection.registerService(QString::fromLatin1(kService));
     }
     ~PrivateSessionBus() {
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
         thread_.quit();
         thread_.wait();
-        if (daemon_ > 0) kill(daemon_, SIGTERM);
+        if (daemon_ > 0)
+            kill(daemon_, SIGTERM);
     }
 
     // Whether the stand-in serves on the bus the application talks to (the process's session bus
     // is chosen when it is first used, so it must not have been used before).
     bool applicationReachesStandIn() const {
-        if (!serving_) return false;
+        if (!serving_)
+            return false;
         const auto interface = QDBusConnection::sessionBus().interface();
         return interface && interface->isServiceRegistered(QString::fromLatin1(kService)).value();
     }
@@ -123,7 +131,8 @@ TEST(VideoMakerIdleTimer, InhibitsTheScreenSaverForTheRunAndReleasesItsCookie) {
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
     PrivateSessionBus bus(scratch.path());
-    if (!bus.applicationReachesStandIn()) GTEST_SKIP() << "no private session bus could be started, or another was in use";
+    if (!bus.applicationReachesStandIn())
+        GTEST_SKIP() << "no private session bus could be started, or another was in use";
 
     ASSERT_TRUE(writeSound(scratch / "sound.wav", 13230));
     const struct {

@@ -39,7 +39,8 @@ TEST_P(VideoMakerPictureTest, MakesAnM4VOfThePictureWithTheWholeSound) {
         ASSERT_TRUE(drawn.writePNG(picturePath));
     } else {
         const auto bytes = drawn.jpegData(0.92);
-        std::ofstream(picturePath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::ofstream(picturePath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     }
     const auto picture = UIKit::UIImage::contentsOfFile(picturePath);
     ASSERT_FALSE(picture.isNull());
@@ -80,11 +81,13 @@ TEST_P(VideoMakerPictureTest, MakesAnM4VOfThePictureWithTheWholeSound) {
     const auto pixels = UIKit::pixelBufferFromImage(VelmoraPro::prepareVideoPicture(picture));
     ASSERT_TRUE(pixels);
     std::ofstream(prepared, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pixels->baseAddress()), long(pixels->bytesPerRow()) * pixels->height());
+        .write(reinterpret_cast<const char*>(pixels->baseAddress()),
+               long(pixels->bytesPerRow()) * pixels->height());
     const std::string rawInput = " -f rawvideo -pix_fmt bgra -s " + std::to_string(pixels->width()) + "x" +
                                  std::to_string(pixels->height()) + " -i " + shellQuoted(prepared);
-    const auto psnr = runCommand("ffmpeg -v info -ss " + std::to_string(seconds / 2) + " -i " + shellQuoted(video) + rawInput +
-                                 " -frames:v 1 -lavfi '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr' -f null - 2>&1");
+    const auto psnr = runCommand(
+        "ffmpeg -v info -ss " + std::to_string(seconds / 2) + " -i " + shellQuoted(video) + rawInput +
+        " -frames:v 1 -lavfi '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr' -f null - 2>&1");
     const auto at = psnr.output.find("average:");
     ASSERT_NE(at, std::string::npos) << psnr.output;
     EXPECT_GT(number(psnr.output.substr(at + 8)), 30.0);
@@ -96,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VideoMakerPictureTest,
                          testing::Values(PictureCase{"landscape", 400, 300, "jpg", 44100 + 11025, 2048, 1536},
                                          PictureCase{"portrait", 270, 401, "png", 26460, 1378, 2048},
                                          PictureCase{"square", 256, 256, "jpg", 26460, 2048, 2048}),
-                         [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // What cannot be made ends once, on the main queue, with an error and the idle timer given back.
 TEST_F(VideoMakerTest, RunsThatFailEndOnceWithAnError) {
@@ -124,14 +129,17 @@ TEST_F(VideoMakerTest, RunsThatFailEndOnceWithAnError) {
             setenv("XDG_DOCUMENTS_DIR", (scratch / "blocked" / "Documents").c_str(), 1);
         }
         auto cancelOnceExporting = [&] {
-            if (!c.cancel) return;
+            if (!c.cancel)
+                return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!maker->audioExportSession() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            while (!maker->audioExportSession() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
             ASSERT_TRUE(maker->audioExportSession());
             maker->audioExportSession()->cancelExport();
         };
         const auto outcome = makeVideo(maker, picture, c.sound, {}, cancelOnceExporting);
-        if (c.blockDocuments) setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+        if (c.blockDocuments)
+            setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_TRUE(outcome.onMainThread);
         EXPECT_FALSE(outcome.success);

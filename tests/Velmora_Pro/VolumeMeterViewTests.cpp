@@ -23,9 +23,11 @@ protected:
         std::string shown;
         for (const auto& box : boxes) {
             const UIColor c = box->backgroundColor();
-            shown += c == meter->silentColor ? '.' : c == meter->greenColor ? 'g' : c == meter->yellowColor ? 'y'
-                   : c == meter->redColor    ? 'r'
-                                             : '?';
+            shown += c == meter->silentColor   ? '.'
+                     : c == meter->greenColor  ? 'g'
+                     : c == meter->yellowColor ? 'y'
+                     : c == meter->redColor    ? 'r'
+                                               : '?';
         }
         return shown;
     }
@@ -35,8 +37,10 @@ protected:
 };
 
 TEST_F(VolumeMeterViewTest, FreshMeterShowsEverySegmentUnlit) {
-    for (const auto& box : meter->leftBoxes()) ASSERT_TRUE(box);
-    for (const auto& box : meter->rightBoxes()) ASSERT_TRUE(box);
+    for (const auto& box : meter->leftBoxes())
+        ASSERT_TRUE(box);
+    for (const auto& box : meter->rightBoxes())
+        ASSERT_TRUE(box);
     EXPECT_EQ(column(meter->leftBoxes()), "....................");
     EXPECT_EQ(column(meter->rightBoxes()), "....................");
 }
@@ -47,15 +51,11 @@ TEST_F(VolumeMeterViewTest, GivenLevelsLightTheirColumn) {
         double level;
         const char* shown;
     } cases[] = {
-        {0, "...................."},
-        {-0.5, "...................."},
-        {nan, "...................."},
-        {0.1, "gggggg.............."},             // shown as 0.2546
-        {0.2357, "gggggggggggg........"},          // just below the first yellow
-        {0.236, "ggggggggggggy......."},
-        {0.3, "ggggggggggggyyyy...."},
-        {0.4, "ggggggggggggyyyyyyyr"},
-        {1, "ggggggggggggyyyyyyyr"},
+        {0, "...................."},      {-0.5, "...................."},
+        {nan, "...................."},    {0.1, "gggggg.............."}, // shown as 0.2546
+        {0.2357, "gggggggggggg........"},                                // just below the first yellow
+        {0.236, "ggggggggggggy......."},  {0.3, "ggggggggggggyyyy...."},
+        {0.4, "ggggggggggggyyyyyyyr"},    {1, "ggggggggggggyyyyyyyr"},
     };
     for (const auto& c : cases) {
         meter->setLeftVolume(c.level);
@@ -83,7 +83,10 @@ TEST_F(VolumeMeterViewTest, ThresholdsAreRoundedProducts) {
     for (const auto& c : cases) {
         std::string shown;
         for (const auto& color : meter->volumeColors(c.level)) {
-            shown += color == meter->silentColor ? '.' : color == meter->greenColor ? 'g' : color == meter->yellowColor ? 'y' : 'r';
+            shown += color == meter->silentColor   ? '.'
+                     : color == meter->greenColor  ? 'g'
+                     : color == meter->yellowColor ? 'y'
+                                                   : 'r';
         }
         EXPECT_EQ(shown, c.shown) << "level " << c.level;
     }

@@ -15,7 +15,9 @@ namespace {
 struct WorkFolderFixture {
     TestSupport::ScratchFolder folder;
     std::vector<std::string> log;
-    WorkFolderFixture() { Foundation::setLogSink([this](const std::string& line) { log.push_back(line); }); }
+    WorkFolderFixture() {
+        Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
+    }
     ~WorkFolderFixture() { Foundation::setLogSink(nullptr); }
 
     URL write(const std::string& name, const std::string& bytes = "RIFF") {
@@ -24,8 +26,10 @@ struct WorkFolderFixture {
     }
     std::vector<std::string> names() {
         std::vector<std::string> result;
-        const auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(*WorkFolder::location());
-        for (const auto& entry : *entries) result.push_back(entry.lastPathComponent());
+        const auto entries =
+            Foundation::FileManager::defaultManager().contentsOfDirectory(*WorkFolder::location());
+        for (const auto& entry : *entries)
+            result.push_back(entry.lastPathComponent());
         return result;
     }
     size_t copies() const { return size_t(std::count(log.begin(), log.end(), "Starting copy")); }
@@ -76,7 +80,8 @@ TEST(WorkFolder, FileWithoutAnExtensionIsAWorkCopyToo) {
 TEST(WorkFolder, FailedCopyAnswersNothingAndLogsWhy) {
     WorkFolderFixture f;
     EXPECT_FALSE(WorkFolder::copyIn(URL::fileURL((f.folder / "missing.wav").string())));
-    EXPECT_NE(std::find_if(f.log.begin(), f.log.end(), [](const auto& l) { return l.rfind("Copy failed: ", 0) == 0; }),
+    EXPECT_NE(std::find_if(f.log.begin(), f.log.end(),
+                           [](const auto& l) { return l.rfind("Copy failed: ", 0) == 0; }),
               f.log.end());
     EXPECT_TRUE(f.names().empty());
 }

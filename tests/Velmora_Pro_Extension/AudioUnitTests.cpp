@@ -1,20 +1,20 @@
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraAudioUnitFactory.h"
 #include "Velmora_Pro_Extension/AudioUnit/VelmoraProAudioUnit.h"
 #include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
-#include "MasteringModel/Biquads/FilterChainBuilder.h"
 
 #include "Foundation/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace AudioToolbox;
@@ -24,7 +24,9 @@ namespace {
 
 // Keeps the audio unit's value-provider lines out of the test output.
 struct QuietLog {
-    QuietLog() { Foundation::setLogSink([](const std::string&) {}); }
+    QuietLog() {
+        Foundation::setLogSink([](const std::string&) {});
+    }
     ~QuietLog() { Foundation::setLogSink(nullptr); }
 };
 
@@ -44,7 +46,8 @@ Stereo testSignal(size_t frames) {
 // A loaded and allocated audio unit and a host that feeds it slices.
 struct LoadedUnit {
     explicit LoadedUnit(double rate = 44100) {
-        auto made = VelmoraAudioUnitFactory().createAudioUnitWithComponentDescription(kVelmoraProComponentDescription);
+        auto made = VelmoraAudioUnitFactory().createAudioUnitWithComponentDescription(
+            kVelmoraProComponentDescription);
         unit = std::dynamic_pointer_cast<VelmoraProAudioUnit>(made);
         allocate(rate);
     }
@@ -63,8 +66,9 @@ struct LoadedUnit {
         Stereo output(2, std::vector<float>(input[0].size()));
         for (size_t done = 0; done < input[0].size(); done += 256) {
             const auto frames = AUAudioFrameCount(std::min<size_t>(256, input[0].size() - done));
-            AURenderPullInputBlock pull = [&](AudioUnitRenderActionFlags*, const AudioTimeStamp*, AUAudioFrameCount n,
-                                              int64_t, AudioBufferList* list) -> OSStatus {
+            AURenderPullInputBlock pull = [&](AudioUnitRenderActionFlags*, const AudioTimeStamp*,
+                                              AUAudioFrameCount n, int64_t,
+                                              AudioBufferList* list) -> OSStatus {
                 for (uint32_t c = 0; c < 2; ++c) {
                     std::copy_n(input[c].begin() + done, n, static_cast<float*>(list->mBuffers[c].mData));
                 }
@@ -125,9 +129,11 @@ TEST(AudioUnit, PublishesTheParametersWithTheirInitialValues) {
     const auto stored = loaded.unit->storedParameters();
     ASSERT_EQ(stored.size(), 27u);
     const std::map<std::string, float> some = {
-        {"selectedFilter", 0}, {"selectedPreset", 2}, {"gain", 1}, {"eq1Q", 0.8f}, {"eq6Q", 0.8f},
-        {"eq2Gain", 0}, {"eq4Enabled", 1}, {"eq1Frequency", 50}, {"eq2Frequency", 90}, {"eq3Frequency", 350},
-        {"eq4Frequency", 2500}, {"eq5Frequency", 7000}, {"eq6Frequency", 10000}};
+        {"selectedFilter", 0},  {"selectedPreset", 2},  {"gain", 1},
+        {"eq1Q", 0.8f},         {"eq6Q", 0.8f},         {"eq2Gain", 0},
+        {"eq4Enabled", 1},      {"eq1Frequency", 50},   {"eq2Frequency", 90},
+        {"eq3Frequency", 350},  {"eq4Frequency", 2500}, {"eq5Frequency", 7000},
+        {"eq6Frequency", 10000}};
     for (const auto& [key, value] : some) {
         EXPECT_EQ(stored.at(key), value) << key;
     }
@@ -137,7 +143,8 @@ TEST(AudioUnit, PublishesTheParametersWithTheirInitialValues) {
     EXPECT_EQ(parameters[26]->displayName(), "EQ6 F");
     EXPECT_EQ(parameters[3]->minValue(), 0.1f);
     EXPECT_EQ(parameters[26]->maxValue(), 20000);
-    EXPECT_EQ(parameters[0]->flags(), uint32_t(kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable));
+    EXPECT_EQ(parameters[0]->flags(),
+              uint32_t(kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable));
     EXPECT_EQ(makeAUv3FilterParam(26), AUv3FilterParam::customEQ6_Frequency);
     EXPECT_EQ(makeAUv3FilterParam(27), std::nullopt);
 }
@@ -158,9 +165,12 @@ TEST(AudioUnit, HostValuesAreClampedAndNonFiniteOnesFallBackToTheDefault) {
         float value, stored;
     };
     const Case cases[] = {
-        {AUv3FilterParam::customEQ3_Gain, -2.5f, -2.5f}, {AUv3FilterParam::customEQ3_Gain, 12, 5},
-        {AUv3FilterParam::gain, -1, 0},                  {AUv3FilterParam::gain, NAN, 1},
-        {AUv3FilterParam::selectedPreset, INFINITY, 2},  {AUv3FilterParam::customEQ1_Q, 0, 0.1f},
+        {AUv3FilterParam::customEQ3_Gain, -2.5f, -2.5f},
+        {AUv3FilterParam::customEQ3_Gain, 12, 5},
+        {AUv3FilterParam::gain, -1, 0},
+        {AUv3FilterParam::gain, NAN, 1},
+        {AUv3FilterParam::selectedPreset, INFINITY, 2},
+        {AUv3FilterParam::customEQ1_Q, 0, 0.1f},
     };
     for (const auto& c : cases) {
         loaded.set(c.parameter, c.value);
@@ -240,8 +250,8 @@ TEST(AudioUnit, RenderEventsChangeTheSoundFromTheirTime) {
         withEvent.set(customEnabled(band), 0); // no filter runs: the gain alone is seen
     }
     AURenderEvent event;
-    event.parameter = AUParameterEvent{nullptr, 100, AURenderEventType::parameter, 0,
-                                       uint64_t(AUv3FilterParam::gain), 0.25f};
+    event.parameter = AUParameterEvent{
+        nullptr, 100, AURenderEventType::parameter, 0, uint64_t(AUv3FilterParam::gain), 0.25f};
     const auto output = withEvent.process(input, &event);
     // From the event on, the gain glides in a straight line to its new value.
     const uint32_t glide = parameterGlideFrames(44100);
@@ -335,7 +345,8 @@ TEST(AudioUnit, ChangesWhileSoundingGlideIntoTheSound) {
     const size_t before = 4096, frames = 8192;
     Stereo tone(2, std::vector<float>(frames));
     for (size_t i = 0; i < frames; ++i) {
-        tone[0][i] = tone[1][i] = 0.3f * float(std::cos(2 * M_PI * 1000 * (double(i) - double(before)) / 44100));
+        tone[0][i] = tone[1][i] =
+            0.3f * float(std::cos(2 * M_PI * 1000 * (double(i) - double(before)) / 44100));
     }
     const Stereo first(2, std::vector<float>(tone[0].begin(), tone[0].begin() + before));
     const Stereo second(2, std::vector<float>(tone[0].begin() + before, tone[0].end()));
@@ -345,7 +356,8 @@ TEST(AudioUnit, ChangesWhileSoundingGlideIntoTheSound) {
         std::function<void(LoadedUnit&)> change;
     };
     const Case cases[] = {
-        {"band gain", [](LoadedUnit& unit) {
+        {"band gain",
+         [](LoadedUnit& unit) {
              unit.set(AUv3FilterParam::customEQ3_Frequency, 1000);
              unit.set(AUv3FilterParam::customEQ3_Gain, 5);
          }},
@@ -367,8 +379,10 @@ TEST(AudioUnit, ChangesWhileSoundingGlideIntoTheSound) {
         c.change(changed);
         const auto a = changed.process(second), b = unchanged.process(second);
         double start = 0, settled = 0;
-        for (size_t i = 0; i < 4; ++i) start = std::max(start, std::fabs(double(a[0][i]) - b[0][i]));
-        for (size_t i = 2 * glide; i < 2 * glide + 200; ++i) settled = std::max(settled, std::fabs(double(a[0][i]) - b[0][i]));
+        for (size_t i = 0; i < 4; ++i)
+            start = std::max(start, std::fabs(double(a[0][i]) - b[0][i]));
+        for (size_t i = 2 * glide; i < 2 * glide + 200; ++i)
+            settled = std::max(settled, std::fabs(double(a[0][i]) - b[0][i]));
         EXPECT_GT(settled, 0.01);
         EXPECT_LT(start, settled * 0.05) << start << " " << settled;
     }

@@ -27,8 +27,8 @@ struct Host {
             }
             output.emplace_back(512, -9.0f);
         }
-        pull = [this](AudioUnitRenderActionFlags*, const AudioTimeStamp*, AUAudioFrameCount frames, int64_t bus,
-                      AudioBufferList* list) -> OSStatus {
+        pull = [this](AudioUnitRenderActionFlags*, const AudioTimeStamp*, AUAudioFrameCount frames,
+                      int64_t bus, AudioBufferList* list) -> OSStatus {
             EXPECT_EQ(bus, 0);
             for (uint32_t c = 0; c < list->mNumberBuffers; ++c) {
                 EXPECT_EQ(list->mBuffers[c].mDataByteSize, frames * 4);
@@ -202,13 +202,17 @@ TEST(Kernel, SplitsSlicesAtEventTimes) {
         {"one event inside", {100}, {{100, 0}, {412, 100}}, {{'s', 0}, {'e', 0}, {'s', 100}}},
         {"at and before the start", {-5, 0}, {{512, 0}}, {{'e', 0}, {'e', 1}, {'s', 0}}},
         {"simultaneous", {200, 200}, {{200, 0}, {312, 200}}, {{'s', 0}, {'e', 0}, {'e', 1}, {'s', 200}}},
-        {"past the slice", {50, 900, 2000}, {{50, 0}, {462, 50}}, {{'s', 0}, {'e', 0}, {'s', 50}, {'e', 1}, {'e', 2}}},
+        {"past the slice",
+         {50, 900, 2000},
+         {{50, 0}, {462, 50}},
+         {{'s', 0}, {'e', 0}, {'s', 50}, {'e', 1}, {'e', 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<AURenderEvent> events(c.times.size());
         for (size_t i = c.times.size(); i-- > 0;) {
-            events[i] = parameterEvent(1000 + c.times[i], i, i + 1 < events.size() ? &events[i + 1] : nullptr);
+            events[i] =
+                parameterEvent(1000 + c.times[i], i, i + 1 < events.size() ? &events[i + 1] : nullptr);
         }
         RecordingKernel kernel;
         AudioTimeStamp time{1000};

@@ -163,7 +163,8 @@ std::optional<Coefficients> reference(BandSlot slot, float rate, float frequency
         a2 = (A + 1) - (A - 1) * c - S * s;
         break;
     default:
-        a0 = 1 + alpha / A, b0 = 1 + alpha * A, b1 = -2 * c, b2 = 1 - alpha * A, a1 = -2 * c, a2 = 1 - alpha / A;
+        a0 = 1 + alpha / A, b0 = 1 + alpha * A, b1 = -2 * c, b2 = 1 - alpha * A, a1 = -2 * c,
+        a2 = 1 - alpha / A;
         break;
     }
     return Coefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
@@ -199,7 +200,8 @@ std::string soxChain(const Controls& controls, float rate) {
         if (!band || !band->enabled) {
             continue;
         }
-        if (auto k = reference(slot, rate, float(band->frequency), float(band->q), float(band->gain) * factor)) {
+        if (auto k =
+                reference(slot, rate, float(band->frequency), float(band->q), float(band->gain) * factor)) {
             effects << " biquad " << k->b0 << ' ' << k->b1 << ' ' << k->b2 << " 1 " << k->a1 << ' ' << k->a2;
         }
     }
@@ -212,7 +214,8 @@ protected:
         return run(applyCommand(input, output, controls));
     }
     static std::string applyCommand(const fs::path& input, const fs::path& output, const Controls& controls) {
-        std::string command = "LV2_PATH=" + quoted(lv2Folder()) + " lv2apply -i " + quoted(input) + " -o " + quoted(output);
+        std::string command =
+            "LV2_PATH=" + quoted(lv2Folder()) + " lv2apply -i " + quoted(input) + " -o " + quoted(output);
         for (const auto& [symbol, value] : controls) {
             command += " -c " + symbol + " " + std::to_string(value);
         }
@@ -226,7 +229,8 @@ protected:
 
 TEST_F(LV2Bundle, PassesTheValidatorAndListsItsPorts) {
     const fs::path bundle = lv2Folder() / "velmora-pro.lv2";
-    const auto validation = run("lv2_validate " + quoted(bundle / "manifest.ttl") + " " + quoted(bundle / "velmora-pro.ttl"));
+    const auto validation =
+        run("lv2_validate " + quoted(bundle / "manifest.ttl") + " " + quoted(bundle / "velmora-pro.ttl"));
     EXPECT_EQ(validation.status, 0) << validation.output;
     EXPECT_NE(validation.output.find("Found 0 errors"), std::string::npos) << validation.output;
 
@@ -234,11 +238,13 @@ TEST_F(LV2Bundle, PassesTheValidatorAndListsItsPorts) {
     ASSERT_EQ(listing.status, 0) << listing.output;
     for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address) {
         const auto& info = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address));
-        EXPECT_NE(listing.output.find("Symbol:      " + std::string(info.identifier) + "\n"), std::string::npos)
+        EXPECT_NE(listing.output.find("Symbol:      " + std::string(info.identifier) + "\n"),
+                  std::string::npos)
             << info.identifier;
     }
     for (const char* symbol : {"enabled", "in_l", "in_r", "out_l", "out_r"}) {
-        EXPECT_NE(listing.output.find("Symbol:      " + std::string(symbol) + "\n"), std::string::npos) << symbol;
+        EXPECT_NE(listing.output.find("Symbol:      " + std::string(symbol) + "\n"), std::string::npos)
+            << symbol;
     }
     EXPECT_NE(listing.output.find("lv2core#enabled"), std::string::npos);
     EXPECT_EQ(listing.output.find("Required Features"), std::string::npos);
@@ -255,26 +261,32 @@ TEST_F(LV2Bundle, EveryControlPortHasTheRangeAndDefaultOfTheParameterTable) {
     const auto portBlock = [&](uint64_t index) {
         const std::string heading = "\tPort " + std::to_string(index) + ":\n";
         const size_t start = listing.output.find(heading);
-        if (start == std::string::npos) return std::string();
+        if (start == std::string::npos)
+            return std::string();
         const size_t end = listing.output.find("\n\n", start);
         return listing.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
     };
     const auto field = [](const std::string& block, const std::string& name) -> std::optional<double> {
         const size_t at = block.find("\t" + name + ":");
-        if (at == std::string::npos) return std::nullopt;
+        if (at == std::string::npos)
+            return std::nullopt;
         return std::strtod(block.c_str() + at + name.size() + 2, nullptr);
     };
     for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address) {
         const auto& parameter = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address));
         SCOPED_TRACE(parameter.identifier);
         const std::string block = portBlock(address);
-        ASSERT_NE(block.find("Symbol:      " + std::string(parameter.identifier) + "\n"), std::string::npos) << block;
-        EXPECT_NE(block.find("Name:        " + std::string(parameter.displayName) + "\n"), std::string::npos) << block;
+        ASSERT_NE(block.find("Symbol:      " + std::string(parameter.identifier) + "\n"), std::string::npos)
+            << block;
+        EXPECT_NE(block.find("Name:        " + std::string(parameter.displayName) + "\n"), std::string::npos)
+            << block;
         // lv2info prints six decimals.
         const struct {
             const char* name;
             float value;
-        } values[] = {{"Minimum", parameter.minimum}, {"Maximum", parameter.maximum}, {"Default", parameter.initialValue}};
+        } values[] = {{"Minimum", parameter.minimum},
+                      {"Maximum", parameter.maximum},
+                      {"Default", parameter.initialValue}};
         for (const auto& [name, value] : values) {
             const auto printed = field(block, name);
             ASSERT_TRUE(printed) << name << "\n" << block;
@@ -302,8 +314,16 @@ TEST_F(LV2Bundle, PresetsIntensitiesAndGainsMatchTheSameChainInSox) {
         {{"selectedFilter", 12}, {"selectedPreset", 1}, {"gain", 2}},
         {{"selectedFilter", 15}, {"selectedPreset", 3}, {"gain", 0.8f}},
         {{"selectedFilter", 17}, {"selectedPreset", 2}, {"gain", 1}},
-        {{"selectedFilter", 0}, {"selectedPreset", 3}, {"gain", 1.25f}, {"eq1Gain", 4}, {"eq3Gain", -2.5f},
-         {"eq3Q", 2}, {"eq4Frequency", 3000}, {"eq5Enabled", 0}, {"eq6Gain", 3}, {"eq6Q", 0.5f}},
+        {{"selectedFilter", 0},
+         {"selectedPreset", 3},
+         {"gain", 1.25f},
+         {"eq1Gain", 4},
+         {"eq3Gain", -2.5f},
+         {"eq3Q", 2},
+         {"eq4Frequency", 3000},
+         {"eq5Enabled", 0},
+         {"eq6Gain", 3},
+         {"eq6Q", 0.5f}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -414,7 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, LV2BundleHostileBand, ::testing::ValuesIn(hostil
                          [](const ::testing::TestParamInfo<HostileBand>& info) {
                              std::string frequency = std::to_string(info.param.frequency);
                              for (char& c : frequency) {
-                                 if (c == '.') c = '_';
+                                 if (c == '.')
+                                     c = '_';
                              }
                              return std::to_string(info.param.rate) + "Hz_" + frequency + "Hz";
                          });

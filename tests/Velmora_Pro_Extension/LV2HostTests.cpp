@@ -19,7 +19,7 @@ using TestSupport::LV2PluginHost;
 namespace {
 
 constexpr uint32_t kBlock = 512;
-constexpr float kInputPeak = 0.5f;         // −6 dBFS
+constexpr float kInputPeak = 0.5f;          // −6 dBFS
 constexpr float kLargestSaneOutput = 3.98f; // +12 dBFS
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -58,7 +58,8 @@ float outputPeak(const LV2PluginHost& host) {
     for (uint32_t c = 0; c < 2; ++c) {
         for (uint32_t i = 0; i < kBlock; ++i) {
             const float sample = host.output(c)[i];
-            if (!std::isfinite(sample)) return kInfinity;
+            if (!std::isfinite(sample))
+                return kInfinity;
             peak = std::max(peak, std::fabs(sample));
         }
     }
@@ -66,7 +67,8 @@ float outputPeak(const LV2PluginHost& host) {
 }
 
 void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float value) {
-    for (int band = 0; band < 6; ++band) host.setControl(parameter(band), value);
+    for (int band = 0; band < 6; ++band)
+        host.setControl(parameter(band), value);
 }
 
 } // namespace
@@ -116,7 +118,8 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
         {"0.001 Hz at 8 kHz", 8000, bandsAt(0.001f, -5, 0.8f)},
         {"8 Hz at 384 kHz", 384000, bandsAt(8, -5, 0.8f)},
         {"20 Hz at 384 kHz", 384000, bandsAt(20, 5, 4)},
-        {"smallest float frequency", 96000, everyBand(customFrequency, std::numeric_limits<float>::denorm_min())},
+        {"smallest float frequency", 96000,
+         everyBand(customFrequency, std::numeric_limits<float>::denorm_min())},
         {"NaN frequency", 44100, everyBand(customFrequency, kNaN)},
         {"infinite frequency", 44100, everyBand(customFrequency, kInfinity)},
         {"negative infinite frequency", 44100, everyBand(customFrequency, -kInfinity)},
@@ -153,7 +156,8 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
         Signal signal(c.rate);
         // Two seconds under the hostile value, then the defaults come back.
         const auto hostileBlocks = uint64_t(2 * c.rate / kBlock);
-        if (c.hostile) c.hostile(host);
+        if (c.hostile)
+            c.hostile(host);
         uint64_t block = 0;
         for (; block < hostileBlocks; ++block) {
             signal.fill(block);

@@ -20,15 +20,19 @@ namespace {
 
 // A float WAV whose channel c holds generator(c, frame).
 template <typename Generator>
-Foundation::URL writeFile(const std::filesystem::path& path, uint32_t channels, uint32_t frames, Generator generator) {
-    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, 44100.0},
-                             {AVNumberOfChannelsKey, int64_t(channels)}, {AVLinearPCMBitDepthKey, int64_t(32)},
+Foundation::URL writeFile(const std::filesystem::path& path, uint32_t channels, uint32_t frames,
+                          Generator generator) {
+    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                             {AVSampleRateKey, 44100.0},
+                             {AVNumberOfChannelsKey, int64_t(channels)},
+                             {AVLinearPCMBitDepthKey, int64_t(32)},
                              {AVLinearPCMIsFloatKey, true}};
     const auto url = Foundation::URL::fileURL(path.string());
     auto file = AVAudioFile::forWriting(url, settings);
     AVAudioPCMBuffer buffer(AVAudioFormat::standard(44100, channels), frames);
     for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t n = 0; n < frames; ++n) buffer.channelData(c)[n] = generator(c, n);
+        for (uint32_t n = 0; n < frames; ++n)
+            buffer.channelData(c)[n] = generator(c, n);
     buffer.setFrameLength(frames);
     EXPECT_TRUE(file->write(buffer));
     EXPECT_TRUE(file->close());
@@ -45,7 +49,8 @@ struct KitFixture {
 TEST(WaveformReduction, PointsSplitTheFileEvenlyWhenTheyDoNotDivideIt) {
     KitFixture f;
     // 10 frames in 4 points: frames 0–1, 2–4, 5–6 and 7–9; a ramp shows where each point ends.
-    const auto url = writeFile(f.folder / "ramp.wav", 1, 10, [](uint32_t, uint32_t n) { return float(n) / 10; });
+    const auto url =
+        writeFile(f.folder / "ramp.wav", 1, 10, [](uint32_t, uint32_t n) { return float(n) / 10; });
     auto file = AVAudioFile::forReading(url);
     const auto data = WaveformKit::reduceToWaveform(*file, 4);
     EXPECT_EQ(data.pointCount, 4u);
@@ -61,9 +66,12 @@ TEST(WaveformAudioFile, PointsAreTheLargestMagnitudeOfTheirFramesPerChannel) {
     // right a ramp, and a NaN and an infinity that must not become points.
     const uint32_t frames = 80000;
     const auto url = writeFile(f.folder / "spikes.wav", 2, frames, [](uint32_t c, uint32_t n) -> float {
-        if (c == 0) return n == 54321 ? -0.9f : 0.1f;
-        if (n == 100) return std::numeric_limits<float>::quiet_NaN();
-        if (n == 200) return std::numeric_limits<float>::infinity();
+        if (c == 0)
+            return n == 54321 ? -0.9f : 0.1f;
+        if (n == 100)
+            return std::numeric_limits<float>::quiet_NaN();
+        if (n == 200)
+            return std::numeric_limits<float>::infinity();
         return float(n) / frames;
     });
     auto file = WaveformAudioFile::open(url);
@@ -86,7 +94,8 @@ TEST(WaveformAudioFile, PointsAreTheLargestMagnitudeOfTheirFramesPerChannel) {
 
 TEST(WaveformAudioFile, ShortFileGivesOnePointPerFrameAndMonoOneBuffer) {
     KitFixture f;
-    const auto url = writeFile(f.folder / "tiny.wav", 1, 5, [](uint32_t, uint32_t n) { return -float(n) / 10; });
+    const auto url =
+        writeFile(f.folder / "tiny.wav", 1, 5, [](uint32_t, uint32_t n) { return -float(n) / 10; });
     auto file = WaveformAudioFile::open(url);
     ASSERT_TRUE(file);
     std::optional<WaveformData> got;
@@ -121,15 +130,15 @@ TEST(WaveformAudioFile, CancelledFileReportsNothingAndUnreadableFileDoesNotOpen)
 TEST(WaveformAudioFile, ReadsOnItsOwnThreadInOrderWhileTheMainThreadLetsGoOrCancels) {
     TestSupport::TestRuntime runtime; // background work on real threads
     TestSupport::ScratchFolder folder;
-    const auto url = writeFile(folder / "long.wav", 2, 200000, [](uint32_t c, uint32_t n) {
-        return float((n * (c + 1)) % 1000) / 1000;
-    });
+    const auto url = writeFile(folder / "long.wav", 2, 200000,
+                               [](uint32_t c, uint32_t n) { return float((n * (c + 1)) % 1000) / 1000; });
 
     auto file = WaveformAudioFile::open(url);
     ASSERT_TRUE(file);
     std::vector<uint32_t> reported;
     for (uint32_t points : {16u, 256u, 4096u})
-        file->getWaveformData(points, [&reported](const WaveformData& data) { reported.push_back(data.pointCount); });
+        file->getWaveformData(points,
+                              [&reported](const WaveformData& data) { reported.push_back(data.pointCount); });
     const std::weak_ptr<WaveformAudioFile> watch = file;
     file.reset(); // the queued reads keep the file until they have reported
     TestSupport::runUntilIdle();

@@ -1,7 +1,8 @@
 // Opens its input as the application opens a recording: the bytes become a file (in memory, named
-// through /proc so that nothing is left behind however the run ends), which is opened for reading, reduced to waveform points from its start, and then read from its middle as the
-// player does after a seek. Every reader must answer quickly, with bounded memory, or fail: under
-// AddressSanitizer one allocation larger than a file of a few kilobytes could need stops the run.
+// through /proc so that nothing is left behind however the run ends), which is opened for reading, reduced to
+// waveform points from its start, and then read from its middle as the player does after a seek. Every reader
+// must answer quickly, with bounded memory, or fail: under AddressSanitizer one allocation larger than a file
+// of a few kilobytes could need stops the run.
 
 #include "AVFoundation/AVAudioFile.h"
 #include "WaveformKit/WaveformReduction.h"
@@ -29,7 +30,8 @@ namespace {
 constexpr size_t largestAllocation = size_t(32) << 20;
 
 void onAllocation(const volatile void*, size_t size) {
-    if (size <= largestAllocation) return;
+    if (size <= largestAllocation)
+        return;
     std::fprintf(stderr, "An allocation of %zu bytes while reading one file\n", size);
     __sanitizer_print_stack_trace();
     std::abort();
@@ -41,10 +43,12 @@ int recording = -1;
 std::string recordingPath;
 
 bool replaceContents(const uint8_t* data, size_t size) {
-    if (ftruncate(recording, 0) != 0) return false;
+    if (ftruncate(recording, 0) != 0)
+        return false;
     for (size_t done = 0; done < size;) {
         const ssize_t written = pwrite(recording, data + done, size - done, off_t(done));
-        if (written <= 0) return false;
+        if (written <= 0)
+            return false;
         done += size_t(written);
     }
     return true;
@@ -54,7 +58,8 @@ bool replaceContents(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     recording = memfd_create("recording", MFD_CLOEXEC);
-    if (recording < 0) std::abort();
+    if (recording < 0)
+        std::abort();
     recordingPath = "/proc/self/fd/" + std::to_string(recording);
 #ifdef VELMORA_BOUND_ALLOCATIONS
     __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
@@ -63,10 +68,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!replaceContents(data, size)) std::abort();
+    if (!replaceContents(data, size))
+        std::abort();
     using namespace AVFoundation;
     auto file = AVAudioFile::forReading(Foundation::URL::fileURL(recordingPath));
-    if (!file) return 0;
+    if (!file)
+        return 0;
     WaveformKit::reduceToWaveform(*file, 4096);
     file->setFramePosition(file->length() / 2);
     AVAudioPCMBuffer buffer(file->processingFormat(), 4096);

@@ -18,13 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same stream in pieces whose size the first byte chooses, as a socket might deliver it.
     Decoder pieces;
     const std::size_t piece = size > 0 ? 1 + data[0] % 13 : 1;
-    for (std::size_t at = 0; at < size; at += piece) pieces.feed(bytes.substr(at, piece));
+    for (std::size_t at = 0; at < size; at += piece)
+        pieces.feed(bytes.substr(at, piece));
 
-    if (whole.state() != pieces.state()) std::abort();
+    if (whole.state() != pieces.state())
+        std::abort();
     if (whole.state() == Decoder::State::complete) {
-        if (whole.arguments() != pieces.arguments()) std::abort();
+        if (whole.arguments() != pieces.arguments())
+            std::abort();
         const auto again = UIKit::HandOffMessage::encode(whole.arguments());
-        if (!again || *again != bytes) std::abort();
+        if (!again || *again != bytes)
+            std::abort();
     }
     return 0;
 }

@@ -16,7 +16,8 @@
 namespace {
 
 void check(bool holds) {
-    if (!holds) std::abort();
+    if (!holds)
+        std::abort();
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -32,11 +33,13 @@ bool isPlainFileName(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto url = UIKit::UIApplication::urlFromArgument(text);
-    if (!url) return 0;
+    if (!url)
+        return 0;
 
     const auto path = url->path();
     check(path.find('\0') == std::string::npos);
-    if (url->isFileURL()) check(!path.empty() && path.front() == '/');
+    if (url->isFileURL())
+        check(!path.empty() && path.front() == '/');
     const auto written = url->absoluteString();
     const auto again = Foundation::URL::fromString(written);
     check(again && again->absoluteString() == written);
@@ -44,10 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     url->pathExtension();
     url->queryValue("name");
 
-    for (const auto& callbackScheme : {std::optional<std::string>{}, std::optional<std::string>{"velmora-pro.audioshare"}}) {
+    for (const auto& callbackScheme :
+         {std::optional<std::string>{}, std::optional<std::string>{"velmora-pro.audioshare"}}) {
         const auto request = readPasteHandOff(*url, callbackScheme);
-        if (request.outcome == PasteHandOffRequest::Outcome::named) check(isPlainFileName(request.text));
-        else if (request.outcome == PasteHandOffRequest::Outcome::refused) check(!request.text.empty());
+        if (request.outcome == PasteHandOffRequest::Outcome::named)
+            check(isPlainFileName(request.text));
+        else if (request.outcome == PasteHandOffRequest::Outcome::refused)
+            check(!request.text.empty());
     }
     return 0;
 }

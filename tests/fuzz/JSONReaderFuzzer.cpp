@@ -16,7 +16,8 @@ namespace {
 std::filesystem::path storeFile() {
     static const std::filesystem::path file = [] {
         std::string folder = (std::filesystem::temp_directory_path() / "json-reader-fuzz-XXXXXX").string();
-        if (!mkdtemp(folder.data())) std::abort();
+        if (!mkdtemp(folder.data()))
+            std::abort();
         return std::filesystem::path(folder) / "defaults.json";
     }();
     return file;
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto value = Foundation::JSONSerialization::jsonObject(text, &error)) {
         // What was read can be written out again and reads back the same.
         const auto written = Foundation::JSONSerialization::string(*value);
-        if (!Foundation::JSONSerialization::jsonObject(written)) std::abort();
+        if (!Foundation::JSONSerialization::jsonObject(written))
+            std::abort();
     } else if (error.localizedDescription.empty()) {
         std::abort();
     }

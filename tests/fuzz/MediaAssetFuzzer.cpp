@@ -22,10 +22,12 @@ int movie = -1;
 std::string moviePath;
 
 bool replaceContents(const uint8_t* data, size_t size) {
-    if (ftruncate(movie, 0) != 0) return false;
+    if (ftruncate(movie, 0) != 0)
+        return false;
     for (size_t done = 0; done < size;) {
         const ssize_t written = pwrite(movie, data + done, size - done, off_t(done));
-        if (written <= 0) return false;
+        if (written <= 0)
+            return false;
         done += size_t(written);
     }
     return true;
@@ -39,14 +41,16 @@ void readComposition(const AVFoundation::AVMutableComposition& composition) {
     if (audio.hasAudio()) {
         std::vector<std::vector<float>> samples(size_t(audio.channelCount()), std::vector<float>(2048));
         std::vector<float*> channels;
-        for (auto& channel : samples) channels.push_back(channel.data());
+        for (auto& channel : samples)
+            channels.push_back(channel.data());
         audio.render(channels, 2048, nullptr);
     }
     for (const auto& track : composition.tracksWithMediaType(AVMediaType::video)) {
         CompositionVideo video(*track, 64, 48);
         bool changed = false;
         for (double seconds : {0.0, 0.5})
-            if (!video.frameAt(seconds, changed, nullptr)) break;
+            if (!video.frameAt(seconds, changed, nullptr))
+                break;
     }
 }
 
@@ -54,22 +58,26 @@ void readComposition(const AVFoundation::AVMutableComposition& composition) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     movie = memfd_create("movie", MFD_CLOEXEC);
-    if (movie < 0) std::abort();
+    if (movie < 0)
+        std::abort();
     moviePath = "/proc/self/fd/" + std::to_string(movie);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!replaceContents(data, size)) std::abort();
+    if (!replaceContents(data, size))
+        std::abort();
     using namespace AVFoundation;
     const auto asset = AVURLAsset::URLAssetWithURL(Foundation::URL::fileURL(moviePath));
-    if (!asset->isReadable()) return 0;
+    if (!asset->isReadable())
+        return 0;
     const CMTime duration = asset->duration();
     auto composition = AVMutableComposition::composition();
     for (const auto& track : asset->tracks()) {
         track->preferredTransform().apply(track->naturalSize());
         auto into = composition->addMutableTrack(track->mediaType());
-        if (!into) break;
+        if (!into)
+            break;
         const CMTime second = CMTimeMinimum(CMTime::make(1, 1), duration);
         into->insertTimeRange(CMTimeRange::make(CMTime::zero(), second), *track, CMTime::zero(), nullptr);
     }

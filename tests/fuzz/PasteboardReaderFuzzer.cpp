@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto contents = UIKit::decodePasteboard(bytes)) {
         // A type named twice in one item keeps the last; anything else comes back byte for byte.
         const auto again = UIKit::decodePasteboard(UIKit::encodePasteboard(*contents));
-        if (!again || again->items != contents->items || again->changeCount != contents->changeCount) std::abort();
+        if (!again || again->items != contents->items || again->changeCount != contents->changeCount)
+            std::abort();
     }
     return 0;
 }

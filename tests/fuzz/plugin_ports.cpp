@@ -27,7 +27,7 @@ namespace {
 
 using VelmoraExtension::kLV2EnabledPort;
 
-constexpr double kRates[] = {44100, 48000, 8000, 11025, 16000, 22050, 32000, 88200,
+constexpr double kRates[] = {44100, 48000,  8000,   11025,  16000,  22050,  32000,  88200,
                              96000, 176400, 192000, 352800, 384000, 705600, 768000, 1000};
 constexpr uint32_t kMaximumBlock = 8192;
 // What one input may render before the settling stretch, so that no input runs long.
@@ -42,7 +42,8 @@ class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool read(void* into, size_t count) {
-        if (size_ - offset_ < count) return false;
+        if (size_ - offset_ < count)
+            return false;
         std::memcpy(into, data_ + offset_, count);
         offset_ += count;
         return true;
@@ -55,7 +56,8 @@ private:
 };
 
 [[noreturn]] void fail(const char* what, double rate, uint64_t frame, float sample) {
-    std::fprintf(stderr, "plugin_ports: %s at %g Hz, frame %llu: %g\n", what, rate, (unsigned long long)frame, sample);
+    std::fprintf(stderr, "plugin_ports: %s at %g Hz, frame %llu: %g\n", what, rate, (unsigned long long)frame,
+                 sample);
     std::abort();
 }
 
@@ -76,13 +78,17 @@ struct Input {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader reader(data, size);
     uint8_t selector;
-    if (!reader.read(&selector, 1)) return 0;
+    if (!reader.read(&selector, 1))
+        return 0;
     double rate = kRates[selector % (sizeof kRates / sizeof kRates[0])];
-    if ((selector & 0x80) && !reader.read(&rate, sizeof rate)) return 0;
+    if ((selector & 0x80) && !reader.read(&rate, sizeof rate))
+        return 0;
 
     TestSupport::LV2PluginHost host(*lv2_descriptor(0), rate, kMaximumBlock);
-    if (!host.instantiated()) return 0;
-    if (!(rate >= 1000 && rate <= 768000)) fail("instantiated at a rate outside 1 kHz to 768 kHz", rate, 0, 0);
+    if (!host.instantiated())
+        return 0;
+    if (!(rate >= 1000 && rate <= 768000))
+        fail("instantiated at a rate outside 1 kHz to 768 kHz", rate, 0, 0);
 
     Input input(kMaximumBlock);
     uint32_t seed = 1;
@@ -93,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t c = 0; c < 2; ++c) {
             for (uint32_t i = 0; i < frames; ++i) {
                 const float sample = host.output(c)[i];
-                if (!std::isfinite(sample)) fail("output not a finite number", rate, frame + i, sample);
-                if (std::fabs(sample) > largest) fail("output beyond its bound", rate, frame + i, sample);
+                if (!std::isfinite(sample))
+                    fail("output not a finite number", rate, frame + i, sample);
+                if (std::fabs(sample) > largest)
+                    fail("output beyond its bound", rate, frame + i, sample);
             }
         }
         frame += frames;
@@ -103,21 +111,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (;;) {
         uint16_t code;
         uint8_t changes;
-        if (!reader.read(&code, sizeof code) || !reader.read(&changes, 1)) break;
+        if (!reader.read(&code, sizeof code) || !reader.read(&changes, 1))
+            break;
         for (uint8_t n = 0; n < changes % 16; ++n) {
             uint8_t port;
             float value;
-            if (!reader.read(&port, 1) || !reader.read(&value, sizeof value)) break;
+            if (!reader.read(&port, 1) || !reader.read(&value, sizeof value))
+                break;
             host.setControl(port % (kLV2EnabledPort + 1), value);
         }
         const uint32_t frames = 1 + code % kMaximumBlock;
-        if (frame + frames > kMostFrames) break;
+        if (frame + frames > kMostFrames)
+            break;
         runBlock(frames, kLargestLegitimateOutput);
     }
 
     host.resetControls();
     const auto settling = uint64_t(kSettlingSeconds * rate);
-    for (uint64_t done = 0; done < settling; done += 512) runBlock(512, kLargestLegitimateOutput);
+    for (uint64_t done = 0; done < settling; done += 512)
+        runBlock(512, kLargestLegitimateOutput);
     runBlock(512, kLargestSettledOutput);
     return 0;
 }

@@ -22,12 +22,14 @@ public:
                 setpriority(PRIO_PROCESS, pid_t(gettid()), 19);
                 volatile double sink = 1.0;
                 while (!stop_.load(std::memory_order_relaxed))
-                    for (int n = 0; n < 4096; ++n) sink = sink * 1.0000001 + 1e-9;
+                    for (int n = 0; n < 4096; ++n)
+                        sink = sink * 1.0000001 + 1e-9;
             });
     }
     ~CoreLoad() {
         stop_ = true;
-        for (auto& thread : threads_) thread.join();
+        for (auto& thread : threads_)
+            thread.join();
     }
     CoreLoad(const CoreLoad&) = delete;
     CoreLoad& operator=(const CoreLoad&) = delete;

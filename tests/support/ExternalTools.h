@@ -14,13 +14,16 @@ namespace TestSupport {
 // The text in single quotes, safe as one shell word.
 inline std::string shellQuoted(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
-inline std::string shellQuoted(const std::filesystem::path& path) { return shellQuoted(path.string()); }
+inline std::string shellQuoted(const std::filesystem::path& path) {
+    return shellQuoted(path.string());
+}
 
 struct CommandResult {
-    int status = -1; // exit status; -1 when the command could not run
+    int status = -1;    // exit status; -1 when the command could not run
     std::string output; // standard output
 };
 
@@ -28,10 +31,12 @@ struct CommandResult {
 inline CommandResult runCommand(const std::string& command) {
     CommandResult result;
     FILE* pipe = popen(("{ " + command + "; } 2>/dev/null").c_str(), "r");
-    if (!pipe) return result;
+    if (!pipe)
+        return result;
     std::array<char, 4096> chunk{};
     size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), got);
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        result.output.append(chunk.data(), got);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -42,7 +47,8 @@ inline CommandResult runCommand(const std::string& command) {
 inline std::string ffprobeValue(const std::filesystem::path& file, const std::string& entry) {
     auto result = runCommand("ffprobe -v error -select_streams a:0 -show_entries " + entry +
                              " -of default=noprint_wrappers=1:nokey=1 " + shellQuoted(file));
-    if (result.status != 0) return {};
+    if (result.status != 0)
+        return {};
     while (!result.output.empty() && (result.output.back() == '\n' || result.output.back() == '\r'))
         result.output.pop_back();
     const auto newline = result.output.find('\n');
@@ -60,9 +66,11 @@ inline std::map<std::string, std::string> probe(const std::filesystem::path& fil
     size_t start = 0;
     while (start < result.output.size()) {
         size_t end = result.output.find('\n', start);
-        if (end == std::string::npos) end = result.output.size();
+        if (end == std::string::npos)
+            end = result.output.size();
         const std::string line = result.output.substr(start, end - start);
-        if (auto eq = line.find('='); eq != std::string::npos) values.emplace(line.substr(0, eq), line.substr(eq + 1));
+        if (auto eq = line.find('='); eq != std::string::npos)
+            values.emplace(line.substr(0, eq), line.substr(eq + 1));
         start = end + 1;
     }
     return values;

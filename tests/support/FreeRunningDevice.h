@@ -25,7 +25,8 @@ public:
             error = "device not open";
             return false;
         }
-        if (thread_.joinable()) return true;
+        if (thread_.joinable())
+            return true;
         stopping_ = false;
         thread_ = std::thread([this] {
             while (!stopping_.load(std::memory_order_relaxed)) {
@@ -37,7 +38,8 @@ public:
     }
     void stop() override {
         stopping_ = true;
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable())
+            thread_.join();
     }
     void close() override {
         stop();

@@ -22,21 +22,26 @@ public:
         : descriptor_(descriptor), handle_(descriptor.instantiate(&descriptor, sampleRate, "", features_)),
           maximumBlock_(maximumBlock) {
         for (auto* buffers : {&inputs_, &outputs_}) {
-            for (auto& buffer : *buffers) buffer.assign(maximumBlock, 0.0f);
+            for (auto& buffer : *buffers)
+                buffer.assign(maximumBlock, 0.0f);
         }
         resetControls();
-        if (!handle_) return;
+        if (!handle_)
+            return;
         for (uint32_t port = 0; port <= VelmoraExtension::kLV2EnabledPort; ++port)
             descriptor_.connect_port(handle_, port, &controls_[port]);
         for (uint32_t c = 0; c < 2; ++c) {
             descriptor_.connect_port(handle_, VelmoraExtension::kLV2InputPorts[c], inputs_[c].data());
             descriptor_.connect_port(handle_, VelmoraExtension::kLV2OutputPorts[c], outputs_[c].data());
         }
-        if (descriptor_.activate) descriptor_.activate(handle_);
+        if (descriptor_.activate)
+            descriptor_.activate(handle_);
     }
     ~LV2PluginHost() {
-        if (!handle_) return;
-        if (descriptor_.deactivate) descriptor_.deactivate(handle_);
+        if (!handle_)
+            return;
+        if (descriptor_.deactivate)
+            descriptor_.deactivate(handle_);
         descriptor_.cleanup(handle_);
     }
     LV2PluginHost(const LV2PluginHost&) = delete;
@@ -47,11 +52,14 @@ public:
 
     // Port indices 0 to 26 are the parameters' addresses; kLV2EnabledPort is the host's switch.
     void setControl(uint32_t port, float value) { controls_.at(port) = value; }
-    void setControl(VelmoraExtension::AUv3FilterParam parameter, float value) { setControl(uint32_t(parameter), value); }
+    void setControl(VelmoraExtension::AUv3FilterParam parameter, float value) {
+        setControl(uint32_t(parameter), value);
+    }
     // Every control back to the default the TTL declares.
     void resetControls() {
         for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address)
-            controls_[address] = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address)).initialValue;
+            controls_[address] =
+                VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address)).initialValue;
         controls_[VelmoraExtension::kLV2EnabledPort] = 1;
     }
 

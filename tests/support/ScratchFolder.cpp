@@ -14,9 +14,15 @@ namespace TestSupport {
 namespace fs = std::filesystem;
 
 namespace {
-const char* const redirectedVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                           "XDG_DATA_HOME",  "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR",
-                                           "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR", "XDG_MUSIC_DIR"};
+const char* const redirectedVariables[] = {"HOME",
+                                           "XDG_CONFIG_HOME",
+                                           "XDG_CACHE_HOME",
+                                           "XDG_DATA_HOME",
+                                           "XDG_RUNTIME_DIR",
+                                           "XDG_DOCUMENTS_DIR",
+                                           "XDG_PICTURES_DIR",
+                                           "XDG_VIDEOS_DIR",
+                                           "XDG_MUSIC_DIR"};
 }
 
 struct ScratchFolder::Saved {

@@ -9,8 +9,10 @@ namespace TestSupport {
 // CTest, else the build folder's; never the folder the test happens to run in. Made when missing.
 inline std::filesystem::path screenshotFolder() {
     std::filesystem::path folder = VELMORA_SCREENSHOT_FOLDER;
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) folder = dir;
-    else if (const char* build = std::getenv("VELMORA_BUILD_DIR")) folder = std::filesystem::path(build) / "screenshots";
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        folder = dir;
+    else if (const char* build = std::getenv("VELMORA_BUILD_DIR"))
+        folder = std::filesystem::path(build) / "screenshots";
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -35,10 +35,13 @@ protected:
 
     // Whether `buffer` can be appended: the file is open (else `closedReason`) and the channel
     // counts match.
-    bool canAppend(const AVAudioPCMBuffer& buffer, bool open, const std::string& closedReason, AVError* error) const {
-        if (!open) return setAVError(error, AVAudioFileErrorWriteFailed, closedReason);
+    bool canAppend(const AVAudioPCMBuffer& buffer, bool open, const std::string& closedReason,
+                   AVError* error) const {
+        if (!open)
+            return setAVError(error, AVAudioFileErrorWriteFailed, closedReason);
         if (buffer.channelCount() != settings_.channelCount)
-            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
+            return setAVError(error, AVAudioFileErrorInvalidBuffer,
+                              "The buffer's channel count does not match the file");
         return true;
     }
 
@@ -56,14 +59,16 @@ enum class AudioFileContainer { wave, caf, aiff, m4a };
 std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AVAudioSettings& settings,
                                                  AVError* error);
 // A writer of the given container; linear PCM for all but M4A, which holds AAC.
-std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
+std::unique_ptr<AVAudioFile> openAudioFileWriter(const Foundation::URL& url,
+                                                 const AudioFileWriteSettings& settings,
                                                  AudioFileContainer container, AVError* error);
 
-std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
-                                            AVError* error);
+std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url,
+                                            const AudioFileWriteSettings& settings, AVError* error);
 // CAF and AIFF, through libsndfile.
-std::unique_ptr<AVAudioFile> openSndfileWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
-                                               bool caf, AVError* error);
+std::unique_ptr<AVAudioFile> openSndfileWriter(const Foundation::URL& url,
+                                               const AudioFileWriteSettings& settings, bool caf,
+                                               AVError* error);
 std::unique_ptr<AVAudioFile> openAACWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
                                            AVError* error);
 

@@ -6,7 +6,8 @@ namespace AVFoundation {
 
 std::string doesNotFit(const std::string& what, const char* code) {
     std::string name;
-    for (int i = 0; i < 4 && code[i]; ++i) name += code[i] >= 0x20 && code[i] < 0x7F ? code[i] : '?';
+    for (int i = 0; i < 4 && code[i]; ++i)
+        name += code[i] >= 0x20 && code[i] < 0x7F ? code[i] : '?';
     return "The file is damaged or truncated: its '" + name + "' " + what;
 }
 
@@ -26,7 +27,9 @@ Chunk chunkAt(const FileBytes& file, uint64_t offset) {
     return chunk;
 }
 
-bool isPadding(const Chunk& chunk) { return std::string_view(chunk.code, 4) == std::string_view("\0\0\0\0", 4); }
+bool isPadding(const Chunk& chunk) {
+    return std::string_view(chunk.code, 4) == std::string_view("\0\0\0\0", 4);
+}
 
 // A count of entries inside a chunk's payload, and the room each entry takes at least.
 struct ChunkTable {
@@ -42,19 +45,27 @@ struct ChunkTable {
 // playlists; AIFF markers and comments; CAF packet sizes, markers and strings.
 constexpr ChunkTable waveTables[] = {{"cue ", 0, 4, 4, 24}, {"smpl", 28, 4, 36, 24}, {"plst", 0, 4, 4, 12}};
 constexpr ChunkTable aiffTables[] = {{"MARK", 0, 2, 2, 8}, {"COMT", 0, 2, 2, 8}};
-constexpr ChunkTable cafTables[] = {{"pakt", 0, 8, 24, 0}, {"mark", 4, 4, 8, 28}, {"strg", 0, 4, 4, 12},
-                                    {"info", 0, 4, 4, 2}, {"regn", 4, 4, 8, 12}};
+constexpr ChunkTable cafTables[] = {{"pakt", 0, 8, 24, 0},
+                                    {"mark", 4, 4, 8, 28},
+                                    {"strg", 0, 4, 4, 12},
+                                    {"info", 0, 4, 4, 2},
+                                    {"regn", 4, 4, 8, 12}};
 
 template <size_t N>
 Problem tableProblem(const FileBytes& file, const Chunk& chunk, uint64_t payload, uint64_t length,
                      const ChunkTable (&tables)[N], bool bigEndian) {
     for (const ChunkTable& table : tables) {
-        if (std::string_view(chunk.code, 4) != table.code) continue;
-        if (length < table.entriesAt) return doesNotFit("chunk is too small for its fields", chunk.code);
+        if (std::string_view(chunk.code, 4) != table.code)
+            continue;
+        if (length < table.entriesAt)
+            return doesNotFit("chunk is too small for its fields", chunk.code);
         const uint64_t at = payload + table.countAt;
-        const uint64_t count = (bigEndian ? file.bigEndian(at, table.countWidth) : file.littleEndian(at, table.countWidth)).value_or(0);
+        const uint64_t count =
+            (bigEndian ? file.bigEndian(at, table.countWidth) : file.littleEndian(at, table.countWidth))
+                .value_or(0);
         const uint64_t room = table.entryBytes ? (length - table.entriesAt) / table.entryBytes : file.size();
-        if (count > room) return doesNotFit("chunk declares more entries than it holds", chunk.code);
+        if (count > room)
+            return doesNotFit("chunk declares more entries than it holds", chunk.code);
     }
     return std::nullopt;
 }
@@ -66,7 +77,8 @@ Problem tableProblem(const FileBytes& file, const Chunk& chunk, uint64_t payload
 // end of the file.
 uint64_t formEnd(const FileBytes& file, uint64_t start, uint64_t header, uint64_t declared) {
     const uint64_t room = file.size() - start;
-    if (declared <= 4 || declared >= 0xFFFFFFFF || room < header || declared > room - header) return file.size();
+    if (declared <= 4 || declared >= 0xFFFFFFFF || room < header || declared > room - header)
+        return file.size();
     return start + header + declared;
 }
 
@@ -83,24 +95,30 @@ Problem waveProblem(const FileBytes& file, uint64_t start) {
     std::optional<uint64_t> tableDataSize;
     uint64_t offset = start + 12;
     for (uint64_t count = 0; offset + 8 <= file.size(); ++count) {
-        if (count == maximumStructureEntries) return tooManyChunks;
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
         const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk)) break;
+        if (isPadding(chunk))
+            break;
         uint64_t size = number(offset + 4);
         const std::string_view code(chunk.code, 4);
         if (sizesInTable && code == "ds64") {
             // riff size, data size, sample count (8 bytes each), then a table of 12-byte entries
             const uint64_t entries = file.littleEndian(offset + 32, 4).value_or(0);
-            if (size < 28 || entries > (size - 28) / 12) return doesNotFit("table is larger than its chunk", chunk.code);
+            if (size < 28 || entries > (size - 28) / 12)
+                return doesNotFit("table is larger than its chunk", chunk.code);
             tableDataSize = file.littleEndian(offset + 16, 8);
             end = formEnd(file, start, 8, file.littleEndian(offset + 8, 8).value_or(0));
         }
-        if (code == "data" && size == 0xFFFFFFFF) size = tableDataSize.value_or(file.size() - offset - 8);
+        if (code == "data" && size == 0xFFFFFFFF)
+            size = tableDataSize.value_or(file.size() - offset - 8);
         if (size > file.size() - offset - 8) {
-            if (offset >= end) break;
+            if (offset >= end)
+                break;
             return doesNotFit("chunk runs past the end of the file", chunk.code);
         }
-        if (auto problem = tableProblem(file, chunk, offset + 8, size, waveTables, bigEndian)) return problem;
+        if (auto problem = tableProblem(file, chunk, offset + 8, size, waveTables, bigEndian))
+            return problem;
         offset += 8 + size + (size & 1);
     }
     return std::nullopt;
@@ -111,15 +129,19 @@ Problem aiffProblem(const FileBytes& file, uint64_t start) {
     const uint64_t end = formEnd(file, start, 8, file.bigEndian(start + 4, 4).value_or(0));
     uint64_t offset = start + 12;
     for (uint64_t count = 0; offset + 8 <= file.size(); ++count) {
-        if (count == maximumStructureEntries) return tooManyChunks;
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
         const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk)) break;
+        if (isPadding(chunk))
+            break;
         const uint64_t size = file.bigEndian(offset + 4, 4).value_or(0);
         if (size > file.size() - offset - 8) {
-            if (offset >= end) break;
+            if (offset >= end)
+                break;
             return doesNotFit("chunk runs past the end of the file", chunk.code);
         }
-        if (auto problem = tableProblem(file, chunk, offset + 8, size, aiffTables, true)) return problem;
+        if (auto problem = tableProblem(file, chunk, offset + 8, size, aiffTables, true))
+            return problem;
         offset += 8 + size + (size & 1);
     }
     return std::nullopt;
@@ -130,13 +152,18 @@ Problem aiffProblem(const FileBytes& file, uint64_t start) {
 Problem cafProblem(const FileBytes& file, uint64_t start) {
     uint64_t offset = start + 8;
     for (uint64_t count = 0; offset + 12 <= file.size(); ++count) {
-        if (count == maximumStructureEntries) return tooManyChunks;
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
         const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk)) break;
+        if (isPadding(chunk))
+            break;
         const uint64_t size = file.bigEndian(offset + 4, 8).value_or(0);
-        if (size == UINT64_MAX && std::string_view(chunk.code, 4) == "data") break;
-        if (size > file.size() - offset - 12) return doesNotFit("chunk runs past the end of the file", chunk.code);
-        if (auto problem = tableProblem(file, chunk, offset + 12, size, cafTables, true)) return problem;
+        if (size == UINT64_MAX && std::string_view(chunk.code, 4) == "data")
+            break;
+        if (size > file.size() - offset - 12)
+            return doesNotFit("chunk runs past the end of the file", chunk.code);
+        if (auto problem = tableProblem(file, chunk, offset + 12, size, cafTables, true))
+            return problem;
         offset += 12 + size;
     }
     return std::nullopt;
@@ -147,13 +174,18 @@ Problem wave64Problem(const FileBytes& file, uint64_t start) {
     const uint64_t end = formEnd(file, start, 0, file.littleEndian(start + 16, 8).value_or(0));
     uint64_t offset = start + 40;
     for (uint64_t count = 0; offset + 24 <= file.size(); ++count) {
-        if (count == maximumStructureEntries) return tooManyChunks;
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
         const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk)) break;
+        if (isPadding(chunk))
+            break;
         const uint64_t size = file.littleEndian(offset + 16, 8).value_or(0);
         if (size < 24 || size > file.size() - offset) {
-            if (offset >= end) break;
-            return doesNotFit(size < 24 ? "chunk is smaller than its header" : "chunk runs past the end of the file", chunk.code);
+            if (offset >= end)
+                break;
+            return doesNotFit(size < 24 ? "chunk is smaller than its header"
+                                        : "chunk runs past the end of the file",
+                              chunk.code);
         }
         offset += (size + 7) / 8 * 8;
     }
@@ -164,28 +196,40 @@ Problem wave64Problem(const FileBytes& file, uint64_t start) {
 Problem flacProblem(const FileBytes& file, uint64_t start) {
     uint64_t offset = start + 4;
     for (uint64_t count = 0;; ++count) {
-        if (count == maximumStructureEntries) return tooManyChunks;
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
         const auto header = file.bigEndian(offset, 4);
-        if (!header) return "The file is truncated: it ends within its FLAC metadata";
+        if (!header)
+            return "The file is truncated: it ends within its FLAC metadata";
         const uint64_t length = *header & 0xFFFFFF;
-        if (length > file.size() - offset - 4) return "The file is damaged or truncated: a FLAC metadata block runs past the end of the file";
+        if (length > file.size() - offset - 4)
+            return "The file is damaged or truncated: a FLAC metadata block runs past the end of the file";
         offset += 4 + length;
-        if (*header & 0x80000000u) return std::nullopt;
+        if (*header & 0x80000000u)
+            return std::nullopt;
     }
 }
 
 } // namespace
 
 std::optional<std::string> declaredSizeProblem(const FileBytes& file, const ContainerSignature& signature) {
-    if (signature.problem) return signature.problem;
+    if (signature.problem)
+        return signature.problem;
     switch (signature.container) {
-    case AudioContainer::wave: return waveProblem(file, signature.start);
-    case AudioContainer::wave64: return wave64Problem(file, signature.start);
-    case AudioContainer::aiff: return aiffProblem(file, signature.start);
-    case AudioContainer::caf: return cafProblem(file, signature.start);
-    case AudioContainer::flac: return flacProblem(file, signature.start);
-    case AudioContainer::mp4: return mp4BoxSizeProblem(file, signature.start);
-    case AudioContainer::unknown: return std::nullopt;
+    case AudioContainer::wave:
+        return waveProblem(file, signature.start);
+    case AudioContainer::wave64:
+        return wave64Problem(file, signature.start);
+    case AudioContainer::aiff:
+        return aiffProblem(file, signature.start);
+    case AudioContainer::caf:
+        return cafProblem(file, signature.start);
+    case AudioContainer::flac:
+        return flacProblem(file, signature.start);
+    case AudioContainer::mp4:
+        return mp4BoxSizeProblem(file, signature.start);
+    case AudioContainer::unknown:
+        return std::nullopt;
     }
     return std::nullopt;
 }

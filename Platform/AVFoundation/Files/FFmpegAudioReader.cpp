@@ -56,18 +56,21 @@ const AVInputFormat* probeFormat(const std::string& path, AVError* error) {
     AVIOContext* io = nullptr;
     int status = avio_open(&io, path.c_str(), AVIO_FLAG_READ);
     if (status < 0) {
-        setAVError(error, AVAudioFileErrorUnreadable, "The file cannot be opened (" + describeFFmpegStatus(status) + ")");
+        setAVError(error, AVAudioFileErrorUnreadable,
+                   "The file cannot be opened (" + describeFFmpegStatus(status) + ")");
         return nullptr;
     }
     const AVInputFormat* format = nullptr;
     status = av_probe_input_buffer2(io, &format, path.c_str(), nullptr, 0, 0);
     avio_closep(&io);
     if (status < 0 || !format) {
-        setAVError(error, AVAudioFileErrorUnreadable, "The file is not an audio file (" + describeFFmpegStatus(status) + ")");
+        setAVError(error, AVAudioFileErrorUnreadable,
+                   "The file is not an audio file (" + describeFFmpegStatus(status) + ")");
         return nullptr;
     }
     if (av_match_list(format->name, servedDemuxers, ',') <= 0) {
-        setAVError(error, AVAudioFileErrorUnsupportedFormat, std::string("The file is of a kind that cannot be read (") + format->name + ")");
+        setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                   std::string("The file is of a kind that cannot be read (") + format->name + ")");
         return nullptr;
     }
     return format;
@@ -75,9 +78,12 @@ const AVInputFormat* probeFormat(const std::string& path, AVError* error) {
 
 // The container whose declared sizes are checked before FFmpeg's demuxer parses them.
 AudioContainer checkedContainerOf(const AVInputFormat* format) {
-    if (av_match_list(format->name, "mov", ',') > 0) return AudioContainer::mp4;
-    if (av_match_list(format->name, "caf", ',') > 0) return AudioContainer::caf;
-    if (av_match_list(format->name, "flac", ',') > 0) return AudioContainer::flac;
+    if (av_match_list(format->name, "mov", ',') > 0)
+        return AudioContainer::mp4;
+    if (av_match_list(format->name, "caf", ',') > 0)
+        return AudioContainer::caf;
+    if (av_match_list(format->name, "flac", ',') > 0)
+        return AudioContainer::flac;
     return AudioContainer::unknown;
 }
 
@@ -90,12 +96,14 @@ std::optional<std::string> implausibleParameters(const AVCodecParameters* codec,
                                               analysed || rate != 0 ? rate : minimumSampleRate))
         return problem;
     if (codec->codec_id == AV_CODEC_ID_AAC && channels > maximumAACChannelCount)
-        return "The file is damaged: its AAC stream declares " + std::to_string(channels) + " channels (AAC carries at most " +
-               std::to_string(maximumAACChannelCount) + ")";
-    // FFmpeg's ALAC configuration is the 'alac' box: size, type, version and flags, then the frames per packet.
+        return "The file is damaged: its AAC stream declares " + std::to_string(channels) +
+               " channels (AAC carries at most " + std::to_string(maximumAACChannelCount) + ")";
+    // FFmpeg's ALAC configuration is the 'alac' box: size, type, version and flags, then the frames per
+    // packet.
     if (codec->codec_id == AV_CODEC_ID_ALAC && codec->extradata_size >= 16 &&
         AV_RB32(codec->extradata + 12) > maximumALACFramesPerPacket)
-        return "The file is damaged: its ALAC configuration declares " + std::to_string(AV_RB32(codec->extradata + 12)) + " frames per packet";
+        return "The file is damaged: its ALAC configuration declares " +
+               std::to_string(AV_RB32(codec->extradata + 12)) + " frames per packet";
     return std::nullopt;
 }
 
@@ -110,19 +118,25 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
     av_dict_set(&options, "max_streams", maximumStreams, 0);
     int status = avformat_open_input(&demuxer.format, path.c_str(), format, &options);
     av_dict_free(&options);
-    if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file cannot be read (" + describeFFmpegStatus(status) + ")");
+    if (status < 0)
+        return setAVError(error, AVAudioFileErrorDamaged,
+                          "The file cannot be read (" + describeFFmpegStatus(status) + ")");
     for (unsigned i = 0; i < demuxer.format->nb_streams; ++i) {
         AVStream* stream = demuxer.format->streams[i];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
             stream->discard = AVDISCARD_ALL;
             continue;
         }
-        if (auto problem = implausibleParameters(stream->codecpar, false)) return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        if (auto problem = implausibleParameters(stream->codecpar, false))
+            return setAVError(error, AVAudioFileErrorDamaged, *problem);
     }
     status = avformat_find_stream_info(demuxer.format, nullptr);
-    if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
+    if (status < 0)
+        return setAVError(error, AVAudioFileErrorDamaged,
+                          "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
     demuxer.stream = av_find_best_stream(demuxer.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (demuxer.stream < 0) return setAVError(error, AVAudioFileErrorUnreadable, "The file holds no audio");
+    if (demuxer.stream < 0)
+        return setAVError(error, AVAudioFileErrorUnreadable, "The file holds no audio");
     if (auto problem = implausibleParameters(demuxer.format->streams[demuxer.stream]->codecpar, true))
         return setAVError(error, AVAudioFileErrorDamaged, *problem);
     return true;
@@ -143,10 +157,12 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
     int status = 0;
     while ((status = av_read_frame(demuxer.format, packet)) >= 0) {
         if (packet->stream_index == demuxer.stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
-            int64_t duration = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, sampleTime)
-                                                    : fallbackDuration;
+            int64_t duration = packet->duration > 0
+                                   ? av_rescale_q(packet->duration, stream->time_base, sampleTime)
+                                   : fallbackDuration;
             size_t size = 0;
-            if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
+            if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+                skip && size >= 8)
                 duration -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
             counted += std::max<int64_t>(duration, 0);
             ++packets;
@@ -154,8 +170,11 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    if (status != AVERROR_EOF) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describeFFmpegStatus(status) + ")");
-    if (packets == 0 || counted == 0) return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
+    if (status != AVERROR_EOF)
+        return setAVError(error, AVAudioFileErrorDamaged,
+                          "The file is damaged (" + describeFFmpegStatus(status) + ")");
+    if (packets == 0 || counted == 0)
+        return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
 
     const std::string container = demuxer.format->iformat->name;
     const bool statesLength =
@@ -165,9 +184,11 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
         return true;
     }
     int64_t stated = av_rescale_q(stream->duration, stream->time_base, sampleTime);
-    if (container == "ogg") stated -= stream->codecpar->initial_padding;
+    if (container == "ogg")
+        stated -= stream->codecpar->initial_padding;
     const int64_t slack = std::max(fallbackDuration, 4096) * 2;
-    if (stated <= 0 || counted + slack < stated) return setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
+    if (stated <= 0 || counted + slack < stated)
+        return setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
     frames = container == "mp3" ? counted : stated;
     return true;
 }
@@ -179,37 +200,47 @@ public:
 
     // Probes the file, checks the sizes its container declares, counts its frames and starts decoding.
     bool open(const FileBytes& bytes, const ContainerSignature& signature, AVError* error) {
-        if (signature.problem) return setAVError(error, AVAudioFileErrorDamaged, *signature.problem);
+        if (signature.problem)
+            return setAVError(error, AVAudioFileErrorDamaged, *signature.problem);
         format_ = probeFormat(url().path(), error);
-        if (!format_) return false;
+        if (!format_)
+            return false;
         const ContainerSignature probed{checkedContainerOf(format_), signature.start, std::nullopt};
-        if (const auto problem = declaredSizeProblem(bytes, probed)) return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        if (const auto problem = declaredSizeProblem(bytes, probed))
+            return setAVError(error, AVAudioFileErrorDamaged, *problem);
         {
             Demuxer counting;
-            if (!openDemuxer(url().path(), format_, counting, error) || !countFrames(counting, length_, error)) return false;
+            if (!openDemuxer(url().path(), format_, counting, error) ||
+                !countFrames(counting, length_, error))
+                return false;
             const AVCodecParameters* codec = counting.format->streams[counting.stream]->codecpar;
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
             fileCommonFormat_ = commonFormatOf(codec);
         }
-        if (const auto problem = implausibleLength(length_, bytes.size())) return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        if (const auto problem = implausibleLength(length_, bytes.size()))
+            return setAVError(error, AVAudioFileErrorDamaged, *problem);
         return startDecoding(error);
     }
 
     AVAudioFormat fileFormat() const override {
         return AVAudioFormat{fileCommonFormat_, double(sampleRate_), channels_, false};
     }
-    AVAudioFormat processingFormat() const override { return AVAudioFormat::standard(sampleRate_, channels_); }
+    AVAudioFormat processingFormat() const override {
+        return AVAudioFormat::standard(sampleRate_, channels_);
+    }
     AVAudioFramePosition length() const override { return length_; }
     AVAudioFramePosition framePosition() const override { return position_; }
 
     void setFramePosition(AVAudioFramePosition position) override {
         position = std::clamp<AVAudioFramePosition>(position, 0, length_);
         if (position < position_) {
-            if (!startDecoding(nullptr)) return;
+            if (!startDecoding(nullptr))
+                return;
         }
         while (position_ < position) {
-            if (pendingFrames() == 0 && !decodeMore(nullptr)) return;
+            if (pendingFrames() == 0 && !decodeMore(nullptr))
+                return;
             const int64_t step = std::min<int64_t>(pendingFrames(), position - position_);
             pendingStart_ += size_t(step);
             position_ += step;
@@ -219,10 +250,12 @@ public:
     bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount frames, AVError* error) override {
         buffer.setFrameLength(0);
         if (buffer.channelCount() != channels_)
-            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
-        if (!demuxer_.format) return setAVError(error, AVAudioFileErrorDamaged, "The file cannot be decoded");
-        const AVAudioFrameCount wanted =
-            AVAudioFrameCount(std::min<int64_t>(std::min(frames, buffer.frameCapacity()), length_ - position_));
+            return setAVError(error, AVAudioFileErrorInvalidBuffer,
+                              "The buffer's channel count does not match the file");
+        if (!demuxer_.format)
+            return setAVError(error, AVAudioFileErrorDamaged, "The file cannot be decoded");
+        const AVAudioFrameCount wanted = AVAudioFrameCount(
+            std::min<int64_t>(std::min(frames, buffer.frameCapacity()), length_ - position_));
         AVAudioFrameCount done = 0;
         while (done < wanted) {
             if (pendingFrames() == 0) {
@@ -234,7 +267,8 @@ public:
             }
             const size_t step = std::min<size_t>(pendingFrames(), wanted - done);
             for (uint32_t c = 0; c < channels_; ++c)
-                std::memcpy(buffer.channelData(c) + done, pending_[c].data() + pendingStart_, step * sizeof(float));
+                std::memcpy(buffer.channelData(c) + done, pending_[c].data() + pendingStart_,
+                            step * sizeof(float));
             pendingStart_ += step;
             done += AVAudioFrameCount(step);
             position_ += int64_t(step);
@@ -251,11 +285,20 @@ public:
 private:
     static AVAudioCommonFormat commonFormatOf(const AVCodecParameters* codec) {
         switch (codec->codec_id) {
-        case AV_CODEC_ID_PCM_S16LE: case AV_CODEC_ID_PCM_S16BE: return AVAudioCommonFormat::pcmFormatInt16;
-        case AV_CODEC_ID_PCM_S32LE: case AV_CODEC_ID_PCM_S32BE: return AVAudioCommonFormat::pcmFormatInt32;
-        case AV_CODEC_ID_PCM_F32LE: case AV_CODEC_ID_PCM_F32BE: return AVAudioCommonFormat::pcmFormatFloat32;
-        case AV_CODEC_ID_PCM_F64LE: case AV_CODEC_ID_PCM_F64BE: return AVAudioCommonFormat::pcmFormatFloat64;
-        default: return AVAudioCommonFormat::otherFormat;
+        case AV_CODEC_ID_PCM_S16LE:
+        case AV_CODEC_ID_PCM_S16BE:
+            return AVAudioCommonFormat::pcmFormatInt16;
+        case AV_CODEC_ID_PCM_S32LE:
+        case AV_CODEC_ID_PCM_S32BE:
+            return AVAudioCommonFormat::pcmFormatInt32;
+        case AV_CODEC_ID_PCM_F32LE:
+        case AV_CODEC_ID_PCM_F32BE:
+            return AVAudioCommonFormat::pcmFormatFloat32;
+        case AV_CODEC_ID_PCM_F64LE:
+        case AV_CODEC_ID_PCM_F64BE:
+            return AVAudioCommonFormat::pcmFormatFloat64;
+        default:
+            return AVAudioCommonFormat::otherFormat;
         }
     }
 
@@ -278,16 +321,20 @@ private:
         endOfInput_ = false;
         flushed_ = false;
         packetsWithoutOutput_ = 0;
-        if (!openDemuxer(url().path(), format_, demuxer_, error)) return false;
+        if (!openDemuxer(url().path(), format_, demuxer_, error))
+            return false;
         const AVStream* stream = demuxer_.format->streams[demuxer_.stream];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!codec) return setAVError(error, AVAudioFileErrorUnsupportedFormat, "No decoder for the file's audio");
+        if (!codec)
+            return setAVError(error, AVAudioFileErrorUnsupportedFormat, "No decoder for the file's audio");
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_ || avcodec_parameters_to_context(decoder_, stream->codecpar) < 0)
             return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The decoder cannot be set up");
         decoder_->pkt_timebase = stream->time_base;
         const int status = avcodec_open2(decoder_, codec, nullptr);
-        if (status < 0) return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The decoder cannot be opened (" + describeFFmpegStatus(status) + ")");
+        if (status < 0)
+            return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                              "The decoder cannot be opened (" + describeFFmpegStatus(status) + ")");
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
         return true;
@@ -297,13 +344,15 @@ private:
     // stream ends before the counted length (a file that changed or lied about its packets).
     bool decodeMore(AVError* error) {
         pendingStart_ = 0;
-        for (auto& channel : pending_) channel.clear();
+        for (auto& channel : pending_)
+            channel.clear();
         while (true) {
             int status = avcodec_receive_frame(decoder_, frame_);
             if (status == 0) {
                 const bool kept = takeFrame(error);
                 av_frame_unref(frame_);
-                if (!kept) return false;
+                if (!kept)
+                    return false;
                 if (pendingFrames() > 0) {
                     packetsWithoutOutput_ = 0;
                     return true;
@@ -313,9 +362,12 @@ private:
             if (status == AVERROR_EOF)
                 return setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
             if (status != AVERROR(EAGAIN))
-                return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
+                return setAVError(error, AVAudioFileErrorDamaged,
+                                  "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
             if (endOfInput_) {
-                if (flushed_) return setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
+                if (flushed_)
+                    return setAVError(error, AVAudioFileErrorDamaged,
+                                      "The file ends before its declared length");
                 avcodec_send_packet(decoder_, nullptr);
                 flushed_ = true;
                 continue;
@@ -325,16 +377,20 @@ private:
                 endOfInput_ = true;
                 continue;
             }
-            if (status < 0) return setAVError(error, AVAudioFileErrorDamaged, "The file is damaged (" + describeFFmpegStatus(status) + ")");
+            if (status < 0)
+                return setAVError(error, AVAudioFileErrorDamaged,
+                                  "The file is damaged (" + describeFFmpegStatus(status) + ")");
             if (packet_->stream_index == demuxer_.stream) {
                 if (++packetsWithoutOutput_ > maximumPacketsWithoutOutput) {
                     av_packet_unref(packet_);
-                    return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded: its packets give no sound");
+                    return setAVError(error, AVAudioFileErrorDamaged,
+                                      "The audio cannot be decoded: its packets give no sound");
                 }
                 status = avcodec_send_packet(decoder_, packet_);
                 if (status < 0 && status != AVERROR(EAGAIN)) {
                     av_packet_unref(packet_);
-                    return setAVError(error, AVAudioFileErrorDamaged, "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
+                    return setAVError(error, AVAudioFileErrorDamaged,
+                                      "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
                 }
             }
             av_packet_unref(packet_);
@@ -343,10 +399,13 @@ private:
 
     bool takeFrame(AVError* error) {
         const int frames = frame_->nb_samples;
-        if (frames <= 0) return true;
+        if (frames <= 0)
+            return true;
         if (frame_->ch_layout.nb_channels != int(channels_))
-            return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The channel count changes within the file");
-        for (auto& channel : pending_) channel.resize(size_t(frames));
+            return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                              "The channel count changes within the file");
+        for (auto& channel : pending_)
+            channel.resize(size_t(frames));
         if (frame_->format == AV_SAMPLE_FMT_FLTP) {
             for (uint32_t c = 0; c < channels_; ++c)
                 std::memcpy(pending_[c].data(), frame_->extended_data[c], size_t(frames) * sizeof(float));
@@ -359,15 +418,19 @@ private:
             if (swr_alloc_set_opts2(&resampler_, &layout, AV_SAMPLE_FMT_FLTP, sampleRate_, &layout,
                                     AVSampleFormat(frame_->format), sampleRate_, 0, nullptr) < 0 ||
                 swr_init(resampler_) < 0)
-                return setAVError(error, AVAudioFileErrorUnsupportedFormat, "The sample format cannot be converted");
+                return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                                  "The sample format cannot be converted");
             resamplerInput_ = frame_->format;
         }
         std::vector<uint8_t*> outputs(channels_);
-        for (uint32_t c = 0; c < channels_; ++c) outputs[c] = reinterpret_cast<uint8_t*>(pending_[c].data());
+        for (uint32_t c = 0; c < channels_; ++c)
+            outputs[c] = reinterpret_cast<uint8_t*>(pending_[c].data());
         const int converted = swr_convert(resampler_, outputs.data(), frames,
                                           const_cast<const uint8_t**>(frame_->extended_data), frames);
-        if (converted < 0) return setAVError(error, AVAudioFileErrorDamaged, "The samples cannot be converted");
-        for (auto& channel : pending_) channel.resize(size_t(converted));
+        if (converted < 0)
+            return setAVError(error, AVAudioFileErrorDamaged, "The samples cannot be converted");
+        for (auto& channel : pending_)
+            channel.resize(size_t(converted));
         return true;
     }
 
@@ -397,7 +460,8 @@ std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const 
                                               const ContainerSignature& signature, AVError* error) {
     av_log_set_level(AV_LOG_QUIET);
     auto reader = std::make_unique<FFmpegAudioReader>(url);
-    if (!reader->open(bytes, signature, error)) return nullptr;
+    if (!reader->open(bytes, signature, error))
+        return nullptr;
     return reader;
 }
 

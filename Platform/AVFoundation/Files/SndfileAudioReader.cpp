@@ -27,11 +27,16 @@ bool isServedContainer(int format) {
 
 AVAudioCommonFormat commonFormatOf(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_16: return AVAudioCommonFormat::pcmFormatInt16;
-    case SF_FORMAT_PCM_32: return AVAudioCommonFormat::pcmFormatInt32;
-    case SF_FORMAT_FLOAT: return AVAudioCommonFormat::pcmFormatFloat32;
-    case SF_FORMAT_DOUBLE: return AVAudioCommonFormat::pcmFormatFloat64;
-    default: return AVAudioCommonFormat::otherFormat;
+    case SF_FORMAT_PCM_16:
+        return AVAudioCommonFormat::pcmFormatInt16;
+    case SF_FORMAT_PCM_32:
+        return AVAudioCommonFormat::pcmFormatInt32;
+    case SF_FORMAT_FLOAT:
+        return AVAudioCommonFormat::pcmFormatFloat32;
+    case SF_FORMAT_DOUBLE:
+        return AVAudioCommonFormat::pcmFormatFloat64;
+    default:
+        return AVAudioCommonFormat::otherFormat;
     }
 }
 
@@ -53,24 +58,29 @@ public:
 
     void setFramePosition(AVAudioFramePosition position) override {
         position = std::clamp<AVAudioFramePosition>(position, 0, info_.frames);
-        if (sf_seek(file_, position, SEEK_SET) >= 0) position_ = position;
+        if (sf_seek(file_, position, SEEK_SET) >= 0)
+            position_ = position;
     }
 
     bool read(AVAudioPCMBuffer& buffer, AVAudioFrameCount frames, AVError* error) override {
         buffer.setFrameLength(0);
         if (buffer.channelCount() != uint32_t(info_.channels))
-            return setAVError(error, AVAudioFileErrorInvalidBuffer, "The buffer's channel count does not match the file");
+            return setAVError(error, AVAudioFileErrorInvalidBuffer,
+                              "The buffer's channel count does not match the file");
         const auto wanted = sf_count_t(std::min<AVAudioFramePosition>(
             std::min(frames, buffer.frameCapacity()), info_.frames - position_));
-        if (wanted <= 0) return true;
+        if (wanted <= 0)
+            return true;
         const size_t channels = size_t(info_.channels);
         interleaved_.resize(size_t(wanted) * channels);
         const sf_count_t got = sf_readf_float(file_, interleaved_.data(), wanted);
-        if (got < 0) return setAVError(error, AVAudioFileErrorDamaged, sf_strerror(file_));
+        if (got < 0)
+            return setAVError(error, AVAudioFileErrorDamaged, sf_strerror(file_));
         for (size_t c = 0; c < channels; ++c) {
             float* out = buffer.channelData(uint32_t(c));
             const float* in = interleaved_.data() + c;
-            for (sf_count_t i = 0; i < got; ++i) out[i] = in[size_t(i) * channels];
+            for (sf_count_t i = 0; i < got; ++i)
+                out[i] = in[size_t(i) * channels];
         }
         buffer.setFrameLength(AVAudioFrameCount(got));
         position_ += got;
@@ -113,7 +123,8 @@ std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint6
     *recognised = false;
     SF_INFO info{};
     SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     // A FLAC stream written without seeking back states no length; FFmpeg counts its frames.
     if (!isServedContainer(info.format) || info.frames == SF_COUNT_MAX) {
         sf_close(file);
@@ -121,7 +132,8 @@ std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint6
     }
     *recognised = true;
     auto problem = implausibleStreamShape(info.channels, info.samplerate);
-    if (!problem) problem = implausibleLength(info.frames, fileSize);
+    if (!problem)
+        problem = implausibleLength(info.frames, fileSize);
     if (problem) {
         sf_close(file);
         setAVError(error, AVAudioFileErrorDamaged, *problem);

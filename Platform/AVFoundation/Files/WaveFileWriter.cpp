@@ -22,7 +22,9 @@ void put32(std::vector<uint8_t>& out, uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
 }
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 int32_t quantise(float sample, double scale) {
     const double scaled = std::nearbyint(double(sample) * scale);
@@ -32,8 +34,8 @@ int32_t quantise(float sample, double scale) {
 class WaveFileWriter final : public AudioFileWriterBase {
 public:
     WaveFileWriter(Foundation::URL url, const AudioFileWriteSettings& settings, FILE* file)
-        : AudioFileWriterBase(std::move(url), settings), file_(file),
-          bytesPerSample_(settings.bitDepth / 8) {}
+        : AudioFileWriterBase(std::move(url), settings), file_(file), bytesPerSample_(settings.bitDepth / 8) {
+    }
     ~WaveFileWriter() override { close(nullptr); }
 
     bool writeHeader(AVError* error) {
@@ -80,7 +82,8 @@ public:
     AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
 
     bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
-        if (!canAppend(buffer, file_ != nullptr, "The file is closed", error)) return false;
+        if (!canAppend(buffer, file_ != nullptr, "The file is closed", error))
+            return false;
         const uint32_t channels = settings_.channelCount;
         const AVAudioFrameCount frames = buffer.frameLength();
         const uint64_t bytes = uint64_t(frames) * channels * bytesPerSample_;
@@ -88,7 +91,9 @@ public:
             return setAVError(error, AVAudioFileErrorWriteFailed, "A WAVE file cannot hold more than 4 GB");
         scratch_.resize(bytes);
         uint8_t* out = scratch_.data();
-        const double scale = settings_.bitDepth == 16 ? 32767.0 : settings_.bitDepth == 24 ? 8388607.0 : 2147483647.0;
+        const double scale = settings_.bitDepth == 16   ? 32767.0
+                             : settings_.bitDepth == 24 ? 8388607.0
+                                                        : 2147483647.0;
         for (AVAudioFrameCount i = 0; i < frames; ++i) {
             for (uint32_t c = 0; c < channels; ++c) {
                 const float sample = buffer.channelData(c)[i];
@@ -96,29 +101,36 @@ public:
                     std::memcpy(out, &sample, 4);
                 } else {
                     const int32_t value = quantise(sample, scale);
-                    for (uint32_t b = 0; b < bytesPerSample_; ++b) out[b] = uint8_t(uint32_t(value) >> (8 * b));
+                    for (uint32_t b = 0; b < bytesPerSample_; ++b)
+                        out[b] = uint8_t(uint32_t(value) >> (8 * b));
                 }
                 out += bytesPerSample_;
             }
         }
-        if (!writeBytes(scratch_.data(), scratch_.size(), error)) return false;
+        if (!writeBytes(scratch_.data(), scratch_.size(), error))
+            return false;
         dataBytes_ += bytes;
         frames_ += frames;
         return true;
     }
 
     bool close(AVError* error) override {
-        if (!file_) return closeResult_ || setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
+        if (!file_)
+            return closeResult_ || setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
         bool ok = !failed_;
         if (ok) {
-            ok = patch(4, uint32_t(kDataOffset - 8 + dataBytes_)) && patch(kDataOffset - 4, uint32_t(dataBytes_)) &&
+            ok = patch(4, uint32_t(kDataOffset - 8 + dataBytes_)) &&
+                 patch(kDataOffset - 4, uint32_t(dataBytes_)) &&
                  (factOffset_ == 0 || patch(factOffset_, uint32_t(frames_)));
-            if (ok && std::fflush(file_) != 0) ok = fail(std::strerror(errno));
+            if (ok && std::fflush(file_) != 0)
+                ok = fail(std::strerror(errno));
         }
-        if (std::fclose(file_) != 0 && ok) ok = fail(std::strerror(errno));
+        if (std::fclose(file_) != 0 && ok)
+            ok = fail(std::strerror(errno));
         file_ = nullptr;
         closeResult_ = ok;
-        if (!ok) return setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
+        if (!ok)
+            return setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
         return true;
     }
 
@@ -154,15 +166,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url, const AudioFileWriteSettings& settings,
-                                            AVError* error) {
+std::unique_ptr<AVAudioFile> openWaveWriter(const Foundation::URL& url,
+                                            const AudioFileWriteSettings& settings, AVError* error) {
     FILE* file = std::fopen(url.path().c_str(), "wb");
     if (!file) {
-        setAVError(error, AVAudioFileErrorWriteFailed, "The file cannot be created: " + std::string(std::strerror(errno)));
+        setAVError(error, AVAudioFileErrorWriteFailed,
+                   "The file cannot be created: " + std::string(std::strerror(errno)));
         return nullptr;
     }
     auto writer = std::make_unique<WaveFileWriter>(url, settings, file);
-    if (!writer->writeHeader(error)) return nullptr;
+    if (!writer->writeHeader(error))
+        return nullptr;
     return writer;
 }
 

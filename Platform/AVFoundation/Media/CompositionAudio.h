@@ -13,7 +13,8 @@ namespace AVFoundation {
 // read through the audio file readers; a segment from a file of another rate is refused.
 class CompositionAudio {
 public:
-    CompositionAudio(const std::vector<std::shared_ptr<AVAssetTrack>>& tracks, std::shared_ptr<const AVMutableAudioMix> mix);
+    CompositionAudio(const std::vector<std::shared_ptr<AVAssetTrack>>& tracks,
+                     std::shared_ptr<const AVMutableAudioMix> mix);
     ~CompositionAudio();
 
     bool hasAudio() const { return !tracks_.empty(); }

@@ -36,14 +36,18 @@ struct CompositionVideo::Decoder {
     bool open(const AVAssetTrackSegment& segment, AVError* error) {
         const std::string path = segment.sourceURL.path();
         AVError problem;
-        if (!container.open(path, &problem)) return setAVError(error, AVErrorDecodeFailed, "The video source cannot be read: " + problem.message);
+        if (!container.open(path, &problem))
+            return setAVError(error, AVErrorDecodeFailed,
+                              "The video source cannot be read: " + problem.message);
         format = container.format();
         stream = segment.sourceTrackID - 1;
-        if (stream < 0 || stream >= int(format->nb_streams) || format->streams[stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        if (stream < 0 || stream >= int(format->nb_streams) ||
+            format->streams[stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             return setAVError(error, AVErrorDecodeFailed, "The video source has no such track: " + path);
         const AVCodecParameters* parameters = format->streams[stream]->codecpar;
         const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        if (!decoder) return setAVError(error, AVErrorDecodeFailed, "No decoder for the video source: " + path);
+        if (!decoder)
+            return setAVError(error, AVErrorDecodeFailed, "No decoder for the video source: " + path);
         codec = avcodec_alloc_context3(decoder);
         if (!codec || avcodec_parameters_to_context(codec, parameters) < 0)
             return setAVError(error, AVErrorDecodeFailed, "The video decoder cannot be opened: " + path);
@@ -67,23 +71,31 @@ struct CompositionVideo::Decoder {
             int status = avcodec_receive_frame(codec, next);
             if (status == 0) {
                 const AVRational base = format->streams[stream]->time_base;
-                const int64_t pts = next->best_effort_timestamp != AV_NOPTS_VALUE ? next->best_effort_timestamp : 0;
+                const int64_t pts =
+                    next->best_effort_timestamp != AV_NOPTS_VALUE ? next->best_effort_timestamp : 0;
                 nextTime = double(pts) * av_q2d(base);
                 if (next->width <= 0 || next->height <= 0 || next->width > CVPixelBuffer::kMaximumSide ||
                     next->height > CVPixelBuffer::kMaximumSide)
-                    return setAVError(error, AVErrorDecodeFailed, "The video source has frames of an unsupported size");
+                    return setAVError(error, AVErrorDecodeFailed,
+                                      "The video source has frames of an unsupported size");
                 return true;
             }
-            if (status == AVERROR_EOF) return false;
-            if (status != AVERROR(EAGAIN)) return setAVError(error, AVErrorDecodeFailed, "The video source cannot be decoded (" + describeFFmpegStatus(status) + ")");
-            if (ended) return false;
+            if (status == AVERROR_EOF)
+                return false;
+            if (status != AVERROR(EAGAIN))
+                return setAVError(error, AVErrorDecodeFailed,
+                                  "The video source cannot be decoded (" + describeFFmpegStatus(status) +
+                                      ")");
+            if (ended)
+                return false;
             status = av_read_frame(format, packet);
             if (status < 0) {
                 ended = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            if (packet->stream_index == stream)
+                avcodec_send_packet(codec, packet);
             av_packet_unref(packet);
         }
     }
@@ -94,12 +106,15 @@ struct CompositionVideo::Decoder {
             if (!haveNext) {
                 AVError problem;
                 if (!decodeNext(&problem)) {
-                    if (!problem.message.empty()) return setAVError(error, problem.code, problem.message);
-                    return pictureNumber >= 0 || setAVError(error, AVErrorDecodeFailed, "The video source holds no picture");
+                    if (!problem.message.empty())
+                        return setAVError(error, problem.code, problem.message);
+                    return pictureNumber >= 0 ||
+                           setAVError(error, AVErrorDecodeFailed, "The video source holds no picture");
                 }
                 haveNext = true;
             }
-            if (pictureNumber >= 0 && nextTime > seconds + 1e-9) return true;
+            if (pictureNumber >= 0 && nextTime > seconds + 1e-9)
+                return true;
             std::swap(current, next);
             currentTime = nextTime;
             haveNext = false;
@@ -108,9 +123,11 @@ struct CompositionVideo::Decoder {
     }
 
     bool convert(CVPixelBuffer& out, AVError* error) {
-        scaler = sws_getCachedContext(scaler, current->width, current->height, AVPixelFormat(current->format), out.width(),
-                                      out.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!scaler) return setAVError(error, AVErrorDecodeFailed, "The video source's pictures cannot be converted");
+        scaler = sws_getCachedContext(scaler, current->width, current->height, AVPixelFormat(current->format),
+                                      out.width(), out.height(), AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr,
+                                      nullptr, nullptr);
+        if (!scaler)
+            return setAVError(error, AVErrorDecodeFailed, "The video source's pictures cannot be converted");
         uint8_t* planes[] = {out.baseAddress()};
         const int stride[] = {out.bytesPerRow()};
         sws_scale(scaler, current->data, current->linesize, 0, current->height, planes, stride);
@@ -141,7 +158,8 @@ const CVPixelBuffer* CompositionVideo::frameAt(double seconds, bool& changed, AV
     }
     size_t index = SIZE_MAX;
     for (size_t i = 0; i < segments_.size(); ++i) {
-        if (segments_[i].target.start.seconds() <= seconds + 1e-9 && seconds < segments_[i].target.end().seconds() - 1e-9) {
+        if (segments_[i].target.start.seconds() <= seconds + 1e-9 &&
+            seconds < segments_[i].target.end().seconds() - 1e-9) {
             index = i;
             break;
         }
@@ -158,12 +176,15 @@ const CVPixelBuffer* CompositionVideo::frameAt(double seconds, bool& changed, AV
     // A new segment, or a time before the decoder's picture: decode from the segment's start.
     const double sourceTime = segment.source.start.seconds() + (seconds - segment.target.start.seconds());
     if (segment_ != index || !decoder_ || sourceTime + 1e-9 < decoder_->currentTime) {
-        if (!openSegment(index, error)) return nullptr;
+        if (!openSegment(index, error))
+            return nullptr;
         shown_ = -2;
     }
-    if (!decoder_->seek(sourceTime, error)) return nullptr;
+    if (!decoder_->seek(sourceTime, error))
+        return nullptr;
     if (decoder_->pictureNumber != shown_) {
-        if (!decoder_->convert(*frame_, error)) return nullptr;
+        if (!decoder_->convert(*frame_, error))
+            return nullptr;
         shown_ = decoder_->pictureNumber;
         changed = true;
     }

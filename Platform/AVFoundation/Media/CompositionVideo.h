@@ -27,7 +27,7 @@ private:
     std::shared_ptr<CVPixelBuffer> frame_;
     std::unique_ptr<Decoder> decoder_;
     size_t segment_ = SIZE_MAX;
-    long shown_ = -2;   // which picture `frame_` holds: -1 black, else the decoder's picture number
+    long shown_ = -2; // which picture `frame_` holds: -1 black, else the decoder's picture number
 };
 
 } // namespace AVFoundation

@@ -23,21 +23,29 @@ constexpr const char* kAnalysedMicroseconds = "1000000";
 
 constexpr int64_t kMaximumPixels = int64_t(CVPixelBuffer::kMaximumSide) * CVPixelBuffer::kMaximumSide;
 
-bool unreadable(AVError* error, const std::string& message) { return setAVError(error, AVErrorFileUnreadable, message); }
+bool unreadable(AVError* error, const std::string& message) {
+    return setAVError(error, AVErrorFileUnreadable, message);
+}
 
 } // namespace
 
-MovieContainer::~MovieContainer() { avformat_close_input(&format_); }
+MovieContainer::~MovieContainer() {
+    avformat_close_input(&format_);
+}
 
 bool MovieContainer::open(const std::string& path, AVError* error) {
     avformat_close_input(&format_);
     av_log_set_level(AV_LOG_QUIET);
     const auto bytes = FileBytes::open(path);
-    if (!bytes) return unreadable(error, "The movie cannot be opened: " + path);
+    if (!bytes)
+        return unreadable(error, "The movie cannot be opened: " + path);
     const ContainerSignature signature = identifyContainer(*bytes);
-    if (signature.problem) return unreadable(error, *signature.problem);
-    if (signature.container != AudioContainer::mp4) return unreadable(error, "The file is not a movie: " + path);
-    if (const auto problem = declaredSizeProblem(*bytes, signature)) return unreadable(error, *problem);
+    if (signature.problem)
+        return unreadable(error, *signature.problem);
+    if (signature.container != AudioContainer::mp4)
+        return unreadable(error, "The file is not a movie: " + path);
+    if (const auto problem = declaredSizeProblem(*bytes, signature))
+        return unreadable(error, *problem);
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", "mov", 0);
@@ -46,7 +54,8 @@ bool MovieContainer::open(const std::string& path, AVError* error) {
     av_dict_set_int(&options, "max_streams", kMaximumMovieStreams, 0);
     int status = avformat_open_input(&format_, path.c_str(), av_find_input_format("mov"), &options);
     av_dict_free(&options);
-    if (status < 0) return unreadable(error, "The movie cannot be read (" + describeFFmpegStatus(status) + ")");
+    if (status < 0)
+        return unreadable(error, "The movie cannot be read (" + describeFFmpegStatus(status) + ")");
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         AVStream* stream = format_->streams[i];
         const AVCodecParameters* codec = stream->codecpar;
@@ -56,15 +65,19 @@ bool MovieContainer::open(const std::string& path, AVError* error) {
         }
         if (codec->codec_type == AVMEDIA_TYPE_VIDEO &&
             (codec->width > CVPixelBuffer::kMaximumSide || codec->height > CVPixelBuffer::kMaximumSide))
-            return unreadable(error, "The movie is damaged: it declares frames of " + std::to_string(codec->width) + " × " +
+            return unreadable(error, "The movie is damaged: it declares frames of " +
+                                         std::to_string(codec->width) + " × " +
                                          std::to_string(codec->height) + " pixels");
     }
     // The decoders FFmpeg opens to learn the streams' parameters are bounded as ours are.
     std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
-    for (auto& dictionary : streamOptions) av_dict_set_int(&dictionary, "max_pixels", kMaximumPixels, 0);
+    for (auto& dictionary : streamOptions)
+        av_dict_set_int(&dictionary, "max_pixels", kMaximumPixels, 0);
     status = avformat_find_stream_info(format_, streamOptions.data());
-    for (auto& dictionary : streamOptions) av_dict_free(&dictionary);
-    if (status < 0) return unreadable(error, "The movie's tracks cannot be read (" + describeFFmpegStatus(status) + ")");
+    for (auto& dictionary : streamOptions)
+        av_dict_free(&dictionary);
+    if (status < 0)
+        return unreadable(error, "The movie's tracks cannot be read (" + describeFFmpegStatus(status) + ")");
     return true;
 }
 

@@ -40,11 +40,13 @@ int H264StreamEncoder::evenSide(double side) {
 bool H264StreamEncoder::open(MovieMuxer& muxer, int width, int height, int timeBaseDen, AVError* error) {
     muxer_ = &muxer;
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) return setAVError(error, AVErrorWriteFailed, "The H.264 encoder is not available");
+    if (!codec)
+        return setAVError(error, AVErrorWriteFailed, "The H.264 encoder is not available");
     encoder_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!encoder_ || !frame_ || !packet_) return setAVError(error, AVErrorWriteFailed, "Out of memory");
+    if (!encoder_ || !frame_ || !packet_)
+        return setAVError(error, AVErrorWriteFailed, "Out of memory");
     encoder_->width = width;
     encoder_->height = height;
     encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -57,29 +59,35 @@ bool H264StreamEncoder::open(MovieMuxer& muxer, int width, int height, int timeB
     av_opt_set_int(encoder_->priv_data, "rc-lookahead", kLookahead, 0);
     av_opt_set(encoder_->priv_data, "x264-params", kStillPictureParameters, 0);
     int status = avcodec_open2(encoder_, codec, nullptr);
-    if (status < 0) return encoderFailure(error, "The H.264 encoder refuses the frame size", status);
+    if (status < 0)
+        return encoderFailure(error, "The H.264 encoder refuses the frame size", status);
     stream_ = muxer.addStream(encoder_, timeBaseDen);
-    if (!stream_) return setAVError(error, AVErrorWriteFailed, "The movie cannot take a video stream");
+    if (!stream_)
+        return setAVError(error, AVErrorWriteFailed, "The movie cannot take a video stream");
     frame_->format = AV_PIX_FMT_YUV420P;
     frame_->width = width;
     frame_->height = height;
     status = av_frame_get_buffer(frame_, 0);
-    if (status < 0) return encoderFailure(error, "The frame cannot be allocated", status);
+    if (status < 0)
+        return encoderFailure(error, "The frame cannot be allocated", status);
     return true;
 }
 
 bool H264StreamEncoder::setPicture(const CVPixelBuffer& picture, AVError* error) {
     if (!scaler_ || scalerWidth_ != picture.width() || scalerHeight_ != picture.height()) {
         sws_freeContext(scaler_);
-        scaler_ = sws_getContext(picture.width(), picture.height(), AV_PIX_FMT_BGRA, encoder_->width, encoder_->height,
-                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        scaler_ =
+            sws_getContext(picture.width(), picture.height(), AV_PIX_FMT_BGRA, encoder_->width,
+                           encoder_->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
         scalerWidth_ = picture.width();
         scalerHeight_ = picture.height();
-        if (!scaler_) return setAVError(error, AVErrorWriteFailed, "The picture cannot be converted for the encoder");
+        if (!scaler_)
+            return setAVError(error, AVErrorWriteFailed, "The picture cannot be converted for the encoder");
     }
     // The encoder may still hold the last picture; a frame it shares is copied before it changes.
     const int status = av_frame_make_writable(frame_);
-    if (status < 0) return encoderFailure(error, "The frame cannot be written", status);
+    if (status < 0)
+        return encoderFailure(error, "The frame cannot be written", status);
     const uint8_t* source[] = {picture.baseAddress()};
     const int stride[] = {picture.bytesPerRow()};
     sws_scale(scaler_, source, stride, 0, picture.height(), frame_->data, frame_->linesize);
@@ -92,19 +100,24 @@ bool H264StreamEncoder::encode(int64_t pts, int64_t duration, AVError* error) {
     return drain(frame_, error);
 }
 
-bool H264StreamEncoder::finish(AVError* error) { return drain(nullptr, error); }
+bool H264StreamEncoder::finish(AVError* error) {
+    return drain(nullptr, error);
+}
 
 bool H264StreamEncoder::drain(AVFrame* frame, AVError* error) {
     int status = avcodec_send_frame(encoder_, frame);
-    if (status < 0) return encoderFailure(error, "The video could not be encoded", status);
+    if (status < 0)
+        return encoderFailure(error, "The video could not be encoded", status);
     while ((status = avcodec_receive_packet(encoder_, packet_)) >= 0) {
         if (auto it = durations_.find(packet_->pts); it != durations_.end()) {
             packet_->duration = it->second;
             durations_.erase(it);
         }
-        if (!muxer_->writePacket(packet_, encoder_, stream_, error)) return false;
+        if (!muxer_->writePacket(packet_, encoder_, stream_, error))
+            return false;
     }
-    if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) return encoderFailure(error, "The video could not be encoded", status);
+    if (status != AVERROR(EAGAIN) && status != AVERROR_EOF)
+        return encoderFailure(error, "The video could not be encoded", status);
     return true;
 }
 
@@ -116,15 +129,18 @@ AACStreamEncoder::~AACStreamEncoder() {
     av_packet_free(&packet_);
 }
 
-bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, int64_t bitRate, AVError* error) {
+bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, int64_t bitRate,
+                            AVError* error) {
     muxer_ = &muxer;
     channels_ = channels;
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-    if (!codec) return setAVError(error, AVErrorWriteFailed, "The AAC encoder is not available");
+    if (!codec)
+        return setAVError(error, AVErrorWriteFailed, "The AAC encoder is not available");
     encoder_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!encoder_ || !frame_ || !packet_) return setAVError(error, AVErrorWriteFailed, "Out of memory");
+    if (!encoder_ || !frame_ || !packet_)
+        return setAVError(error, AVErrorWriteFailed, "Out of memory");
     encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder_->sample_rate = sampleRate;
     av_channel_layout_default(&encoder_->ch_layout, channels);
@@ -133,27 +149,33 @@ bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, int
     encoder_->time_base = AVRational{1, sampleRate};
     encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int status = avcodec_open2(encoder_, codec, nullptr);
-    if (status < 0) return encoderFailure(error, "The AAC encoder refuses the audio format", status);
+    if (status < 0)
+        return encoderFailure(error, "The AAC encoder refuses the audio format", status);
     stream_ = muxer.addStream(encoder_, sampleRate);
-    if (!stream_) return setAVError(error, AVErrorWriteFailed, "The movie cannot take an audio stream");
+    if (!stream_)
+        return setAVError(error, AVErrorWriteFailed, "The movie cannot take an audio stream");
     pending_.assign(size_t(channels), {});
     return true;
 }
 
 bool AACStreamEncoder::write(const std::vector<const float*>& channels, size_t frames, AVError* error) {
-    for (int c = 0; c < channels_; ++c) pending_[c].insert(pending_[c].end(), channels[c], channels[c] + frames);
+    for (int c = 0; c < channels_; ++c)
+        pending_[c].insert(pending_[c].end(), channels[c], channels[c] + frames);
     written_ += int64_t(frames);
     const size_t frameSize = size_t(encoder_->frame_size);
     size_t start = 0;
     for (; pending_[0].size() - start >= frameSize; start += frameSize)
-        if (!encodePending(start, frameSize, error)) return false;
-    for (auto& channel : pending_) channel.erase(channel.begin(), channel.begin() + long(start));
+        if (!encodePending(start, frameSize, error))
+            return false;
+    for (auto& channel : pending_)
+        channel.erase(channel.begin(), channel.begin() + long(start));
     return true;
 }
 
 bool AACStreamEncoder::finish(AVError* error) {
     finishing_ = true;
-    if (!pending_[0].empty() && !encodePending(0, pending_[0].size(), error)) return false;
+    if (!pending_[0].empty() && !encodePending(0, pending_[0].size(), error))
+        return false;
     return drain(nullptr, error);
 }
 
@@ -164,8 +186,10 @@ bool AACStreamEncoder::encodePending(size_t start, size_t frames, AVError* error
     frame_->sample_rate = encoder_->sample_rate;
     av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout);
     const int status = av_frame_get_buffer(frame_, 0);
-    if (status < 0) return encoderFailure(error, "The audio frame cannot be allocated", status);
-    for (int c = 0; c < channels_; ++c) std::memcpy(frame_->extended_data[c], pending_[c].data() + start, frames * sizeof(float));
+    if (status < 0)
+        return encoderFailure(error, "The audio frame cannot be allocated", status);
+    for (int c = 0; c < channels_; ++c)
+        std::memcpy(frame_->extended_data[c], pending_[c].data() + start, frames * sizeof(float));
     frame_->pts = encoded_;
     encoded_ += int64_t(frames);
     return drain(frame_, error);
@@ -173,12 +197,16 @@ bool AACStreamEncoder::encodePending(size_t start, size_t frames, AVError* error
 
 bool AACStreamEncoder::drain(AVFrame* frame, AVError* error) {
     int status = avcodec_send_frame(encoder_, frame);
-    if (status < 0) return encoderFailure(error, "The audio could not be encoded", status);
+    if (status < 0)
+        return encoderFailure(error, "The audio could not be encoded", status);
     while ((status = avcodec_receive_packet(encoder_, packet_)) >= 0) {
-        if (finishing_) packet_->duration = std::clamp<int64_t>(written_ - packet_->pts, 0, encoder_->frame_size);
-        if (!muxer_->writePacket(packet_, encoder_, stream_, error)) return false;
+        if (finishing_)
+            packet_->duration = std::clamp<int64_t>(written_ - packet_->pts, 0, encoder_->frame_size);
+        if (!muxer_->writePacket(packet_, encoder_, stream_, error))
+            return false;
     }
-    if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) return encoderFailure(error, "The audio could not be encoded", status);
+    if (status != AVERROR(EAGAIN) && status != AVERROR_EOF)
+        return encoderFailure(error, "The audio could not be encoded", status);
     return true;
 }
 

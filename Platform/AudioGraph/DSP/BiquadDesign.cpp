@@ -15,12 +15,14 @@ constexpr double highestShare = 0.495;
 
 } // namespace
 
-BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb, double q) {
+BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb,
+                                double q) {
     if (!(sampleRate > 0) || !std::isfinite(sampleRate) || std::isnan(frequency) || std::isnan(gainDb) ||
         std::isnan(q)) {
         return {};
     }
-    const double share = std::min(std::max({frequency / sampleRate, 1.0 / sampleRate, lowestShare}), highestShare);
+    const double share =
+        std::min(std::max({frequency / sampleRate, 1.0 / sampleRate, lowestShare}), highestShare);
     const double w0 = 2.0 * std::numbers::pi * share;
     const double cosw = std::cos(w0);
     const double alpha = std::sin(w0) / (2.0 * std::clamp(q, 0.01, 1000.0));

@@ -16,6 +16,7 @@ struct BiquadCoefficients {
 // precision serves) and just below Nyquist, Q between 0.01 and 1000 and the gain within ±120 dB;
 // a sample rate that is not a positive finite number, or a value that is not a number, gives the
 // section that passes its input through.
-BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb, double q);
+BiquadCoefficients designBiquad(BiquadKind kind, double sampleRate, double frequency, double gainDb,
+                                double q);
 
 } // namespace AudioGraph::DSP

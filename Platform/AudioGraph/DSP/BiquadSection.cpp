@@ -6,7 +6,9 @@
 namespace AudioGraph::DSP {
 namespace {
 
-bool isFilter(BiquadKind kind) { return kind == BiquadKind::highPass || kind == BiquadKind::lowPass; }
+bool isFilter(BiquadKind kind) {
+    return kind == BiquadKind::highPass || kind == BiquadKind::lowPass;
+}
 
 constexpr uint32_t maximumGlideFrames = 256;
 
@@ -14,28 +16,35 @@ struct Vectors {
     double2 b0, b1, b2, a1, a2;
 };
 
-Vectors vectors(const BiquadCoefficients& c) { return {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)}; }
+Vectors vectors(const BiquadCoefficients& c) {
+    return {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
+}
 
 } // namespace
 
 BiquadSection::BiquadSection(BiquadKind kind) : kind_(kind), frequency_(isFilter(kind) ? 6900.0f : 1000.0f) {}
 
 void BiquadSection::setFrequency(float hertz) {
-    if (std::isnan(hertz)) return;
-    frequency_.store(isFilter(kind_) ? std::clamp(hertz, 10.0f, 22050.0f) : std::clamp(hertz, 12.0f, 20000.0f),
+    if (std::isnan(hertz))
+        return;
+    frequency_.store(isFilter(kind_) ? std::clamp(hertz, 10.0f, 22050.0f)
+                                     : std::clamp(hertz, 12.0f, 20000.0f),
                      std::memory_order_relaxed);
 }
 
 void BiquadSection::setResonance(float decibels) {
-    if (!std::isnan(decibels)) resonance_.store(std::clamp(decibels, -20.0f, 40.0f), std::memory_order_relaxed);
+    if (!std::isnan(decibels))
+        resonance_.store(std::clamp(decibels, -20.0f, 40.0f), std::memory_order_relaxed);
 }
 
 void BiquadSection::setGain(float linear) {
-    if (!std::isnan(linear)) gain_.store(std::clamp(linear, 0.0f, 10.0f), std::memory_order_relaxed);
+    if (!std::isnan(linear))
+        gain_.store(std::clamp(linear, 0.0f, 10.0f), std::memory_order_relaxed);
 }
 
 void BiquadSection::setQ(float q) {
-    if (!std::isnan(q)) q_.store(std::clamp(q, 0.0f, 2.0f), std::memory_order_relaxed);
+    if (!std::isnan(q))
+        q_.store(std::clamp(q, 0.0f, 2.0f), std::memory_order_relaxed);
 }
 
 BiquadSection::Parameters BiquadSection::loadParameters() const {
@@ -53,7 +62,9 @@ BiquadCoefficients BiquadSection::design(const Parameters& p) const {
     return designBiquad(kind_, sampleRate_, p.frequency, gainDb, p.q);
 }
 
-BiquadCoefficients BiquadSection::targetCoefficients() const { return design(loadParameters()); }
+BiquadCoefficients BiquadSection::targetCoefficients() const {
+    return design(loadParameters());
+}
 
 void BiquadSection::prepare(double sampleRate, uint32_t) {
     sampleRate_ = sampleRate;
@@ -78,7 +89,8 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
     const Parameters wanted = loadParameters();
     if (!designed_ || !(wanted == applied_)) {
         const BiquadCoefficients target = design(wanted);
-        if (!designed_) coefficients_ = target;
+        if (!designed_)
+            coefficients_ = target;
         // Glide every coefficient linearly to its new value; the stability region of a second-order
         // section is convex, so every intermediate section is stable as well.
         const uint32_t glide = std::min(frames, maximumGlideFrames);
@@ -122,7 +134,8 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
     }
     // A sample that is not a finite number stays in the recursion for good: start again from silence.
     const double2 kept = x1 + x2 + y1 + y2;
-    if (!std::isfinite(kept[0] + kept[1])) x1 = x2 = y1 = y2 = double2{};
+    if (!std::isfinite(kept[0] + kept[1]))
+        x1 = x2 = y1 = y2 = double2{};
     x1_ = x1;
     x2_ = x2;
     y1_ = y1;

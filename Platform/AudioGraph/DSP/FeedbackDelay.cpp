@@ -14,16 +14,20 @@ constexpr double glideSeconds = 0.05;
 } // namespace
 
 void FeedbackDelay::setTime(float seconds) {
-    if (!std::isnan(seconds)) time_.store(std::clamp(seconds, 0.0f, float(maximumTime)), std::memory_order_relaxed);
+    if (!std::isnan(seconds))
+        time_.store(std::clamp(seconds, 0.0f, float(maximumTime)), std::memory_order_relaxed);
 }
 void FeedbackDelay::setFeedback(float share) {
-    if (!std::isnan(share)) feedback_.store(std::clamp(share, 0.0f, 1.0f), std::memory_order_relaxed);
+    if (!std::isnan(share))
+        feedback_.store(std::clamp(share, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 void FeedbackDelay::setLowPassCutoff(float hertz) {
-    if (!std::isnan(hertz)) cutoff_.store(std::clamp(hertz, 10.0f, 22050.0f), std::memory_order_relaxed);
+    if (!std::isnan(hertz))
+        cutoff_.store(std::clamp(hertz, 10.0f, 22050.0f), std::memory_order_relaxed);
 }
 void FeedbackDelay::setDryWetMix(float percent) {
-    if (!std::isnan(percent)) mix_.store(std::clamp(percent, 0.0f, 100.0f), std::memory_order_relaxed);
+    if (!std::isnan(percent))
+        mix_.store(std::clamp(percent, 0.0f, 100.0f), std::memory_order_relaxed);
 }
 
 void FeedbackDelay::prepare(double sampleRate, uint32_t maximumFrames) {
@@ -45,11 +49,13 @@ void FeedbackDelay::reset() {
 }
 
 void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
-    if (left_.empty()) return;
+    if (left_.empty())
+        return;
     DenormalGuard guard;
     // The line reads at least one frame back, so a time of 0 is the shortest possible echo.
     const double targetDelay = std::max(1.0, double(time()) * sampleRate_);
-    if (currentDelay_ < 0) currentDelay_ = targetDelay;
+    if (currentDelay_ < 0)
+        currentDelay_ = targetDelay;
     const float loopGain = feedback() * maximumLoopGain;
     const float mix = dryWetMix() / 100.0f;
     // Just below Nyquist, whatever was asked for above it.
@@ -84,7 +90,8 @@ void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
     lowRight_ = lowRight;
     write_ = write;
     // Such a value would echo for good: the line starts again from silence.
-    if (!std::isfinite(written)) reset();
+    if (!std::isfinite(written))
+        reset();
 }
 
 } // namespace AudioGraph::DSP

@@ -12,13 +12,16 @@ constexpr float maximumPassGain = 0.998f;
 } // namespace
 
 void FeedbackReverb::setFeedback(float gain) {
-    if (!std::isnan(gain)) feedback_.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
+    if (!std::isnan(gain))
+        feedback_.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 void FeedbackReverb::setCutoffFrequency(float hertz) {
-    if (!std::isnan(hertz)) cutoff_.store(std::clamp(hertz, 12.0f, 20000.0f), std::memory_order_relaxed);
+    if (!std::isnan(hertz))
+        cutoff_.store(std::clamp(hertz, 12.0f, 20000.0f), std::memory_order_relaxed);
 }
 void FeedbackReverb::setBalance(float share) {
-    if (!std::isnan(share)) balance_.store(std::clamp(share, 0.0f, 1.0f), std::memory_order_relaxed);
+    if (!std::isnan(share))
+        balance_.store(std::clamp(share, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void FeedbackReverb::prepare(double sampleRate, uint32_t maximumFrames) {
@@ -36,22 +39,28 @@ void FeedbackReverb::prepare(double sampleRate, uint32_t maximumFrames) {
     appliedFeedback_ = appliedCutoff_ = -1;
 }
 
-void FeedbackReverb::reset() { network_.reset(); }
+void FeedbackReverb::reset() {
+    network_.reset();
+}
 
 void FeedbackReverb::configure(float feedback, float cutoff) {
-    const double smoothing = std::exp(-2.0 * std::numbers::pi * std::min(double(cutoff), 0.5 * sampleRate_) / sampleRate_);
+    const double smoothing =
+        std::exp(-2.0 * std::numbers::pi * std::min(double(cutoff), 0.5 * sampleRate_) / sampleRate_);
     const double gain = feedback * maximumPassGain;
     // The low-pass y = (1 − s)·g·x + s·y[n−1]: gain g at 0 Hz, (1 − s)·g / (1 + s) at Nyquist.
     const LossFilter loss = lossFilter(gain, gain * (1.0 - smoothing) / (1.0 + smoothing));
-    for (uint32_t n = 0; n < ReverbNetwork::lineCount; ++n) network_.setLossFilter(n, loss.b0, loss.a1);
+    for (uint32_t n = 0; n < ReverbNetwork::lineCount; ++n)
+        network_.setLossFilter(n, loss.b0, loss.a1);
     appliedFeedback_ = feedback;
     appliedCutoff_ = cutoff;
 }
 
 void FeedbackReverb::process(float* left, float* right, uint32_t frames) {
-    if (wetLeft_.empty()) return;
+    if (wetLeft_.empty())
+        return;
     const float feedbackNow = feedback(), cutoffNow = cutoffFrequency();
-    if (feedbackNow != appliedFeedback_ || cutoffNow != appliedCutoff_) configure(feedbackNow, cutoffNow);
+    if (feedbackNow != appliedFeedback_ || cutoffNow != appliedCutoff_)
+        configure(feedbackNow, cutoffNow);
     const float mix = balance();
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = std::min<uint32_t>(frames - done, uint32_t(wetLeft_.size()));

@@ -9,24 +9,30 @@ namespace AudioGraph::DSP {
 namespace {
 
 double windowedSinc(double d, double halfWidth) {
-    if (std::abs(d) >= halfWidth) return 0.0;
+    if (std::abs(d) >= halfWidth)
+        return 0.0;
     const double window = 0.5 * (1.0 + std::cos(std::numbers::pi * d / halfWidth));
     const double sinc = d == 0.0 ? 1.0 : std::sin(std::numbers::pi * d) / (std::numbers::pi * d);
     return sinc * window;
 }
 
-double2 abs2(double2 v) { return v < 0.0 ? -v : v; }
+double2 abs2(double2 v) {
+    return v < 0.0 ? -v : v;
+}
 
 } // namespace
 
 void LookAheadLimiter::setAttackTime(float seconds) {
-    if (!std::isnan(seconds)) attack_.store(std::clamp(seconds, 0.001f, float(maximumAttack)), std::memory_order_relaxed);
+    if (!std::isnan(seconds))
+        attack_.store(std::clamp(seconds, 0.001f, float(maximumAttack)), std::memory_order_relaxed);
 }
 void LookAheadLimiter::setDecayTime(float seconds) {
-    if (!std::isnan(seconds)) decay_.store(std::clamp(seconds, 0.001f, 0.06f), std::memory_order_relaxed);
+    if (!std::isnan(seconds))
+        decay_.store(std::clamp(seconds, 0.001f, 0.06f), std::memory_order_relaxed);
 }
 void LookAheadLimiter::setPreGain(float decibels) {
-    if (!std::isnan(decibels)) preGain_.store(std::clamp(decibels, -40.0f, 40.0f), std::memory_order_relaxed);
+    if (!std::isnan(decibels))
+        preGain_.store(std::clamp(decibels, -40.0f, 40.0f), std::memory_order_relaxed);
 }
 
 void LookAheadLimiter::prepare(double sampleRate, uint32_t) {
@@ -48,7 +54,8 @@ void LookAheadLimiter::prepare(double sampleRate, uint32_t) {
         const double at = detectorTaps / 2 - 1 + double(p) / phases;
         double sum = 0, absoluteSum = 0;
         double taps[detectorTaps];
-        for (uint32_t j = 0; j < detectorTaps; ++j) sum += taps[j] = windowedSinc(at - j, detectorTaps / 2);
+        for (uint32_t j = 0; j < detectorTaps; ++j)
+            sum += taps[j] = windowedSinc(at - j, detectorTaps / 2);
         for (uint32_t j = 0; j < detectorTaps; ++j) {
             taps_[p - 1][j] = splat(taps[j] / sum);
             absoluteSum += std::abs(taps[j] / sum);
@@ -79,16 +86,19 @@ void LookAheadLimiter::setAttackFrames(uint32_t frames) {
     attackFrames_ = frames;
     queueHead_ = queueTail_ = 0;
     float lowest = 1.0f;
-    for (float value : required_) lowest = std::min(lowest, value);
+    for (float value : required_)
+        lowest = std::min(lowest, value);
     std::fill(held_.begin(), held_.end(), lowest);
     heldSum_ = double(lowest) * attackFrames_;
     envelope_ = std::min(envelope_, double(lowest));
 }
 
 void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
-    if (history_.empty()) return;
+    if (history_.empty())
+        return;
     const uint32_t attack = std::clamp(uint32_t(std::lround(attackTime() * sampleRate_)), 1u, lookAheadMax_);
-    if (attack != attackFrames_) setAttackFrames(attack);
+    if (attack != attackFrames_)
+        setAttackFrames(attack);
     const double release = 1.0 - std::exp(-1.0 / (double(decayTime()) * sampleRate_));
 
     const float preGainDb = preGain();
@@ -125,12 +135,14 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
         const double2* w = &history_[h + historySize_ - (detectorTaps - 1)];
         double2 peak = abs2(w[detectorTaps / 2 - 1]);
         const double2 magnitude = abs2(x);
-        if (std::max(magnitude[0], magnitude[1]) > quietLevel) loud = detectorTaps;
+        if (std::max(magnitude[0], magnitude[1]) > quietLevel)
+            loud = detectorTaps;
         if (loud > 0) {
             --loud;
             for (uint32_t p = 0; p < phases - 1; ++p) {
                 double2 value = taps_[p][0] * w[0];
-                for (uint32_t j = 1; j < detectorTaps; ++j) value += taps_[p][j] * w[j];
+                for (uint32_t j = 1; j < detectorTaps; ++j)
+                    value += taps_[p][j] * w[j];
                 peak = peak > abs2(value) ? peak : abs2(value);
             }
         }
@@ -139,11 +151,13 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
 
         // Running minimum over the last window + 1 required gains.
         const float value = required_[uint32_t(k - feedDelay) & mask];
-        while (head != tail && queueValue_[(tail - 1) & mask] >= value) --tail;
+        while (head != tail && queueValue_[(tail - 1) & mask] >= value)
+            --tail;
         queueValue_[tail & mask] = value;
         queueIndex_[tail & mask] = k;
         ++tail;
-        if (queueIndex_[head & mask] + window < k) ++head;
+        if (queueIndex_[head & mask] + window < k)
+            ++head;
         const float heldValue = queueValue_[head & mask];
 
         // Moving average of the held gains: a linear ramp down to each minimum.
@@ -152,7 +166,8 @@ void LookAheadLimiter::process(float* left, float* right, uint32_t frames) {
         const double smoothed = heldSum * inverseWindow;
         envelope = smoothed < envelope ? smoothed : envelope + (smoothed - envelope) * release;
 
-        const double2 out = history_[((uint32_t(k) - latency_) & historyMask) + historySize_] * splat(envelope);
+        const double2 out =
+            history_[((uint32_t(k) - latency_) & historyMask) + historySize_] * splat(envelope);
         storeFrame(left, right, i, out);
     }
     envelope_ = envelope;

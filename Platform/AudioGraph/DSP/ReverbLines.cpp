@@ -5,7 +5,8 @@
 
 namespace AudioGraph::DSP {
 
-std::array<uint32_t, ReverbNetwork::lineCount> spreadLineLengths(double shortest, double longest, uint32_t pattern) {
+std::array<uint32_t, ReverbNetwork::lineCount> spreadLineLengths(double shortest, double longest,
+                                                                 uint32_t pattern) {
     constexpr uint32_t count = ReverbNetwork::lineCount;
     const double low = std::max(1.0, std::min(shortest, longest));
     const double high = std::max(low, std::max(shortest, longest));

@@ -9,8 +9,10 @@ namespace AudioGraph::DSP {
 
 void ReverbNetwork::prepare(uint32_t maximumLength) {
     maximumLength_ = std::max(1u, maximumLength);
-    for (auto& line : lines_) line.samples.assign(maximumLength_, 0.0f);
-    for (auto& length : lengths_) length = std::clamp(length, 1u, maximumLength_);
+    for (auto& line : lines_)
+        line.samples.assign(maximumLength_, 0.0f);
+    for (auto& length : lengths_)
+        length = std::clamp(length, 1u, maximumLength_);
     reset();
 }
 
@@ -23,7 +25,8 @@ void ReverbNetwork::reset() {
 }
 
 void ReverbNetwork::setLengths(const std::array<uint32_t, lineCount>& lengths) {
-    for (uint32_t i = 0; i < lineCount; ++i) lengths_[i] = std::clamp(lengths[i], 1u, maximumLength_);
+    for (uint32_t i = 0; i < lineCount; ++i)
+        lengths_[i] = std::clamp(lengths[i], 1u, maximumLength_);
 }
 
 void ReverbNetwork::setLossFilter(uint32_t line, float b0, float a1) {
@@ -31,12 +34,14 @@ void ReverbNetwork::setLossFilter(uint32_t line, float b0, float a1) {
     lines_[line].a1 = a1;
 }
 
-void ReverbNetwork::process(const float* left, const float* right, float* wetLeft, float* wetRight, uint32_t frames) {
-    if (lines_[0].samples.empty()) return;
+void ReverbNetwork::process(const float* left, const float* right, float* wetLeft, float* wetRight,
+                            uint32_t frames) {
+    if (lines_[0].samples.empty())
+        return;
     DenormalGuard guard;
     constexpr float mixScale = 2.0f / lineCount;
     constexpr float outputScale = 0.5f; // 1 / sqrt(lines per channel)
-    float entering = 0; // not a finite number once anything that entered the lines was not
+    float entering = 0;                 // not a finite number once anything that entered the lines was not
     for (uint32_t i = 0; i < frames; ++i) {
         float out[lineCount];
         float sum = 0;
@@ -44,7 +49,8 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
             Line& line = lines_[n];
             // The line is a ring of the full maximum length; the read point trails the write point.
             uint32_t read = line.write + maximumLength_ - lengths_[n];
-            if (read >= maximumLength_) read -= maximumLength_;
+            if (read >= maximumLength_)
+                read -= maximumLength_;
             line.state = line.b0 * line.samples[read] + line.a1 * line.state;
             out[n] = line.state;
             sum += line.state;
@@ -56,19 +62,24 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
             Line& line = lines_[n];
             const bool even = (n & 1) == 0;
             line.samples[line.write] = out[n] - sum + (even ? left[i] : right[i]);
-            if (++line.write == maximumLength_) line.write = 0;
+            if (++line.write == maximumLength_)
+                line.write = 0;
             // Alternating signs keep the two outputs from sharing the network's common mode.
             const float tap = (n & 2) ? -out[n] : out[n];
-            if (even) outLeft += tap;
-            else outRight += tap;
+            if (even)
+                outLeft += tap;
+            else
+                outRight += tap;
         }
         wetLeft[i] = outLeft * outputScale;
         wetRight[i] = outRight * outputScale;
     }
-    if (!std::isfinite(entering)) reset();
+    if (!std::isfinite(entering))
+        reset();
 }
 
-LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero, double decayAtNyquist) {
+LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero,
+                              double decayAtNyquist) {
     // Gain per pass that loses 60 dB over the decay time.
     const auto passGain = [&](double decay) {
         return std::max(std::exp(-3.0 * std::log(10.0) * lengthFrames / (decay * sampleRate)), 1e-9);

@@ -50,6 +50,7 @@ LossFilter lossFilter(double gainAtZero, double gainAtNyquist);
 
 // The loss filter for a line of `lengthFrames` that makes the network decay by 60 dB in
 // `decayAtZero` seconds at 0 Hz and in `decayAtNyquist` seconds at half the sample rate.
-LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero, double decayAtNyquist);
+LossFilter twoDecayLossFilter(double lengthFrames, double sampleRate, double decayAtZero,
+                              double decayAtNyquist);
 
 } // namespace AudioGraph::DSP

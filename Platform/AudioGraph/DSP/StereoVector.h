@@ -12,8 +12,12 @@ namespace AudioGraph::DSP {
 // go through the same arithmetic in one register.
 typedef double double2 __attribute__((vector_size(16)));
 
-inline double2 splat(double value) { return double2{value, value}; }
-inline double2 loadFrame(const float* left, const float* right, uint32_t i) { return double2{left[i], right[i]}; }
+inline double2 splat(double value) {
+    return double2{value, value};
+}
+inline double2 loadFrame(const float* left, const float* right, uint32_t i) {
+    return double2{left[i], right[i]};
+}
 inline void storeFrame(float* left, float* right, uint32_t i, double2 frame) {
     left[i] = float(frame[0]);
     right[i] = float(frame[1]);
@@ -24,8 +28,12 @@ inline void storeFrame(float* left, float* right, uint32_t i, double2 frame) {
 class DenormalGuard {
 public:
 #if defined(__SSE__)
-    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
-    ~DenormalGuard() { _mm_setcsr(saved_); }
+    DenormalGuard() : saved_(_mm_getcsr()) {
+        _mm_setcsr(saved_ | 0x8040);
+    }
+    ~DenormalGuard() {
+        _mm_setcsr(saved_);
+    }
 #endif
     DenormalGuard(const DenormalGuard&) = delete;
     DenormalGuard& operator=(const DenormalGuard&) = delete;

@@ -15,12 +15,12 @@ namespace AudioGraph::DSP {
 class TwoDecayReverb {
 public:
     enum Parameter : uint32_t {
-        dryWetMix = 0,        // percent, 0…100, default 100
-        gain = 1,             // dB on the wet signal, −20…20, default 0
-        minDelayTime = 2,     // s, 0.0001…1, default 0.008
-        maxDelayTime = 3,     // s, 0.0001…1, default 0.05
-        decayTimeAt0Hz = 4,   // s, 0.001…20, default 1
-        decayTimeAtNyquist = 5, // s, 0.001…20, default 0.5
+        dryWetMix = 0,            // percent, 0…100, default 100
+        gain = 1,                 // dB on the wet signal, −20…20, default 0
+        minDelayTime = 2,         // s, 0.0001…1, default 0.008
+        maxDelayTime = 3,         // s, 0.0001…1, default 0.05
+        decayTimeAt0Hz = 4,       // s, 0.001…20, default 1
+        decayTimeAtNyquist = 5,   // s, 0.001…20, default 0.5
         randomizeReflections = 6, // 1…1000, default 1
     };
     static constexpr uint32_t parameterCount = 7;

@@ -11,8 +11,9 @@ namespace AudioToolbox {
 class AUAudioUnitFactory {
 public:
     virtual ~AUAudioUnitFactory() = default;
-    virtual std::shared_ptr<AUAudioUnit> createAudioUnitWithComponentDescription(
-        const AudioComponentDescription& description, AUError* error = nullptr) = 0;
+    virtual std::shared_ptr<AUAudioUnit>
+    createAudioUnitWithComponentDescription(const AudioComponentDescription& description,
+                                            AUError* error = nullptr) = 0;
 };
 
 } // namespace AudioToolbox

@@ -22,17 +22,21 @@ void AUParameter::setValue(AUValue value) {
     }
 }
 
-std::shared_ptr<AUParameter> AUParameterTree::createParameter(const std::string& identifier, const std::string& name,
-                                                              AUParameterAddress address, AUValue min, AUValue max,
-                                                              AudioUnitParameterUnit unit, uint32_t flags) {
+std::shared_ptr<AUParameter> AUParameterTree::createParameter(const std::string& identifier,
+                                                              const std::string& name,
+                                                              AUParameterAddress address, AUValue min,
+                                                              AUValue max, AudioUnitParameterUnit unit,
+                                                              uint32_t flags) {
     return std::make_shared<AUParameter>(identifier, name, address, min, max, unit, flags);
 }
 
-std::shared_ptr<AUParameterTree> AUParameterTree::createTree(std::vector<std::shared_ptr<AUParameter>> children) {
+std::shared_ptr<AUParameterTree>
+AUParameterTree::createTree(std::vector<std::shared_ptr<AUParameter>> children) {
     return std::shared_ptr<AUParameterTree>(new AUParameterTree(std::move(children)));
 }
 
-AUParameterTree::AUParameterTree(std::vector<std::shared_ptr<AUParameter>> children) : children_(std::move(children)) {
+AUParameterTree::AUParameterTree(std::vector<std::shared_ptr<AUParameter>> children)
+    : children_(std::move(children)) {
     for (auto& parameter : children_) {
         parameter->tree_ = this;
     }

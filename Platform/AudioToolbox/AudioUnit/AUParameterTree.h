@@ -55,9 +55,10 @@ public:
     using ValueObserver = std::function<void(const AUParameter&, AUValue)>;
     using ValueProvider = std::function<AUValue(const AUParameter&)>;
 
-    static std::shared_ptr<AUParameter> createParameter(const std::string& identifier, const std::string& name,
-                                                        AUParameterAddress address, AUValue min, AUValue max,
-                                                        AudioUnitParameterUnit unit, uint32_t flags);
+    static std::shared_ptr<AUParameter> createParameter(const std::string& identifier,
+                                                        const std::string& name, AUParameterAddress address,
+                                                        AUValue min, AUValue max, AudioUnitParameterUnit unit,
+                                                        uint32_t flags);
     static std::shared_ptr<AUParameterTree> createTree(std::vector<std::shared_ptr<AUParameter>> children);
     ~AUParameterTree();
 

@@ -14,8 +14,8 @@ using AURenderPullInputBlock =
                            AUAudioFrameCount frameCount, int64_t inputBusNumber, AudioBufferList* inputData)>;
 
 // Passes a MIDI event on to the host.
-using AUMIDIOutputEventBlock =
-    std::function<OSStatus(AUEventSampleTime eventSampleTime, uint8_t cable, int64_t length, const uint8_t* midiBytes)>;
+using AUMIDIOutputEventBlock = std::function<OSStatus(AUEventSampleTime eventSampleTime, uint8_t cable,
+                                                      int64_t length, const uint8_t* midiBytes)>;
 
 // Renders one slice; called by the host on its render thread. An empty pull block means that the
 // host connected no input.

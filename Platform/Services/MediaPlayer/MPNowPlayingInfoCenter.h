@@ -16,12 +16,12 @@ struct MPMediaItemArtwork {
 
 // What desktop media panels show about the current track.
 struct MPNowPlayingInfo {
-    std::string title;        // title
-    std::string artist;       // the artist line
+    std::string title;  // title
+    std::string artist; // the artist line
     MPMediaItemArtwork artwork;
     long queueCount = 0;
     long queueIndex = 0;
-    double playbackRate = 0;  // 1 while playing
+    double playbackRate = 0;        // 1 while playing
     double elapsedPlaybackTime = 0; // seconds
     double playbackDuration = 0;    // seconds
 };

@@ -8,7 +8,9 @@ MPRemoteCommand::Target MPRemoteCommand::addTarget(Handler handler) {
     return target;
 }
 
-void MPRemoteCommand::removeTarget(Target target) { targets_.erase(target); }
+void MPRemoteCommand::removeTarget(Target target) {
+    targets_.erase(target);
+}
 
 MPRemoteCommandHandlerStatus MPRemoteCommand::send(const MPRemoteCommandEvent& event) {
     if (targets_.empty()) {

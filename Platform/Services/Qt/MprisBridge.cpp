@@ -32,10 +32,12 @@ const char* const propertiesInterface = "org.freedesktop.DBus.Properties";
 
 // The product's well-known name on the bus, and the object path of its one track.
 QString serviceName() {
-    return QString::fromStdString("org.mpris.MediaPlayer2." + Foundation::ProductIdentity::current().busElement());
+    return QString::fromStdString("org.mpris.MediaPlayer2." +
+                                  Foundation::ProductIdentity::current().busElement());
 }
 QString trackId() {
-    return QString::fromStdString("/org/" + Foundation::ProductIdentity::current().busElement() + "/track/current");
+    return QString::fromStdString("/org/" + Foundation::ProductIdentity::current().busElement() +
+                                  "/track/current");
 }
 
 qlonglong microseconds(double seconds) {
@@ -114,7 +116,8 @@ public:
             const auto arguments = message.arguments();
             if (arguments.size() == 2) {
                 const double seconds = double(arguments[1].toLongLong()) / 1e6;
-                const double duration = MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo().playbackDuration;
+                const double duration =
+                    MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo().playbackDuration;
                 if (seconds >= 0 && seconds <= duration) {
                     commands.changePlaybackPositionCommand.send(MPRemoteCommandEvent{seconds});
                 }
@@ -122,7 +125,8 @@ public:
         } else if (member == QLatin1String("Seek")) {
             const auto arguments = message.arguments();
             if (!arguments.isEmpty()) {
-                const double duration = MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo().playbackDuration;
+                const double duration =
+                    MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo().playbackDuration;
                 double target = position() + double(arguments[0].toLongLong()) / 1e6;
                 target = std::fmax(0.0, std::fmin(target, duration));
                 commands.changePlaybackPositionCommand.send(MPRemoteCommandEvent{target});
@@ -136,7 +140,8 @@ public:
     QVariantMap playerProperties() const {
         const auto& info = MPNowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
         auto& commands = MPRemoteCommandCenter::shared();
-        const bool canToggle = commands.togglePlayPauseCommand.isEnabled() && commands.togglePlayPauseCommand.hasTargets();
+        const bool canToggle =
+            commands.togglePlayPauseCommand.isEnabled() && commands.togglePlayPauseCommand.hasTargets();
         QVariantMap metadata;
         metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId())));
         metadata.insert(QStringLiteral("mpris:length"), microseconds(info.playbackDuration));
@@ -172,7 +177,8 @@ public:
             {QStringLiteral("CanRaise"), false},
             {QStringLiteral("HasTrackList"), false},
             {QStringLiteral("Identity"), QString::fromStdString(Foundation::ProductIdentity::current().name)},
-            {QStringLiteral("DesktopEntry"), QString::fromStdString(Foundation::ProductIdentity::current().identifier)},
+            {QStringLiteral("DesktopEntry"),
+             QString::fromStdString(Foundation::ProductIdentity::current().identifier)},
             {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
             {QStringLiteral("SupportedMimeTypes"), QStringList{}},
         };
@@ -218,13 +224,15 @@ private:
         if (message.member() == QLatin1String("Get") && arguments.size() == 2) {
             const auto found = properties.find(arguments[1].toString());
             if (found == properties.end()) {
-                connection.send(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No such property")));
+                connection.send(message.createErrorReply(QDBusError::UnknownProperty,
+                                                         QStringLiteral("No such property")));
             } else {
                 connection.send(message.createReply(QVariant::fromValue(QDBusVariant(found.value()))));
             }
             return true;
         }
-        connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only property")));
+        connection.send(
+            message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only property")));
         return true;
     }
 };
@@ -257,7 +265,8 @@ void announceChanges() {
     if (changed.isEmpty()) {
         return;
     }
-    QDBusMessage signal = QDBusMessage::createSignal(objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(playerInterface) << changed << QStringList{};
     QDBusConnection::sessionBus().send(signal);
 }

@@ -18,14 +18,17 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     SingleInstance instance;
     switch (instance.acquire(arguments)) {
-    case SingleInstance::Role::forwarded: return 0;
+    case SingleInstance::Role::forwarded:
+        return 0;
     case SingleInstance::Role::failed: {
-        const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : Foundation::ProductIdentity::current().identifier;
+        const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string()
+                                      : Foundation::ProductIdentity::current().identifier;
         std::fprintf(stderr, "%s: %s\n", program.c_str(), instance.failure().c_str());
         return 1;
     }
     case SingleInstance::Role::primary:
-    case SingleInstance::Role::alone: break;
+    case SingleInstance::Role::alone:
+        break;
     }
 
     EventLoop::prepare();
@@ -33,10 +36,12 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     application.delegate = delegate;
     instance.startReceiving([&application](const std::vector<std::string>& forwarded) {
         application.openArguments(forwarded);
-        if (auto* window = application.keyWindow()) window->makeKeyAndVisible();
+        if (auto* window = application.keyWindow())
+            window->makeKeyAndVisible();
     });
     application.finishLaunching(arguments);
-    if (delegate && delegate->window) delegate->window->makeKeyAndVisible();
+    if (delegate && delegate->window)
+        delegate->window->makeKeyAndVisible();
     application.becomeActive();
     const int code = EventLoop::run();
     application.terminate();

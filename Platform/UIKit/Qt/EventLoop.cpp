@@ -24,7 +24,8 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
         Foundation::RunLoop::main().setWakeHandler([this] {
-            QMetaObject::invokeMethod(this, [this] { reschedule(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { reschedule(); }, Qt::QueuedConnection);
         });
         reschedule();
     }
@@ -54,7 +55,8 @@ RunLoopPump* pump = nullptr;
 void EventLoop::prepare() {
     QtBridge::ensureApplication();
     Foundation::RunLoop::main().adoptCurrentThread();
-    if (!pump) pump = new RunLoopPump; // lives with the application
+    if (!pump)
+        pump = new RunLoopPump; // lives with the application
 }
 
 int EventLoop::run() {
@@ -62,6 +64,8 @@ int EventLoop::run() {
     return QApplication::exec();
 }
 
-void EventLoop::quit(int exitCode) { QCoreApplication::exit(exitCode); }
+void EventLoop::quit(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
 
 } // namespace UIKit

@@ -15,8 +15,10 @@ QPen CGContext::Backend::pen() const {
                                                        : Qt::MiterJoin);
     if (!state.dash.empty() && state.lineWidth > 0) {
         QList<qreal> pattern;
-        for (auto d : state.dash) pattern.push_back(std::max(d, 1e-3) / state.lineWidth);
-        if (pattern.size() % 2) pattern.append(pattern);
+        for (auto d : state.dash)
+            pattern.push_back(std::max(d, 1e-3) / state.lineWidth);
+        if (pattern.size() % 2)
+            pattern.append(pattern);
         pen.setDashPattern(pattern);
         pen.setDashOffset(state.dashPhase / state.lineWidth);
     }
@@ -44,34 +46,56 @@ void CGContext::restoreGState() {
     backend_->painter.restore();
 }
 
-void CGContext::translateBy(CGFloat x, CGFloat y) { backend_->painter.translate(x, y); }
-void CGContext::scaleBy(CGFloat sx, CGFloat sy) { backend_->painter.scale(sx, sy); }
-void CGContext::rotateBy(CGFloat radians) { backend_->painter.rotate(radians * 180.0 / M_PI); }
-void CGContext::concatenate(const CGAffineTransform& t) { backend_->painter.setTransform(QtBridge::transform(t), true); }
+void CGContext::translateBy(CGFloat x, CGFloat y) {
+    backend_->painter.translate(x, y);
+}
+void CGContext::scaleBy(CGFloat sx, CGFloat sy) {
+    backend_->painter.scale(sx, sy);
+}
+void CGContext::rotateBy(CGFloat radians) {
+    backend_->painter.rotate(radians * 180.0 / M_PI);
+}
+void CGContext::concatenate(const CGAffineTransform& t) {
+    backend_->painter.setTransform(QtBridge::transform(t), true);
+}
 
 void CGContext::setAlpha(CGFloat alpha) {
     backend_->state.alpha = std::clamp(alpha, 0.0, 1.0);
     backend_->painter.setOpacity(backend_->state.alpha);
 }
-CGFloat CGContext::alpha() const { return backend_->state.alpha; }
+CGFloat CGContext::alpha() const {
+    return backend_->state.alpha;
+}
 
 bool CGContext::mayDraw(const CGRect& rect) const {
     const QPainter& painter = backend_->painter;
-    return !painter.hasClipping() ||
-           painter.clipBoundingRect().intersects(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+    return !painter.hasClipping() || painter.clipBoundingRect().intersects(QRectF(
+                                         rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
 }
 
-void CGContext::setFillColor(const UIColor& color) { backend_->state.fill = color; }
-void CGContext::setStrokeColor(const UIColor& color) { backend_->state.stroke = color; }
-void CGContext::setLineWidth(CGFloat width) { backend_->state.lineWidth = width; }
-void CGContext::setLineCap(CGLineCap cap) { backend_->state.cap = cap; }
-void CGContext::setLineJoin(CGLineJoin join) { backend_->state.join = join; }
+void CGContext::setFillColor(const UIColor& color) {
+    backend_->state.fill = color;
+}
+void CGContext::setStrokeColor(const UIColor& color) {
+    backend_->state.stroke = color;
+}
+void CGContext::setLineWidth(CGFloat width) {
+    backend_->state.lineWidth = width;
+}
+void CGContext::setLineCap(CGLineCap cap) {
+    backend_->state.cap = cap;
+}
+void CGContext::setLineJoin(CGLineJoin join) {
+    backend_->state.join = join;
+}
 void CGContext::setLineDash(CGFloat phase, const std::vector<CGFloat>& lengths) {
     backend_->state.dash = lengths;
     backend_->state.dashPhase = phase;
 }
 
-void CGContext::addPath(const CGPath& path) { backend_->currentPath.addPath(QtBridge::path(path)); }
+void CGContext::addPath(const CGPath& path) {
+    backend_->currentPath.addPath(QtBridge::path(path));
+}
 
 void CGContext::fillPath(bool evenOdd) {
     auto& path = backend_->currentPath;
@@ -115,8 +139,12 @@ void CGContext::fillEllipse(const CGRect& rect) {
     backend_->painter.fillPath(p, QtBridge::color(backend_->state.fill, backend_->traits));
 }
 
-void CGContext::clip(const CGRect& rect) { backend_->painter.setClipRect(QtBridge::rect(rect), Qt::IntersectClip); }
-void CGContext::clip(const CGPath& path) { backend_->painter.setClipPath(QtBridge::path(path), Qt::IntersectClip); }
+void CGContext::clip(const CGRect& rect) {
+    backend_->painter.setClipRect(QtBridge::rect(rect), Qt::IntersectClip);
+}
+void CGContext::clip(const CGPath& path) {
+    backend_->painter.setClipPath(QtBridge::path(path), Qt::IntersectClip);
+}
 
 namespace {
 template <typename Gradient>
@@ -131,7 +159,8 @@ void CGContext::drawLinearGradient(const std::vector<CGGradientStop>& stops, CGP
     QLinearGradient g(QtBridge::point(start), QtBridge::point(end));
     setStops(g, stops, backend_->traits);
     auto& p = backend_->painter;
-    const QRectF area = p.hasClipping() ? p.clipBoundingRect() : p.transform().inverted().mapRect(QRectF(p.viewport()));
+    const QRectF area =
+        p.hasClipping() ? p.clipBoundingRect() : p.transform().inverted().mapRect(QRectF(p.viewport()));
     p.fillRect(area, g);
 }
 
@@ -139,7 +168,8 @@ void CGContext::drawRadialGradient(const std::vector<CGGradientStop>& stops, CGP
     QRadialGradient g(QtBridge::point(center), radius);
     setStops(g, stops, backend_->traits);
     auto& p = backend_->painter;
-    const QRectF area = p.hasClipping() ? p.clipBoundingRect() : p.transform().inverted().mapRect(QRectF(p.viewport()));
+    const QRectF area =
+        p.hasClipping() ? p.clipBoundingRect() : p.transform().inverted().mapRect(QRectF(p.viewport()));
     p.fillRect(area, g);
 }
 
@@ -148,7 +178,11 @@ void CGContext::drawImage(const UIImage& image, const CGRect& rect, const UIColo
     QtBridge::drawImage(backend_->painter, image, QtBridge::rect(rect), tint ? &tintColor : nullptr);
 }
 
-void CGContext::setTraits(const UITraitCollection& traits) { backend_->traits = traits; }
-const UITraitCollection& CGContext::traits() const { return backend_->traits; }
+void CGContext::setTraits(const UITraitCollection& traits) {
+    backend_->traits = traits;
+}
+const UITraitCollection& CGContext::traits() const {
+    return backend_->traits;
+}
 
 } // namespace UIKit

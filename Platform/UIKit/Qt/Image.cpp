@@ -35,7 +35,9 @@ UIImage UIImage::empty() {
 UIImage UIImage::contentsOfFile(const std::filesystem::path& path) {
     QImageReader reader(QString::fromStdString(path.string()));
     QImage image = reader.read();
-    const CGFloat scale = path.stem().string().ends_with("@2x") ? 2 : path.stem().string().ends_with("@3x") ? 3 : 1;
+    const CGFloat scale = path.stem().string().ends_with("@2x")   ? 2
+                          : path.stem().string().ends_with("@3x") ? 3
+                                                                  : 1;
     return QtBridge::imageFromQImage(std::move(image), scale);
 }
 
@@ -77,10 +79,16 @@ void UIImage::addResourceFolder(const std::filesystem::path& folder) {
     registry().folders.push_back(folder);
 }
 
-int UIImage::pixelWidth() const { return bitmap_ ? bitmap_->image.width() : 0; }
-int UIImage::pixelHeight() const { return bitmap_ ? bitmap_->image.height() : 0; }
+int UIImage::pixelWidth() const {
+    return bitmap_ ? bitmap_->image.width() : 0;
+}
+int UIImage::pixelHeight() const {
+    return bitmap_ ? bitmap_->image.height() : 0;
+}
 
-CGSize UIImage::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+CGSize UIImage::size() const {
+    return {pixelWidth() / scale_, pixelHeight() / scale_};
+}
 
 UIColor UIImage::pixelColor(int x, int y) const {
     if (!bitmap_ || !bitmap_->image.valid(x, y)) {
@@ -135,14 +143,17 @@ std::vector<std::uint8_t> encode(const UIImage& image, const char* format, int q
 }
 } // namespace
 
-std::vector<std::uint8_t> UIImage::pngData() const { return encode(*this, "PNG", -1); }
+std::vector<std::uint8_t> UIImage::pngData() const {
+    return encode(*this, "PNG", -1);
+}
 
 std::vector<std::uint8_t> UIImage::jpegData(double quality) const {
     return encode(*this, "JPEG", static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100));
 }
 
 bool UIImage::writePNG(const std::filesystem::path& path) const {
-    return bitmap_ && !bitmap_->image.isNull() && bitmap_->image.save(QString::fromStdString(path.string()), "PNG");
+    return bitmap_ && !bitmap_->image.isNull() &&
+           bitmap_->image.save(QString::fromStdString(path.string()), "PNG");
 }
 
 } // namespace UIKit

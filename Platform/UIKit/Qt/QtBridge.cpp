@@ -21,15 +21,16 @@ void ensureApplication() {
 
 QColor color(const UIColor& c, const UITraitCollection& traits) {
     const UIColor r = c.resolved(traits);
-    return QColor::fromRgbF(static_cast<float>(r.red()), static_cast<float>(r.green()), static_cast<float>(r.blue()),
-                            static_cast<float>(r.alpha()));
+    return QColor::fromRgbF(static_cast<float>(r.red()), static_cast<float>(r.green()),
+                            static_cast<float>(r.blue()), static_cast<float>(r.alpha()));
 }
 
 QFont font(const UIFont& f) {
     ensureApplication();
     static const bool hasFamily = QFontDatabase::families().contains(string(f.familyName()));
     QFont font;
-    font.setFamilies(hasFamily ? QStringList{string(f.familyName()), "DejaVu Sans"} : QStringList{"DejaVu Sans"});
+    font.setFamilies(hasFamily ? QStringList{string(f.familyName()), "DejaVu Sans"}
+                               : QStringList{"DejaVu Sans"});
     font.setWeight(static_cast<QFont::Weight>(f.cssWeight()));
     font.setItalic(f.isItalic());
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -44,12 +45,18 @@ QPainterPath path(const CGPath& p) {
     QPainterPath out;
     for (const auto& e : p.elements()) {
         switch (e.type) {
-        case CGPath::ElementType::moveTo: out.moveTo(point(e.points[0])); break;
-        case CGPath::ElementType::lineTo: out.lineTo(point(e.points[0])); break;
+        case CGPath::ElementType::moveTo:
+            out.moveTo(point(e.points[0]));
+            break;
+        case CGPath::ElementType::lineTo:
+            out.lineTo(point(e.points[0]));
+            break;
         case CGPath::ElementType::curveTo:
             out.cubicTo(point(e.points[1]), point(e.points[2]), point(e.points[0]));
             break;
-        case CGPath::ElementType::close: out.closeSubpath(); break;
+        case CGPath::ElementType::close:
+            out.closeSubpath();
+            break;
         }
     }
     return out;
@@ -110,10 +117,14 @@ void drawImage(QPainter& painter, const UIImage& image, const QRectF& target, co
     // Nine pieces: corners keep their size, edges stretch or tile along one axis, the centre along both.
     const double s = image.scale();
     const UIEdgeInsets caps = image.capInsets();
-    const double sx[4] = {0, caps.left * s, source.width() - caps.right * s, static_cast<double>(source.width())};
-    const double sy[4] = {0, caps.top * s, source.height() - caps.bottom * s, static_cast<double>(source.height())};
-    const double tx[4] = {target.left(), target.left() + caps.left, target.right() - caps.right, target.right()};
-    const double ty[4] = {target.top(), target.top() + caps.top, target.bottom() - caps.bottom, target.bottom()};
+    const double sx[4] = {0, caps.left * s, source.width() - caps.right * s,
+                          static_cast<double>(source.width())};
+    const double sy[4] = {0, caps.top * s, source.height() - caps.bottom * s,
+                          static_cast<double>(source.height())};
+    const double tx[4] = {target.left(), target.left() + caps.left, target.right() - caps.right,
+                          target.right()};
+    const double ty[4] = {target.top(), target.top() + caps.top, target.bottom() - caps.bottom,
+                          target.bottom()};
     const bool tile = image.resizingMode() == UIImageResizingMode::tile;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -34,10 +34,18 @@ void ensureApplication();
 QColor color(const UIColor& c, const UITraitCollection& traits);
 QFont font(const UIFont& f);
 QPainterPath path(const CGPath& p);
-inline QRectF rect(const CGRect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
-inline QPointF point(CGPoint p) { return {p.x, p.y}; }
-inline QTransform transform(const CGAffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
-inline QString string(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QRectF rect(const CGRect& r) {
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+inline QPointF point(CGPoint p) {
+    return {p.x, p.y};
+}
+inline QTransform transform(const CGAffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
+inline QString string(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 constexpr double kDotsPerInch = 96;
 // Gives an image the resolution fonts are sized for.

@@ -41,10 +41,14 @@ SetText prepare(const NSAttributedString& text, const TextStyle& style, const UI
 
 Qt::Alignment alignment(NSTextAlignment a) {
     switch (a) {
-    case NSTextAlignment::center: return Qt::AlignHCenter;
-    case NSTextAlignment::right: return Qt::AlignRight;
-    case NSTextAlignment::justified: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+    case NSTextAlignment::center:
+        return Qt::AlignHCenter;
+    case NSTextAlignment::right:
+        return Qt::AlignRight;
+    case NSTextAlignment::justified:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -63,8 +67,9 @@ Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal 
     const bool wraps = style.numberOfLines != 1 || style.lineBreakMode == NSLineBreakMode::byWordWrapping ||
                        style.lineBreakMode == NSLineBreakMode::byCharWrapping;
     option.setWrapMode(!wraps || style.numberOfLines == 1 ? QTextOption::NoWrap
-                       : style.lineBreakMode == NSLineBreakMode::byCharWrapping ? QTextOption::WrapAnywhere
-                                                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                       : style.lineBreakMode == NSLineBreakMode::byCharWrapping
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setFormats(set.formats);
     Laid laid;
@@ -77,16 +82,18 @@ Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal 
         }
         line.setLineWidth(width);
         const bool lastAllowed = style.numberOfLines > 0 && laid.lineCount + 1 == style.numberOfLines;
-        const bool overflows = line.textStart() + line.textLength() < set.text.size() || line.naturalTextWidth() > width + 0.01;
+        const bool overflows =
+            line.textStart() + line.textLength() < set.text.size() || line.naturalTextWidth() > width + 0.01;
         const bool truncating = style.lineBreakMode == NSLineBreakMode::byTruncatingTail ||
                                 style.lineBreakMode == NSLineBreakMode::byTruncatingHead ||
                                 style.lineBreakMode == NSLineBreakMode::byTruncatingMiddle;
         if (lastAllowed && overflows && truncating && width < kUnbounded) {
             // The rest of the text goes on this line, elided; Qt's line is dropped from the layout.
             const QFont lineFont = set.formats.empty() ? set.baseFont : set.formats.front().format.font();
-            const Qt::TextElideMode mode = style.lineBreakMode == NSLineBreakMode::byTruncatingHead     ? Qt::ElideLeft
-                                           : style.lineBreakMode == NSLineBreakMode::byTruncatingMiddle ? Qt::ElideMiddle
-                                                                                                         : Qt::ElideRight;
+            const Qt::TextElideMode mode =
+                style.lineBreakMode == NSLineBreakMode::byTruncatingHead     ? Qt::ElideLeft
+                : style.lineBreakMode == NSLineBreakMode::byTruncatingMiddle ? Qt::ElideMiddle
+                                                                             : Qt::ElideRight;
             QFontMetricsF metrics(lineFont, &QtBridge::measuringDevice());
             const QString rest = set.text.mid(line.textStart()).replace(QChar::LineSeparator, QChar(' '));
             laid.truncated = true;
@@ -157,8 +164,10 @@ void CGContext::drawText(const NSAttributedString& text, const TextStyle& style,
         QFontMetricsF metrics(font, &QtBridge::measuringDevice());
         const qreal lineWidth = metrics.horizontalAdvance(laid.elided);
         qreal x = rect.origin.x;
-        if (style.alignment == NSTextAlignment::center) x += (width - lineWidth) / 2;
-        if (style.alignment == NSTextAlignment::right) x += width - lineWidth;
+        if (style.alignment == NSTextAlignment::center)
+            x += (width - lineWidth) / 2;
+        if (style.alignment == NSTextAlignment::right)
+            x += width - lineWidth;
         painter.setFont(font);
         painter.setPen(color);
         painter.drawText(QPointF(x, rect.origin.y + laid.elidedY + metrics.ascent()), laid.elided);

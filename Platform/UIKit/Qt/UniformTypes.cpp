@@ -13,26 +13,48 @@ namespace {
 
 // Each identifier with the one it conforms to.
 const std::map<std::string, std::string>& parents() {
-    static const std::map<std::string, std::string> table{
-        {"com.microsoft.waveform-audio", "public.audio"}, {"public.aiff-audio", "public.audio"},
-        {"public.aifc-audio", "public.audio"}, {"com.apple.coreaudio-format", "public.audio"},
-        {"public.mp3", "public.audio"}, {"public.mpeg-4-audio", "public.audio"}, {"org.xiph.flac", "public.audio"},
-        {"public.ogg-audio", "public.audio"}, {"public.audio", "public.audiovisual-content"},
-        {"public.mpeg-4", "public.movie"}, {"com.apple.quicktime-movie", "public.movie"},
-        {"com.apple.m4v-video", "public.movie"}, {"public.movie", "public.audiovisual-content"},
-        {"public.audiovisual-content", "public.content"}, {"public.jpeg", "public.image"}, {"public.png", "public.image"},
-        {"public.image", "public.content"}, {"public.plain-text", "public.text"}, {"public.text", "public.content"},
-        {"public.content", "public.data"}, {"public.folder", "public.item"}, {"public.data", "public.item"}};
+    static const std::map<std::string, std::string> table{{"com.microsoft.waveform-audio", "public.audio"},
+                                                          {"public.aiff-audio", "public.audio"},
+                                                          {"public.aifc-audio", "public.audio"},
+                                                          {"com.apple.coreaudio-format", "public.audio"},
+                                                          {"public.mp3", "public.audio"},
+                                                          {"public.mpeg-4-audio", "public.audio"},
+                                                          {"org.xiph.flac", "public.audio"},
+                                                          {"public.ogg-audio", "public.audio"},
+                                                          {"public.audio", "public.audiovisual-content"},
+                                                          {"public.mpeg-4", "public.movie"},
+                                                          {"com.apple.quicktime-movie", "public.movie"},
+                                                          {"com.apple.m4v-video", "public.movie"},
+                                                          {"public.movie", "public.audiovisual-content"},
+                                                          {"public.audiovisual-content", "public.content"},
+                                                          {"public.jpeg", "public.image"},
+                                                          {"public.png", "public.image"},
+                                                          {"public.image", "public.content"},
+                                                          {"public.plain-text", "public.text"},
+                                                          {"public.text", "public.content"},
+                                                          {"public.content", "public.data"},
+                                                          {"public.folder", "public.item"},
+                                                          {"public.data", "public.item"}};
     return table;
 }
 
 const std::map<std::string, std::string>& byExtension() {
-    static const std::map<std::string, std::string> table{
-        {"wav", "com.microsoft.waveform-audio"}, {"aif", "public.aiff-audio"}, {"aiff", "public.aiff-audio"},
-        {"aifc", "public.aifc-audio"}, {"caf", "com.apple.coreaudio-format"}, {"mp3", "public.mp3"},
-        {"m4a", "public.mpeg-4-audio"}, {"flac", "org.xiph.flac"}, {"ogg", "public.ogg-audio"},
-        {"mp4", "public.mpeg-4"}, {"mov", "com.apple.quicktime-movie"}, {"m4v", "com.apple.m4v-video"},
-        {"jpg", "public.jpeg"}, {"jpeg", "public.jpeg"}, {"png", "public.png"}, {"txt", "public.plain-text"}};
+    static const std::map<std::string, std::string> table{{"wav", "com.microsoft.waveform-audio"},
+                                                          {"aif", "public.aiff-audio"},
+                                                          {"aiff", "public.aiff-audio"},
+                                                          {"aifc", "public.aifc-audio"},
+                                                          {"caf", "com.apple.coreaudio-format"},
+                                                          {"mp3", "public.mp3"},
+                                                          {"m4a", "public.mpeg-4-audio"},
+                                                          {"flac", "org.xiph.flac"},
+                                                          {"ogg", "public.ogg-audio"},
+                                                          {"mp4", "public.mpeg-4"},
+                                                          {"mov", "com.apple.quicktime-movie"},
+                                                          {"m4v", "com.apple.m4v-video"},
+                                                          {"jpg", "public.jpeg"},
+                                                          {"jpeg", "public.jpeg"},
+                                                          {"png", "public.png"},
+                                                          {"txt", "public.plain-text"}};
     return table;
 }
 
@@ -40,24 +62,34 @@ const std::map<std::string, std::string>& byExtension() {
 
 std::string typeIdentifierForFile(const std::filesystem::path& file) {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return "public.folder";
+    if (std::filesystem::is_directory(file, error))
+        return "public.folder";
     std::string extension = file.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (auto found = byExtension().find(extension); found != byExtension().end()) return found->second;
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (auto found = byExtension().find(extension); found != byExtension().end())
+        return found->second;
     const auto mime = QMimeDatabase().mimeTypeForFile(QtBridge::string(file.string())).name();
-    if (mime.startsWith("audio/")) return "public.audio";
-    if (mime.startsWith("video/")) return "public.movie";
-    if (mime.startsWith("image/")) return "public.image";
-    if (mime.startsWith("text/")) return "public.text";
+    if (mime.startsWith("audio/"))
+        return "public.audio";
+    if (mime.startsWith("video/"))
+        return "public.movie";
+    if (mime.startsWith("image/"))
+        return "public.image";
+    if (mime.startsWith("text/"))
+        return "public.text";
     return "public.data";
 }
 
 bool fileConformsToType(const std::filesystem::path& file, const std::string& typeIdentifier) {
     for (std::string type = typeIdentifierForFile(file);;) {
-        if (type == typeIdentifier) return true;
+        if (type == typeIdentifier)
+            return true;
         auto parent = parents().find(type);
-        if (parent == parents().end()) return false;
+        if (parent == parents().end())
+            return false;
         type = parent->second;
     }
 }

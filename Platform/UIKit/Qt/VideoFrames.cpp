@@ -2,8 +2,8 @@
 // frames in place.
 
 #include "UIKit/CALayerAnimationTool.h"
-#include "UIKit/CVPixelBufferImage.h"
 #include "UIKit/CARenderer.h"
+#include "UIKit/CVPixelBufferImage.h"
 #include "UIKit/Qt/QtBridge.h"
 
 #include <cstring>
@@ -11,21 +11,23 @@
 namespace UIKit {
 
 std::shared_ptr<AVFoundation::CVPixelBuffer> pixelBufferFromImage(const UIImage& image) {
-    if (image.isNull()) return nullptr;
+    if (image.isNull())
+        return nullptr;
     const QImage pixels = image.bitmap()->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     auto buffer = AVFoundation::CVPixelBuffer::create(pixels.width(), pixels.height());
-    if (!buffer) return nullptr;
+    if (!buffer)
+        return nullptr;
     for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(buffer->baseAddress() + size_t(y) * size_t(buffer->bytesPerRow()), pixels.constScanLine(y),
-                    size_t(buffer->bytesPerRow()));
+        std::memcpy(buffer->baseAddress() + size_t(y) * size_t(buffer->bytesPerRow()),
+                    pixels.constScanLine(y), size_t(buffer->bytesPerRow()));
     return buffer;
 }
 
 void CALayerAnimationTool::render(double videoTime, const AVFoundation::CVPixelBuffer& videoFrame,
                                   AVFoundation::CVPixelBuffer& output) {
     // Both buffers are premultiplied BGRA, which is Qt's ARGB32 premultiplied in memory.
-    const QImage frame(videoFrame.baseAddress(), videoFrame.width(), videoFrame.height(), videoFrame.bytesPerRow(),
-                       QImage::Format_ARGB32_Premultiplied);
+    const QImage frame(videoFrame.baseAddress(), videoFrame.width(), videoFrame.height(),
+                       videoFrame.bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
     QImage target(output.baseAddress(), output.width(), output.height(), output.bytesPerRow(),
                   QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::black);

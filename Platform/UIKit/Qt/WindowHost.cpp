@@ -27,27 +27,43 @@ namespace {
 
 std::string keyName(const QKeyEvent& e) {
     switch (e.key()) {
-    case Qt::Key_Up: return UIKeyInput::upArrow;
-    case Qt::Key_Down: return UIKeyInput::downArrow;
-    case Qt::Key_Left: return UIKeyInput::leftArrow;
-    case Qt::Key_Right: return UIKeyInput::rightArrow;
-    case Qt::Key_Escape: return UIKeyInput::escape;
-    case Qt::Key_Return: case Qt::Key_Enter: return UIKeyInput::returnKey;
-    case Qt::Key_Backspace: return UIKeyInput::backspace;
-    case Qt::Key_Tab: return UIKeyInput::tab;
-    default: break;
+    case Qt::Key_Up:
+        return UIKeyInput::upArrow;
+    case Qt::Key_Down:
+        return UIKeyInput::downArrow;
+    case Qt::Key_Left:
+        return UIKeyInput::leftArrow;
+    case Qt::Key_Right:
+        return UIKeyInput::rightArrow;
+    case Qt::Key_Escape:
+        return UIKeyInput::escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return UIKeyInput::returnKey;
+    case Qt::Key_Backspace:
+        return UIKeyInput::backspace;
+    case Qt::Key_Tab:
+        return UIKeyInput::tab;
+    default:
+        break;
     }
-    if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) return std::string(1, static_cast<char>('a' + (e.key() - Qt::Key_A)));
-    if (e.key() >= Qt::Key_Space && e.key() < Qt::Key_A) return std::string(1, static_cast<char>(e.key()));
+    if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+        return std::string(1, static_cast<char>('a' + (e.key() - Qt::Key_A)));
+    if (e.key() >= Qt::Key_Space && e.key() < Qt::Key_A)
+        return std::string(1, static_cast<char>(e.key()));
     return e.text().toStdString();
 }
 
 std::uint32_t modifiers(Qt::KeyboardModifiers m) {
     std::uint32_t flags = 0;
-    if (m & Qt::ShiftModifier) flags |= UIKeyModifierShift;
-    if (m & Qt::ControlModifier) flags |= UIKeyModifierCommand; // the desktop's command key
-    if (m & Qt::AltModifier) flags |= UIKeyModifierAlternate;
-    if (m & Qt::MetaModifier) flags |= UIKeyModifierControl;
+    if (m & Qt::ShiftModifier)
+        flags |= UIKeyModifierShift;
+    if (m & Qt::ControlModifier)
+        flags |= UIKeyModifierCommand; // the desktop's command key
+    if (m & Qt::AltModifier)
+        flags |= UIKeyModifierAlternate;
+    if (m & Qt::MetaModifier)
+        flags |= UIKeyModifierControl;
     return flags;
 }
 
@@ -75,7 +91,8 @@ struct UIWindow::Host::Widget : QWidget {
     void syncScale() {
         const double dpr = devicePixelRatioF();
         const CGFloat scale = dpr >= 1.5 ? 2 : 1;
-        if (window.screenScale() != scale) window.setScreenScale(scale);
+        if (window.screenScale() != scale)
+            window.setScreenScale(scale);
     }
 
     // Draws the layer tree into the frame kept from the last paint, within `region` only, and
@@ -84,7 +101,8 @@ struct UIWindow::Host::Widget : QWidget {
     void paintEvent(QPaintEvent* event) override {
         syncScale();
         const double dpr = devicePixelRatioF();
-        const QSize pixels(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+        const QSize pixels(static_cast<int>(std::ceil(width() * dpr)),
+                           static_cast<int>(std::ceil(height() * dpr)));
         QRegion region = event->region();
         if (frame.size() != pixels || frame.devicePixelRatio() != dpr) {
             frame = newPicture(pixels, dpr);
@@ -105,7 +123,8 @@ struct UIWindow::Host::Widget : QWidget {
         } else {
             window.layoutIfNeeded();
             draw(frame, region, now);
-            if (const CALayer* fading = window.layer().soleFadingLayer(now)) keepFade(*fading, pixels, dpr, now);
+            if (const CALayer* fading = window.layer().soleFadingLayer(now))
+                keepFade(*fading, pixels, dpr, now);
         }
         {
             QPainter screen(this);
@@ -114,9 +133,12 @@ struct UIWindow::Host::Widget : QWidget {
             screen.drawImage(shown, frame, QRectF(shown.topLeft() * dpr, shown.size() * dpr));
         }
         const CGRect area = fade.layer ? fade.area : window.layer().runningAnimationArea(now);
-        if (area.isEmpty()) return;
-        animatedArea = QRect(static_cast<int>(std::floor(area.minX())) - 2, static_cast<int>(std::floor(area.minY())) - 2,
-                             static_cast<int>(std::ceil(area.size.width)) + 5, static_cast<int>(std::ceil(area.size.height)) + 5);
+        if (area.isEmpty())
+            return;
+        animatedArea = QRect(static_cast<int>(std::floor(area.minX())) - 2,
+                             static_cast<int>(std::floor(area.minY())) - 2,
+                             static_cast<int>(std::ceil(area.size.width)) + 5,
+                             static_cast<int>(std::ceil(area.size.height)) + 5);
         // A fade over an unchanged picture changes only an opacity, smoothly enough at 25 frames
         // a second, which keeps a window that only pulses a hint nearly idle.
         animationTimer.start(fade.layer ? 40 : 16);
@@ -150,10 +172,13 @@ struct UIWindow::Host::Widget : QWidget {
             aboveOpacity *= l->superlayer()->presented<double>("opacity", now);
         }
         const CGRect rootBounds = window.layer().bounds();
-        toWindow = toWindow.concatenating(CGAffineTransform::translation(-rootBounds.origin.x, -rootBounds.origin.y));
+        toWindow = toWindow.concatenating(
+            CGAffineTransform::translation(-rootBounds.origin.x, -rootBounds.origin.y));
         const CGRect box = layer.subtreeBounds().insetBy(-8, -8);
         const CGRect bounds = layer.bounds();
-        fade.layerPicture = newPicture(QSize(static_cast<int>(std::ceil(box.size.width * dpr)), static_cast<int>(std::ceil(box.size.height * dpr))), dpr);
+        fade.layerPicture = newPicture(QSize(static_cast<int>(std::ceil(box.size.width * dpr)),
+                                             static_cast<int>(std::ceil(box.size.height * dpr))),
+                                       dpr);
         fade.layerPicture.fill(Qt::transparent);
         {
             QPainter painter(&fade.layerPicture);
@@ -176,26 +201,33 @@ struct UIWindow::Host::Widget : QWidget {
 
     CGPoint at(const QPointF& p) const { return {p.x(), p.y()}; }
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) window.sendTouch(UITouchPhase::began, at(e->position()));
+        if (e->button() == Qt::LeftButton)
+            window.sendTouch(UITouchPhase::began, at(e->position()));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() & Qt::LeftButton) window.sendTouch(UITouchPhase::moved, at(e->position()));
+        if (e->buttons() & Qt::LeftButton)
+            window.sendTouch(UITouchPhase::moved, at(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) window.sendTouch(UITouchPhase::ended, at(e->position()));
+        if (e->button() == Qt::LeftButton)
+            window.sendTouch(UITouchPhase::ended, at(e->position()));
     }
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd ||
-            e->type() == QEvent::TouchCancel) {
+        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate ||
+            e->type() == QEvent::TouchEnd || e->type() == QEvent::TouchCancel) {
             auto* touch = static_cast<QTouchEvent*>(e);
             for (const auto& point : touch->points()) {
                 // Touch identifiers stay clear of the mouse's (0).
                 const int id = point.id() + 1;
                 UITouchPhase phase = UITouchPhase::moved;
-                if (point.state() == QEventPoint::Pressed) phase = UITouchPhase::began;
-                else if (point.state() == QEventPoint::Released) phase = UITouchPhase::ended;
-                else if (point.state() == QEventPoint::Stationary) continue;
-                if (e->type() == QEvent::TouchCancel) phase = UITouchPhase::cancelled;
+                if (point.state() == QEventPoint::Pressed)
+                    phase = UITouchPhase::began;
+                else if (point.state() == QEventPoint::Released)
+                    phase = UITouchPhase::ended;
+                else if (point.state() == QEventPoint::Stationary)
+                    continue;
+                if (e->type() == QEvent::TouchCancel)
+                    phase = UITouchPhase::cancelled;
                 window.sendTouch(phase, at(point.position()), id);
             }
             e->accept();
@@ -208,35 +240,45 @@ struct UIWindow::Host::Widget : QWidget {
             const bool minimized = windowState() & Qt::WindowMinimized;
             if (minimized != wasMinimized) {
                 wasMinimized = minimized;
-                if (minimized) WindowEvents::didMinimize(window);
-                else WindowEvents::didRestore(window);
+                if (minimized)
+                    WindowEvents::didMinimize(window);
+                else
+                    WindowEvents::didRestore(window);
             }
         } else if (e->type() == QEvent::ActivationChange) {
-            if (isActiveWindow()) WindowEvents::didActivate(window);
-            else WindowEvents::didDeactivate(window);
+            if (isActiveWindow())
+                WindowEvents::didActivate(window);
+            else
+                WindowEvents::didDeactivate(window);
         }
         QWidget::changeEvent(e);
     }
     static std::vector<std::string> droppedURLs(const QMimeData* data) {
         std::vector<std::string> urls;
         if (data && data->hasUrls())
-            for (const auto& url : data->urls()) urls.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+            for (const auto& url : data->urls())
+                urls.push_back(url.toString(QUrl::FullyEncoded).toStdString());
         return urls;
     }
     static CGPoint dropPoint(const QDropEvent* e) { return {e->position().x(), e->position().y()}; }
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
+        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData())))
+            e->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent* e) override {
-        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
-        else e->ignore();
+        if (WindowEvents::canAcceptDrop(window, dropPoint(e), droppedURLs(e->mimeData())))
+            e->acceptProposedAction();
+        else
+            e->ignore();
     }
     void dropEvent(QDropEvent* e) override {
-        if (WindowEvents::performDrop(window, dropPoint(e), droppedURLs(e->mimeData()))) e->acceptProposedAction();
+        if (WindowEvents::performDrop(window, dropPoint(e), droppedURLs(e->mimeData())))
+            e->acceptProposedAction();
     }
     void keyPressEvent(QKeyEvent* e) override {
         UIKeyPress press{keyName(*e), e->text().toStdString(), modifiers(e->modifiers())};
-        if (!window.sendKey(press)) QWidget::keyPressEvent(e);
+        if (!window.sendKey(press))
+            QWidget::keyPressEvent(e);
     }
 
     UIWindow& window;
@@ -246,7 +288,7 @@ struct UIWindow::Host::Widget : QWidget {
     struct {
         const CALayer* layer = nullptr; // the fading layer the pictures are of, if any
         QImage rest, layerPicture;
-        QRectF box; // where layerPicture lies, in the layer's bounds coordinates
+        QRectF box;  // where layerPicture lies, in the layer's bounds coordinates
         CGRect area; // the same in the window
         QTransform toWindow;
         double aboveOpacity = 1;
@@ -257,7 +299,8 @@ struct UIWindow::Host::Widget : QWidget {
 UIWindow::Host::Host(UIWindow& window, const std::string& title) {
     QtBridge::ensureApplication();
     widget = std::make_unique<Widget>(window);
-    widget->setWindowTitle(QtBridge::string(title.empty() ? Foundation::ProductIdentity::current().name : title));
+    widget->setWindowTitle(
+        QtBridge::string(title.empty() ? Foundation::ProductIdentity::current().name : title));
 }
 
 UIWindow::Host::~Host() = default;
@@ -268,8 +311,12 @@ void UIWindow::Host::show() {
     widget->activateWindow();
 }
 
-void UIWindow::Host::update() { widget->update(); }
+void UIWindow::Host::update() {
+    widget->update();
+}
 
-void UIWindow::Host::setTitle(const std::string& title) { widget->setWindowTitle(QtBridge::string(title)); }
+void UIWindow::Host::setTitle(const std::string& title) {
+    widget->setWindowTitle(QtBridge::string(title));
+}
 
 } // namespace UIKit

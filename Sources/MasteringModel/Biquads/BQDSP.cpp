@@ -61,14 +61,16 @@ void BQDSP::filterContiguousData(float* data, uint32_t frames, uint32_t channel)
     filterCascade(&self, 1, data, frames, channel);
 }
 
-void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel) {
+void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
+                          uint32_t channel) {
     constexpr uint32_t kGroup = 8;
     if (channel > 1) {
         return;
     }
     for (uint32_t first = 0; first < count; first += kGroup) {
         const uint32_t n = std::min(kGroup, count - first);
-        if (std::any_of(filters + first, filters + first + n, [&](const BQDSP* f) { return f->glideLeft_[channel] > 0; })) {
+        if (std::any_of(filters + first, filters + first + n,
+                        [&](const BQDSP* f) { return f->glideLeft_[channel] > 0; })) {
             filterGliding(filters + first, n, data, frames, channel);
             continue;
         }
@@ -89,7 +91,8 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
         for (uint32_t i = 0; i < frames; ++i) {
             double x = data[i];
             for (uint32_t f = 0; f < n; ++f) {
-                const double y = k[f][0] * x + k[f][1] * h[f][0] + k[f][2] * h[f][1] - k[f][3] * h[f][2] - k[f][4] * h[f][3];
+                const double y = k[f][0] * x + k[f][1] * h[f][0] + k[f][2] * h[f][1] - k[f][3] * h[f][2] -
+                                 k[f][4] * h[f][3];
                 h[f][1] = h[f][0];
                 h[f][0] = x;
                 h[f][3] = h[f][2];
@@ -112,7 +115,8 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
     }
 }
 
-void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel) {
+void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
+                          uint32_t channel) {
     for (uint32_t i = 0; i < frames; ++i) {
         double x = data[i];
         for (uint32_t f = 0; f < count; ++f) {
@@ -123,13 +127,14 @@ void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, ui
                 --left;
                 const double reached = 1.0 - double(left) / double(filter.glideLength_);
                 for (int j = 0; j < 5; ++j) {
-                    k[j] = filter.glideStart_[j] + (filter.coefficients_[j] - filter.glideStart_[j]) * reached;
+                    k[j] =
+                        filter.glideStart_[j] + (filter.coefficients_[j] - filter.glideStart_[j]) * reached;
                 }
             } else {
                 std::copy(filter.coefficients_, filter.coefficients_ + 5, k);
             }
-            double (&in)[2] = filter.inputKeep_[channel];
-            double (&out)[2] = filter.outputKeep_[channel];
+            double(&in)[2] = filter.inputKeep_[channel];
+            double(&out)[2] = filter.outputKeep_[channel];
             const double y = k[0] * x + k[1] * in[1] + k[2] * in[0] - k[3] * out[1] - k[4] * out[0];
             in[0] = in[1];
             in[1] = x;

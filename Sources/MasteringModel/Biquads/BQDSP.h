@@ -60,7 +60,8 @@ public:
     void filterContiguousData(float* data, uint32_t frames, uint32_t channel);
     // Runs `count` filters one after another over the data, sample by sample, so that the
     // filters' recursions overlap; the same result as one filterContiguousData call per filter.
-    static void filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel);
+    static void filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
+                              uint32_t channel);
     // Forgets the kept samples of both channels, and any glide.
     void resetHistory();
 
@@ -81,18 +82,13 @@ public:
 protected:
     // What a kind's formula is written in: cos ω, sin ω, alpha = sin ω / 2Q, the amplitude
     // A = 10^(G/40) and Q, all in single or all in double precision.
-    template <typename T>
-    struct Terms {
-        T c, s, alpha, A, Q;
-    };
+    template <typename T> struct Terms { T c, s, alpha, A, Q; };
     // a0, b0, b1, b2, a1, a2 of a kind, before they are divided by a0.
+    template <typename T> struct Sextet { T a0, b0, b1, b2, a1, a2; };
     template <typename T>
-    struct Sextet {
-        T a0, b0, b1, b2, a1, a2;
-    };
-    template <typename T>
-    static Sextet<T> sextet(T a0, std::type_identity_t<T> b0, std::type_identity_t<T> b1, std::type_identity_t<T> b2,
-                            std::type_identity_t<T> a1, std::type_identity_t<T> a2) {
+    static Sextet<T> sextet(T a0, std::type_identity_t<T> b0, std::type_identity_t<T> b1,
+                            std::type_identity_t<T> b2, std::type_identity_t<T> a1,
+                            std::type_identity_t<T> a2) {
         return {a0, b0, b1, b2, a1, a2};
     }
 
@@ -100,8 +96,7 @@ protected:
     // and double. Nothing is installed where the band passes through or keeps its coefficients;
     // a formula whose denominator is unstable even in double precision is reported (see
     // setReportsInstability) and the filter passes its input through instead.
-    template <typename Formula>
-    void design(Formula formula);
+    template <typename Formula> void design(Formula formula);
 
 private:
     // Below this ω (24 Hz at 44.1 kHz, 214 Hz at 384 kHz), single precision gets 1 − cos ω, on
@@ -111,16 +106,15 @@ private:
 
     // The band's values kept in the ranges the filter runs at; false where nothing is designed.
     bool beginCalculation(double& omega, float& q, float& gain);
-    template <typename T>
-    Terms<T> terms(double omega, float q, float gain) const;
+    template <typename T> Terms<T> terms(double omega, float q, float gain) const;
     // Divides by a0 in the sextet's precision and installs the result if it is stable.
-    template <typename T>
-    bool install(const Sextet<T>& sextet);
+    template <typename T> bool install(const Sextet<T>& sextet);
     void passThrough();
     void stabilityWarning(double a1, double a2) const;
 
     // Filters the data through a group of filters of which at least one glides.
-    static void filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames, uint32_t channel);
+    static void filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
+                              uint32_t channel);
 
     float samplingRate_;
     double inputKeep_[2][2] = {{0, 0}, {0, 0}};
@@ -143,20 +137,19 @@ private:
     float Q_ = 0;
 };
 
-template <typename T>
-BQDSP::Terms<T> BQDSP::terms(double omega, float q, float gain) const {
+template <typename T> BQDSP::Terms<T> BQDSP::terms(double omega, float q, float gain) const {
     if constexpr (std::is_same_v<T, float>) {
         const float w = static_cast<float>(omega);
         const float s = std::sin(w);
-        return {std::cos(w), s, s / (q + q), static_cast<float>(std::sqrt(std::pow(10.0, double(gain / 20.0f)))), q};
+        return {std::cos(w), s, s / (q + q),
+                static_cast<float>(std::sqrt(std::pow(10.0, double(gain / 20.0f)))), q};
     } else {
         const double s = std::sin(omega);
         return {std::cos(omega), s, s / (2.0 * q), std::pow(10.0, double(gain) / 40.0), double(q)};
     }
 }
 
-template <typename T>
-bool BQDSP::install(const Sextet<T>& k) {
+template <typename T> bool BQDSP::install(const Sextet<T>& k) {
     const double normalised[5] = {k.b0 / k.a0, k.b1 / k.a0, k.b2 / k.a0, k.a1 / k.a0, k.a2 / k.a0};
     for (double value : normalised) {
         if (!std::isfinite(value)) {
@@ -174,8 +167,7 @@ bool BQDSP::install(const Sextet<T>& k) {
     return true;
 }
 
-template <typename Formula>
-void BQDSP::design(Formula formula) {
+template <typename Formula> void BQDSP::design(Formula formula) {
     double omega;
     float q, gain;
     if (!beginCalculation(omega, q, gain)) {

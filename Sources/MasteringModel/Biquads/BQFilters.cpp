@@ -11,7 +11,8 @@ void BQGainFilter::setG(float gain) {
 
 void BQPeakingEQFilter::calculateCoefficients() {
     design([](const auto& t) {
-        return sextet(1 + t.alpha / t.A, 1 + t.alpha * t.A, -2 * t.c, 1 - t.alpha * t.A, -2 * t.c, 1 - t.alpha / t.A);
+        return sextet(1 + t.alpha / t.A, 1 + t.alpha * t.A, -2 * t.c, 1 - t.alpha * t.A, -2 * t.c,
+                      1 - t.alpha / t.A);
     });
 }
 

@@ -8,14 +8,19 @@ using VelmoraPro::BandSlot;
 
 std::shared_ptr<BQDSP> makeBandFilter(BandSlot slot, float sampleRate) {
     switch (slot) {
-    case BandSlot::highPass: return std::make_shared<BQHighpassFilter>(sampleRate);
-    case BandSlot::lowShelf: return std::make_shared<BQLowShelvingFilter>(sampleRate);
-    case BandSlot::highShelf: return std::make_shared<BQHighShelvingFilter>(sampleRate);
-    case BandSlot::lowPass: return std::make_shared<BQLowpassFilter>(sampleRate);
+    case BandSlot::highPass:
+        return std::make_shared<BQHighpassFilter>(sampleRate);
+    case BandSlot::lowShelf:
+        return std::make_shared<BQLowShelvingFilter>(sampleRate);
+    case BandSlot::highShelf:
+        return std::make_shared<BQHighShelvingFilter>(sampleRate);
+    case BandSlot::lowPass:
+        return std::make_shared<BQLowpassFilter>(sampleRate);
     case BandSlot::peaking1:
     case BandSlot::peaking2:
     case BandSlot::peaking3:
-    case BandSlot::peaking4: break;
+    case BandSlot::peaking4:
+        break;
     }
     return std::make_shared<BQPeakingEQFilter>(sampleRate);
 }

@@ -84,9 +84,17 @@ inline constexpr std::array<MasteringParameter, kMasteringParameterCount> kMaste
 }};
 
 // The addresses of custom band 0 to 5's four parameters (band 1 to 6 in the identifiers).
-constexpr size_t customQAddress(size_t band) { return 4 * band + 3; }
-constexpr size_t customGainAddress(size_t band) { return 4 * band + 4; }
-constexpr size_t customEnabledAddress(size_t band) { return 4 * band + 5; }
-constexpr size_t customFrequencyAddress(size_t band) { return 4 * band + 6; }
+constexpr size_t customQAddress(size_t band) {
+    return 4 * band + 3;
+}
+constexpr size_t customGainAddress(size_t band) {
+    return 4 * band + 4;
+}
+constexpr size_t customEnabledAddress(size_t band) {
+    return 4 * band + 5;
+}
+constexpr size_t customFrequencyAddress(size_t band) {
+    return 4 * band + 6;
+}
 
 } // namespace VelmoraPro

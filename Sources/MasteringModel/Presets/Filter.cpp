@@ -9,14 +9,22 @@ bool isPeaking(BandSlot slot) {
 
 std::optional<MicProperties>& Filter::band(BandSlot slot) {
     switch (slot) {
-    case BandSlot::highPass: return highPassProperties;
-    case BandSlot::lowShelf: return lowShelfProperties;
-    case BandSlot::peaking1: return peakingProperties1;
-    case BandSlot::peaking2: return peakingProperties2;
-    case BandSlot::peaking3: return peakingProperties3;
-    case BandSlot::peaking4: return peakingProperties4;
-    case BandSlot::highShelf: return highShelfProperties;
-    case BandSlot::lowPass: break;
+    case BandSlot::highPass:
+        return highPassProperties;
+    case BandSlot::lowShelf:
+        return lowShelfProperties;
+    case BandSlot::peaking1:
+        return peakingProperties1;
+    case BandSlot::peaking2:
+        return peakingProperties2;
+    case BandSlot::peaking3:
+        return peakingProperties3;
+    case BandSlot::peaking4:
+        return peakingProperties4;
+    case BandSlot::highShelf:
+        return highShelfProperties;
+    case BandSlot::lowPass:
+        break;
     }
     return lowPassProperties;
 }

@@ -10,9 +10,9 @@ namespace VelmoraPro {
 
 // The eight band slots of a preset, in processing order.
 enum class BandSlot { highPass, lowShelf, peaking1, peaking2, peaking3, peaking4, highShelf, lowPass };
-inline constexpr std::array<BandSlot, 8> kBandSlots = {BandSlot::highPass, BandSlot::lowShelf, BandSlot::peaking1,
-                                                       BandSlot::peaking2, BandSlot::peaking3, BandSlot::peaking4,
-                                                       BandSlot::highShelf, BandSlot::lowPass};
+inline constexpr std::array<BandSlot, 8> kBandSlots = {
+    BandSlot::highPass, BandSlot::lowShelf, BandSlot::peaking1,  BandSlot::peaking2,
+    BandSlot::peaking3, BandSlot::peaking4, BandSlot::highShelf, BandSlot::lowPass};
 // The six bands the custom editor edits, its strips 0 to 5.
 inline constexpr std::array<BandSlot, 6> kEditableBandSlots = {BandSlot::lowShelf, BandSlot::peaking1,
                                                                BandSlot::peaking2, BandSlot::peaking3,

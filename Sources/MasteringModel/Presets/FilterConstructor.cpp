@@ -9,7 +9,8 @@ struct Gains {
     double p1, p2, p3;
 };
 
-MicProperties band(double frequency, double gain, double q, double minFrequency = 0, double maxFrequency = 100000) {
+MicProperties band(double frequency, double gain, double q, double minFrequency = 0,
+                   double maxFrequency = 100000) {
     MicProperties properties;
     properties.frequency = frequency;
     properties.gain = gain;
@@ -46,7 +47,8 @@ std::vector<std::shared_ptr<Filter>> FilterConstructor::buildFilters(const Local
     custom->convertDBtoGain = true;
     for (const CustomBand& entry : kCustomBands) {
         auto& properties = custom->band(entry.slot);
-        properties = band(entry.frequency, entry.gain, entry.q, entry.lowestFrequency, entry.highestFrequency);
+        properties =
+            band(entry.frequency, entry.gain, entry.q, entry.lowestFrequency, entry.highestFrequency);
         properties->enabled = entry.enabled;
     }
     list.push_back(custom);

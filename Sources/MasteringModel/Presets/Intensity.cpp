@@ -3,8 +3,9 @@
 namespace VelmoraPro {
 
 double bandGainAtIntensity(const MicProperties& band, BandSlot slot, int intensity) {
-    const std::optional<double>& explicitGain =
-        intensity == 1 ? band.preset1Gain : intensity == 3 ? band.preset3Gain : band.preset2Gain;
+    const std::optional<double>& explicitGain = intensity == 1   ? band.preset1Gain
+                                                : intensity == 3 ? band.preset3Gain
+                                                                 : band.preset2Gain;
     if (explicitGain) {
         return *explicitGain;
     }

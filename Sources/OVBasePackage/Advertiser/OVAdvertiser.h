@@ -1,6 +1,8 @@
 #pragma once
 
-namespace UIKit { class UIViewController; }
+namespace UIKit {
+class UIViewController;
+}
 
 // The publisher's applications a promotion can be shown for.
 enum class OVAdvertiserApp { velmora, tavik, oskel };

@@ -21,20 +21,32 @@ OVAudioEngine::OVAudioEngine()
 
 OVAudioEngine::~OVAudioEngine() {
     *alive_ = false;
-    for (auto token : sessionObservers_) AVAudioSession::sharedInstance().removeObserver(token);
+    for (auto token : sessionObservers_)
+        AVAudioSession::sharedInstance().removeObserver(token);
 }
 
-double OVAudioEngine::duration() const { return player ? player->duration() : 0; }
+double OVAudioEngine::duration() const {
+    return player ? player->duration() : 0;
+}
 
 double OVAudioEngine::currentTime() const {
-    if (player && player->status() == PlayerStatus::playing) return player->currentTime();
+    if (player && player->status() == PlayerStatus::playing)
+        return player->currentTime();
     return playbackTime;
 }
 
-double OVAudioEngine::activeSampleRate() const { return AudioSettings::sampleRate(); }
-double OVAudioEngine::leftAmplitude() const { return audioTracker ? double(audioTracker->leftAmplitude()) : 0; }
-double OVAudioEngine::rightAmplitude() const { return audioTracker ? double(audioTracker->rightAmplitude()) : 0; }
-PlayerStatus OVAudioEngine::playerStatus() const { return player ? player->status() : PlayerStatus::stopped; }
+double OVAudioEngine::activeSampleRate() const {
+    return AudioSettings::sampleRate();
+}
+double OVAudioEngine::leftAmplitude() const {
+    return audioTracker ? double(audioTracker->leftAmplitude()) : 0;
+}
+double OVAudioEngine::rightAmplitude() const {
+    return audioTracker ? double(audioTracker->rightAmplitude()) : 0;
+}
+PlayerStatus OVAudioEngine::playerStatus() const {
+    return player ? player->status() : PlayerStatus::stopped;
+}
 
 bool OVAudioEngine::isBluetoothConnected() const {
     const auto outputs = AVAudioSession::sharedInstance().currentRoute().outputs;
@@ -47,36 +59,43 @@ bool OVAudioEngine::isBluetoothConnected() const {
 bool OVAudioEngine::isHeadphonesOrBluetoothConnected() const {
     for (const auto& port : AVAudioSession::sharedInstance().currentRoute().outputs) {
         std::string name = port.portName;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (port.portType == AVFoundation::AVAudioSessionPortHeadphones || name.find("airpod") != std::string::npos ||
-            name.find("head") != std::string::npos || name.find("ear") != std::string::npos)
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (port.portType == AVFoundation::AVAudioSessionPortHeadphones ||
+            name.find("airpod") != std::string::npos || name.find("head") != std::string::npos ||
+            name.find("ear") != std::string::npos)
             return true;
     }
     return isBluetoothConnected();
 }
 
 void OVAudioEngine::subscribeTo(OVAudioEngineEvent event, const std::string& name, Handler handler) {
-    if (name.empty()) return;
+    if (name.empty())
+        return;
     eventSubscriptions[event][name] = std::move(handler);
 }
 
 void OVAudioEngine::unsubscribe(const std::string& name) {
     for (OVAudioEngineEvent event : allOVAudioEngineEvents) {
         auto found = eventSubscriptions.find(event);
-        if (found != eventSubscriptions.end()) found->second.erase(name);
+        if (found != eventSubscriptions.end())
+            found->second.erase(name);
     }
 }
 
 void OVAudioEngine::notifySubscribers(OVAudioEngineEvent event) {
     auto alive = alive_;
     Foundation::DispatchQueue::main().async([this, alive, event] {
-        if (!*alive) return;
+        if (!*alive)
+            return;
         // A snapshot: handlers may subscribe or unsubscribe while they run.
         auto found = eventSubscriptions.find(event);
-        if (found == eventSubscriptions.end()) return;
+        if (found == eventSubscriptions.end())
+            return;
         const auto handlers = found->second;
         for (const auto& [name, handler] : handlers)
-            if (handler) handler();
+            if (handler)
+                handler();
     });
 }
 
@@ -84,35 +103,41 @@ void OVAudioEngine::setupNotifications() {
     // The session delivers its notifications on the main queue, where the engine is destroyed too.
     auto& session = AVAudioSession::sharedInstance();
     auto alive = alive_;
-    sessionObservers_.push_back(session.addObserver(
-        AVFoundation::AVAudioSessionInterruptionNotification, [this, alive](const AVAudioSessionNotification& n) {
-            if (*alive) handleInterruption(n);
-        }));
-    sessionObservers_.push_back(session.addObserver(
-        AVFoundation::AVAudioSessionRouteChangeNotification, [this, alive](const AVAudioSessionNotification& n) {
-            if (*alive) handleRouteChange(n);
-        }));
+    sessionObservers_.push_back(session.addObserver(AVFoundation::AVAudioSessionInterruptionNotification,
+                                                    [this, alive](const AVAudioSessionNotification& n) {
+                                                        if (*alive)
+                                                            handleInterruption(n);
+                                                    }));
+    sessionObservers_.push_back(session.addObserver(AVFoundation::AVAudioSessionRouteChangeNotification,
+                                                    [this, alive](const AVAudioSessionNotification& n) {
+                                                        if (*alive)
+                                                            handleRouteChange(n);
+                                                    }));
 }
 
 void OVAudioEngine::setupAudioSession() {
     using namespace AVFoundation;
-    AudioSettings::setSession(AVAudioSessionCategory::playback, AVAudioSessionCategoryOptionMixWithOthers |
-                                                                     AVAudioSessionCategoryOptionAllowBluetooth |
-                                                                     AVAudioSessionCategoryOptionAllowBluetoothA2DP);
-    if (!AVAudioSession::sharedInstance().setActive(true, AVAudioSessionSetActiveOptionNotifyOthersOnDeactivation))
+    AudioSettings::setSession(AVAudioSessionCategory::playback,
+                              AVAudioSessionCategoryOptionMixWithOthers |
+                                  AVAudioSessionCategoryOptionAllowBluetooth |
+                                  AVAudioSessionCategoryOptionAllowBluetoothA2DP);
+    if (!AVAudioSession::sharedInstance().setActive(true,
+                                                    AVAudioSessionSetActiveOptionNotifyOthersOnDeactivation))
         NSLog("setting category or active state failed");
     NSLog("Sesions set to include bluetooth");
 }
 
 void OVAudioEngine::construct() {
-    if (isLoaded.exchange(true)) return;
+    if (isLoaded.exchange(true))
+        return;
     NSLog("Constructing Player");
     setupAudioSession();
     player = std::make_shared<AudioPlayer>();
     // The player delivers its completion on the main queue, where the engine is destroyed too.
     auto alive = alive_;
     player->setCompletionHandler([this, alive] {
-        if (!*alive) return;
+        if (!*alive)
+            return;
         playbackTime = 0;
         notifySubscribers(OVAudioEngineEvent::playbackCompleted);
     });
@@ -122,9 +147,9 @@ void OVAudioEngine::construct() {
     booster = std::make_shared<Fader>(preGainBooster, 1.0f);
     outputMixer->addInput(booster);
     engine->setOutput(outputMixer);
-    audioTracker = std::make_shared<AmplitudeTap>(booster, 1024, StereoMode::center, AnalysisMode::rms,
-                                                  &Foundation::DispatchQueue::global(Foundation::QualityOfService::userInteractive),
-                                                  [](float) {});
+    audioTracker = std::make_shared<AmplitudeTap>(
+        booster, 1024, StereoMode::center, AnalysisMode::rms,
+        &Foundation::DispatchQueue::global(Foundation::QualityOfService::userInteractive), [](float) {});
     audioTracker->start();
     try {
         engine->start();
@@ -133,10 +158,13 @@ void OVAudioEngine::construct() {
 }
 
 void OVAudioEngine::destruct() {
-    if (!isLoaded.exchange(false)) return;
+    if (!isLoaded.exchange(false))
+        return;
     NSLog("Destructing existing setup");
-    if (player) player->stop();
-    if (audioTracker) audioTracker->stop();
+    if (player)
+        player->stop();
+    if (audioTracker)
+        audioTracker->stop();
     outputMixer->removeInput(booster);
     engine->stop();
     engine->reset();
@@ -171,10 +199,13 @@ namespace {
 
 // An unsigned integer under `key`; nothing without user information or with another type there.
 std::optional<uint64_t> unsignedValue(const AVAudioSessionNotification& notification, const char* key) {
-    if (!notification.userInfo) return std::nullopt;
+    if (!notification.userInfo)
+        return std::nullopt;
     auto found = notification.userInfo->find(key);
-    if (found == notification.userInfo->end()) return std::nullopt;
-    if (const auto* value = std::any_cast<uint64_t>(&found->second)) return *value;
+    if (found == notification.userInfo->end())
+        return std::nullopt;
+    if (const auto* value = std::any_cast<uint64_t>(&found->second))
+        return *value;
     return std::nullopt;
 }
 
@@ -182,12 +213,14 @@ std::optional<uint64_t> unsignedValue(const AVAudioSessionNotification& notifica
 
 void OVAudioEngine::handleRouteChange(const AVAudioSessionNotification& notification) {
     const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionRouteChangeReasonKey);
-    if (!value) return;
+    if (!value)
+        return;
     const uint64_t reason = *value;
     const bool acts = reason < 3;
     NSLog(stringWithFormat("Audio route changed: %llu %s %s", static_cast<unsigned long long>(reason),
                            acts ? "true" : "false", isLoaded ? "true" : "false"));
-    if (!acts || !isLoaded) return;
+    if (!acts || !isLoaded)
+        return;
     stop();
     reactivateEngine();
     NSLog("Notify subscribers and restart engine");
@@ -196,27 +229,32 @@ void OVAudioEngine::handleRouteChange(const AVAudioSessionNotification& notifica
 
 void OVAudioEngine::handleInterruption(const AVAudioSessionNotification& notification) {
     const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionInterruptionTypeKey);
-    if (!value) return;
+    if (!value)
+        return;
     const uint64_t type = *value;
     if (type == 0) {
         auto alive = alive_;
         Foundation::DispatchQueue::main().async([this, alive] {
-            if (*alive) reactivateEngine();
+            if (*alive)
+                reactivateEngine();
         });
     } else if (type == 1) {
         NSLog("Handling interrupt began");
-        if (player && player->status() != PlayerStatus::stopped) stop();
+        if (player && player->status() != PlayerStatus::stopped)
+            stop();
         notifySubscribers(OVAudioEngineEvent::playbackInterrupted);
     }
 }
 
 void OVAudioEngine::updateGain(double gain) {
     NSLog(stringWithFormat("OVAudioEngine - update gain: %f", gain));
-    if (booster) booster->setGain(float(gain));
+    if (booster)
+        booster->setGain(float(gain));
 }
 
 void OVAudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
-                                 const std::function<void()>& prerender, const std::function<void(double)>& progress) {
+                                 const std::function<void()>& prerender,
+                                 const std::function<void(double)>& progress) {
     engine->renderToFile(file, maximumFrameCount, duration, prerender, progress);
 }
 
@@ -230,24 +268,29 @@ void OVAudioEngine::reactivateEngine() {
 }
 
 void OVAudioEngine::play() {
-    if (!player) return;
-    if (playbackTime == player->duration()) playbackTime = 0;
+    if (!player)
+        return;
+    if (playbackTime == player->duration())
+        playbackTime = 0;
     player->play(playbackTime);
 }
 
 void OVAudioEngine::pause() {
     playbackTime = player ? player->currentTime() : 0.0;
-    if (player) player->stop();
+    if (player)
+        player->stop();
 }
 
 void OVAudioEngine::stop() {
     playbackTime = 0;
-    if (player) player->stop();
+    if (player)
+        player->stop();
 }
 
 void OVAudioEngine::rewind() {
     playbackTime = 0;
-    if (!player) return;
+    if (!player)
+        return;
     player->stop();
     player->setEditStartTime(0);
 }

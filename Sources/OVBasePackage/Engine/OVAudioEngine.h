@@ -58,9 +58,9 @@ public:
 
     // Renders the loaded file for its duration plus `extraDuration` into the temporary folder under
     // `name`; the file reopened for reading, or nothing on any failure.
-    virtual std::unique_ptr<AVFoundation::AVAudioFile> generateAudioOutput(const OVExportConfiguration& configuration,
-                                                                           const std::string& name,
-                                                                           double extraDuration);
+    virtual std::unique_ptr<AVFoundation::AVAudioFile>
+    generateAudioOutput(const OVExportConfiguration& configuration, const std::string& name,
+                        double extraDuration);
     virtual void setupNotifications();
     virtual void handleRouteChange(const AVFoundation::AVAudioSessionNotification& notification);
     virtual void handleInterruption(const AVFoundation::AVAudioSessionNotification& notification);
@@ -71,7 +71,8 @@ public:
     virtual void setupAudioSession();
     // Hands the file to the graph engine's offline render; its error passes through.
     virtual void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
-                              const std::function<void()>& prerender, const std::function<void(double)>& progress);
+                              const std::function<void()>& prerender,
+                              const std::function<void(double)>& progress);
     virtual void reactivateEngine();
     virtual void rewind();
     virtual void stop();

@@ -3,8 +3,13 @@
 #include <array>
 
 // Events the engine delivers to its subscribers, in case order.
-enum class OVAudioEngineEvent { playbackCompleted = 0, reverbDelayChanged = 1, routeChanged = 2, playbackInterrupted = 3 };
+enum class OVAudioEngineEvent {
+    playbackCompleted = 0,
+    reverbDelayChanged = 1,
+    routeChanged = 2,
+    playbackInterrupted = 3
+};
 
 inline constexpr std::array<OVAudioEngineEvent, 4> allOVAudioEngineEvents = {
-    OVAudioEngineEvent::playbackCompleted, OVAudioEngineEvent::reverbDelayChanged, OVAudioEngineEvent::routeChanged,
-    OVAudioEngineEvent::playbackInterrupted};
+    OVAudioEngineEvent::playbackCompleted, OVAudioEngineEvent::reverbDelayChanged,
+    OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackInterrupted};

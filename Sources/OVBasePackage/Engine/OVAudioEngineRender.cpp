@@ -6,9 +6,9 @@
 
 using Foundation::NSLog;
 
-std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration,
-                                                                              const std::string& name,
-                                                                              double extraDuration) {
+std::unique_ptr<AVFoundation::AVAudioFile>
+OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, const std::string& name,
+                                   double extraDuration) {
     using namespace AVFoundation;
     NSLog("Start generating output");
     stop();
@@ -25,7 +25,8 @@ std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(co
         bool duck;
         float left, right;
         ~RestoreDuck() {
-            if (!duck) return;
+            if (!duck)
+                return;
             engine.preGainBooster->setLeftGain(left);
             engine.preGainBooster->setRightGain(right);
         }
@@ -38,28 +39,36 @@ std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(co
     switch (configuration.audioFormat) {
     case OVExportAudioFormat::m4a:
         extension = "m4a";
-        settings = {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)}, {AVSampleRateKey, rate},
-                    {AVNumberOfChannelsKey, int64_t(2)}, {AVEncoderAudioQualityKey, int64_t(96)}};
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatMPEG4AAC)},
+                    {AVSampleRateKey, rate},
+                    {AVNumberOfChannelsKey, int64_t(2)},
+                    {AVEncoderAudioQualityKey, int64_t(96)}};
         break;
     case OVExportAudioFormat::wav:
-        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                    {AVLinearPCMBitDepthKey, int64_t(16)}, {AVNumberOfChannelsKey, int64_t(2)}};
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                    {AVSampleRateKey, rate},
+                    {AVLinearPCMBitDepthKey, int64_t(16)},
+                    {AVNumberOfChannelsKey, int64_t(2)}};
         break;
     case OVExportAudioFormat::mp3:
-        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)}, {AVSampleRateKey, rate},
-                    {AVLinearPCMBitDepthKey, int64_t(32)}, {AVLinearPCMIsFloatKey, true},
+        settings = {{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                    {AVSampleRateKey, rate},
+                    {AVLinearPCMBitDepthKey, int64_t(32)},
+                    {AVLinearPCMIsFloatKey, true},
                     {AVNumberOfChannelsKey, int64_t(2)}};
         break;
     }
     const auto url = Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + name + "." + extension);
     NSLog("Settings for the generated audio file: " + describe(settings));
     auto file = AVAudioFile::forWriting(url, settings);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     NSLog("Start render for file: " + std::to_string(double(file->length()) / rate));
     const double renderDuration = duration() + extraDuration;
     try {
-        renderToFile(*file, 4096, renderDuration, [this] { play(); },
-                     [](double fraction) { NSLog("Render progress: " + std::to_string(fraction)); });
+        renderToFile(
+            *file, 4096, renderDuration, [this] { play(); },
+            [](double fraction) { NSLog("Render progress: " + std::to_string(fraction)); });
     } catch (const AudioGraph::AudioGraphError&) {
         return nullptr;
     }
@@ -68,6 +77,7 @@ std::unique_ptr<AVFoundation::AVAudioFile> OVAudioEngine::generateAudioOutput(co
     file.reset();
     rewind();
     engine->stop();
-    if (!closed) return nullptr;
+    if (!closed)
+        return nullptr;
     return AVAudioFile::forReading(url);
 }

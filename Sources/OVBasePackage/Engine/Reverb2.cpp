@@ -11,12 +11,14 @@ AudioComponentDescription reverb2Description() {
 }
 
 // A value at or below the lower bound becomes the lower bound, one above the upper bound the upper bound.
-float clampTo(float value, float lower, float upper) { return value <= lower ? lower : std::min(value, upper); }
+float clampTo(float value, float lower, float upper) {
+    return value <= lower ? lower : std::min(value, upper);
+}
 
 } // namespace
 
-Reverb2::Reverb2(Node input, float dryWetMix, float gain, float minDelayTime, float maxDelayTime, float decayTimeAt0Hz,
-                 float decayTimeAtNyquist, float randomizeReflections)
+Reverb2::Reverb2(Node input, float dryWetMix, float gain, float minDelayTime, float maxDelayTime,
+                 float decayTimeAt0Hz, float decayTimeAtNyquist, float randomizeReflections)
     : internalEffect_(std::make_shared<AudioGraph::AVAudioUnitEffect>(reverb2Description(), input)),
       input_(std::move(input)), avAudioNode_(internalEffect_), dryWetMix_(dryWetMix), gain_(gain),
       minDelayTime_(minDelayTime), maxDelayTime_(maxDelayTime), decayTimeAt0Hz_(decayTimeAt0Hz),
@@ -34,10 +36,18 @@ void Reverb2::write(AudioUnitParameterID id, float value) const {
     AudioUnitSetParameter(internalEffect_->audioUnit(), id, kAudioUnitScope_Global, 0, value, 0);
 }
 
-void Reverb2::play() { write(0, dryWetMix_ * 100); }
-void Reverb2::start() { play(); }
-void Reverb2::stop() { write(0, 0); }
-void Reverb2::bypass() { stop(); }
+void Reverb2::play() {
+    write(0, dryWetMix_ * 100);
+}
+void Reverb2::start() {
+    play();
+}
+void Reverb2::stop() {
+    write(0, 0);
+}
+void Reverb2::bypass() {
+    stop();
+}
 
 void Reverb2::setDryWetMix(float value) {
     dryWetMix_ = clampTo(value, 0, 1);

@@ -14,8 +14,8 @@ public:
     using Node = AudioGraph::AVAudioNode::Pointer;
 
     // Stores and writes the seven values as given, without clamping.
-    Reverb2(Node input, float dryWetMix, float gain, float minDelayTime, float maxDelayTime, float decayTimeAt0Hz,
-            float decayTimeAtNyquist, float randomizeReflections);
+    Reverb2(Node input, float dryWetMix, float gain, float minDelayTime, float maxDelayTime,
+            float decayTimeAt0Hz, float decayTimeAtNyquist, float randomizeReflections);
     virtual ~Reverb2() = default;
 
     virtual std::vector<Node> connections() const { return {input_}; }
@@ -50,6 +50,7 @@ private:
     std::shared_ptr<AudioGraph::AVAudioUnitEffect> internalEffect_;
     Node input_;
     Node avAudioNode_;
-    float dryWetMix_, gain_, minDelayTime_, maxDelayTime_, decayTimeAt0Hz_, decayTimeAtNyquist_, randomizeReflections_;
+    float dryWetMix_, gain_, minDelayTime_, maxDelayTime_, decayTimeAt0Hz_, decayTimeAtNyquist_,
+        randomizeReflections_;
     bool isStarted_ = true;
 };

@@ -13,7 +13,8 @@ namespace {
 
 fs::path stagedName(const fs::path& folder, const std::string& stem, const std::string& extension) {
     std::string name = stem;
-    if (!extension.empty()) name.append(1, '.').append(extension);
+    if (!extension.empty())
+        name.append(1, '.').append(extension);
     return folder / name;
 }
 
@@ -24,7 +25,9 @@ void removeIfPresent(const fs::path& path) {
 
 } // namespace
 
-std::string OVMP3Converter::description(OVMP3ConverterError) { return "The settings are not correct for output."; }
+std::string OVMP3Converter::description(OVMP3ConverterError) {
+    return "The settings are not correct for output.";
+}
 
 bool OVMP3Converter::convert(const Foundation::URL& input, const Foundation::URL& output, int32_t sampleRate,
                              int32_t channels, int32_t bitRate) {
@@ -35,7 +38,8 @@ bool OVMP3Converter::convert(const Foundation::URL& input, const Foundation::URL
     removeIfPresent(stagedOutput);
     removeIfPresent(stagedInput);
     std::error_code ec;
-    fs::copy_file(input.path(), stagedInput, ec); // a failed copy fails the conversion when it opens its input
+    fs::copy_file(input.path(), stagedInput,
+                  ec); // a failed copy fails the conversion when it opens its input
 
     Wavcaster converter;
     converter.inputFile = stagedInput.string();
@@ -45,7 +49,8 @@ bool OVMP3Converter::convert(const Foundation::URL& input, const Foundation::URL
     converter.outputBitRate = bitRate;
     converter.outputFileType = AudioToolbox::kAudioFileMP3Type;
     converter.outputFormatID = AudioToolbox::kAudioFormatMPEGLayer3;
-    if (!converter.convert()) return false;
+    if (!converter.convert())
+        return false;
 
     // The result reaches its place whole or not at all.
     const fs::path destination = output.path();

@@ -17,8 +17,8 @@ public:
 
     // True when an MP3 file stands at `output`. bitRate is in kbit/s; zero values take the
     // defaults 44100 Hz, 2 channels and 320 kbit/s. Synchronous.
-    bool convert(const Foundation::URL& input, const Foundation::URL& output, int32_t sampleRate, int32_t channels,
-                 int32_t bitRate);
+    bool convert(const Foundation::URL& input, const Foundation::URL& output, int32_t sampleRate,
+                 int32_t channels, int32_t bitRate);
 };
 
 } // namespace OVBasePackage

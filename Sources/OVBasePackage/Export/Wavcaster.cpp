@@ -20,7 +20,8 @@ namespace {
 
 std::string fourCharText(uint32_t code) {
     std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i) text[size_t(i)] = char((code >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        text[size_t(i)] = char((code >> (24 - 8 * i)) & 0xFF);
     return text;
 }
 
@@ -37,43 +38,71 @@ struct CloseFile {
 } // namespace
 
 bool Wavcaster::checkStatus(OSStatus status, const char* operation) {
-    if (status == noErr) return true;
+    if (status == noErr)
+        return true;
     const uint32_t code = uint32_t(status);
     bool printable = true;
-    for (int i = 0; i < 4; ++i) printable = printable && std::isprint(int((code >> (24 - 8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        printable = printable && std::isprint(int((code >> (24 - 8 * i)) & 0xFF));
     std::string text = std::to_string(status);
-    if (printable) text = std::string(1, '\'').append(fourCharText(code)).append(1, '\'');
+    if (printable)
+        text = std::string(1, '\'').append(fourCharText(code)).append(1, '\'');
     std::fprintf(stderr, "Error: %s (%s)\n", operation, text.c_str());
     return false;
 }
 
 bool Wavcaster::validateInput(ConverterSettings&) {
-    if (outputSampleRate == 0) outputSampleRate = 44100;
-    if (outputNumberChannels == 0) outputNumberChannels = 2;
-    if (outputBitDepth == 0) outputBitDepth = 16;
-    if (outputBitRate == 0) outputBitRate = 320;
-    if (outputFormatID == 0) outputFormatID = kAudioFormatLinearPCM;
-    if (outputFileType == 0) outputFileType = kAudioFileCAFType;
+    if (outputSampleRate == 0)
+        outputSampleRate = 44100;
+    if (outputNumberChannels == 0)
+        outputNumberChannels = 2;
+    if (outputBitDepth == 0)
+        outputBitDepth = 16;
+    if (outputBitRate == 0)
+        outputBitRate = 320;
+    if (outputFormatID == 0)
+        outputFormatID = kAudioFormatLinearPCM;
+    if (outputFileType == 0)
+        outputFileType = kAudioFileCAFType;
 
     bool valid = true;
     const uint32_t format = outputFormatID;
     switch (outputFileType) {
-    case kAudioFileWAVEType: valid = format == kAudioFormatLinearPCM || format == kAudioFormatALaw || format == kAudioFormatULaw; break;
-    case kAudioFileAIFFType: valid = format == kAudioFormatLinearPCM; break;
+    case kAudioFileWAVEType:
+        valid = format == kAudioFormatLinearPCM || format == kAudioFormatALaw || format == kAudioFormatULaw;
+        break;
+    case kAudioFileAIFFType:
+        valid = format == kAudioFormatLinearPCM;
+        break;
     case kAudioFileAIFCType:
         valid = format == kAudioFormatLinearPCM || format == kAudioFormatULaw || format == kAudioFormatALaw ||
-                format == kAudioFormatAppleIMA4 || format == kAudioFormatQDesign2 || format == kAudioFormatQUALCOMM;
+                format == kAudioFormatAppleIMA4 || format == kAudioFormatQDesign2 ||
+                format == kAudioFormatQUALCOMM;
         break;
-    case kAudioFileNextType: valid = format == kAudioFormatLinearPCM || format == kAudioFormatULaw; break;
-    case kAudioFileSoundDesigner2Type: valid = format == kAudioFormatLinearPCM; break;
-    case kAudioFileM4AType: valid = format == kAudioFormatMPEG4AAC || format == kAudioFormatAppleLossless; break;
+    case kAudioFileNextType:
+        valid = format == kAudioFormatLinearPCM || format == kAudioFormatULaw;
+        break;
+    case kAudioFileSoundDesigner2Type:
+        valid = format == kAudioFormatLinearPCM;
+        break;
+    case kAudioFileM4AType:
+        valid = format == kAudioFormatMPEG4AAC || format == kAudioFormatAppleLossless;
+        break;
     case kAudioFileAAC_ADTSType:
-    case kAudioFileMPEG4Type: valid = format == kAudioFormatMPEG4AAC; break;
-    case kAudioFileMP3Type: valid = format == kAudioFormatMPEGLayer3; break;
-    case kAudioFileAC3Type: valid = false; break;
-    default: break;
+    case kAudioFileMPEG4Type:
+        valid = format == kAudioFormatMPEG4AAC;
+        break;
+    case kAudioFileMP3Type:
+        valid = format == kAudioFormatMPEGLayer3;
+        break;
+    case kAudioFileAC3Type:
+        valid = false;
+        break;
+    default:
+        break;
     }
-    if (!valid) NSLog("The file format and data format pair is not valid");
+    if (!valid)
+        NSLog("The file format and data format pair is not valid");
     return valid;
 }
 
@@ -104,7 +133,8 @@ std::string Wavcaster::descriptionForStandardFlags(uint32_t flags) {
     };
     std::string text;
     for (const auto& [flag, name] : names)
-        if (flags & flag) text += std::string(name) + " \n";
+        if (flags & flag)
+            text += std::string(name) + " \n";
     return text;
 }
 
@@ -137,13 +167,15 @@ bool Wavcaster::convert() {
 
     NSLog("Input file: " + settings.inputPath);
     ExtAudioFileRef input = nullptr;
-    if (!checkStatus(ExtAudioFileOpenURL(Foundation::URL::fileURL(settings.inputPath), &input), "ExtAudioFileOpenURL failed"))
+    if (!checkStatus(ExtAudioFileOpenURL(Foundation::URL::fileURL(settings.inputPath), &input),
+                     "ExtAudioFileOpenURL failed"))
         return false;
     ExtAudioFileHolder inputHolder(input);
     settings.inputFile = input;
     NSLog("Input file opened");
 
-    if (!validateInput(settings)) return false;
+    if (!validateInput(settings))
+        return false;
     NSLog("Input file validated");
 
     AudioStreamBasicDescription& output = settings.outputFormat;
@@ -157,7 +189,8 @@ bool Wavcaster::convert() {
             outputFileType == kAudioFileAIFCType || outputFileType == kAudioFileNextType)
             output.mFormatFlags |= kLinearPCMFormatFlagIsBigEndian;
         output.mFramesPerPacket = 1;
-        output.mBytesPerFrame = output.mBytesPerPacket = output.mChannelsPerFrame * output.mBitsPerChannel / 8;
+        output.mBytesPerFrame = output.mBytesPerPacket =
+            output.mChannelsPerFrame * output.mBitsPerChannel / 8;
     } else {
         uint32_t size = sizeof output;
         if (!checkStatus(AudioFormatGetProperty(kAudioFormatProperty_FormatInfo, 0, nullptr, &size, &output),
@@ -170,9 +203,10 @@ bool Wavcaster::convert() {
     ExtAudioFileHolder outputHolder;
     if (!mp3) {
         ExtAudioFileRef created = nullptr;
-        if (!checkStatus(ExtAudioFileCreateWithURL(Foundation::URL::fileURL(settings.outputPath), outputFileType, &output,
-                                                   nullptr, kAudioFileFlags_EraseFile, &created),
-                         "Create output file failed, the output file type and output format pair may not match"))
+        if (!checkStatus(
+                ExtAudioFileCreateWithURL(Foundation::URL::fileURL(settings.outputPath), outputFileType,
+                                          &output, nullptr, kAudioFileFlags_EraseFile, &created),
+                "Create output file failed, the output file type and output format pair may not match"))
             return false;
         outputHolder.reset(created);
         settings.outputFile = created;
@@ -193,12 +227,14 @@ bool Wavcaster::convert() {
     NSLog("Client data format:" + descriptionForAudioFormat(client));
     settings.outputBitRate = outputBitRate;
 
-    if (!checkStatus(ExtAudioFileSetProperty(input, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client),
-                     "Setting client data format of input file failed"))
+    if (!checkStatus(
+            ExtAudioFileSetProperty(input, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client),
+            "Setting client data format of input file failed"))
         return false;
-    if (!mp3 && !checkStatus(ExtAudioFileSetProperty(settings.outputFile, kExtAudioFileProperty_ClientDataFormat,
-                                                     sizeof client, &client),
-                             "Setting client data format of output file failed"))
+    if (!mp3 &&
+        !checkStatus(ExtAudioFileSetProperty(settings.outputFile, kExtAudioFileProperty_ClientDataFormat,
+                                             sizeof client, &client),
+                     "Setting client data format of output file failed"))
         return false;
 
     std::printf("Start converting...\n");
@@ -222,7 +258,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
     }
     const int sampleRate = int(settings.clientFormat.mSampleRate);
     if (layout->sampleRate != uint32_t(sampleRate)) {
-        NSLog(stringWithFormat("The input's sample rate %u differs from the requested %d", layout->sampleRate, sampleRate));
+        NSLog(stringWithFormat("The input's sample rate %u differs from the requested %d", layout->sampleRate,
+                               sampleRate));
         return false;
     }
     if (layout->isTruncated()) {
@@ -231,9 +268,11 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
     }
 
     std::unique_ptr<FILE, CloseFile> input(std::fopen(settings.inputPath.c_str(), "rb"));
-    if (!input || std::fseek(input.get(), long(layout->dataOffset), SEEK_SET) != 0) return false;
+    if (!input || std::fseek(input.get(), long(layout->dataOffset), SEEK_SET) != 0)
+        return false;
     FILE* output = std::fopen(settings.outputPath.c_str(), "wb");
-    if (!output) return false;
+    if (!output)
+        return false;
     // Any failure from here on leaves no output behind.
     bool ok = false;
     {
@@ -241,7 +280,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
         const size_t blockFrames = size_t(32) * size_t(bitRate);
         std::vector<float> samples(blockFrames * 2);
         std::vector<unsigned char> mp3(MP3Encoder::largestOutput(blockFrames));
-        const auto encoder = MP3Encoder::make(sampleRate, int(settings.clientFormat.mChannelsPerFrame), bitRate);
+        const auto encoder =
+            MP3Encoder::make(sampleRate, int(settings.clientFormat.mChannelsPerFrame), bitRate);
         if (encoder) {
             std::printf("Mp3 Bitrate: %d\n", bitRate);
             uint64_t framesLeft = layout->dataSize / 8;
@@ -255,8 +295,9 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
                     break;
                 }
                 framesLeft -= frames;
-                const int bytes = frames > 0 ? encoder->encode(samples.data(), int(frames), mp3.data(), int(mp3.size()))
-                                             : encoder->flush(mp3.data(), int(mp3.size()));
+                const int bytes =
+                    frames > 0 ? encoder->encode(samples.data(), int(frames), mp3.data(), int(mp3.size()))
+                               : encoder->flush(mp3.data(), int(mp3.size()));
                 if (bytes < 0) {
                     NSLog(stringWithFormat("The MP3 encoder failed: %d", bytes));
                     ok = false;
@@ -267,7 +308,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
                     ok = false;
                     break;
                 }
-                if (frames == 0) break;
+                if (frames == 0)
+                    break;
             }
         }
     }
@@ -276,7 +318,8 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
         ok = false;
     }
     std::error_code ec;
-    if (!ok && std::filesystem::is_regular_file(settings.outputPath, ec)) std::filesystem::remove(settings.outputPath, ec);
+    if (!ok && std::filesystem::is_regular_file(settings.outputPath, ec))
+        std::filesystem::remove(settings.outputPath, ec);
     return ok;
 }
 
@@ -290,12 +333,14 @@ bool Wavcaster::startConvert(ConverterSettings& settings) {
         list.mBuffers[0].mDataByteSize = 32768;
         list.mBuffers[0].mData = buffer.data();
         uint32_t frames = 16384;
-        if (!checkStatus(ExtAudioFileRead(settings.inputFile, &frames, &list), "ExtAudioFileRead failed")) return false;
+        if (!checkStatus(ExtAudioFileRead(settings.inputFile, &frames, &list), "ExtAudioFileRead failed"))
+            return false;
         if (frames == 0) {
             NSLog("Done reading from input file");
             break;
         }
-        if (!checkStatus(ExtAudioFileWrite(settings.outputFile, frames, &list), "ExtAudioFileWrite failed")) return false;
+        if (!checkStatus(ExtAudioFileWrite(settings.outputFile, frames, &list), "ExtAudioFileWrite failed"))
+            return false;
         wrote = true;
     }
     return wrote;

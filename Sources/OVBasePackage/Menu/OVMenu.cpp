@@ -6,5 +6,6 @@ void presentMenu(UIKit::UIViewController&, const OVMenuConfiguration& configurat
                  std::function<void(bool)> completion) {
     // The side menu is not part of this build yet: say what was asked for.
     Foundation::NSLog("OVMenu > Side menu requested for " + configuration.appName);
-    if (completion) completion(false);
+    if (completion)
+        completion(false);
 }

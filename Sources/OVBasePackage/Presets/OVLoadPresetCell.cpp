@@ -9,7 +9,8 @@ using namespace UIKit;
 OVLoadPresetCell::OVLoadPresetCell(std::string reuseIdentifier)
     : UITableViewCell(std::move(reuseIdentifier)),
       titleLabel(OVPresetSceneStyle::makeLabel(16, UIFont::Weight::medium, OVPresetSceneStyle::textColor())),
-      chevron_(OVPresetSceneStyle::makeLabel(18, UIFont::Weight::semibold, OVPresetSceneStyle::secondaryTextColor())) {
+      chevron_(OVPresetSceneStyle::makeLabel(18, UIFont::Weight::semibold,
+                                             OVPresetSceneStyle::secondaryTextColor())) {
     setBackgroundColor(OVPresetSceneStyle::cardColor());
     contentView().setBackgroundColor(OVPresetSceneStyle::cardColor());
     selectedBackgroundView().setBackgroundColor(OVPresetSceneStyle::rowColor());

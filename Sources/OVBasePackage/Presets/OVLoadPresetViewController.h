@@ -40,10 +40,11 @@ public:
     void cancelGesture();
 
     int numberOfRows(UIKit::UITableView&, int section) override;
-    std::shared_ptr<UIKit::UITableViewCell> cellForRow(UIKit::UITableView&, UIKit::NSIndexPath indexPath) override;
+    std::shared_ptr<UIKit::UITableViewCell> cellForRow(UIKit::UITableView&,
+                                                       UIKit::NSIndexPath indexPath) override;
     void didSelectRow(UIKit::UITableView&, UIKit::NSIndexPath indexPath) override;
-    std::optional<UIKit::UISwipeActionsConfiguration> trailingSwipeActions(UIKit::UITableView&,
-                                                                           UIKit::NSIndexPath indexPath) override;
+    std::optional<UIKit::UISwipeActionsConfiguration>
+    trailingSwipeActions(UIKit::UITableView&, UIKit::NSIndexPath indexPath) override;
 
     // Asks for a new name of `preset`, pre-filled with its current one.
     void showRenameAlert(const OVPresetStruct::Ref& preset);

@@ -10,7 +10,8 @@ double numberMember(const Foundation::JSON& object, const char* key) {
 } // namespace
 
 OVPreset::OVPreset(const Foundation::JSON& json) {
-    if (!json.is_object()) return;
+    if (!json.is_object())
+        return;
     frequency = numberMember(json, "frequency");
     minFrequency = numberMember(json, "minFrequency");
     maxFrequency = numberMember(json, "maxFrequency");
@@ -21,7 +22,10 @@ OVPreset::OVPreset(const Foundation::JSON& json) {
 }
 
 Foundation::JSON OVPreset::json() const {
-    return Foundation::JSON{{"frequency", frequency}, {"minFrequency", minFrequency},
-                            {"maxFrequency", maxFrequency}, {"q", q},
-                            {"gain", gain}, {"enabled", enabled}};
+    return Foundation::JSON{{"frequency", frequency},
+                            {"minFrequency", minFrequency},
+                            {"maxFrequency", maxFrequency},
+                            {"q", q},
+                            {"gain", gain},
+                            {"enabled", enabled}};
 }

@@ -12,12 +12,15 @@ using namespace UIKit;
 namespace {
 
 // The scene `identifier` of "OVUI" as `Controller`; any other outcome is a mistake in the program.
-template <typename Controller>
-std::shared_ptr<Controller> instantiate(const char* identifier) {
+template <typename Controller> std::shared_ptr<Controller> instantiate(const char* identifier) {
     OVUIStoryboard::registerScenes();
     const auto storyboard = UIStoryboard::named(OVUIStoryboard::name, OVUIStoryboard::bundlePath());
-    auto controller = storyboard ? std::dynamic_pointer_cast<Controller>(storyboard->instantiateViewController(identifier)) : nullptr;
-    if (!controller) throw std::logic_error(std::string("The storyboard \"OVUI\" has no scene ") + identifier + " of its class");
+    auto controller =
+        storyboard ? std::dynamic_pointer_cast<Controller>(storyboard->instantiateViewController(identifier))
+                   : nullptr;
+    if (!controller)
+        throw std::logic_error(std::string("The storyboard \"OVUI\" has no scene ") + identifier +
+                               " of its class");
     controller->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
     controller->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
     return controller;
@@ -32,7 +35,8 @@ void ov_presentLoadPreset(UIViewController& presenter, std::function<void(OVPres
     presenter.present(screen, true);
 }
 
-void ov_presentSavePreset(UIViewController& presenter, std::function<void(std::optional<std::string>)> completion) {
+void ov_presentSavePreset(UIViewController& presenter,
+                          std::function<void(std::optional<std::string>)> completion) {
     auto screen = instantiate<OVSavePresetViewController>(OVUIStoryboard::savePresetScene);
     screen->cancelHandler = [completion] { completion(std::nullopt); };
     screen->completionHandler = completion;

@@ -12,14 +12,24 @@ using namespace UIKit;
 
 namespace OVPresetSceneStyle {
 
-UIColor cardColor() { return UIColor::hex(0x1d2027); }
-UIColor rowColor() { return UIColor::hex(0x262a32); }
-UIColor textColor() { return UIColor::hex(0xeceef2); }
-UIColor secondaryTextColor() { return UIColor::hex(0x9aa0ab); }
-UIColor accentColor() { return UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0); }
+UIColor cardColor() {
+    return UIColor::hex(0x1d2027);
+}
+UIColor rowColor() {
+    return UIColor::hex(0x262a32);
+}
+UIColor textColor() {
+    return UIColor::hex(0xeceef2);
+}
+UIColor secondaryTextColor() {
+    return UIColor::hex(0x9aa0ab);
+}
+UIColor accentColor() {
+    return UIColor(50 / 255.0, 123 / 255.0, 246 / 255.0);
+}
 
-std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> installBackdropAndCard(UIView& root,
-                                                                                 std::function<void()> backdropTapped) {
+std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>>
+installBackdropAndCard(UIView& root, std::function<void()> backdropTapped) {
     root.setBackgroundColor(UIColor::clearColor());
 
     auto backdrop = std::make_shared<UIView>();
@@ -66,6 +76,8 @@ CGRect centredCard(CGSize bounds, CGSize size) {
     return {(bounds.width - width) / 2, (bounds.height - height) / 2, width, height};
 }
 
-std::string localized(const std::string& key) { return sharedPackageBundle().localizedString(key); }
+std::string localized(const std::string& key) {
+    return sharedPackageBundle().localizedString(key);
+}
 
 } // namespace OVPresetSceneStyle

@@ -27,8 +27,8 @@ UIKit::UIColor accentColor();
 
 // Clears `root` and lays the dimmed backdrop over it, the card above; a tap on the backdrop calls
 // `backdropTapped`. Returns the backdrop and the card.
-std::pair<std::shared_ptr<UIKit::UIView>, std::shared_ptr<UIKit::UIView>> installBackdropAndCard(
-    UIKit::UIView& root, std::function<void()> backdropTapped);
+std::pair<std::shared_ptr<UIKit::UIView>, std::shared_ptr<UIKit::UIView>>
+installBackdropAndCard(UIKit::UIView& root, std::function<void()> backdropTapped);
 std::shared_ptr<UIKit::UILabel> makeLabel(UIKit::CGFloat size, double weight, const UIKit::UIColor& color);
 // A filled button in the accent colour, or an outlined one for the secondary choice.
 std::shared_ptr<UIKit::UIButton> makeButton(bool filled);

@@ -22,23 +22,29 @@ bool isRegularFile(const URL& url) {
 // JSON of another kind (not an object with a string "name" or an array "presets").
 std::optional<JSON> presetDocument(const URL& url) {
     auto document = Foundation::JSONSerialization::readFile(url.path());
-    if (!document || !document->is_object()) return std::nullopt;
+    if (!document || !document->is_object())
+        return std::nullopt;
     const auto name = document->find("name");
     const auto bands = document->find("presets");
     const bool hasName = name != document->end() && name->is_string();
     const bool hasBands = bands != document->end() && bands->is_array();
-    if (!hasName && !hasBands) return std::nullopt;
+    if (!hasName && !hasBands)
+        return std::nullopt;
     return document;
 }
 
 void fill(OVPresetStruct& record, const JSON& document) {
     const auto name = document.find("name");
-    if (name != document.end() && name->is_string()) record.name = name->get<std::string>();
+    if (name != document.end() && name->is_string())
+        record.name = name->get<std::string>();
     const auto bands = document.find("presets");
-    if (bands == document.end() || !bands->is_array()) return;
+    if (bands == document.end() || !bands->is_array())
+        return;
     for (const auto& band : *bands)
-        if (!band.is_object()) return;
-    for (const auto& band : *bands) record.filterSet.emplace_back(band);
+        if (!band.is_object())
+            return;
+    for (const auto& band : *bands)
+        record.filterSet.emplace_back(band);
 }
 
 } // namespace
@@ -54,47 +60,58 @@ URL OVPresetStruct::presetsFolder() {
 bool OVPresetStruct::saveToDisc() {
     const URL folder = presetsFolder();
     if (!fileUrl)
-        fileUrl = folder.appendingPathComponent(Foundation::UUID().uuidString()).appendingPathExtension(presetExtension);
+        fileUrl = folder.appendingPathComponent(Foundation::UUID().uuidString())
+                      .appendingPathExtension(presetExtension);
 
     JSON bands = JSON::array();
-    for (const auto& band : filterSet) bands.push_back(band.json());
+    for (const auto& band : filterSet)
+        bands.push_back(band.json());
     const JSON document{{"name", name}, {"presets", bands}};
 
     Foundation::Error error;
-    const std::string text =
-        Foundation::JSONSerialization::string(document, Foundation::JSONSerialization::WritingOptions::prettyPrinted);
-    if (FileManager::defaultManager().writeAtomically(fileUrl->path(), text, &error)) return true;
+    const std::string text = Foundation::JSONSerialization::string(
+        document, Foundation::JSONSerialization::WritingOptions::prettyPrinted);
+    if (FileManager::defaultManager().writeAtomically(fileUrl->path(), text, &error))
+        return true;
     Foundation::NSLog("OVPresetStruct.saveToDisc > Could not save the preset: " + error.localizedDescription);
     return false;
 }
 
 bool OVPresetStruct::deleteFromDisc() {
-    if (!fileUrl) return true;
+    if (!fileUrl)
+        return true;
     const auto attributes = FileManager::defaultManager().attributesOfItem(fileUrl->path());
-    if (!attributes) return true;
+    if (!attributes)
+        return true;
     if (attributes->type != FileType::regular) {
-        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Not a preset file, left in place: " + fileUrl->path());
+        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Not a preset file, left in place: " +
+                          fileUrl->path());
         return false;
     }
     Foundation::Error error;
-    if (FileManager::defaultManager().removeItem(*fileUrl, &error)) return true;
-    Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " + error.localizedDescription);
+    if (FileManager::defaultManager().removeItem(*fileUrl, &error))
+        return true;
+    Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " +
+                      error.localizedDescription);
     return false;
 }
 
 OVPresetStruct::Ref loadPreset(const URL& url) {
     auto record = std::make_shared<OVPresetStruct>();
     record->fileUrl = url;
-    if (const auto document = presetDocument(url)) fill(*record, *document);
+    if (const auto document = presetDocument(url))
+        fill(*record, *document);
     return record;
 }
 
 std::vector<OVPresetStruct::Ref> loadAllPresets() {
     std::vector<OVPresetStruct::Ref> presets;
     const auto entries = FileManager::defaultManager().contentsOfDirectory(OVPresetStruct::presetsFolder());
-    if (!entries) return presets;
+    if (!entries)
+        return presets;
     for (const auto& entry : *entries) {
-        if (entry.pathExtension() != presetExtension || !isRegularFile(entry)) continue;
+        if (entry.pathExtension() != presetExtension || !isRegularFile(entry))
+            continue;
         const auto document = presetDocument(entry);
         if (!document) {
             Foundation::NSLog("loadAllPresets > Skipping a file that is not a preset: " + entry.path());
@@ -106,7 +123,8 @@ std::vector<OVPresetStruct::Ref> loadAllPresets() {
         presets.push_back(record);
     }
     std::string names;
-    for (const auto& preset : presets) names += (names.empty() ? "" : ", ") + ("\"" + preset->name + "\"");
+    for (const auto& preset : presets)
+        names += (names.empty() ? "" : ", ") + ("\"" + preset->name + "\"");
     Foundation::NSLog("loadAllPresets > " + std::to_string(presets.size()) + " presets: [" + names + "]");
     return presets;
 }

@@ -13,11 +13,13 @@ using OVPresetSceneStyle::localized;
 
 void OVSavePresetViewController::loadView() {
     UIViewController::loadView();
-    std::tie(backdrop_, card_) = OVPresetSceneStyle::installBackdropAndCard(view(), [this] { cancelGesture(); });
+    std::tie(backdrop_, card_) =
+        OVPresetSceneStyle::installBackdropAndCard(view(), [this] { cancelGesture(); });
 
     titleLabel = OVPresetSceneStyle::makeLabel(20, UIFont::Weight::bold, OVPresetSceneStyle::textColor());
     titleLabel->setTextAlignment(NSTextAlignment::center);
-    descriptionLabel = OVPresetSceneStyle::makeLabel(14, UIFont::Weight::regular, OVPresetSceneStyle::secondaryTextColor());
+    descriptionLabel =
+        OVPresetSceneStyle::makeLabel(14, UIFont::Weight::regular, OVPresetSceneStyle::secondaryTextColor());
     descriptionLabel->setTextAlignment(NSTextAlignment::center);
     descriptionLabel->setNumberOfLines(0);
 
@@ -36,7 +38,8 @@ void OVSavePresetViewController::loadView() {
     saveButton = OVPresetSceneStyle::makeButton(true);
     saveButton->addAction([this](auto&&...) { saveTapped(); }, UIControlEventTouchUpInside);
 
-    for (const auto& part : std::vector<std::shared_ptr<UIView>>{titleLabel, descriptionLabel, nameTextField, cancelButton, saveButton})
+    for (const auto& part : std::vector<std::shared_ptr<UIView>>{titleLabel, descriptionLabel, nameTextField,
+                                                                 cancelButton, saveButton})
         card_->addSubview(part);
 }
 
@@ -62,8 +65,14 @@ void OVSavePresetViewController::viewDidLayoutSubviews() {
     saveButton->setFrame({32 + buttonWidth, card.size.height - 64, buttonWidth, 44});
 }
 
-void OVSavePresetViewController::saveTapped() { completionHandler(nameTextField->text()); }
+void OVSavePresetViewController::saveTapped() {
+    completionHandler(nameTextField->text());
+}
 
-void OVSavePresetViewController::cancelTapped() { cancelHandler(); }
+void OVSavePresetViewController::cancelTapped() {
+    cancelHandler();
+}
 
-void OVSavePresetViewController::cancelGesture() { cancelHandler(); }
+void OVSavePresetViewController::cancelGesture() {
+    cancelHandler();
+}

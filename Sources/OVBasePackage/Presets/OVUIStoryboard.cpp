@@ -7,7 +7,9 @@
 
 namespace OVUIStoryboard {
 
-std::string bundlePath() { return UIKit::sharedPackageBundle().resourcePath().string(); }
+std::string bundlePath() {
+    return UIKit::sharedPackageBundle().resourcePath().string();
+}
 
 void registerScenes() {
     UIKit::UIStoryboard::registerScene(bundlePath(), name, loadPresetScene,

@@ -32,13 +32,16 @@ std::string publishedTimeText(double seconds, bool hourForm) {
     const float m = std::floor(rest / 60.0f);
     const float s = std::floor(rest - 60.0f * m);
     char text[32];
-    if (hourForm) std::snprintf(text, sizeof text, "%02.0f:%02.0f:%02.0f", double(h), double(m), double(s));
-    else std::snprintf(text, sizeof text, "%02.0f:%02.0f", double(m), double(s));
+    if (hourForm)
+        std::snprintf(text, sizeof text, "%02.0f:%02.0f:%02.0f", double(h), double(m), double(s));
+    else
+        std::snprintf(text, sizeof text, "%02.0f:%02.0f", double(m), double(s));
     return text;
 }
 
 OVAudioPublishedViewController::~OVAudioPublishedViewController() {
-    if (timer) timer->invalidate();
+    if (timer)
+        timer->invalidate();
 }
 
 void OVAudioPublishedViewController::loadView() {
@@ -57,13 +60,17 @@ void OVAudioPublishedViewController::loadView() {
     audioView->setBackgroundColor(panel);
     filename = makeLabel(15, UIFont::Weight::semibold, primaryText);
     playButton = std::make_shared<UIButton>();
-    playButton->addTarget(this, [this](auto&&...) { playPauseTapped(); }, UIControlEventTouchUpInside);
+    playButton->addTarget(
+        this, [this](auto&&...) { playPauseTapped(); }, UIControlEventTouchUpInside);
     progressSlider = std::make_shared<UISlider>();
     progressSlider->setMaximumTrackTintColor(UIColor::hex(0x3a3e47));
-    progressSlider->addTarget(this, [this](auto&&...) { sliderValueChanged(); }, UIControlEventValueChanged);
-    progressSlider->addTarget(this, [this](auto&&...) { sliderStartDrag(); }, UIControlEventTouchDown);
-    progressSlider->addTarget(this, [this](auto&&...) { sliderStopDrag(); },
-                              UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
+    progressSlider->addTarget(
+        this, [this](auto&&...) { sliderValueChanged(); }, UIControlEventValueChanged);
+    progressSlider->addTarget(
+        this, [this](auto&&...) { sliderStartDrag(); }, UIControlEventTouchDown);
+    progressSlider->addTarget(
+        this, [this](auto&&...) { sliderStopDrag(); },
+        UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel);
     progressLabel = makeLabel(13, UIFont::Weight::regular, secondaryText);
     progressLabel->setFont(UIFont::monospacedDigitSystemFont(13));
     progressLabel->setText("00:00");
@@ -71,7 +78,8 @@ void OVAudioPublishedViewController::loadView() {
     durationLabel->setFont(UIFont::monospacedDigitSystemFont(13));
     durationLabel->setTextAlignment(NSTextAlignment::right);
     durationLabel->setText("00:00");
-    for (const auto& part : std::vector<std::shared_ptr<UIView>>{filename, playButton, progressSlider, progressLabel, durationLabel})
+    for (const auto& part : std::vector<std::shared_ptr<UIView>>{filename, playButton, progressSlider,
+                                                                 progressLabel, durationLabel})
         audioView->addSubview(part);
 
     root.addSubview(titleLabel);
@@ -124,7 +132,8 @@ void OVAudioPublishedViewController::viewDidLoad() {
 
         auto& session = AVFoundation::AVAudioSession::sharedInstance();
         AVFoundation::AVError error;
-        if (session.setActive(true, 0, &error) && session.setCategory(AVFoundation::AVAudioSessionCategory::playback, 0, &error))
+        if (session.setActive(true, 0, &error) &&
+            session.setCategory(AVFoundation::AVAudioSessionCategory::playback, 0, &error))
             player = OVPublishedPlayer::contentsOf(*url, &error);
         if (player) {
             std::weak_ptr<UIViewController> weakSelf = shared_from_this();
@@ -142,13 +151,15 @@ void OVAudioPublishedViewController::viewDidLoad() {
 
 void OVAudioPublishedViewController::updateButtonStates() {
     const CGFloat height = playButton->frame().size.height;
-    if (height <= 0) return;
+    if (height <= 0)
+        return;
     const bool playing = player && player->isPlaying();
     playButton->setImage(iconFontImage(playing ? pauseGlyph : playGlyph, 0.75 * height, buttonColor));
 }
 
 void OVAudioPublishedViewController::playPauseTapped() {
-    if (!player) return;
+    if (!player)
+        return;
     if (player->isPlaying()) {
         player->pause();
         stopTimer();
@@ -156,38 +167,46 @@ void OVAudioPublishedViewController::playPauseTapped() {
         stopTimer();
         std::weak_ptr<UIViewController> weakSelf = shared_from_this();
         timer = Foundation::Timer::scheduledTimer(progressInterval, true, [weakSelf](Foundation::Timer&) {
-            if (auto self = std::static_pointer_cast<OVAudioPublishedViewController>(weakSelf.lock())) self->updateProgress();
+            if (auto self = std::static_pointer_cast<OVAudioPublishedViewController>(weakSelf.lock()))
+                self->updateProgress();
         });
     }
     updateButtonStates();
 }
 
 void OVAudioPublishedViewController::updateProgress() {
-    if (!player) return;
+    if (!player)
+        return;
     const double d = player->duration();
     const double t = player->currentTime();
     // The thumb stays under the user's finger.
-    if (!progressSlider->isTracking()) progressSlider->setValue(d > 0 ? float(t) / float(d) : 0.0f);
+    if (!progressSlider->isTracking())
+        progressSlider->setValue(d > 0 ? float(t) / float(d) : 0.0f);
     const bool hourForm = d > hourFormAbove;
     progressLabel->setText(publishedTimeText(t, hourForm));
     durationLabel->setText(publishedTimeText(d, hourForm));
 }
 
 void OVAudioPublishedViewController::sliderStartDrag() {
-    if (!player) return;
+    if (!player)
+        return;
     shouldResume = player->isPlaying();
-    if (shouldResume) player->pause();
+    if (shouldResume)
+        player->pause();
 }
 
 void OVAudioPublishedViewController::sliderValueChanged() {
-    if (!player) return;
+    if (!player)
+        return;
     player->setCurrentTime(player->duration() * double(progressSlider->value()));
     updateProgress();
 }
 
 void OVAudioPublishedViewController::sliderStopDrag() {
-    if (!player) return;
-    if (shouldResume) player->play();
+    if (!player)
+        return;
+    if (shouldResume)
+        player->play();
 }
 
 void OVAudioPublishedViewController::audioPlayerDidFinishPlaying(bool) {
@@ -197,12 +216,14 @@ void OVAudioPublishedViewController::audioPlayerDidFinishPlaying(bool) {
 }
 
 void OVAudioPublishedViewController::closeTapped() {
-    if (player && player->isPlaying()) player->pause();
+    if (player && player->isPlaying())
+        player->pause();
     stopTimer();
     OVPublishedBaseViewController::closeTapped();
 }
 
 void OVAudioPublishedViewController::stopTimer() {
-    if (timer) timer->invalidate();
+    if (timer)
+        timer->invalidate();
     timer.reset();
 }

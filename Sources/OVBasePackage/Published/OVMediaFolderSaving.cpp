@@ -14,8 +14,10 @@ namespace {
 // visible component of the destination folder.
 std::string safeComponent(const std::string& name) {
     std::string safe;
-    for (unsigned char c : name) safe += (c < 0x20 || c == 0x7f || c == '/' || c == '\\') ? '_' : char(c);
-    while (!safe.empty() && safe.front() == '.') safe.erase(0, 1);
+    for (unsigned char c : name)
+        safe += (c < 0x20 || c == 0x7f || c == '/' || c == '\\') ? '_' : char(c);
+    while (!safe.empty() && safe.front() == '.')
+        safe.erase(0, 1);
     return safe.empty() ? "Video" : safe;
 }
 
@@ -23,11 +25,14 @@ std::string safeComponent(const std::string& name) {
 fs::path freeDestination(const fs::path& folder, const std::string& name) {
     const fs::path plain = folder / name;
     std::error_code ignored;
-    if (!fs::exists(fs::symlink_status(plain, ignored))) return plain;
+    if (!fs::exists(fs::symlink_status(plain, ignored)))
+        return plain;
     const fs::path asPath(name);
     for (int n = 2;; ++n) {
-        const fs::path numbered = folder / (asPath.stem().string() + " " + std::to_string(n) + asPath.extension().string());
-        if (!fs::exists(fs::symlink_status(numbered, ignored))) return numbered;
+        const fs::path numbered =
+            folder / (asPath.stem().string() + " " + std::to_string(n) + asPath.extension().string());
+        if (!fs::exists(fs::symlink_status(numbered, ignored)))
+            return numbered;
     }
 }
 
@@ -38,14 +43,18 @@ namespace OVMediaFolderSaving {
 std::optional<Foundation::URL> saveCopy(const Foundation::URL& file, Foundation::Error* error) {
     auto& files = Foundation::FileManager::defaultManager();
     if (!file.isFileURL() || !files.fileExists(file.path())) {
-        if (error) *error = {ENOENT, "The file \"" + file.lastPathComponent() + "\" does not exist."};
+        if (error)
+            *error = {ENOENT, "The file \"" + file.lastPathComponent() + "\" does not exist."};
         return std::nullopt;
     }
     const bool picture = UIKit::fileConformsToType(file.path(), "public.image");
     const fs::path folder = picture ? UIKit::userPicturesFolder() : UIKit::userVideosFolder();
-    if (!files.createDirectory(Foundation::URL::fileURL(folder.string(), true), true, error)) return std::nullopt;
-    const auto destination = Foundation::URL::fileURL(freeDestination(folder, safeComponent(file.lastPathComponent())).string());
-    if (!files.copyItem(file, destination, error)) return std::nullopt;
+    if (!files.createDirectory(Foundation::URL::fileURL(folder.string(), true), true, error))
+        return std::nullopt;
+    const auto destination =
+        Foundation::URL::fileURL(freeDestination(folder, safeComponent(file.lastPathComponent())).string());
+    if (!files.copyItem(file, destination, error))
+        return std::nullopt;
     return destination;
 }
 

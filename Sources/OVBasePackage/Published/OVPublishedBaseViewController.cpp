@@ -28,12 +28,15 @@ void OVPublishedBaseViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     if (closeButton) {
         closeButton->setTitle(localized("Close"));
-        closeButton->addTarget(this, [this](auto&&...) { closeTapped(); }, UIControlEventTouchUpInside);
+        closeButton->addTarget(
+            this, [this](auto&&...) { closeTapped(); }, UIControlEventTouchUpInside);
     }
-    if (customPageTitle && titleLabel) titleLabel->setText(*customPageTitle);
+    if (customPageTitle && titleLabel)
+        titleLabel->setText(*customPageTitle);
     for (int k = 1; k <= buttonCount; ++k) {
         const auto& button = buttons[std::size_t(k - 1)];
-        if (!button) continue;
+        if (!button)
+            continue;
         button->layer().setBorderColor(buttonColor);
         button->setTitleColor(buttonTextColor);
         button->setBackgroundColor(buttonColor);
@@ -41,7 +44,8 @@ void OVPublishedBaseViewController::viewDidLoad() {
         button->layer().setCornerRadius(4.0);
         button->titleLabel().minimumScaleFactor = 0.5;
         button->titleLabel().adjustsFontSizeToFitWidth = true;
-        button->addTarget(this, [this, k](auto&&...) { buttonTapped(k); }, UIControlEventTouchUpInside);
+        button->addTarget(
+            this, [this, k](auto&&...) { buttonTapped(k); }, UIControlEventTouchUpInside);
         // The list decides which buttons show, in its order; entries after the sixth never do.
         if (buttonConfiguration.size() >= std::size_t(k)) {
             button->setTitle(::title(buttonConfiguration[std::size_t(k - 1)]));
@@ -53,7 +57,8 @@ void OVPublishedBaseViewController::viewDidLoad() {
 }
 
 void OVPublishedBaseViewController::buttonTapped(int k) {
-    if (k < 1 || buttonConfiguration.size() < std::size_t(k)) return;
+    if (k < 1 || buttonConfiguration.size() < std::size_t(k))
+        return;
     buttonAction(buttonConfiguration[std::size_t(k - 1)]);
 }
 
@@ -72,12 +77,24 @@ void OVPublishedBaseViewController::buttonAction(OVPublishedButtonConfig config)
     case Row::tvremix:
         sendSound(config, *url);
         break;
-    case Row::purlow: sendVideo(PurlowShare::sharedInstance(), config); break;
-    case Row::glintora: sendVideo(GlintoraShare::sharedInstance(), config); break;
-    case Row::lumvane: sendVideo(LumvaneShare::sharedInstance(), config); break;
-    case Row::framora: sendVideo(FramoraShare::sharedInstance(), config); break;
-    case Row::tavikvideo: sendVideo(TavikVideoShare::sharedInstance(), config); break;
-    case Row::tvvremix: sendVideo(TVVRemixShare::sharedInstance(), config); break;
+    case Row::purlow:
+        sendVideo(PurlowShare::sharedInstance(), config);
+        break;
+    case Row::glintora:
+        sendVideo(GlintoraShare::sharedInstance(), config);
+        break;
+    case Row::lumvane:
+        sendVideo(LumvaneShare::sharedInstance(), config);
+        break;
+    case Row::framora:
+        sendVideo(FramoraShare::sharedInstance(), config);
+        break;
+    case Row::tavikvideo:
+        sendVideo(TavikVideoShare::sharedInstance(), config);
+        break;
+    case Row::tvvremix:
+        sendVideo(TVVRemixShare::sharedInstance(), config);
+        break;
     case Row::tavik:
     case Row::moskar:
         Foundation::NSLog(sendingLogLabel(config) + " " + url->absoluteString());
@@ -93,9 +110,15 @@ void OVPublishedBaseViewController::buttonAction(OVPublishedButtonConfig config)
         });
         break;
     }
-    case Row::share: shareFile(); break;
-    case Row::saveToDisk: saveToDisk(); break;
-    case Row::saveInPhotos: saveInPhotos(); break;
+    case Row::share:
+        shareFile();
+        break;
+    case Row::saveToDisk:
+        saveToDisk();
+        break;
+    case Row::saveInPhotos:
+        saveInPhotos();
+        break;
     case Row::transcribeFromAudio:
     case Row::transcribeFromVideo:
         showTranscription();
@@ -106,27 +129,41 @@ void OVPublishedBaseViewController::buttonAction(OVPublishedButtonConfig config)
 void OVPublishedBaseViewController::sendSound(OVPublishedButtonConfig row, const Foundation::URL& url) {
     using Row = OVPublishedButtonConfig;
     std::string line = sendingLogLabel(row) + " " + url.absoluteString();
-    if (row == Row::velmora || row == Row::tvremix) line += " " + exportName;
+    if (row == Row::velmora || row == Row::tvremix)
+        line += " " + exportName;
     Foundation::NSLog(line);
     SoundHandOff* handOff = nullptr;
     switch (row) {
-    case Row::oskel: handOff = &OskelShare::sharedInstance(); break;
-    case Row::velmora: handOff = &VelmoraShare::sharedInstance(); break;
-    case Row::cendry: handOff = &CendryShare::sharedInstance(); break;
-    case Row::tavikmultitrack: handOff = &TVMTShare::sharedInstance(); break;
-    case Row::tvremix: handOff = &TVRemixShare::sharedInstance(); break;
-    default: return;
+    case Row::oskel:
+        handOff = &OskelShare::sharedInstance();
+        break;
+    case Row::velmora:
+        handOff = &VelmoraShare::sharedInstance();
+        break;
+    case Row::cendry:
+        handOff = &CendryShare::sharedInstance();
+        break;
+    case Row::tavikmultitrack:
+        handOff = &TVMTShare::sharedInstance();
+        break;
+    case Row::tvremix:
+        handOff = &TVRemixShare::sharedInstance();
+        break;
+    default:
+        return;
     }
     handOff->addSoundFromURL(url, exportName, shared_from_this());
 }
 
 void OVPublishedBaseViewController::sendVideo(VideoHandOff& handOff, OVPublishedButtonConfig row) {
     const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!url) return;
+    if (!url)
+        return;
     ov_showLoadingOverlay(*this, localized("Exporting"), false);
     auto self = shared_from_this();
-    DispatchQueue::global(QualityOfService::background).async(
-        [self, &handOff, line = sendingLogLabel(row) + " " + url->absoluteString(), file = *url, name = exportName]() mutable {
+    DispatchQueue::global(QualityOfService::background)
+        .async([self, &handOff, line = sendingLogLabel(row) + " " + url->absoluteString(), file = *url,
+                name = exportName]() mutable {
             Foundation::NSLog(line);
             handOff.addVideoFromURL(file, name, self);
             // The screen is let go on the main thread only.
@@ -136,15 +173,18 @@ void OVPublishedBaseViewController::sendVideo(VideoHandOff& handOff, OVPublished
 
 void OVPublishedBaseViewController::shareFile() {
     const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!url) return;
+    if (!url)
+        return;
     auto sheet = UIActivityViewController::make({*url});
-    if (sharingTextProvider) sheet->itemProviders.push_back(sharingTextProvider);
+    if (sharingTextProvider)
+        sheet->itemProviders.push_back(sharingTextProvider);
     sheet->popoverPresentationController().sourceView = viewPointer();
     const CGRect bounds = view().bounds();
     sheet->popoverPresentationController().sourceRect = CGRect(bounds.midX(), bounds.midY(), 0, 0);
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [weakSelf](const std::string&, bool completed) {
-        if (!completed) return;
+        if (!completed)
+            return;
         DispatchQueue::main().async([weakSelf] {
             if (auto self = std::static_pointer_cast<OVPublishedBaseViewController>(weakSelf.lock()))
                 self->confirmThenRequestReview(localized("Your File was Shared!"));
@@ -156,16 +196,19 @@ void OVPublishedBaseViewController::shareFile() {
 void OVPublishedBaseViewController::saveToDisk() {
     pauseEmbeddedPlayer();
     const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!url) return;
+    if (!url)
+        return;
     auto picker = std::make_shared<UIDocumentPickerViewController>(std::vector{*url}, true);
     picker->delegate = this;
     picker->allowsMultipleSelection = false;
     present(picker, true);
 }
 
-void OVPublishedBaseViewController::didPickDocuments(UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) {
+void OVPublishedBaseViewController::didPickDocuments(UIDocumentPickerViewController&,
+                                                     const std::vector<Foundation::URL>& urls) {
     if (urls.empty()) {
-        presentCloseAlert(localized("Document Picker Selection Failed"), localized("No URLS were returned from the document picker"), true);
+        presentCloseAlert(localized("Document Picker Selection Failed"),
+                          localized("No URLS were returned from the document picker"), true);
         return;
     }
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
@@ -179,14 +222,16 @@ void OVPublishedBaseViewController::confirmThenRequestReview(const std::string& 
     ov_showCompletionOverlay(*this, text, "", completionDelay);
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     DispatchQueue::main().async([weakSelf] {
-        if (auto self = std::static_pointer_cast<OVPublishedBaseViewController>(weakSelf.lock())) self->requestReview();
+        if (auto self = std::static_pointer_cast<OVPublishedBaseViewController>(weakSelf.lock()))
+            self->requestReview();
     });
 }
 
 void OVPublishedBaseViewController::saveInPhotos() {
     pauseEmbeddedPlayer();
     const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!url) return;
+    if (!url)
+        return;
     if (isSaved) {
         presentCloseAlert(localized("You already saved this video in your Photos."), "", false);
         return;
@@ -204,21 +249,27 @@ void OVPublishedBaseViewController::saveInPhotos() {
                 ov_showCompletionOverlay(*self, localized("Saved in Photos!"), "", completionDelay);
                 return;
             }
-            Foundation::NSLog(error.localizedDescription.empty() ? "something went wrong" : error.localizedDescription);
+            Foundation::NSLog(error.localizedDescription.empty() ? "something went wrong"
+                                                                 : error.localizedDescription);
             ov_hideLoadingOverlay(*self, true);
             self->presentCloseAlert(localized("Failed to store video"),
-                                    error.localizedDescription.empty() ? localized("Something went wrong") : error.localizedDescription,
+                                    error.localizedDescription.empty() ? localized("Something went wrong")
+                                                                       : error.localizedDescription,
                                     false);
         });
     });
 }
 
-void OVPublishedBaseViewController::showTranscription() { performSegue(transcribeSegue); }
+void OVPublishedBaseViewController::showTranscription() {
+    performSegue(transcribeSegue);
+}
 
 void OVPublishedBaseViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != transcribeSegue) return;
+    if (segue.identifier() != transcribeSegue)
+        return;
     auto screen = std::dynamic_pointer_cast<OVTranscriptionViewController>(segue.destination());
-    if (!screen) return;
+    if (!screen)
+        return;
     screen->transcriptionURL = transcriptionUrl;
     screen->buttonColor = buttonColor;
     screen->buttonTextColor = buttonTextColor;
@@ -232,8 +283,10 @@ void OVPublishedBaseViewController::requestReview() {
     // The window stands in for the foreground scene; the store decides whether a prompt shows.
     DispatchQueue::main().async([] {
         auto& application = UIApplication::shared();
-        if (application.applicationState() != UIApplicationState::active) return;
-        if (UIWindow* scene = application.keyWindow()) Services::SKStoreReviewController::requestReview(*scene);
+        if (application.applicationState() != UIApplicationState::active)
+            return;
+        if (UIWindow* scene = application.keyWindow())
+            Services::SKStoreReviewController::requestReview(*scene);
     });
 }
 
@@ -242,8 +295,10 @@ void OVPublishedBaseViewController::closeTapped() {
     dismiss(true);
 }
 
-void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, const std::string& message, bool cancelStyle) {
+void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, const std::string& message,
+                                                      bool cancelStyle) {
     auto alert = UIAlertController::make(title, message, UIAlertControllerStyle::alert);
-    alert->addAction(UIAlertAction::make(localized("Close"), cancelStyle ? UIAlertActionStyle::cancel : UIAlertActionStyle::defaultStyle));
+    alert->addAction(UIAlertAction::make(localized("Close"), cancelStyle ? UIAlertActionStyle::cancel
+                                                                         : UIAlertActionStyle::defaultStyle));
     present(alert, true);
 }

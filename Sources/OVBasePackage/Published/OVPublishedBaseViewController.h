@@ -75,7 +75,8 @@ public:
     // The common video hand-off: behind the "Exporting" overlay, on a background queue.
     void sendVideo(VideoHandOff& handOff, OVPublishedButtonConfig row);
 
-    void didPickDocuments(UIKit::UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) override;
+    void didPickDocuments(UIKit::UIDocumentPickerViewController&,
+                          const std::vector<Foundation::URL>& urls) override;
     void documentPickerWasCancelled(UIKit::UIDocumentPickerViewController&) override {}
 
 protected:

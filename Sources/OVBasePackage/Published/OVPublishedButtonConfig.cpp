@@ -41,4 +41,6 @@ std::string title(OVPublishedButtonConfig config) {
     return UIKit::sharedPackageBundle().localizedString(rows[std::size_t(config)].title);
 }
 
-std::string sendingLogLabel(OVPublishedButtonConfig config) { return rows[std::size_t(config)].logLabel; }
+std::string sendingLogLabel(OVPublishedButtonConfig config) {
+    return rows[std::size_t(config)].logLabel;
+}

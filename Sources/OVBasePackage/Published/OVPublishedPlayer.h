@@ -17,7 +17,8 @@ class AudioPlayer;
 class OVPublishedPlayer {
 public:
     // Nothing (with `error` filled in) when the file cannot be read.
-    static std::unique_ptr<OVPublishedPlayer> contentsOf(const Foundation::URL& url, AVFoundation::AVError* error = nullptr);
+    static std::unique_ptr<OVPublishedPlayer> contentsOf(const Foundation::URL& url,
+                                                         AVFoundation::AVError* error = nullptr);
     ~OVPublishedPlayer();
 
     // False when no output could be started.
@@ -32,7 +33,8 @@ public:
     std::function<void(bool successfully)> didFinishPlaying;
 
 private:
-    OVPublishedPlayer(std::unique_ptr<AudioGraph::AudioEngine> engine, std::shared_ptr<AudioGraph::AudioPlayer> node);
+    OVPublishedPlayer(std::unique_ptr<AudioGraph::AudioEngine> engine,
+                      std::shared_ptr<AudioGraph::AudioPlayer> node);
     std::unique_ptr<AudioGraph::AudioEngine> engine_;
     std::shared_ptr<AudioGraph::AudioPlayer> node_;
     // Where the next play starts while not playing.

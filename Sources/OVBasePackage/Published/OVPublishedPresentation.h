@@ -17,10 +17,12 @@ class UIViewController;
 
 // Presents the audio after-export screen from `presenter`, over its context, cross-dissolving in.
 // An empty `title` shows "Audio Successfully Generated!"; colours not given stay black and white.
-void presentAudioPublished(UIKit::UIViewController& presenter, const std::vector<OVPublishedButtonConfig>& with,
-                           const std::string& title, const std::string& transcriptionAppId,
-                           const std::string& transcriptionBackendKey, const std::optional<Foundation::URL>& transcriptionUrl,
+void presentAudioPublished(UIKit::UIViewController& presenter,
+                           const std::vector<OVPublishedButtonConfig>& with, const std::string& title,
+                           const std::string& transcriptionAppId, const std::string& transcriptionBackendKey,
+                           const std::optional<Foundation::URL>& transcriptionUrl,
                            const std::string& exportUrlString, const std::string& exportName,
                            std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
-                           const std::optional<UIKit::UIColor>& buttonColor, const std::optional<UIKit::UIColor>& buttonTextColor,
+                           const std::optional<UIKit::UIColor>& buttonColor,
+                           const std::optional<UIKit::UIColor>& buttonTextColor,
                            std::function<void()> closeHandler);

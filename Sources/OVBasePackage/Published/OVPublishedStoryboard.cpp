@@ -10,13 +10,16 @@ using namespace UIKit;
 
 namespace OVPublishedStoryboard {
 
-std::string bundlePath() { return sharedPackageBundle().resourcePath().string(); }
+std::string bundlePath() {
+    return sharedPackageBundle().resourcePath().string();
+}
 
 void registerScenes() {
     OVTranscriptionScene::registerScene();
     UIStoryboard::registerScene(bundlePath(), name, audioPublishedScene,
                                 [] { return std::make_shared<OVAudioPublishedViewController>(); });
-    UIStoryboard::registerSegue(bundlePath(), name, audioPublishedScene, OVPublishedBaseViewController::transcribeSegue,
+    UIStoryboard::registerSegue(bundlePath(), name, audioPublishedScene,
+                                OVPublishedBaseViewController::transcribeSegue,
                                 OVTranscriptionScene::identifier, UIStoryboardSegueKind::presentModally);
 }
 

@@ -4,12 +4,12 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
-#include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
-#include "UIKit/BundleResources.h"
 #include "Services/StoreReview.h"
+#include "UIKit/BundleResources.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
@@ -54,10 +54,12 @@ std::string localeIdentifier() {
     return "";
 }
 
-std::optional<Language> lastLanguageWithIdentifier(const std::vector<Language>& languages, const std::string& wanted) {
+std::optional<Language> lastLanguageWithIdentifier(const std::vector<Language>& languages,
+                                                   const std::string& wanted) {
     std::optional<Language> found;
     for (const auto& language : languages) {
-        if (lowercase(language.identifier) == lowercase(wanted)) found = language;
+        if (lowercase(language.identifier) == lowercase(wanted))
+            found = language;
     }
     return found;
 }
@@ -80,11 +82,13 @@ void styleActionButton(UIButton& button, const UIColor& color, const UIColor& te
 OVTranscriptionViewController::OVTranscriptionViewController() = default;
 
 OVTranscriptionViewController::~OVTranscriptionViewController() {
-    if (generator_) generator_->cancel();
+    if (generator_)
+        generator_->cancel();
 }
 
 Foundation::URL OVTranscriptionViewController::savedFileURL() {
-    return Foundation::FileManager::defaultManager().temporaryDirectory().appendingPathComponent(savedFileName);
+    return Foundation::FileManager::defaultManager().temporaryDirectory().appendingPathComponent(
+        savedFileName);
 }
 
 void OVTranscriptionViewController::loadView() {
@@ -109,7 +113,8 @@ void OVTranscriptionViewController::loadView() {
     languageButton->addAction([this](auto&&...) { languageTapped(); }, UIControlEventTouchUpInside);
     transcribeButton = makeButton("");
     transcribeButton->addAction([this](auto&&...) { transcribeTapped(); }, UIControlEventTouchUpInside);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{languagePromptLabel, languageButton, transcribeButton}) {
+    for (const auto& view :
+         std::vector<std::shared_ptr<UIView>>{languagePromptLabel, languageButton, transcribeButton}) {
         introStartContainer->addSubview(view);
     }
 
@@ -128,7 +133,8 @@ void OVTranscriptionViewController::loadView() {
     shareButton->addAction([this](auto&&...) { shareTapped(); }, UIControlEventTouchUpInside);
     copyButton = makeButton("");
     copyButton->addAction([this](auto&&...) { copyTapped(); }, UIControlEventTouchUpInside);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{transcriptionScroll, saveButton, shareButton, copyButton}) {
+    for (const auto& view :
+         std::vector<std::shared_ptr<UIView>>{transcriptionScroll, saveButton, shareButton, copyButton}) {
         resultContainer->addSubview(view);
     }
 
@@ -152,8 +158,9 @@ void OVTranscriptionViewController::loadView() {
     languagePicker->dataSource = this;
     languagePicker->delegate = this;
 
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{titleLabel, closeButton, introStartContainer, resultContainer,
-                                                                 progressView, languageBlocker, languageToolbar, languagePicker}) {
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{
+             titleLabel, closeButton, introStartContainer, resultContainer, progressView, languageBlocker,
+             languageToolbar, languagePicker}) {
         root->addSubview(view);
     }
 }
@@ -171,8 +178,10 @@ void OVTranscriptionViewController::viewDidLoad() {
     languages = Language::all();
     const auto identifier = localeIdentifier();
     selectedLanguage = lastLanguageWithIdentifier(languages, identifier.substr(0, identifier.find('_')));
-    if (!selectedLanguage) selectedLanguage = lastLanguageWithIdentifier(languages, identifier);
-    if (!selectedLanguage && !languages.empty()) selectedLanguage = languages.front();
+    if (!selectedLanguage)
+        selectedLanguage = lastLanguageWithIdentifier(languages, identifier);
+    if (!selectedLanguage && !languages.empty())
+        selectedLanguage = languages.front();
 
     introStartContainer->setHidden(false);
     resultContainer->setHidden(true);
@@ -184,7 +193,8 @@ void OVTranscriptionViewController::viewDidLoad() {
     languagePicker->reloadAllComponents();
     int row = 0;
     for (size_t i = 0; i < languages.size(); ++i)
-        if (selectedLanguage && languages[i].identifier == selectedLanguage->identifier) row = static_cast<int>(i);
+        if (selectedLanguage && languages[i].identifier == selectedLanguage->identifier)
+            row = static_cast<int>(i);
     languagePicker->selectRow(row, 0, false);
     showLanguagePicker(false);
 }
@@ -232,16 +242,23 @@ void OVTranscriptionViewController::refreshLanguageButton() {
     languageButton->setTitle(selectedLanguage ? selectedLanguage->label : " - ");
 }
 
-void OVTranscriptionViewController::languageTapped() { showLanguagePicker(true); }
+void OVTranscriptionViewController::languageTapped() {
+    showLanguagePicker(true);
+}
 
-void OVTranscriptionViewController::closeLanguageTapped() { showLanguagePicker(false); }
+void OVTranscriptionViewController::closeLanguageTapped() {
+    showLanguagePicker(false);
+}
 
 void OVTranscriptionViewController::showLanguagePicker(bool shown) {
-    for (const auto& part : {languageBlocker, languageToolbar, std::static_pointer_cast<UIView>(languagePicker)})
+    for (const auto& part :
+         {languageBlocker, languageToolbar, std::static_pointer_cast<UIView>(languagePicker)})
         part->setHidden(!shown);
 }
 
-int OVTranscriptionViewController::numberOfRows(UIPickerView&, int) { return static_cast<int>(languages.size()); }
+int OVTranscriptionViewController::numberOfRows(UIPickerView&, int) {
+    return static_cast<int>(languages.size());
+}
 
 std::string OVTranscriptionViewController::titleForRow(UIPickerView&, int row, int) {
     return languages.at(static_cast<size_t>(row)).label;
@@ -255,21 +272,27 @@ void OVTranscriptionViewController::didSelectRow(UIPickerView&, int row, int) {
 void OVTranscriptionViewController::transcribeTapped() {
     Foundation::NSLog("Starting transcription");
     if (!transcriptionURL) {
-        ov_createAlertView(*this, localized("No Audio File"), localized("Couldn't find your audio file. Please try again."));
+        ov_createAlertView(*this, localized("No Audio File"),
+                           localized("Couldn't find your audio file. Please try again."));
         return;
     }
-    if (generator_) generator_->cancel();
-    showProgress(progressStart, localized("Preparing Transcription"), localized("Transcription is fast. A few seconds up to a minute."));
+    if (generator_)
+        generator_->cancel();
+    showProgress(progressStart, localized("Preparing Transcription"),
+                 localized("Transcription is fast. A few seconds up to a minute."));
 
     generator_ = std::make_shared<OVTranscriptionGenerator>();
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     generator_->progressHandler = [this, weakSelf](double value) {
-        if (weakSelf.lock()) showProgress(progressStart + (progressEnd - progressStart) * value, std::nullopt, std::nullopt);
+        if (weakSelf.lock())
+            showProgress(progressStart + (progressEnd - progressStart) * value, std::nullopt, std::nullopt);
     };
     generator_->generateTranscription(
-        profileId, appId, ovBackendKey, *transcriptionURL, selectedLanguage ? selectedLanguage->identifier : "en_US",
+        profileId, appId, ovBackendKey, *transcriptionURL,
+        selectedLanguage ? selectedLanguage->identifier : "en_US",
         [this, weakSelf](bool success, std::optional<std::string> text, std::optional<std::string> message) {
-            if (weakSelf.lock()) finish(success, text, message);
+            if (weakSelf.lock())
+                finish(success, text, message);
         });
 }
 
@@ -280,7 +303,8 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     if (!success || !text) {
         introStartContainer->setHidden(false);
         resultContainer->setHidden(true);
-        ov_createAlertView(*this, localized("Transcription Failed"), message ? *message : localized("Please try again."));
+        ov_createAlertView(*this, localized("Transcription Failed"),
+                           message ? *message : localized("Please try again."));
         return;
     }
     introStartContainer->setHidden(true);
@@ -288,8 +312,10 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     transcriptionText->setText(*text);
     view().setNeedsLayout();
     if (text->empty()) {
-        ov_createAlertView(*this, localized("Transcription Empty"),
-                           localized("Your transcription succeeded, but we couldn't find any spoken text in your audio file."));
+        ov_createAlertView(
+            *this, localized("Transcription Empty"),
+            localized(
+                "Your transcription succeeded, but we couldn't find any spoken text in your audio file."));
     }
 }
 
@@ -304,21 +330,24 @@ bool OVTranscriptionViewController::writeTextFile() {
     const auto url = savedFileURL();
     files.removeItem(url);
     if (!files.writeAtomically(url.path(), transcriptionText->text())) {
-        ov_createAlertView(*this, localized("Failed to Save"), localized("Failed to store your transcription. Please try again."));
+        ov_createAlertView(*this, localized("Failed to Save"),
+                           localized("Failed to store your transcription. Please try again."));
         return false;
     }
     return true;
 }
 
 void OVTranscriptionViewController::saveTapped() {
-    if (!writeTextFile()) return;
+    if (!writeTextFile())
+        return;
     auto picker = std::make_shared<UIDocumentPickerViewController>(std::vector{savedFileURL()}, true);
     picker->allowsMultipleSelection = false;
     picker->delegate = this;
     present(picker, true);
 }
 
-void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) {
+void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewController&,
+                                                     const std::vector<Foundation::URL>& urls) {
     if (urls.empty()) {
         auto alert = UIAlertController::make(localized("Document Picker Selection Failed"),
                                              localized("No URLS were returned from the document picker"),
@@ -334,10 +363,12 @@ void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewControl
 void OVTranscriptionViewController::askForRating() {
     // On the next turn of the main queue, over the window the screen is shown in.
     auto* window = view().window();
-    if (!window) return;
+    if (!window)
+        return;
     std::weak_ptr<UIView> scene = window->weak_from_this();
     Foundation::DispatchQueue::main().async([scene] {
-        if (auto shown = std::dynamic_pointer_cast<UIWindow>(scene.lock())) Services::SKStoreReviewController::requestReview(*shown);
+        if (auto shown = std::dynamic_pointer_cast<UIWindow>(scene.lock()))
+            Services::SKStoreReviewController::requestReview(*shown);
     });
 }
 
@@ -347,7 +378,8 @@ void OVTranscriptionViewController::shareTapped() {
     sheet->popoverPresentationController().sourceRect = {view().bounds().center(), {0, 0}};
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [this, weakSelf](const std::string&, bool completed) {
-        if (!completed || !weakSelf.lock()) return;
+        if (!completed || !weakSelf.lock())
+            return;
         ov_showCompletionOverlay(*this, localized("Transcription was Shared!"), "", completionDuration);
         askForRating();
     };
@@ -360,7 +392,8 @@ void OVTranscriptionViewController::copyTapped() {
 }
 
 void OVTranscriptionViewController::closeTapped() {
-    if (generator_) generator_->cancel();
+    if (generator_)
+        generator_->cancel();
     generator_.reset();
     dismiss(true);
 }

@@ -87,7 +87,8 @@ public:
     void didSelectRow(UIKit::UIPickerView&, int row, int component) override;
 
     // The export-copy picker that `saveTapped` presents.
-    void didPickDocuments(UIKit::UIDocumentPickerViewController&, const std::vector<Foundation::URL>& urls) override;
+    void didPickDocuments(UIKit::UIDocumentPickerViewController&,
+                          const std::vector<Foundation::URL>& urls) override;
 
     // Where the ring stands now (0 … 1).
     double progress() const { return progress_; }
@@ -96,8 +97,10 @@ public:
 
 private:
     // Puts the ring at `progress`; a title or message given replaces the one shown.
-    void showProgress(double progress, const std::optional<std::string>& title, const std::optional<std::string>& message);
-    void finish(bool success, const std::optional<std::string>& text, const std::optional<std::string>& message);
+    void showProgress(double progress, const std::optional<std::string>& title,
+                      const std::optional<std::string>& message);
+    void finish(bool success, const std::optional<std::string>& text,
+                const std::optional<std::string>& message);
     // Writes the text to `savedFileURL()`; alerts and returns false when it could not.
     bool writeTextFile();
     void showLanguagePicker(bool shown);

@@ -6,20 +6,23 @@ using Foundation::DispatchQueue;
 using UIKit::UIImage;
 
 void BlinkingControl::blink(const UIImage& image) {
-    if (isBlinking) return;
+    if (isBlinking)
+        return;
     shouldBlink = true;
     isBlinking = true;
     DispatchQueue::main().async([control = blinkingOwner(), image] { showBlinkPicture(control, image); });
 }
 
-void BlinkingControl::showBlinkPicture(const std::shared_ptr<BlinkingControl>& control, const UIImage& image) {
+void BlinkingControl::showBlinkPicture(const std::shared_ptr<BlinkingControl>& control,
+                                       const UIImage& image) {
     if (!control->shouldBlink) {
         control->isBlinking = false;
         return;
     }
     UIImage kept = control->shownPicture();
     control->showPicture(image);
-    DispatchQueue::main().asyncAfter(stepDuration, [control, image, kept] { showKeptPicture(control, image, kept); });
+    DispatchQueue::main().asyncAfter(stepDuration,
+                                     [control, image, kept] { showKeptPicture(control, image, kept); });
 }
 
 void BlinkingControl::showKeptPicture(const std::shared_ptr<BlinkingControl>& control, const UIImage& image,
@@ -34,5 +37,6 @@ void BlinkingControl::showKeptPicture(const std::shared_ptr<BlinkingControl>& co
 
 void BlinkingControl::endCycle(const std::shared_ptr<BlinkingControl>& control, const UIImage& image) {
     control->isBlinking = false;
-    if (control->shouldBlink) control->blink(image);
+    if (control->shouldBlink)
+        control->blink(image);
 }

@@ -30,7 +30,8 @@ protected:
     virtual std::shared_ptr<BlinkingControl> blinkingOwner() = 0;
 
 private:
-    static void showBlinkPicture(const std::shared_ptr<BlinkingControl>& control, const UIKit::UIImage& image);
+    static void showBlinkPicture(const std::shared_ptr<BlinkingControl>& control,
+                                 const UIKit::UIImage& image);
     static void showKeptPicture(const std::shared_ptr<BlinkingControl>& control, const UIKit::UIImage& image,
                                 const UIKit::UIImage& kept);
     static void endCycle(const std::shared_ptr<BlinkingControl>& control, const UIKit::UIImage& image);

@@ -3,11 +3,14 @@
 using namespace UIKit;
 
 CenterOriginSlider::CenterOriginSlider() : track_(*this) {
-    addTarget(this, [this](UIControl&, const UIEvent*) { track_.valueChanged(); }, UIControlEventValueChanged);
+    addTarget(
+        this, [this](UIControl&, const UIEvent*) { track_.valueChanged(); }, UIControlEventValueChanged);
     track_.rebuild();
 }
 
-CenterOriginSlider::CenterOriginSlider(const CGRect& frame) : CenterOriginSlider() { setFrame(frame); }
+CenterOriginSlider::CenterOriginSlider(const CGRect& frame) : CenterOriginSlider() {
+    setFrame(frame);
+}
 
 void CenterOriginSlider::setMinimumTrackBackgroundColor(const UIColor& color) {
     track_.minimumTrackBackgroundColor = color;

@@ -6,14 +6,16 @@ using namespace UIKit;
 
 CenterOriginThumbTextSlider::CenterOriginThumbTextSlider()
     : thumbTextLabel_(std::make_shared<UILabel>()), track_(*this) {
-    addTarget(this, [this](UIControl&, const UIEvent*) { track_.valueChanged(); }, UIControlEventValueChanged);
+    addTarget(
+        this, [this](UIControl&, const UIEvent*) { track_.valueChanged(); }, UIControlEventValueChanged);
     track_.rebuild();
     addSubview(thumbTextLabel_);
     thumbTextLabel_->setTextAlignment(NSTextAlignment::center);
     thumbTextLabel_->layer().setZPosition(layer().zPosition() + 1);
 }
 
-CenterOriginThumbTextSlider::CenterOriginThumbTextSlider(const CGRect& frame) : CenterOriginThumbTextSlider() {
+CenterOriginThumbTextSlider::CenterOriginThumbTextSlider(const CGRect& frame)
+    : CenterOriginThumbTextSlider() {
     setFrame(frame);
 }
 

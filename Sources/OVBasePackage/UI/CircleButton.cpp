@@ -2,7 +2,9 @@
 
 using namespace UIKit;
 
-CircleButton::CircleButton(const CGRect& frame) { setFrame(frame); }
+CircleButton::CircleButton(const CGRect& frame) {
+    setFrame(frame);
+}
 
 void CircleButton::layoutSubviews() {
     UIButton::layoutSubviews();

@@ -15,6 +15,8 @@ public:
 
 protected:
     UIKit::UIImage shownPicture() const override { return imageForState(UIKit::UIControlStateNormal); }
-    void showPicture(const UIKit::UIImage& picture) override { setImage(picture, UIKit::UIControlStateNormal); }
+    void showPicture(const UIKit::UIImage& picture) override {
+        setImage(picture, UIKit::UIControlStateNormal);
+    }
     std::shared_ptr<BlinkingControl> blinkingOwner() override;
 };

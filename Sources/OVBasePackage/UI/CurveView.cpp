@@ -22,8 +22,10 @@ CGPath CurveView::bandPath(CGSize size) {
 void CurveView::layoutSubviews() {
     UIView::layoutSubviews();
     once = true;
-    if (shapeLayer_) shapeLayer_->removeFromSuperlayer();
-    if (!once) return;
+    if (shapeLayer_)
+        shapeLayer_->removeFromSuperlayer();
+    if (!once)
+        return;
     auto band = std::make_shared<CAShapeLayer>();
     band->setPath(bandPath(frame().size));
     band->setFillColor(fillColor);

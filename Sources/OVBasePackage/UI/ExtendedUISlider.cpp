@@ -4,7 +4,9 @@
 
 using namespace UIKit;
 
-bool ExtendedUISlider::pointInside(CGPoint point, const UIEvent*) const { return bounds().contains(point); }
+bool ExtendedUISlider::pointInside(CGPoint point, const UIEvent*) const {
+    return bounds().contains(point);
+}
 
 bool ExtendedUISlider::beginTracking(const UITouch& touch, const UIEvent* event) {
     UISlider::beginTracking(touch, event);

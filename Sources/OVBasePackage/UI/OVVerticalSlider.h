@@ -25,11 +25,17 @@ public:
     // Moves the thumb with animation.
     void setValue(float value) { slider_->setValue(value, true); }
     std::optional<UIKit::UIColor> thumbTintColor() const { return slider_->thumbTintColor(); }
-    void setThumbTintColor(std::optional<UIKit::UIColor> color) { slider_->setThumbTintColor(std::move(color)); }
+    void setThumbTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setThumbTintColor(std::move(color));
+    }
     std::optional<UIKit::UIColor> minimumTrackTintColor() const { return slider_->minimumTrackTintColor(); }
-    void setMinimumTrackTintColor(std::optional<UIKit::UIColor> color) { slider_->setMinimumTrackTintColor(std::move(color)); }
+    void setMinimumTrackTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setMinimumTrackTintColor(std::move(color));
+    }
     std::optional<UIKit::UIColor> maximumTrackTintColor() const { return slider_->maximumTrackTintColor(); }
-    void setMaximumTrackTintColor(std::optional<UIKit::UIColor> color) { slider_->setMaximumTrackTintColor(std::move(color)); }
+    void setMaximumTrackTintColor(std::optional<UIKit::UIColor> color) {
+        slider_->setMaximumTrackTintColor(std::move(color));
+    }
     bool isContinuous() const { return slider_->isContinuous; }
     void setContinuous(bool continuous) { slider_->isContinuous = continuous; }
 

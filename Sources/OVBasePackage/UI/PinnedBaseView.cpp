@@ -9,7 +9,9 @@
 
 using namespace UIKit;
 
-std::string PinnedBaseView::className() const { return Foundation::NSStringFromClass(typeid(*this)); }
+std::string PinnedBaseView::className() const {
+    return Foundation::NSStringFromClass(typeid(*this));
+}
 
 std::shared_ptr<UIView> PinnedBaseView::loadViewFromNib() {
     const std::string name = className();
@@ -24,7 +26,8 @@ std::shared_ptr<UIView> PinnedBaseView::loadViewFromNib() {
 void PinnedBaseView::commonInit() {
     translatesAutoresizingMaskIntoConstraints = false;
     view_ = loadViewFromNib();
-    if (!view_) return;
+    if (!view_)
+        return;
     view_->translatesAutoresizingMaskIntoConstraints = false;
     view_->setBackgroundColor(UIColor::clearColor());
     addSubview(view_);

@@ -13,8 +13,7 @@
 // fills the view edge to edge. The view itself is placed by its owner with constraints.
 class PinnedBaseView : public UIKit::UIView {
 public:
-    template <typename T, typename... Args>
-    static std::shared_ptr<T> create(Args&&... args) {
+    template <typename T, typename... Args> static std::shared_ptr<T> create(Args&&... args) {
         auto view = std::make_shared<T>(std::forward<Args>(args)...);
         view->commonInit();
         return view;

@@ -12,7 +12,8 @@ UIImage sliderButtonHorizontalImage() {
         return renderer.image([&](CGContext& c) {
             const CGRect cap{2, 2, width, height};
             c.setFillColor(UIColor::white(0, 0.25));
-            c.addPath(UIBezierPath::roundedRect({cap.origin.x, cap.origin.y + 1.5, width, height}, 4).cgPath());
+            c.addPath(
+                UIBezierPath::roundedRect({cap.origin.x, cap.origin.y + 1.5, width, height}, 4).cgPath());
             c.fillPath();
             c.saveGState();
             c.clip(UIBezierPath::roundedRect(cap, 4).cgPath());

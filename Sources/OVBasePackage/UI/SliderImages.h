@@ -2,5 +2,6 @@
 
 #include "UIKit/UIImage.h"
 
-// The package's slider thumb picture, "sliderButton_horizontal": a fader cap lying across the track of an upright slider.
+// The package's slider thumb picture, "sliderButton_horizontal": a fader cap lying across the track of an
+// upright slider.
 UIKit::UIImage sliderButtonHorizontalImage();

@@ -10,7 +10,9 @@ ThumbTextSlider::ThumbTextSlider() : thumbTextLabel_(std::make_shared<UILabel>()
     thumbTextLabel_->layer().setZPosition(layer().zPosition() + 1);
 }
 
-ThumbTextSlider::ThumbTextSlider(const CGRect& frame) : ThumbTextSlider() { setFrame(frame); }
+ThumbTextSlider::ThumbTextSlider(const CGRect& frame) : ThumbTextSlider() {
+    setFrame(frame);
+}
 
 CGRect ThumbTextSlider::labelFrame(const CGRect& thumb) {
     return {thumb.origin.x - 20, thumb.origin.y - 25, thumb.size.width + 40, thumb.size.height};

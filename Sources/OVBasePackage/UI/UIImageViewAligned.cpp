@@ -15,13 +15,20 @@ CGRect integral(const CGRect& r) {
 
 } // namespace
 
-UIImageViewAligned::UIImageViewAligned() { setup(nullptr, nullptr); }
+UIImageViewAligned::UIImageViewAligned() {
+    setup(nullptr, nullptr);
+}
 
-UIImageViewAligned::UIImageViewAligned(const CGRect& frame) : UIImageView(frame) { setup(nullptr, nullptr); }
+UIImageViewAligned::UIImageViewAligned(const CGRect& frame) : UIImageView(frame) {
+    setup(nullptr, nullptr);
+}
 
-UIImageViewAligned::UIImageViewAligned(const UIImage& image) : UIImageView(image) { setup(&image, nullptr); }
+UIImageViewAligned::UIImageViewAligned(const UIImage& image) : UIImageView(image) {
+    setup(&image, nullptr);
+}
 
-UIImageViewAligned::UIImageViewAligned(const UIImage& image, const UIImage& highlightedImage) : UIImageView(image) {
+UIImageViewAligned::UIImageViewAligned(const UIImage& image, const UIImage& highlightedImage)
+    : UIImageView(image) {
     setup(&image, &highlightedImage);
 }
 
@@ -29,21 +36,25 @@ UIImageViewAligned::UIImageViewAligned(const UIImage& image, const UIImage& high
 void UIImageViewAligned::setup(const UIImage* image, const UIImage* highlightedImage) {
     realImageView_ = std::make_shared<UIImageView>(bounds());
     realImageView_->setImage(image ? *image : UIImageView::image());
-    realImageView_->setHighlightedImage(highlightedImage ? *highlightedImage : UIImageView::highlightedImage());
+    realImageView_->setHighlightedImage(highlightedImage ? *highlightedImage
+                                                         : UIImageView::highlightedImage());
     realImageView_->setContentMode(contentMode());
     addSubview(realImageView_);
 }
 
 void UIImageViewAligned::setAlignment(UIImageViewAlignmentMask alignment) {
-    if (alignment == alignment_) return;
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
     updateLayout();
 }
 
 void UIImageViewAligned::setAlignmentBit(UIImageViewAlignmentMask bit, bool on) {
     UIImageViewAlignmentMask next = alignment_;
-    if (on) next.insert(bit);
-    else next.remove(bit);
+    if (on)
+        next.insert(bit);
+    else
+        next.remove(bit);
     setAlignment(next);
 }
 
@@ -65,11 +76,13 @@ void UIImageViewAligned::setHighlighted(bool highlighted) {
 CGSize UIImageViewAligned::realContentSize() const {
     const CGSize bounds = this->bounds().size;
     const UIImage& picture = image();
-    if (picture.isNull()) return bounds;
+    if (picture.isNull())
+        return bounds;
     const CGSize size = picture.size();
     const CGFloat sx = bounds.width / size.width, sy = bounds.height / size.height;
     switch (contentMode()) {
-    case UIViewContentMode::scaleToFill: return {size.width * sx, size.height * sy};
+    case UIViewContentMode::scaleToFill:
+        return {size.width * sx, size.height * sy};
     case UIViewContentMode::scaleAspectFit: {
         const CGFloat s = std::min(sx, sy);
         return {size.width * s, size.height * s};
@@ -78,7 +91,8 @@ CGSize UIImageViewAligned::realContentSize() const {
         const CGFloat s = std::max(sx, sy);
         return {size.width * s, size.height * s};
     }
-    default: return size;
+    default:
+        return size;
     }
 }
 
@@ -86,11 +100,15 @@ void UIImageViewAligned::updateLayout() {
     const CGSize size = realContentSize();
     const CGRect b = bounds();
     CGFloat x = (b.size.width - size.width) * 0.5;
-    if (alignLeft()) x = 0;
-    else if (alignRight()) x = b.maxX() - size.width;
+    if (alignLeft())
+        x = 0;
+    else if (alignRight())
+        x = b.maxX() - size.width;
     CGFloat y = (b.size.height - size.height) * 0.5;
-    if (alignTop()) y = 0;
-    else if (alignBottom()) y = b.maxY() - size.height;
+    if (alignTop())
+        y = 0;
+    else if (alignBottom())
+        y = b.maxY() - size.height;
     realImageView_->setFrame(integral({x, y, size.width, size.height}));
     layer().setContents(UIImage());
     UIImageView::setImage(UIImage::empty());
@@ -102,7 +120,9 @@ void UIImageViewAligned::layoutSubviews() {
     updateLayout();
 }
 
-void UIImageViewAligned::didMoveToSuperview() { layer().setContents(UIImage()); }
+void UIImageViewAligned::didMoveToSuperview() {
+    layer().setContents(UIImage());
+}
 
 void UIImageViewAligned::didMoveToWindow() {
     layer().setContents(UIImage());

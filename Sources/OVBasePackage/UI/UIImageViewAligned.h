@@ -13,12 +13,16 @@ struct UIImageViewAlignmentMask {
     constexpr UIImageViewAlignmentMask() = default;
     constexpr explicit UIImageViewAlignmentMask(int raw) : rawValue(raw) {}
     constexpr UIImageViewAlignmentMask(std::initializer_list<UIImageViewAlignmentMask> members) {
-        for (auto member : members) rawValue |= member.rawValue;
+        for (auto member : members)
+            rawValue |= member.rawValue;
     }
 
-    static const UIImageViewAlignmentMask center, left, right, top, bottom, topLeft, topRight, bottomLeft, bottomRight;
+    static const UIImageViewAlignmentMask center, left, right, top, bottom, topLeft, topRight, bottomLeft,
+        bottomRight;
 
-    constexpr bool contains(UIImageViewAlignmentMask other) const { return (rawValue & other.rawValue) == other.rawValue; }
+    constexpr bool contains(UIImageViewAlignmentMask other) const {
+        return (rawValue & other.rawValue) == other.rawValue;
+    }
     constexpr void insert(UIImageViewAlignmentMask other) { rawValue |= other.rawValue; }
     constexpr void remove(UIImageViewAlignmentMask other) { rawValue &= ~other.rawValue; }
     constexpr bool operator==(const UIImageViewAlignmentMask&) const = default;

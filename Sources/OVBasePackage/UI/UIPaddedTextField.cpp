@@ -5,11 +5,18 @@ using namespace UIKit;
 namespace {
 
 CGRect inset(const CGRect& b, const UIEdgeInsets& p) {
-    return {b.origin.x + p.left, b.origin.y + p.top, b.size.width - (p.left + p.right), b.size.height - (p.top + p.bottom)};
+    return {b.origin.x + p.left, b.origin.y + p.top, b.size.width - (p.left + p.right),
+            b.size.height - (p.top + p.bottom)};
 }
 
 } // namespace
 
-CGRect UIPaddedTextField::textRectForBounds(const CGRect& bounds) const { return inset(bounds, padding); }
-CGRect UIPaddedTextField::placeholderRectForBounds(const CGRect& bounds) const { return inset(bounds, padding); }
-CGRect UIPaddedTextField::editingRectForBounds(const CGRect& bounds) const { return inset(bounds, padding); }
+CGRect UIPaddedTextField::textRectForBounds(const CGRect& bounds) const {
+    return inset(bounds, padding);
+}
+CGRect UIPaddedTextField::placeholderRectForBounds(const CGRect& bounds) const {
+    return inset(bounds, padding);
+}
+CGRect UIPaddedTextField::editingRectForBounds(const CGRect& bounds) const {
+    return inset(bounds, padding);
+}

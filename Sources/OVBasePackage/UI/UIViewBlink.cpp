@@ -11,15 +11,18 @@ constexpr std::uint32_t pulseOptions = UIViewAnimationOptionRepeat | UIViewAnima
 
 void pulse(const std::weak_ptr<UIView>& weakView, double duration, double from, double to) {
     auto view = weakView.lock();
-    if (!view) return;
+    if (!view)
+        return;
     view->setAlpha(from);
     UIView::animate(
         duration, 0, pulseOptions,
         [weakView, to] {
-            if (auto v = weakView.lock()) v->setAlpha(to);
+            if (auto v = weakView.lock())
+                v->setAlpha(to);
         },
         [weakView, from](bool) {
-            if (auto v = weakView.lock()) v->setAlpha(from);
+            if (auto v = weakView.lock())
+                v->setAlpha(from);
         });
 }
 

@@ -23,19 +23,27 @@ int main() {
     button->setTitle("Press");
     button->setFrame({100, 50, 200, 60});
     button->setBackgroundColor(UIColor::hex(0xe5e5ea));
-    button->addAction([](UIControl&, const UIEvent*) { std::printf("button touchUpInside\n"); std::fflush(stdout); },
-                      UIControlEventTouchUpInside);
+    button->addAction(
+        [](UIControl&, const UIEvent*) {
+            std::printf("button touchUpInside\n");
+            std::fflush(stdout);
+        },
+        UIControlEventTouchUpInside);
     root->addSubview(button);
 
     auto slider = make<UISlider>(CGRect{50, 200, 300, 31});
-    slider->addAction([](UIControl& c, const UIEvent*) {
-        std::printf("slider value %.2f\n", static_cast<UISlider&>(c).value());
-        std::fflush(stdout);
-    }, UIControlEventValueChanged);
-    slider->addAction([](UIControl&, const UIEvent*) {
-        std::printf("slider released\n");
-        std::fflush(stdout);
-    }, UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
+    slider->addAction(
+        [](UIControl& c, const UIEvent*) {
+            std::printf("slider value %.2f\n", static_cast<UISlider&>(c).value());
+            std::fflush(stdout);
+        },
+        UIControlEventValueChanged);
+    slider->addAction(
+        [](UIControl&, const UIEvent*) {
+            std::printf("slider released\n");
+            std::fflush(stdout);
+        },
+        UIControlEventTouchUpInside | UIControlEventTouchUpOutside);
     root->addSubview(slider);
 
     window->makeKeyAndVisible();

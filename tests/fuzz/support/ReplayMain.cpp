@@ -23,7 +23,8 @@ std::vector<std::filesystem::path> inputsNamedBy(int argc, char** argv) {
         const std::filesystem::path path = argv[index];
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-                if (entry.is_regular_file()) inputs.push_back(entry.path());
+                if (entry.is_regular_file())
+                    inputs.push_back(entry.path());
             }
         } else {
             inputs.push_back(path);
@@ -36,7 +37,8 @@ std::vector<std::filesystem::path> inputsNamedBy(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     const auto inputs = inputsNamedBy(argc, argv);
     if (inputs.empty()) {
         std::fprintf(stderr, "No input to replay\n");
@@ -50,10 +52,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Cannot read %s\n", path.c_str());
             return 1;
         }
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>()};
         const auto start = std::chrono::steady_clock::now();
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds >= slowest) {
             slowest = seconds;
             slowestName = path.filename().string();

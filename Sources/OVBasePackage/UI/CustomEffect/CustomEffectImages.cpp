@@ -39,7 +39,8 @@ UIImage switchImage(bool on) {
         c.setStrokeColor(glyph);
         c.setLineWidth(1.6);
         c.setLineCap(CGLineCap::round);
-        c.addPath(UIBezierPath::arc({size / 2, size / 2 + 0.5}, 5.5, -pi / 2 + 0.7, 1.5 * pi - 0.7, true).cgPath());
+        c.addPath(
+            UIBezierPath::arc({size / 2, size / 2 + 0.5}, 5.5, -pi / 2 + 0.7, 1.5 * pi - 0.7, true).cgPath());
         c.strokePath();
         UIBezierPath stem;
         stem.move({size / 2, size / 2 - 7});
@@ -66,7 +67,8 @@ UIImage customEffectHeaderImage() {
         constexpr CGFloat width = 960, height = 180;
         UIGraphicsImageRenderer renderer({width, height}, pictureScale);
         return renderer.image([&](CGContext& c) {
-            c.drawLinearGradient({{UIColor::hex(0x1C2331), 0}, {CustomEffectStyle::card(), 1}}, {0, 0}, {0, height});
+            c.drawLinearGradient({{UIColor::hex(0x1C2331), 0}, {CustomEffectStyle::card(), 1}}, {0, 0},
+                                 {0, height});
             // A soft light from the upper left, in the accent colour.
             c.drawRadialGradient({{CustomEffectStyle::accent().withAlphaComponent(0.16), 0},
                                   {CustomEffectStyle::accent().withAlphaComponent(0), 1}},
@@ -76,7 +78,8 @@ UIImage customEffectHeaderImage() {
             c.setLineWidth(1);
             for (int decade = 0; decade < 3; ++decade) {
                 for (int step = 1; step < 10; ++step) {
-                    const CGFloat x = std::round(width * (decade + std::log10(static_cast<double>(step))) / 3) + 0.5;
+                    const CGFloat x =
+                        std::round(width * (decade + std::log10(static_cast<double>(step))) / 3) + 0.5;
                     UIBezierPath line;
                     line.move({x, 0});
                     line.addLine({x, height});

@@ -22,7 +22,9 @@ namespace {
 constexpr CGFloat zoomableNativeHeight = 1400;
 constexpr double layoutAnimationDuration = 0.3;
 
-bool displayAllowsZoom() { return UIScreen::main().nativeBounds().size.height >= zoomableNativeHeight; }
+bool displayAllowsZoom() {
+    return UIScreen::main().nativeBounds().size.height >= zoomableNativeHeight;
+}
 
 // The package's text for `key`, in lower case.
 std::string lowerCaseText(const std::string& key) {
@@ -37,15 +39,20 @@ std::string consoleText(float value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     std::string text(buffer, end);
-    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    if (text.find_first_of(".en") == std::string::npos)
+        text += ".0";
     return text;
 }
 
 } // namespace
 
-OVCustomEffectView::OVCustomEffectView() { OVCustomEffectViewNib::registerIn(OVCustomEffectView::xibBundle()); }
+OVCustomEffectView::OVCustomEffectView() {
+    OVCustomEffectViewNib::registerIn(OVCustomEffectView::xibBundle());
+}
 
-const Foundation::Bundle& OVCustomEffectView::xibBundle() const { return sharedPackageBundle(); }
+const Foundation::Bundle& OVCustomEffectView::xibBundle() const {
+    return sharedPackageBundle();
+}
 
 void OVCustomEffectView::setup() {
     Foundation::NSLog("Init from NIB");
@@ -62,25 +69,31 @@ void OVCustomEffectView::setup() {
     applyZoomButtonVisibility();
 
     allSliders = {slider1, slider2, slider3, slider4, slider5, slider6};
-    const std::weak_ptr<OVCustomEffectView> weak = std::static_pointer_cast<OVCustomEffectView>(shared_from_this());
+    const std::weak_ptr<OVCustomEffectView> weak =
+        std::static_pointer_cast<OVCustomEffectView>(shared_from_this());
     for (OVSliderView* strip : allSliders) {
         strip->sliderChanged = [weak, strip](float gain) {
-            if (auto editor = weak.lock()) editor->stripGainChanged(strip, gain);
+            if (auto editor = weak.lock())
+                editor->stripGainChanged(strip, gain);
         };
         strip->enabledChanged = [weak, strip](bool enabled) {
-            if (auto editor = weak.lock()) editor->stripEnabledChanged(strip, enabled);
+            if (auto editor = weak.lock())
+                editor->stripEnabledChanged(strip, enabled);
         };
         strip->buttonDoubleTapped = [weak, strip] {
-            if (auto editor = weak.lock()) editor->stripDoubleTapped(strip);
+            if (auto editor = weak.lock())
+                editor->stripDoubleTapped(strip);
         };
         strip->buttonTapped = [weak, strip] {
-            if (auto editor = weak.lock()) editor->stripButtonTapped(strip);
+            if (auto editor = weak.lock())
+                editor->stripButtonTapped(strip);
         };
     }
 
     const UIImage thumb = sliderButtonHorizontalImage();
     for (OVScrollViewSlider* slider : {frequencySlider, qSlider}) {
-        for (auto state : {UIControlStateNormal, UIControlStateSelected, UIControlStateHighlighted, UIControlStateDisabled})
+        for (auto state : {UIControlStateNormal, UIControlStateSelected, UIControlStateHighlighted,
+                           UIControlStateDisabled})
             slider->setThumbImage(thumb, state);
     }
 }
@@ -92,16 +105,19 @@ void OVCustomEffectView::applyZoomButtonVisibility() {
 }
 
 void OVCustomEffectView::showButtons() {
-    for (UIButton* button : {resetButton, loadButton, saveButton}) button->setHidden(false);
+    for (UIButton* button : {resetButton, loadButton, saveButton})
+        button->setHidden(false);
     applyZoomButtonVisibility();
 }
 
 void OVCustomEffectView::hideButtons() {
-    for (UIButton* button : {zoomButton, resetButton, loadButton, saveButton}) button->setHidden(true);
+    for (UIButton* button : {zoomButton, resetButton, loadButton, saveButton})
+        button->setHidden(true);
 }
 
 void OVCustomEffectView::hideButtonsExceptReset() {
-    for (UIButton* button : {zoomButton, loadButton, saveButton}) button->setHidden(true);
+    for (UIButton* button : {zoomButton, loadButton, saveButton})
+        button->setHidden(true);
     resetButton->setHidden(false);
 }
 
@@ -116,8 +132,10 @@ void OVCustomEffectView::setActivatedSlider(int band) {
         strip.qLabel->setAlpha(alpha);
         strip.setUserInteractionEnabled(active);
     }
-    if (activatedSlider_ == -1) closeDrawer();
-    else openDrawer();
+    if (activatedSlider_ == -1)
+        closeDrawer();
+    else
+        openDrawer();
 }
 
 void OVCustomEffectView::animateLayout() {
@@ -126,14 +144,16 @@ void OVCustomEffectView::animateLayout() {
 }
 
 void OVCustomEffectView::openDrawer() {
-    if (!drawerBottomConstraint->isActive()) return;
+    if (!drawerBottomConstraint->isActive())
+        return;
     drawerBottomConstraint->setActive(false);
     drawerOpenConstraint_->setActive(true);
     animateLayout();
 }
 
 void OVCustomEffectView::closeDrawer() {
-    if (drawerBottomConstraint->isActive()) return;
+    if (drawerBottomConstraint->isActive())
+        return;
     drawerOpenConstraint_->setActive(false);
     drawerBottomConstraint->setActive(true);
     animateLayout();
@@ -183,20 +203,26 @@ void OVCustomEffectView::stripDoubleTapped(OVSliderView* strip) {
 
 void OVCustomEffectView::stripEnabledChanged(OVSliderView* strip, bool enabled) {
     const int index = indexOf(strip);
-    if (index != activatedSlider_) setActivatedSlider(-1);
-    if (index >= 0) enabledChangedHandler(enabled, index);
+    if (index != activatedSlider_)
+        setActivatedSlider(-1);
+    if (index >= 0)
+        enabledChangedHandler(enabled, index);
 }
 
 void OVCustomEffectView::stripGainChanged(OVSliderView* strip, float gain) {
     const int index = indexOf(strip);
-    if (index != activatedSlider_) setActivatedSlider(-1);
-    if (index >= 0) gainChangedHandler(gain, index);
+    if (index != activatedSlider_)
+        setActivatedSlider(-1);
+    if (index >= 0)
+        gainChangedHandler(gain, index);
 }
 
-void OVCustomEffectView::set(float frequency, float minF, float maxF, float q, float gain, bool enabled, int forSlider) {
+void OVCustomEffectView::set(float frequency, float minF, float maxF, float q, float gain, bool enabled,
+                             int forSlider) {
     Foundation::NSLog("Setting slider values: " + consoleText(frequency) + ", " + consoleText(gain));
     OVSliderView* band = strip(forSlider);
-    if (!band) return;
+    if (!band)
+        return;
     band->gainLevelLabel->setText(Foundation::stringWithFormat("%.1f", gain));
     band->minFrequency = minF;
     band->maxFrequency = maxF;
@@ -211,7 +237,8 @@ void OVCustomEffectView::set(float frequency, float minF, float maxF, float q, f
 
 void OVCustomEffectView::updateFrequency(float frequency, int forSlider) {
     OVSliderView* band = strip(forSlider);
-    if (!band) return;
+    if (!band)
+        return;
     if (forSlider == activatedSlider_) {
         frequencySlider->setValue(frequency);
         frequencyChanged();
@@ -236,7 +263,9 @@ void OVCustomEffectView::updateZoomLabel(bool isZoomed) {
 }
 
 OVSliderView* OVCustomEffectView::strip(int band) const {
-    return band >= 0 && band < static_cast<int>(allSliders.size()) ? allSliders[static_cast<std::size_t>(band)] : nullptr;
+    return band >= 0 && band < static_cast<int>(allSliders.size())
+               ? allSliders[static_cast<std::size_t>(band)]
+               : nullptr;
 }
 
 // A drawer slider that moves while the drawer closes acts on no band, and the owner hears of nothing.
@@ -244,7 +273,8 @@ void OVCustomEffectView::frequencyChanged() {
     const float value = frequencySlider->value();
     frequencyLabel->setText(Foundation::stringWithFormat("%.0f Hz", value));
     OVSliderView* selected = strip(activatedSlider_);
-    if (!selected) return;
+    if (!selected)
+        return;
     frequencyChangedHandler(value, activatedSlider_);
     selected->frequency = value;
     selected->button->setTitle(Foundation::stringWithFormat("%.0f", value));
@@ -254,7 +284,8 @@ void OVCustomEffectView::qChanged() {
     const float value = qSlider->value();
     qLabel->setText(Foundation::stringWithFormat("%.1f", value));
     OVSliderView* selected = strip(activatedSlider_);
-    if (!selected) return;
+    if (!selected)
+        return;
     qChangedHandler(value, activatedSlider_);
     selected->q = value;
     selected->qLabel->setText(Foundation::stringWithFormat("Q=%.1f", value));
@@ -263,7 +294,8 @@ void OVCustomEffectView::qChanged() {
 void OVCustomEffectView::frequencyLabelTapped() {
     Foundation::NSLog("Frequency label tapped");
     if (const OVSliderView* selected = strip(activatedSlider_))
-        requestFrequencyInputHandler(selected->frequency, selected->minFrequency, selected->maxFrequency, activatedSlider_);
+        requestFrequencyInputHandler(selected->frequency, selected->minFrequency, selected->maxFrequency,
+                                     activatedSlider_);
 }
 
 void OVCustomEffectView::resetTapped() {
@@ -271,21 +303,32 @@ void OVCustomEffectView::resetTapped() {
     resetHandler();
 }
 
-void OVCustomEffectView::loadTapped() { loadHandler(); }
-
-void OVCustomEffectView::saveTapped() { saveHandler(); }
-
-void OVCustomEffectView::zoomTapped() { updateZoomLabel(zoomHandler()); }
-
-void OVCustomEffectView::viewTapped() {
-    if (activatedSlider_ != -1) setActivatedSlider(-1);
-    else closeHandler();
+void OVCustomEffectView::loadTapped() {
+    loadHandler();
 }
 
-bool OVCustomEffectView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, const UITouch& touch) {
-    if (&recognizer != backgroundTap_) return true;
+void OVCustomEffectView::saveTapped() {
+    saveHandler();
+}
+
+void OVCustomEffectView::zoomTapped() {
+    updateZoomLabel(zoomHandler());
+}
+
+void OVCustomEffectView::viewTapped() {
+    if (activatedSlider_ != -1)
+        setActivatedSlider(-1);
+    else
+        closeHandler();
+}
+
+bool OVCustomEffectView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer,
+                                                             const UITouch& touch) {
+    if (&recognizer != backgroundTap_)
+        return true;
     for (UIView* v = touch.view(); v && v != this; v = v->superview()) {
-        if (v == drawer || dynamic_cast<UIControl*>(v) || dynamic_cast<OVSliderView*>(v)) return false;
+        if (v == drawer || dynamic_cast<UIControl*>(v) || dynamic_cast<OVSliderView*>(v))
+            return false;
     }
     return true;
 }

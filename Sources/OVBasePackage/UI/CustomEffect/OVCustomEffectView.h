@@ -51,7 +51,9 @@ struct OVCustomEffectViewOutlets {
 // The editor shows values but holds no audio state: its owner loads bands with set(...) and learns
 // of every edit through the handlers, each given the band index 0 to 5. Make one with
 // PinnedBaseView::create<OVCustomEffectView>(). Main thread only.
-class OVCustomEffectView : public PinnedBaseView, public OVCustomEffectViewOutlets, public UIKit::UIGestureRecognizerDelegate {
+class OVCustomEffectView : public PinnedBaseView,
+                           public OVCustomEffectViewOutlets,
+                           public UIKit::UIGestureRecognizerDelegate {
 public:
     OVCustomEffectView();
 
@@ -70,8 +72,8 @@ public:
     std::function<void()> closeHandler = [] {};
     std::function<void()> saveHandler = [] {};
     std::function<void()> loadHandler = [] {};
-    std::function<void(float frequency, float minFrequency, float maxFrequency, int band)> requestFrequencyInputHandler =
-        [](float, float, float, int) {};
+    std::function<void(float frequency, float minFrequency, float maxFrequency, int band)>
+        requestFrequencyInputHandler = [](float, float, float, int) {};
 
     // The selected band, -1 for none; the drawer is open exactly while a band is selected.
     int activatedSlider() const { return activatedSlider_; }
@@ -99,7 +101,8 @@ public:
 
     // The background tap takes only touches on the editor's own surface, not on its strips,
     // drawer or controls.
-    bool gestureRecognizerShouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer, const UIKit::UITouch& touch) override;
+    bool gestureRecognizerShouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer,
+                                             const UIKit::UITouch& touch) override;
 
 private:
     friend struct OVCustomEffectViewNib;

@@ -37,8 +37,9 @@ ConstraintRef withPriority(ConstraintRef constraint, float priority) {
 // A fixed dimension held by the parent rather than the view: a view whose own subviews are placed
 // against its edges must get its whole frame from above before those are solved.
 ConstraintRef fixed(NSLayoutAnchor dimension, UIView& parent, CGFloat points) {
-    return dimension.constraintEqualTo(dimension.attribute() == NSLayoutAttribute::width ? parent.widthAnchor() : parent.heightAnchor(),
-                                       0, points);
+    return dimension.constraintEqualTo(
+        dimension.attribute() == NSLayoutAttribute::width ? parent.widthAnchor() : parent.heightAnchor(), 0,
+        points);
 }
 
 std::shared_ptr<UILabel> label(const UIFont& font, const UIColor& color, NSTextAlignment alignment) {
@@ -110,13 +111,17 @@ void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRe
     content.outlets.saveButton = button();
     // A row at the top right: zoom, load, save, then reset at the end, where it stays alone when
     // the others are hidden. Without the zoom button, it rests behind the load button.
-    layout.push_back(content.outlets.resetButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
-    layout.push_back(content.outlets.saveButton->trailingAnchor().constraintEqualTo(content.outlets.resetButton->leadingAnchor(), -buttonSpacing));
-    layout.push_back(content.outlets.loadButton->trailingAnchor().constraintEqualTo(content.outlets.saveButton->leadingAnchor(), -buttonSpacing));
-    content.outlets.zoomLeadingConstraint =
-        content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->leadingAnchor(), -buttonSpacing);
+    layout.push_back(
+        content.outlets.resetButton->trailingAnchor().constraintEqualTo(card.trailingAnchor(), -topRow));
+    layout.push_back(content.outlets.saveButton->trailingAnchor().constraintEqualTo(
+        content.outlets.resetButton->leadingAnchor(), -buttonSpacing));
+    layout.push_back(content.outlets.loadButton->trailingAnchor().constraintEqualTo(
+        content.outlets.saveButton->leadingAnchor(), -buttonSpacing));
+    content.outlets.zoomLeadingConstraint = content.outlets.zoomButton->trailingAnchor().constraintEqualTo(
+        content.outlets.loadButton->leadingAnchor(), -buttonSpacing);
     layout.push_back(content.outlets.zoomLeadingConstraint);
-    layout.push_back(withPriority(content.outlets.zoomButton->trailingAnchor().constraintEqualTo(content.outlets.loadButton->trailingAnchor()),
+    layout.push_back(withPriority(content.outlets.zoomButton->trailingAnchor().constraintEqualTo(
+                                      content.outlets.loadButton->trailingAnchor()),
                                   NSLayoutConstraint::defaultLow));
 }
 
@@ -170,7 +175,8 @@ void buildDrawer(EditorContent& content, UIView& panel, std::vector<ConstraintRe
     content.drawerOpenConstraint = drawer->bottomAnchor().constraintEqualTo(panel.bottomAnchor());
 
     const DrawerRow frequency = drawerRow(*drawer, "FREQ", 13, CustomEffectStyle::accent(), layout);
-    const DrawerRow q = drawerRow(*drawer, "Q", 13 + drawerRowHeight + 10, CustomEffectStyle::track(), layout);
+    const DrawerRow q =
+        drawerRow(*drawer, "Q", 13 + drawerRowHeight + 10, CustomEffectStyle::track(), layout);
     frequency.value->setUserInteractionEnabled(true);
     content.frequencyLabelTap = std::make_shared<UITapGestureRecognizer>();
     frequency.value->addGestureRecognizer(content.frequencyLabelTap);
@@ -197,23 +203,26 @@ std::vector<std::shared_ptr<UIView>> build() {
     layout.push_back(image->topAnchor().constraintEqualTo(card->topAnchor()));
     layout.push_back(image->leadingAnchor().constraintEqualTo(card->leadingAnchor()));
     layout.push_back(image->trailingAnchor().constraintEqualTo(card->trailingAnchor()));
-    content->outlets.imageHeight = image->heightAnchor().constraintEqualTo(card->heightAnchor(), imageShare, 0);
+    content->outlets.imageHeight =
+        image->heightAnchor().constraintEqualTo(card->heightAnchor(), imageShare, 0);
     layout.push_back(content->outlets.imageHeight);
 
     buildButtons(*content, *card, layout);
-    auto* title = place(*card, label(UIFont::systemFont(20, UIFont::Weight::semibold), CustomEffectStyle::text(),
-                                     NSTextAlignment::left));
+    auto* title = place(*card, label(UIFont::systemFont(20, UIFont::Weight::semibold),
+                                     CustomEffectStyle::text(), NSTextAlignment::left));
     layout.push_back(title->leadingAnchor().constraintEqualTo(card->leadingAnchor(), 20));
     layout.push_back(title->centerYAnchor().constraintEqualTo(content->outlets.saveButton->centerYAnchor()));
     layout.push_back(title->heightAnchor().constraintEqualToConstant(28));
-    layout.push_back(title->trailingAnchor().constraintEqualTo(content->outlets.zoomButton->leadingAnchor(), -12));
+    layout.push_back(
+        title->trailingAnchor().constraintEqualTo(content->outlets.zoomButton->leadingAnchor(), -12));
 
     auto* panel = place(*card, roundedBox(CustomEffectStyle::panel(), CustomEffectStyle::panelBorder(), 12));
     panel->setClipsToBounds(true);
     layout.push_back(panel->leadingAnchor().constraintEqualTo(card->leadingAnchor(), cardInset));
     layout.push_back(panel->trailingAnchor().constraintEqualTo(card->trailingAnchor(), -cardInset));
     layout.push_back(panel->bottomAnchor().constraintEqualTo(card->bottomAnchor(), -cardInset));
-    content->outlets.defaultHeightConstraint = panel->heightAnchor().constraintEqualTo(card->heightAnchor(), defaultPanelShare, 0);
+    content->outlets.defaultHeightConstraint =
+        panel->heightAnchor().constraintEqualTo(card->heightAnchor(), defaultPanelShare, 0);
     content->outlets.zoomedHeightConstraint =
         panel->heightAnchor().constraintEqualTo(card->heightAnchor(), 1, -(zoomedPanelTop + cardInset));
     layout.push_back(content->outlets.defaultHeightConstraint);
@@ -244,12 +253,18 @@ void OVCustomEffectViewNib::connect(UIResponder& owner, const std::vector<std::s
     editor.drawerOpenConstraint_ = content.drawerOpenConstraint;
 
     using E = OVCustomEffectView;
-    editor.resetButton->addTarget(&editor, sendTo(editor, [](E& e) { e.resetTapped(); }), UIControlEventTouchUpInside);
-    editor.zoomButton->addTarget(&editor, sendTo(editor, [](E& e) { e.zoomTapped(); }), UIControlEventTouchUpInside);
-    editor.loadButton->addTarget(&editor, sendTo(editor, [](E& e) { e.loadTapped(); }), UIControlEventTouchUpInside);
-    editor.saveButton->addTarget(&editor, sendTo(editor, [](E& e) { e.saveTapped(); }), UIControlEventTouchUpInside);
-    editor.frequencySlider->addTarget(&editor, sendTo(editor, [](E& e) { e.frequencyChanged(); }), UIControlEventValueChanged);
-    editor.qSlider->addTarget(&editor, sendTo(editor, [](E& e) { e.qChanged(); }), UIControlEventValueChanged);
+    editor.resetButton->addTarget(&editor, sendTo(editor, [](E& e) { e.resetTapped(); }),
+                                  UIControlEventTouchUpInside);
+    editor.zoomButton->addTarget(&editor, sendTo(editor, [](E& e) { e.zoomTapped(); }),
+                                 UIControlEventTouchUpInside);
+    editor.loadButton->addTarget(&editor, sendTo(editor, [](E& e) { e.loadTapped(); }),
+                                 UIControlEventTouchUpInside);
+    editor.saveButton->addTarget(&editor, sendTo(editor, [](E& e) { e.saveTapped(); }),
+                                 UIControlEventTouchUpInside);
+    editor.frequencySlider->addTarget(&editor, sendTo(editor, [](E& e) { e.frequencyChanged(); }),
+                                      UIControlEventValueChanged);
+    editor.qSlider->addTarget(&editor, sendTo(editor, [](E& e) { e.qChanged(); }),
+                              UIControlEventValueChanged);
     content.frequencyLabelTap->addTarget(&editor, sendTo(editor, [](E& e) { e.frequencyLabelTapped(); }));
     content.backgroundTap->addTarget(&editor, sendTo(editor, [](E& e) { e.viewTapped(); }));
     content.backgroundTap->delegate = &editor;

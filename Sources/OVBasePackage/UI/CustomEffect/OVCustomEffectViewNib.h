@@ -14,5 +14,6 @@ struct OVCustomEffectViewNib {
     static void registerIn(const Foundation::Bundle& bundle);
 
 private:
-    static void connect(UIKit::UIResponder& owner, const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
+    static void connect(UIKit::UIResponder& owner,
+                        const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
 };

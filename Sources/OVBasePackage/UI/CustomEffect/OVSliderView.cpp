@@ -9,9 +9,13 @@
 
 using namespace UIKit;
 
-OVSliderView::OVSliderView() { OVSliderViewNib::registerIn(OVSliderView::xibBundle()); }
+OVSliderView::OVSliderView() {
+    OVSliderViewNib::registerIn(OVSliderView::xibBundle());
+}
 
-const Foundation::Bundle& OVSliderView::xibBundle() const { return sharedPackageBundle(); }
+const Foundation::Bundle& OVSliderView::xibBundle() const {
+    return sharedPackageBundle();
+}
 
 void OVSliderView::styleButton() {
     button->layer().setBorderWidth(1);
@@ -51,18 +55,22 @@ void OVSliderView::onOffTappedAction() {
     enabledChanged(isEnabled);
 }
 
-void OVSliderView::updateOnOffImage() { onOffImage->setImage(isEnabled ? customOnImage() : customOffImage()); }
+void OVSliderView::updateOnOffImage() {
+    onOffImage->setImage(isEnabled ? customOnImage() : customOffImage());
+}
 
 bool OVSliderView::shouldRequireFailureOf(UIGestureRecognizer& recognizer, UIGestureRecognizer& other) {
     const bool isTap = &recognizer == tapGesture.get();
     const bool isDoubleTap = &recognizer == doubleTapGesture.get();
-    Foundation::NSLog(std::string("Gesture check ") + (isTap ? "true" : "false") + " " + (isDoubleTap ? "true" : "false"));
+    Foundation::NSLog(std::string("Gesture check ") + (isTap ? "true" : "false") + " " +
+                      (isDoubleTap ? "true" : "false"));
     return isTap && &other == doubleTapGesture.get();
 }
 
 bool OVSliderView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, const UITouch& touch) {
     for (UIView* v = touch.view(); v && v != this; v = v->superview()) {
-        if (dynamic_cast<UIControl*>(v) || v == onOffImage) return false;
+        if (dynamic_cast<UIControl*>(v) || v == onOffImage)
+            return false;
     }
     return true;
 }

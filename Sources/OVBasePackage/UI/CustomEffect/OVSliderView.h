@@ -27,7 +27,9 @@ struct OVSliderViewOutlets {
 // One band strip of the six-band editor: a vertical gain slider with its read-out, a frequency
 // button, a Q read-out and an on/off switch. The strip keeps the values it shows and tells its
 // editor of every user action through four handlers; it comes only from the editor's nib.
-class OVSliderView : public PinnedBaseView, public OVSliderViewOutlets, public UIKit::UIGestureRecognizerDelegate {
+class OVSliderView : public PinnedBaseView,
+                     public OVSliderViewOutlets,
+                     public UIKit::UIGestureRecognizerDelegate {
 public:
     // Made only by the editor's nib, through PinnedBaseView::create.
     OVSliderView();
@@ -60,9 +62,11 @@ public:
     void updateOnOffImage();
 
     // A single tap on the strip waits until its double tap has failed.
-    bool shouldRequireFailureOf(UIKit::UIGestureRecognizer& recognizer, UIKit::UIGestureRecognizer& other) override;
+    bool shouldRequireFailureOf(UIKit::UIGestureRecognizer& recognizer,
+                                UIKit::UIGestureRecognizer& other) override;
     // The strip's taps are the strip's own: touches on its controls belong to the controls.
-    bool gestureRecognizerShouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer, const UIKit::UITouch& touch) override;
+    bool gestureRecognizerShouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer,
+                                             const UIKit::UITouch& touch) override;
 
 private:
     friend struct OVSliderViewNib;

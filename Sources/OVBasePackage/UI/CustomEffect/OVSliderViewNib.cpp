@@ -64,7 +64,8 @@ std::vector<std::shared_ptr<UIView>> build() {
     layout.push_back(onOff->widthAnchor().constraintEqualToConstant(44));
     NSLayoutConstraint::activate(layout);
     c.addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(
-        // The button stays put when the strip shrinks for the drawer, so a quick second tap still lands on it.
+        // The button stays put when the strip shrinks for the drawer, so a quick second tap still lands on
+        // it.
         "V:|-10-[button(26)]-8-[gain(16)]-2-[slider]-4-[q(14)]-2-[onOff(30)]-6-|",
         {{"gain", gain}, {"slider", slider}, {"button", button}, {"q", q}, {"onOff", onOff}}));
 
@@ -90,9 +91,12 @@ void OVSliderViewNib::connect(UIResponder& owner, const std::vector<std::shared_
     auto& content = dynamic_cast<StripContent&>(*objects.front());
     static_cast<OVSliderViewOutlets&>(strip) = content.outlets;
 
-    strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.buttonTappedAction(); }), UIControlEventTouchUpInside);
-    strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.repeatTappedAction(); }), UIControlEventTouchDownRepeat);
-    strip.slider->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.sliderChangedAction(); }), UIControlEventValueChanged);
+    strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.buttonTappedAction(); }),
+                            UIControlEventTouchUpInside);
+    strip.button->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.repeatTappedAction(); }),
+                            UIControlEventTouchDownRepeat);
+    strip.slider->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.sliderChangedAction(); }),
+                            UIControlEventValueChanged);
     strip.tapGesture->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.buttonTappedAction(); }));
     strip.doubleTapGesture->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.doubleTappedAction(); }));
     content.onOffGesture->addTarget(&strip, sendTo(strip, [](OVSliderView& s) { s.onOffTappedAction(); }));

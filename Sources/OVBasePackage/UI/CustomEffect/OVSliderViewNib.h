@@ -13,5 +13,6 @@ struct OVSliderViewNib {
     static void registerIn(const Foundation::Bundle& bundle);
 
 private:
-    static void connect(UIKit::UIResponder& owner, const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
+    static void connect(UIKit::UIResponder& owner,
+                        const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
 };

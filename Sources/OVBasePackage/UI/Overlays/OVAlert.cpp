@@ -5,9 +5,11 @@
 
 using namespace UIKit;
 
-void ov_createAlertView(UIViewController& controller, const std::string& title, const std::optional<std::string>& message) {
+void ov_createAlertView(UIViewController& controller, const std::string& title,
+                        const std::optional<std::string>& message) {
     auto alert = UIAlertController::make(title, message.value_or(""), UIAlertControllerStyle::alert);
-    alert->addAction(UIAlertAction::make(sharedPackageBundle().localizedString("Close"), UIAlertActionStyle::defaultStyle));
+    alert->addAction(UIAlertAction::make(sharedPackageBundle().localizedString("Close"),
+                                         UIAlertActionStyle::defaultStyle));
     controller.present(alert, true);
 }
 

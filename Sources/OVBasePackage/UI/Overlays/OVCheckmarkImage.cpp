@@ -31,7 +31,8 @@ UIImage drawnCheckmark() {
 } // namespace
 
 UIImage ovCheckmarkWhiteImage() {
-    if (UIImage packaged = imageNamed("OVCheckmarkWhite", sharedPackageBundle())) return packaged;
+    if (UIImage packaged = imageNamed("OVCheckmarkWhite", sharedPackageBundle()))
+        return packaged;
     static const UIImage drawn = drawnCheckmark();
     return drawn;
 }

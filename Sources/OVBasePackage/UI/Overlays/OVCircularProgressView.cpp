@@ -9,13 +9,14 @@ OVCircularProgressView::OVCircularProgressView(const CGRect& frame) : UIView(fra
     setUpRing(progressLayer_, 0, progressColor_);
 }
 
-void OVCircularProgressView::setUpRing(const std::shared_ptr<CAShapeLayer>& ring, double strokeEnd, const UIColor& color) {
+void OVCircularProgressView::setUpRing(const std::shared_ptr<CAShapeLayer>& ring, double strokeEnd,
+                                       const UIColor& color) {
     const CGSize size = frame().size;
     setBackgroundColor(UIColor::clearColor());
     layer().setCornerRadius(size.width / 2);
-    ring->setPath(UIBezierPath::arc({size.width / 2, size.height / 2}, (size.width - 1.5) / 2, -std::numbers::pi / 2,
-                                   3 * std::numbers::pi / 2, true)
-                     .cgPath());
+    ring->setPath(UIBezierPath::arc({size.width / 2, size.height / 2}, (size.width - 1.5) / 2,
+                                    -std::numbers::pi / 2, 3 * std::numbers::pi / 2, true)
+                      .cgPath());
     ring->setFillColor(UIColor::clearColor());
     ring->setStrokeColor(color);
     ring->setLineWidth(lineWidth);
@@ -33,7 +34,9 @@ void OVCircularProgressView::setTrackColor(const UIColor& color) {
     tracklayer_->setStrokeColor(color);
 }
 
-void OVCircularProgressView::setProgress(double, double value) { progressLayer_->setStrokeEnd(value); }
+void OVCircularProgressView::setProgress(double, double value) {
+    progressLayer_->setStrokeEnd(value);
+}
 
 void OVCircularProgressView::setProgressWithAnimation(double duration, double value) {
     CABasicAnimation fill("strokeEnd");

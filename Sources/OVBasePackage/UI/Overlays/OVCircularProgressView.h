@@ -27,7 +27,8 @@ public:
     void setProgressWithAnimation(double duration, double value);
 
 private:
-    void setUpRing(const std::shared_ptr<UIKit::CAShapeLayer>& ring, double strokeEnd, const UIKit::UIColor& color);
+    void setUpRing(const std::shared_ptr<UIKit::CAShapeLayer>& ring, double strokeEnd,
+                   const UIKit::UIColor& color);
 
     std::shared_ptr<UIKit::CAShapeLayer> progressLayer_ = std::make_shared<UIKit::CAShapeLayer>();
     std::shared_ptr<UIKit::CAShapeLayer> tracklayer_ = std::make_shared<UIKit::CAShapeLayer>();

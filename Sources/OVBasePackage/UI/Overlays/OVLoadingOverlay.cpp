@@ -16,29 +16,35 @@ using WeakHost = std::weak_ptr<UIView>;
 
 void setHidden(bool hidden, std::initializer_list<UIView*> views) {
     for (UIView* view : views) {
-        if (view) view->setHidden(hidden);
+        if (view)
+            view->setHidden(hidden);
     }
 }
 
 // Runs `step` on the host's overlay if the host is still there and no later show or hide has come.
-template <typename Step>
-auto ifStillCurrent(const WeakHost& weakHost, unsigned request, Step step) {
+template <typename Step> auto ifStillCurrent(const WeakHost& weakHost, unsigned request, Step step) {
     return [weakHost, request, step](auto&&...) {
         auto host = weakHost.lock();
-        if (!host || !isCurrentOverlayRequest(*host, request)) return;
+        if (!host || !isCurrentOverlayRequest(*host, request))
+            return;
         step(*host);
     };
 }
 
 void fadeOutAndRemove(UIView& host, unsigned request) {
-    UIView::animate(ovOverlayFadeDuration, [&] { OverlayElements::find(host).setAlpha(0); },
-                    ifStillCurrent(host.pointer(), request, [](UIView& h) { OverlayElements::find(h).removeFromHost(); }));
+    UIView::animate(
+        ovOverlayFadeDuration, [&] { OverlayElements::find(host).setAlpha(0); },
+        ifStillCurrent(host.pointer(), request,
+                       [](UIView& h) { OverlayElements::find(h).removeFromHost(); }));
 }
 
-void showCompletion(UIView& host, unsigned request, const std::string& text, const std::string& subText, double hideDelay) {
+void showCompletion(UIView& host, unsigned request, const std::string& text, const std::string& subText,
+                    double hideDelay) {
     const auto e = OverlayElements::find(host);
-    if (e.completionText) e.completionText->setText(text);
-    if (e.completionSubText) e.completionSubText->setText(subText);
+    if (e.completionText)
+        e.completionText->setText(text);
+    if (e.completionSubText)
+        e.completionSubText->setText(subText);
     if (e.spinner) {
         e.spinner->stopAnimating();
         e.spinner->setHidden(true);
@@ -46,9 +52,11 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
     setHidden(true, {e.percentage, e.message});
     setHidden(false, {e.completionText, e.completionSubText, e.checkmark});
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
-    Foundation::DispatchQueue::main().asyncAfter(hideDelay, ifStillCurrent(host.pointer(), request, [request](UIView& h) {
-        if (h.viewWithTag(OVOverlayTag::box)) fadeOutAndRemove(h, request);
-    }));
+    Foundation::DispatchQueue::main().asyncAfter(
+        hideDelay, ifStillCurrent(host.pointer(), request, [request](UIView& h) {
+            if (h.viewWithTag(OVOverlayTag::box))
+                fadeOutAndRemove(h, request);
+        }));
 }
 
 } // namespace
@@ -61,7 +69,8 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
         e.message->setText(message);
         e.message->setHidden(false);
     }
-    if (e.percentage) e.percentage->setHidden(!showProgress);
+    if (e.percentage)
+        e.percentage->setHidden(!showProgress);
     setHidden(true, {e.completionText, e.completionSubText, e.checkmark});
     if (e.spinner) {
         e.spinner->setHidden(false);
@@ -71,31 +80,40 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
 }
 
 void ov_updateLoadingOverlay(UIViewController& controller, const std::string& message) {
-    if (auto* label = OverlayElements::find(overlayHost(controller)).message) label->setText(message);
+    if (auto* label = OverlayElements::find(overlayHost(controller)).message)
+        label->setText(message);
 }
 
 void ov_updateLoadingOverlayProgress(UIViewController& controller, double fraction) {
     auto* label = OverlayElements::find(overlayHost(controller)).percentage;
-    if (!label) return;
+    if (!label)
+        return;
     label->setText("(" + wholePercentText(fraction) + ")");
 }
 
 void ov_hideLoadingOverlay(UIViewController& controller, bool animated) {
     UIView& host = overlayHost(controller);
-    if (!host.viewWithTag(OVOverlayTag::box)) return;
+    if (!host.viewWithTag(OVOverlayTag::box))
+        return;
     const unsigned request = beginOverlayRequest(host);
-    if (animated) fadeOutAndRemove(host, request);
-    else OverlayElements::find(host).removeFromHost();
+    if (animated)
+        fadeOutAndRemove(host, request);
+    else
+        OverlayElements::find(host).removeFromHost();
 }
 
-void ov_showCompletionOverlay(UIViewController& controller, const std::string& text, const std::string& subText,
-                              double hideDelay) {
+void ov_showCompletionOverlay(UIViewController& controller, const std::string& text,
+                              const std::string& subText, double hideDelay) {
     UIView& host = overlayHost(controller);
     const unsigned request = beginOverlayRequest(host);
     const auto e = OverlayElements::findOrBuild(host);
-    auto show = [request, text, subText, hideDelay](UIView& h) { showCompletion(h, request, text, subText, hideDelay); };
+    auto show = [request, text, subText, hideDelay](UIView& h) {
+        showCompletion(h, request, text, subText, hideDelay);
+    };
     if (e.box && e.box->alpha() > 0) {
-        UIView::animate(ovOverlayFadeDuration, [&] { e.box->setAlpha(0); }, ifStillCurrent(host.pointer(), request, show));
+        UIView::animate(
+            ovOverlayFadeDuration, [&] { e.box->setAlpha(0); },
+            ifStillCurrent(host.pointer(), request, show));
     } else {
         show(host);
     }

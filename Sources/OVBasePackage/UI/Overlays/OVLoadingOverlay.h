@@ -27,7 +27,8 @@ inline constexpr double ovOverlayFadeDuration = 0.3;
 
 // Fades in the box with a spinning wheel and `message`; the percentage shows only with `showProgress`.
 // An overlay already shown is reused with the texts it holds.
-void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message, bool showProgress);
+void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message,
+                           bool showProgress);
 // Replaces the message; nothing when no overlay is shown.
 void ov_updateLoadingOverlay(UIKit::UIViewController& controller, const std::string& message);
 // Shows `fraction` as a whole percentage, "(50%)" for 0.5, without clamping; nothing when no overlay
@@ -41,5 +42,5 @@ void ov_hideLoadingOverlay(UIKit::UIViewController& controller, bool animated);
 // Every show and hide supersedes what an earlier one left pending on the same host: the delayed
 // removal of a completion, the removal at the end of a fade-out, the switch to the checkmark. So an
 // overlay shown after a completion is never taken down by that completion's timer.
-void ov_showCompletionOverlay(UIKit::UIViewController& controller, const std::string& text, const std::string& subText,
-                              double hideDelay);
+void ov_showCompletionOverlay(UIKit::UIViewController& controller, const std::string& text,
+                              const std::string& subText, double hideDelay);

@@ -17,13 +17,17 @@ constexpr double trackOpacity = 0.2;
 
 // The nib is the package's own, so it is registered before every load: a reset of the registry
 // cannot lose it.
-OVProgressOverlayView::OVProgressOverlayView() { registerOVProgressOverlayViewNib(); }
+OVProgressOverlayView::OVProgressOverlayView() {
+    registerOVProgressOverlayViewNib();
+}
 
 OVProgressOverlayView::OVProgressOverlayView(const CGRect& frame) : PinnedBaseView(frame) {
     registerOVProgressOverlayViewNib();
 }
 
-const Foundation::Bundle& OVProgressOverlayView::xibBundle() const { return sharedPackageBundle(); }
+const Foundation::Bundle& OVProgressOverlayView::xibBundle() const {
+    return sharedPackageBundle();
+}
 
 void OVProgressOverlayView::setup() {
     circularProgress_->setProgressColor(progressColor_);
@@ -42,22 +46,27 @@ void OVProgressOverlayView::setup() {
 
 void OVProgressOverlayView::setProgressColor(const UIColor& color) {
     progressColor_ = color;
-    if (!hasOutlets()) return;
+    if (!hasOutlets())
+        return;
     circularProgress_->setProgressColor(color);
     circularProgress_->setTrackColor(color.withAlphaComponent(trackOpacity));
 }
 
 void OVProgressOverlayView::setStyle(OVProgressOverlayStyle style) {
     style_ = style;
-    if (!hasOutlets()) return;
+    if (!hasOutlets())
+        return;
     container_->setBackgroundColor(colorFromHex("061933").value());
-    const UIColor text = style == OVProgressOverlayStyle::darkBlue ? UIColor::whiteColor() : UIColor::labelColor();
-    for (UILabel* label : {titleLabel_, subtitleLabel_, progressLabel_, bottomLabel_}) label->setTextColor(text);
+    const UIColor text =
+        style == OVProgressOverlayStyle::darkBlue ? UIColor::whiteColor() : UIColor::labelColor();
+    for (UILabel* label : {titleLabel_, subtitleLabel_, progressLabel_, bottomLabel_})
+        label->setTextColor(text);
 }
 
 void OVProgressOverlayView::setShowCloseButton(bool show) {
     showCloseButton_ = show;
-    if (!hasOutlets()) return;
+    if (!hasOutlets())
+        return;
     closeButtonLine_->setHidden(!show);
     closeButton_->setHidden(!show);
 }
@@ -69,17 +78,23 @@ void OVProgressOverlayView::hide(bool animated) {
         return;
     }
     std::weak_ptr<UIView> weakSelf = pointer();
-    UIView::animate(fadeDuration, [this] { setAlpha(0); }, [weakSelf](bool) {
-        if (auto self = weakSelf.lock()) self->setHidden(true);
-    });
+    UIView::animate(
+        fadeDuration, [this] { setAlpha(0); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock())
+                self->setHidden(true);
+        });
 }
 
 void OVProgressOverlayView::updateProgress(float progress, double, const std::optional<std::string>& title,
                                            const std::optional<std::string>& message,
                                            const std::optional<std::string>& bottomMessage) {
-    if (!hasOutlets()) return;
-    if (title) titleLabel_->setText(*title);
-    if (message) subtitleLabel_->setText(*message);
+    if (!hasOutlets())
+        return;
+    if (title)
+        titleLabel_->setText(*title);
+    if (message)
+        subtitleLabel_->setText(*message);
     bottomLabel_->setText(bottomMessage.value_or(""));
     circularProgress_->setProgress(0, progress);
     progressLabel_->setText(wholePercentText(progress));

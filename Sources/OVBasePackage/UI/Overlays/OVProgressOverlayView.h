@@ -47,7 +47,8 @@ public:
     // leaves the one shown; the bottom line always takes `bottomMessage`. A hidden, transparent card
     // fades in. `duration` is not used.
     void updateProgress(float progress, double duration, const std::optional<std::string>& title,
-                        const std::optional<std::string>& message, const std::optional<std::string>& bottomMessage);
+                        const std::optional<std::string>& message,
+                        const std::optional<std::string>& bottomMessage);
 
 private:
     friend struct OVProgressOverlayViewNib;

@@ -18,8 +18,7 @@ namespace {
 
 constexpr CGFloat panelWidth = 280, panelHeight = 330, ringSide = 120, margin = 16, closeHeight = 48;
 
-template <typename View>
-std::shared_ptr<View> part(const std::string& name) {
+template <typename View> std::shared_ptr<View> part(const std::string& name) {
     auto view = std::make_shared<View>();
     view->layer().name = name;
     view->translatesAutoresizingMaskIntoConstraints = false;
@@ -56,7 +55,8 @@ std::vector<std::shared_ptr<UIView>> build() {
     close->setTitleColor(UIColor::whiteColor());
     close->titleLabel().setFont(UIFont::boldSystemFont(16));
 
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{title, ring, percent, subtitle, bottom, line, close}) {
+    for (const auto& view :
+         std::vector<std::shared_ptr<UIView>>{title, ring, percent, subtitle, bottom, line, close}) {
         container->addSubview(view);
     }
     content->addSubview(container);
@@ -92,11 +92,12 @@ std::vector<std::shared_ptr<UIView>> build() {
     return {content};
 }
 
-template <typename View>
-View* named(UIView& root, const std::string& name) {
-    if (root.layer().name == name) return dynamic_cast<View*>(&root);
+template <typename View> View* named(UIView& root, const std::string& name) {
+    if (root.layer().name == name)
+        return dynamic_cast<View*>(&root);
     for (const auto& sub : root.subviews()) {
-        if (auto* found = named<View>(*sub, name)) return found;
+        if (auto* found = named<View>(*sub, name))
+            return found;
     }
     return nullptr;
 }
@@ -119,7 +120,8 @@ struct OVProgressOverlayViewNib {
         card.closeButton_->addTarget(
             &card,
             [weakCard](UIControl&, const UIEvent*) {
-                if (auto alive = std::static_pointer_cast<OVProgressOverlayView>(weakCard.lock())) alive->closeTapped();
+                if (auto alive = std::static_pointer_cast<OVProgressOverlayView>(weakCard.lock()))
+                    alive->closeTapped();
             },
             UIControlEventTouchUpInside);
         card.setup();

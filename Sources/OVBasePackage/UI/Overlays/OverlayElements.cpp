@@ -12,8 +12,7 @@ using namespace UIKit;
 
 namespace {
 
-template <typename View>
-View* element(UIView& host, int tag) {
+template <typename View> View* element(UIView& host, int tag) {
     return dynamic_cast<View*>(host.viewWithTag(tag));
 }
 
@@ -77,8 +76,8 @@ void build(UIView& host) {
         wrapping->preferredMaxLayoutWidth = boxWidth - 2 * textInset;
     }
 
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{spinner, message, percentage, checkmark, completionText,
-                                                                 completionSubText}) {
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{spinner, message, percentage, checkmark,
+                                                                 completionText, completionSubText}) {
         box->addSubview(view);
     }
     host.addSubview(dim);
@@ -122,8 +121,10 @@ std::vector<HostRequests>& requestsByHost() {
 HostRequests& requestsOf(UIView& host) {
     auto& table = requestsByHost();
     std::erase_if(table, [](const HostRequests& entry) { return entry.host.expired(); });
-    auto it = std::find_if(table.begin(), table.end(), [&](const HostRequests& entry) { return entry.key == &host; });
-    if (it != table.end()) return *it;
+    auto it = std::find_if(table.begin(), table.end(),
+                           [&](const HostRequests& entry) { return entry.key == &host; });
+    if (it != table.end())
+        return *it;
     return table.emplace_back(HostRequests{host.pointer(), &host, 0});
 }
 
@@ -143,18 +144,23 @@ OverlayElements OverlayElements::find(UIView& host) {
 }
 
 OverlayElements OverlayElements::findOrBuild(UIView& host) {
-    if (!host.viewWithTag(OVOverlayTag::box)) build(host);
+    if (!host.viewWithTag(OVOverlayTag::box))
+        build(host);
     return find(host);
 }
 
 void OverlayElements::setAlpha(double alpha) const {
-    if (box) box->setAlpha(alpha);
-    if (dim) dim->setAlpha(alpha);
+    if (box)
+        box->setAlpha(alpha);
+    if (dim)
+        dim->setAlpha(alpha);
 }
 
 void OverlayElements::removeFromHost() const {
-    if (box) box->removeFromSuperview();
-    if (dim) dim->removeFromSuperview();
+    if (box)
+        box->removeFromSuperview();
+    if (dim)
+        dim->removeFromSuperview();
 }
 
 UIView& overlayHost(UIViewController& controller) {
@@ -164,6 +170,10 @@ UIView& overlayHost(UIViewController& controller) {
     return controller.view();
 }
 
-unsigned beginOverlayRequest(UIView& host) { return ++requestsOf(host).request; }
+unsigned beginOverlayRequest(UIView& host) {
+    return ++requestsOf(host).request;
+}
 
-bool isCurrentOverlayRequest(UIView& host, unsigned request) { return requestsOf(host).request == request; }
+bool isCurrentOverlayRequest(UIView& host, unsigned request) {
+    return requestsOf(host).request == request;
+}
