@@ -18,10 +18,12 @@
 #include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
+#include "Velmora_Pro/Export/ReelExportHandlers.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Onboarding/ReviewManager.h"
+#include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "WaveformKit/WaveformAudioFile.h"
 
@@ -273,6 +275,14 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     const auto& identifier = segue.identifier();
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
+        if (auto reel =
+                std::dynamic_pointer_cast<VelmoraPro::ReelExportViewController>(segue.destination())) {
+            const bool fromReelSegue = identifier == "toReelExport";
+            reel->waveData = leftWaveFormData;
+            reel->audioEngine = audioEngine_;
+            reel->exportMode = fromReelSegue ? VelmoraPro::ExportType::reel : VelmoraPro::ExportType::video;
+            VelmoraPro::installReelExportHandlers(*reel, weakSelf(), fromReelSegue);
+        }
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" ||
                identifier == "toCustomDelay") {
         // The editor changes this screen's engine and refreshes the on/off indicators when it
