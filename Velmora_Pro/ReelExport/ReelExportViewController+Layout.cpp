@@ -112,6 +112,8 @@ void ReelExportViewController::loadView() {
     imageBackground->setBackgroundColor(UIColor::blackColor());
     imageView = constrained(std::make_shared<UIImageView>(), *imageContainer);
     imageView->setContentMode(UIViewContentMode::scaleAspectFit);
+    imageView->setClipsToBounds(true);
+    imageView->layer().setCornerRadius(8);
     imageViewWidthConstraint = imageView->widthAnchor().constraintEqualToConstant(0);
     imageViewHeightConstraint = imageView->heightAnchor().constraintEqualToConstant(0);
     clearImageButton = constrained(titledButton("✕", UIColor::whiteColor()), *imageContainer);

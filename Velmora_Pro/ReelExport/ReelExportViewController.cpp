@@ -289,10 +289,10 @@ void ReelExportViewController::showPickedImage(const Foundation::Data& data) {
         return;
     }
     imageView->setImage(image);
-    fitImageView();
     imageView->setHidden(false);
     imageBackground->setHidden(false);
     clearImageButton->setHidden(false);
+    fitImageView();
     ov_hideLoadingOverlay(*this, true);
 }
 

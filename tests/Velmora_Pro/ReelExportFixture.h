@@ -43,7 +43,10 @@ struct ReelExportFixture : MainScreenFixture {
         if (seconds > 0) {
             screen->setImportedFileToProcess(
                 writeFile("song.wav", 2, uint32_t(std::llround(seconds * 44100)), [](uint32_t, uint32_t n) {
-                    return float(0.3 * std::sin(2 * M_PI * 440.0 * n / 44100.0));
+                    // A level that swells and ebbs, so that the waveform shows where the span lies.
+                    const double t = n / 44100.0;
+                    return float(0.3 * (0.55 + 0.45 * std::sin(2 * M_PI * 0.3 * t)) *
+                                 std::sin(2 * M_PI * 440.0 * t));
                 }));
             finishLoading();
         }
