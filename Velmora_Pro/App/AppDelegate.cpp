@@ -13,6 +13,8 @@
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
+using namespace OVBasePackage;
+
 using Foundation::NSLog;
 using UIKit::UIViewController;
 

@@ -3,6 +3,8 @@
 #include "OVBasePackage/Config/OVConfig.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 
+using namespace OVBasePackage;
+
 void LaunchViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
     performSegue(OVConfig::didShowIntro() ? MainStoryboard::toMainStoryboard : MainStoryboard::toIntro,

@@ -7,6 +7,7 @@
 #include "UIKit/UILabel.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 EffectView::EffectView() : EffectView(CGRect{}) {}
 

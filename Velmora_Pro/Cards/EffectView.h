@@ -18,7 +18,7 @@ class UILabel;
 //
 // Make one with PinnedBaseView::create<EffectView>(); its content comes from the nib "EffectView"
 // of the main bundle. A subclass brings a nib of its own name.
-class EffectView : public PinnedBaseView {
+class EffectView : public OVBasePackage::PinnedBaseView {
 public:
     EffectView();
     explicit EffectView(const UIKit::CGRect& frame);

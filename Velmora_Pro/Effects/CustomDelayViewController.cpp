@@ -7,6 +7,7 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 constexpr CGSize cardSize{480, 460};

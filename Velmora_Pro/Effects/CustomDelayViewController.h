@@ -7,7 +7,9 @@
 #include <optional>
 
 class ReverbSliderView;
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
@@ -25,7 +27,7 @@ public:
     std::shared_ptr<ReverbSliderView> lowPassCutOffSlider;
     std::shared_ptr<ReverbSliderView> feedbackSlider;
     std::shared_ptr<ReverbSliderView> delayTimeSlider;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
 
     void loadView() override;

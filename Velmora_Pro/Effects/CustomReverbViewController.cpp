@@ -8,6 +8,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 constexpr CGSize cardSize{620, 460};

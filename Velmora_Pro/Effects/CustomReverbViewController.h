@@ -7,7 +7,9 @@
 #include <optional>
 
 class ReverbSliderView;
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
@@ -27,7 +29,7 @@ public:
     std::shared_ptr<ReverbSliderView> decayTimeAt0HzSlider;
     std::shared_ptr<ReverbSliderView> decaytimeAtNyquistSlider;
     std::shared_ptr<ReverbSliderView> randomizeReflectionsSlider;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
 
     void loadView() override;

@@ -12,6 +12,7 @@
 #include <tuple>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UILabel;
 class UISwitch;
@@ -29,7 +31,7 @@ public:
     std::shared_ptr<UIKit::UILabel> titleLabel;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
     std::shared_ptr<UIKit::UILabel> dryWetLabel;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UIView> inactiveOverlayView;
 
     // Adds one of the editor's own controls to the card, under the inactive panel; the editor sets

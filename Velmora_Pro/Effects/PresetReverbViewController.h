@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
@@ -28,7 +30,7 @@ public:
 
     // Outlets.
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
 
     std::vector<ReverbSetting> dataSource;
 

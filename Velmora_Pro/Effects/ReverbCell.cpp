@@ -5,6 +5,7 @@
 #include "UIKit/UILabel.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 // Half the gap between two cards.

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace OVBasePackage {
 class OVVerticalSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UILabel;
 class UIControl;
@@ -18,7 +20,7 @@ class UIControl;
 //
 // Make one with PinnedBaseView::create<ReverbSliderView>(); its content comes from the nib
 // "ReverbSliderView" of the main bundle.
-class ReverbSliderView : public PinnedBaseView {
+class ReverbSliderView : public OVBasePackage::PinnedBaseView {
 public:
     ReverbSliderView();
 
@@ -30,7 +32,7 @@ public:
     double defaultValue = 0;
 
     // Outlets.
-    std::shared_ptr<OVVerticalSlider> slider;
+    std::shared_ptr<OVBasePackage::OVVerticalSlider> slider;
     std::shared_ptr<UIKit::UILabel> sliderLabel;
     std::shared_ptr<UIKit::UILabel> valueLabel;
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 using namespace AudioGraph;
+using namespace OVBasePackage;
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using VelmoraPro::BandSlot;

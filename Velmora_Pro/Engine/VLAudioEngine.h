@@ -22,7 +22,7 @@
 //
 // Every operation runs on the main thread except preset activation, which runs on the engine's own
 // serial queue through scheduleFilterActivation(), and the offline render on the export's queue.
-class VLAudioEngine : public OVAudioEngine {
+class VLAudioEngine : public OVBasePackage::OVAudioEngine {
 public:
     VLAudioEngine();
     ~VLAudioEngine() override;
@@ -52,7 +52,7 @@ public:
     std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter4;
     std::shared_ptr<AudioGraph::LowPassFilter> lowPassFilter;
     std::shared_ptr<AudioGraph::HighShelfEqualizer> highShelfFilter;
-    std::shared_ptr<Reverb2> reverb;
+    std::shared_ptr<OVBasePackage::Reverb2> reverb;
     std::shared_ptr<AudioGraph::FeedbackDelayNetworkReverb> reverbCostello;
     std::shared_ptr<AudioGraph::Delay> delay;
     std::shared_ptr<AudioGraph::AVAudioUnitReverb> reverbSimple;

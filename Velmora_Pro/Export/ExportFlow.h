@@ -27,10 +27,9 @@ void startExport(MainViewController& screen, const ExportRequest& request);
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
 // render opened for reading, or nothing after posting the failure's alert to `screen`. The ducked
 // pre-gain is restored on every way out. Runs on a background queue.
-std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfiguration& configuration,
-                                                        VLAudioEngine& engine,
-                                                        const std::optional<Foundation::URL>& source,
-                                                        const std::weak_ptr<MainViewController>& screen);
+std::shared_ptr<AVFoundation::AVAudioFile>
+renderExport(const OVBasePackage::OVExportConfiguration& configuration, VLAudioEngine& engine,
+             const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen);
 
 // The render's completion on the main queue: the after-export screen for a WAV or M4A render, the
 // MP3 encoding (off the main thread) for MP3, the failure overlay without a render.

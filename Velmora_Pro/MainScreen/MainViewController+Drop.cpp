@@ -9,6 +9,7 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 constexpr const char* audioType = "public.audio";

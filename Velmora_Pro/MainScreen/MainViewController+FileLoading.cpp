@@ -20,6 +20,7 @@ using Foundation::stringWithFormat;
 using Foundation::URL;
 using namespace UIKit;
 using namespace VelmoraPro;
+using namespace OVBasePackage;
 
 namespace {
 constexpr double fadeDuration = 0.3;

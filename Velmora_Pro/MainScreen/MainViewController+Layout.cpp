@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -20,6 +20,7 @@ using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using namespace UIKit;
 using namespace VelmoraPro;
+using namespace OVBasePackage;
 
 namespace {
 constexpr double cardPressDuration = 0.25;

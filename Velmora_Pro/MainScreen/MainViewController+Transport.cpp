@@ -17,6 +17,7 @@ using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using namespace UIKit;
 using namespace VelmoraPro;
+using namespace OVBasePackage;
 
 namespace {
 constexpr double progressInterval = 0.1;

@@ -30,6 +30,7 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 constexpr double controlFadeDuration = 0.3;

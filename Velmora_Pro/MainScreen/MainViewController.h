@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
-class ThumbTextSlider;
 class VLAudioEngine;
 class VolumeMeterView;
+namespace OVBasePackage {
 class OVCustomEffectView;
+class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace WaveformKit {
 class WaveformAudioFile;
 class WaveformPlotView;
@@ -79,7 +81,7 @@ public:
     std::shared_ptr<UIKit::UISlider> progressSlider;
     std::shared_ptr<WaveformKit::WaveformPlotView> plot;
     std::shared_ptr<UIKit::UIImageView> minVolumeImage, maxVolumeImage;
-    std::shared_ptr<ThumbTextSlider> gainSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> gainSlider;
     std::shared_ptr<UIKit::UIButton> bypassButton, playPauseButton;
     std::shared_ptr<UIKit::UILabel> songLabel;
     std::shared_ptr<UIKit::UIButton> exportButton, restartButton, menuButton;
@@ -183,10 +185,10 @@ private:
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
     void playerDidFinish();
     bool isPlaying() const;
-    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
-    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
+    void loadEditor(OVBasePackage::OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
+    std::vector<std::shared_ptr<OVBasePackage::OVCustomEffectView>> customEditors() const;
     void showCustomEditorButtons();
-    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
+    void installEditorHandlers(const std::shared_ptr<OVBasePackage::OVCustomEffectView>& editor);
     void loadUserPreset();
     void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.

@@ -3,6 +3,7 @@
 #include "Velmora_Pro/Meter/VolumeMeterViewNib.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 constexpr double squareRootOfTwo = 1.4142135623730951;

@@ -14,7 +14,7 @@
 //
 // Make one with PinnedBaseView::create<VolumeMeterView>(); its segments come from the nib
 // "VolumeMeterView" of the main bundle.
-class VolumeMeterView : public PinnedBaseView {
+class VolumeMeterView : public OVBasePackage::PinnedBaseView {
 public:
     static constexpr int segmentCount = 20;
     using Column = std::array<std::shared_ptr<UIKit::UIView>, segmentCount>;

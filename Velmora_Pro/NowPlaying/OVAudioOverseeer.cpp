@@ -5,6 +5,8 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 #include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
 
+using namespace OVBasePackage;
+
 namespace {
 
 std::function<std::shared_ptr<OVAudioEngine>()>& engineSource() {

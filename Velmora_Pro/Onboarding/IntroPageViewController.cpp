@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 void IntroPageViewController::viewDidLoad() {
     UIPageViewController::viewDidLoad();

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace OVBasePackage;
+
 using Foundation::DispatchQueue;
 
 void ReviewManager::requestReview(std::int64_t withMinimalCount) {

@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using Foundation::NSLog;
 
 namespace {

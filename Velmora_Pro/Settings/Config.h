@@ -7,7 +7,7 @@
 
 // The application's configuration: its two store identifiers and its display name. Installed at
 // start-up with OVConfig::install(std::make_shared<Config>()).
-class Config : public OVConfig {
+class Config : public OVBasePackage::OVConfig {
 public:
     Config() = default;
 

@@ -13,6 +13,8 @@
 
 #include <fstream>
 
+using namespace OVBasePackage;
+
 using Foundation::URL;
 using UIKit::UIViewController;
 namespace fs = std::filesystem;

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

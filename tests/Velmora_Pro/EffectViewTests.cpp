@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using TestSupport::advance;
 
 namespace {

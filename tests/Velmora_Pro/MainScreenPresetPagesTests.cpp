@@ -15,6 +15,7 @@
 #include <random>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using VelmoraPro::BandSlot;
 
 namespace {

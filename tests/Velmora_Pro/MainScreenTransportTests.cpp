@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

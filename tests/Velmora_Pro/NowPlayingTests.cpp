@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace Services;
+using namespace OVBasePackage;
 
 namespace {
 

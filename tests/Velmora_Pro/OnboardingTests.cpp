@@ -18,6 +18,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using TestSupport::advance;
 using TestSupport::runUntilIdle;
 

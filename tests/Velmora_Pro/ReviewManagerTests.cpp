@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace OVBasePackage;
+
 using Foundation::Date;
 using Services::SKStoreReviewController;
 using TestSupport::runUntilIdle;

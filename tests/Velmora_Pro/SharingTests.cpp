@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 std::string text(const std::optional<UIActivityItem>& item) {

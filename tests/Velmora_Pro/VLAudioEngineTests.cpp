@@ -12,6 +12,7 @@
 #include <mutex>
 
 using namespace AudioGraph;
+using namespace OVBasePackage;
 using VelmoraPro::Filter;
 using VelmoraPro::FilterConstructor;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 
