@@ -18,6 +18,8 @@ using namespace OVBasePackage;
 using Foundation::NSLog;
 using UIKit::UIViewController;
 
+namespace VelmoraPro {
+
 namespace {
 
 // What a controller presents, or what one of its children presents for it (a container whose
@@ -157,3 +159,5 @@ std::shared_ptr<UIViewController> AppDelegate::findMainScreen() const {
     auto onTop = presentedBy(*presented);
     return isMain(onTop) ? onTop : nullptr;
 }
+
+} // namespace VelmoraPro

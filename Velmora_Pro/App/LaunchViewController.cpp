@@ -5,8 +5,12 @@
 
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 void LaunchViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
     performSegue(OVConfig::didShowIntro() ? MainStoryboard::toMainStoryboard : MainStoryboard::toIntro,
                  static_cast<UIViewController*>(this));
 }
+
+} // namespace VelmoraPro

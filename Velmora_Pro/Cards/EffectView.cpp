@@ -9,6 +9,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
 EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
@@ -57,3 +59,5 @@ void EffectView::select(int intensity) {
     updatePresetImages();
     presetChangeHandler(intensity);
 }
+
+} // namespace VelmoraPro

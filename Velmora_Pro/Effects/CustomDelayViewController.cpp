@@ -9,6 +9,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 constexpr CGSize cardSize{480, 460};
 } // namespace
@@ -98,3 +100,5 @@ void CustomDelayViewController::updateState() {
     onOffSwitch->setOn(active);
     inactiveOverlayView->setHidden(active);
 }
+
+} // namespace VelmoraPro

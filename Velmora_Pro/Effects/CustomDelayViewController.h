@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-class ReverbSliderView;
 namespace OVBasePackage {
 class ThumbTextSlider;
 } // namespace OVBasePackage
@@ -14,6 +13,10 @@ namespace UIKit {
 class UIControl;
 class UISwitch;
 } // namespace UIKit
+
+namespace VelmoraPro {
+
+class ReverbSliderView;
 
 // The delay editor: labelled sliders for the echo's time, its feedback share and the cut-off of the
 // low-pass in the echo path, a dry/wet slider and an on/off switch. Any move applies all four values
@@ -46,3 +49,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

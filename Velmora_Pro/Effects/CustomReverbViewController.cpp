@@ -10,6 +10,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 constexpr CGSize cardSize{620, 460};
 } // namespace
@@ -108,3 +110,5 @@ void CustomReverbViewController::updateState() {
     onOffSwitch->setOn(active);
     inactiveOverlayView->setHidden(active);
 }
+
+} // namespace VelmoraPro

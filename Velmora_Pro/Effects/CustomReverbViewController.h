@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-class ReverbSliderView;
 namespace OVBasePackage {
 class ThumbTextSlider;
 } // namespace OVBasePackage
@@ -14,6 +13,10 @@ namespace UIKit {
 class UIControl;
 class UISwitch;
 } // namespace UIKit
+
+namespace VelmoraPro {
+
+class ReverbSliderView;
 
 // The custom reverb editor: five labelled sliders of the two-decay reverb (shortest and longest
 // delay, decay at 0 Hz and at Nyquist, reflections), a dry/wet slider and an on/off switch. Any
@@ -49,3 +52,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

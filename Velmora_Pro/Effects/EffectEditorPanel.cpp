@@ -14,6 +14,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 
 constexpr CGFloat margin = 20;
@@ -90,3 +92,5 @@ void EffectEditorPanel::layoutColumns(const std::vector<std::shared_ptr<UIView>>
 std::string EffectEditorPanel::percentText(double mix) {
     return Foundation::stringWithFormat("%.0f%%", mix * 100);
 }
+
+} // namespace VelmoraPro

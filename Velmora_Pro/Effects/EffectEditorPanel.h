@@ -16,6 +16,8 @@ class UISwitch;
 class UIView;
 } // namespace UIKit
 
+namespace VelmoraPro {
+
 // The frame the three effect editors share: a dimmed backdrop over the main screen (a tap on it
 // closes the editor), one card in its middle with the editor's title and on/off switch on top, the
 // editor's own controls below them and the dry/wet slider at the bottom, and the panel laid over
@@ -48,3 +50,5 @@ public:
     // The dry/wet mix as its thumb shows it: "50%" for 0.5.
     static std::string percentText(double mix);
 };
+
+} // namespace VelmoraPro

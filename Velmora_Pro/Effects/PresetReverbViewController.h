@@ -16,6 +16,8 @@ class UIControl;
 class UISwitch;
 } // namespace UIKit
 
+namespace VelmoraPro {
+
 // The preset reverb editor: a carousel of the reverb presets, shown three times over so that it
 // runs on past either end, a dry/wet slider and an on/off switch. A card that comes to rest (and a
 // move of the dry/wet slider) applies the card in the middle and switches the preset reverb on;
@@ -56,3 +58,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

@@ -7,6 +7,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 // Half the gap between two cards.
 constexpr CGFloat cardGap = 6;
@@ -31,3 +33,5 @@ void ReverbCell::layoutSubviews() {
     plate_->setFrame({cardGap, 0, std::max<CGFloat>(0, size.width - 2 * cardGap), size.height});
     nameLabel->setFrame({8, 0, std::max<CGFloat>(0, size.width - 2 * cardGap - 16), size.height});
 }
+
+} // namespace VelmoraPro

@@ -14,6 +14,8 @@ class UILabel;
 class UIControl;
 } // namespace UIKit
 
+namespace VelmoraPro {
+
 // The labelled upright slider of the custom reverb and delay editors: a title, the slider and its
 // value with one decimal. Every change and a double tap (which restores the default) are reported
 // through `sliderChanged`.
@@ -51,3 +53,5 @@ public:
 private:
     void showValue();
 };
+
+} // namespace VelmoraPro

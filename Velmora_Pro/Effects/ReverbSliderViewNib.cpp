@@ -15,6 +15,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 
 // Room for a two-line title, and for the value below the slider.
@@ -86,3 +88,5 @@ void registerReverbSliderViewNib() {
     UINib::registerNib("ReverbSliderView", Foundation::Bundle::main().resourcePath().string(), buildColumn,
                        connectColumn);
 }
+
+} // namespace VelmoraPro

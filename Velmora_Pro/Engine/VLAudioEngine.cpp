@@ -12,7 +12,11 @@ using namespace AudioGraph;
 using namespace OVBasePackage;
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
+
+namespace VelmoraPro {
+
 using VelmoraPro::BandSlot;
+
 using Key = ConfigPersistanceKeys;
 
 namespace {
@@ -414,3 +418,5 @@ void VLAudioEngine::reactivateEngine() {
     startGraphEngine();
     notifySubscribers(OVAudioEngineEvent::routeChanged);
 }
+
+} // namespace VelmoraPro

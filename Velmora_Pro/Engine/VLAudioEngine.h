@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+namespace VelmoraPro {
+
 // The application's audio engine: the mastering chain between the pre-gain fader and the booster
 // (high-pass, low shelf, four peaking bands, high shelf, low-pass, three reverbs, a delay and an
 // always-on peak limiter), the effect settings kept in the user defaults, and the graph engine run
@@ -96,3 +98,5 @@ private:
     // Cleared when the engine goes, so a player completion still queued does nothing.
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
+
+} // namespace VelmoraPro

@@ -8,13 +8,13 @@
 #include <memory>
 #include <optional>
 
-class MainViewController;
-class VLAudioEngine;
-
 // Rendering the loaded file through the mastering engine into the chosen format, with progress in
 // the loading overlay, ending in the after-export screen or in a failure the user sees. Every
 // outcome takes the loading overlay down and brings the engine back.
 namespace VelmoraPro {
+
+class MainViewController;
+class VLAudioEngine;
 
 // The overlay fraction when the export starts; the render fills the overlay up to renderEnd.
 inline constexpr double exportStartProgress = 0.02;

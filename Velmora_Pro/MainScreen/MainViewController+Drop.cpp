@@ -11,6 +11,8 @@ using Foundation::URL;
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 constexpr const char* audioType = "public.audio";
 } // namespace
@@ -61,3 +63,5 @@ void MainViewController::performDrop(UIDropInteraction&, const UIDropSession& se
         });
     });
 }
+
+} // namespace VelmoraPro

@@ -12,6 +12,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 
 std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, const UIColor& color,
@@ -252,3 +254,5 @@ void MainViewController::viewDidLayoutSubviews() {
     // The base brings the page that was in view back, now that the pages have their new width.
     ParallaxViewController::viewDidLayoutSubviews();
 }
+
+} // namespace VelmoraPro

@@ -32,6 +32,8 @@ using Foundation::URL;
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 constexpr double controlFadeDuration = 0.3;
 constexpr int escapeKeyCode = 41;
@@ -371,3 +373,5 @@ void MainViewController::presentCloseAlert(const std::string& title, const std::
                                          }));
     present(alert, true);
 }
+
+} // namespace VelmoraPro

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-class VLAudioEngine;
-class VolumeMeterView;
 namespace OVBasePackage {
 class OVCustomEffectView;
 class ThumbTextSlider;
@@ -28,6 +26,11 @@ class WaveformAudioFile;
 class WaveformPlotView;
 struct WaveformData;
 } // namespace WaveformKit
+
+namespace VelmoraPro {
+
+class VLAudioEngine;
+class VolumeMeterView;
 
 // The work screen: a paging row of preset pages (the six-band custom equaliser first, then one
 // card per built-in preset), the waveform of the loaded file, and the transport toolbar with the
@@ -204,3 +207,5 @@ private:
     uint64_t loadGeneration_ = 0;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 };
+
+} // namespace VelmoraPro

@@ -5,6 +5,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 constexpr double squareRootOfTwo = 1.4142135623730951;
 }
@@ -64,3 +66,5 @@ void VolumeMeterView::awakeFromNib() {
     updateLeft();
     updateRight();
 }
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace VelmoraPro {
+
 // The main screen's stereo level meter: two columns of 20 segments, lowest level at the bottom.
 // A level given for a channel is boosted by `volumeCorrectionFactor` × √2; segment k lights when
 // the boosted level is above k × 0.05: green up to 0.6, yellow up to 0.9, red above.
@@ -60,3 +62,5 @@ private:
     double internalLeftVolume_ = 0;
     double internalRightVolume_ = 0;
 };
+
+} // namespace VelmoraPro

@@ -7,6 +7,8 @@
 
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 namespace {
 
 std::function<std::shared_ptr<OVAudioEngine>()>& engineSource() {
@@ -96,3 +98,5 @@ void OVAudioOverseeer::refreshNowPlaying() {
     }
     OVNowPlayingManager::shared().updateNowPlaying(info);
 }
+
+} // namespace VelmoraPro

@@ -10,6 +10,8 @@ namespace OVBasePackage {
 class OVAudioEngine;
 } // namespace OVBasePackage
 
+namespace VelmoraPro {
+
 // Carries out the media controls' play/pause and position changes on the application's engine,
 // refreshes what the controls show, and passes each event on to its own subscribers. One shared
 // instance, created on first use; creating it creates the now-playing manager.
@@ -28,3 +30,5 @@ private:
     void playPauseTapped();
     void playheadChanged(double position);
 };
+
+} // namespace VelmoraPro

@@ -13,6 +13,8 @@
 using namespace UIKit;
 using namespace OVBasePackage;
 
+namespace VelmoraPro {
+
 void IntroPageViewController::viewDidLoad() {
     UIPageViewController::viewDidLoad();
     auto storyboard = UIStoryboard::named(OnboardingStoryboard::name);
@@ -122,3 +124,5 @@ void IntroPageViewController::didFinishAnimating(UIPageViewController&, bool,
     if (scrollFinishedHandler)
         scrollFinishedHandler();
 }
+
+} // namespace VelmoraPro

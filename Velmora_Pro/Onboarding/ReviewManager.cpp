@@ -14,6 +14,8 @@ using namespace OVBasePackage;
 
 using Foundation::DispatchQueue;
 
+namespace VelmoraPro {
+
 void ReviewManager::requestReview(std::int64_t withMinimalCount) {
     if (OVConfig::fragmentsFixed() < withMinimalCount)
         return;
@@ -40,3 +42,5 @@ void ReviewManager::requestReview(std::int64_t withMinimalCount) {
         });
     });
 }
+
+} // namespace VelmoraPro

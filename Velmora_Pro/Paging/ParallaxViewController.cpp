@@ -17,6 +17,8 @@ using namespace UIKit;
 using namespace OVBasePackage;
 using Foundation::NSLog;
 
+namespace VelmoraPro {
+
 namespace {
 
 // A number as the log lines show it: the shortest text that reads back the same, with ".0" on
@@ -152,3 +154,5 @@ void ParallaxViewController::updateContentViews() {
             card->updateImageAspect();
     }
 }
+
+} // namespace VelmoraPro

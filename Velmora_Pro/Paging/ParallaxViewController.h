@@ -13,6 +13,8 @@ namespace UIKit {
 class UILongPressGestureRecognizer;
 }
 
+namespace VelmoraPro {
+
 // The base of a screen that pages horizontally through one card per preset, with a background
 // that follows the pages at a slower rate. The current page is always read from the paging scroll
 // view's offset; a layout pass (a new window size) keeps the same card in view. The hooks through which the
@@ -72,3 +74,5 @@ private:
     long pageBeforeLayout_ = 0;
     UIKit::CGFloat laidOutWidth_ = -1;
 };
+
+} // namespace VelmoraPro

@@ -14,6 +14,7 @@
 #include <fstream>
 
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 using Foundation::URL;
 using UIKit::UIViewController;

@@ -21,6 +21,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 using Key = ConfigPersistanceKeys;
 
 namespace {

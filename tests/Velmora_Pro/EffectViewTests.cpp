@@ -16,6 +16,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 
 namespace {

@@ -11,6 +11,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 using namespace Services;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 using TestSupport::runUntilIdle;
 

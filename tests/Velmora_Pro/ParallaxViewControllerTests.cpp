@@ -20,6 +20,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 
 namespace {

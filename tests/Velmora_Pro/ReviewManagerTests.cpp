@@ -14,6 +14,7 @@
 #include <cmath>
 
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 using Foundation::Date;
 using Services::SKStoreReviewController;

@@ -15,6 +15,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 std::string text(const std::optional<UIActivityItem>& item) {

@@ -13,6 +13,7 @@
 
 using namespace AudioGraph;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 using VelmoraPro::Filter;
 using VelmoraPro::FilterConstructor;
 

@@ -12,6 +12,7 @@
 
 using namespace UIKit;
 using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 
