@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace MainStoryboard {
+namespace VelmoraPro::MainStoryboard {
 
 namespace {
 
@@ -61,4 +61,4 @@ const MainScreenScene& mainScreen() {
     return registered();
 }
 
-} // namespace MainStoryboard
+} // namespace VelmoraPro::MainStoryboard

@@ -18,6 +18,7 @@ using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
 using Foundation::NSLog;
 using namespace AVFoundation;
+using namespace OVBasePackage;
 
 namespace VelmoraPro {
 
@@ -74,7 +75,7 @@ private:
 void showMp3Failure(MainViewController& screen, const std::string& message) {
     ov_hideLoadingOverlay(screen, false);
     ov_createAlertView(screen, NSLocalizedString("Export failed"), NSLocalizedString(message));
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
@@ -121,9 +122,7 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
 
 void startExport(MainViewController& screen, const ExportRequest& request) {
     ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true);
-    if (screen.timer)
-        screen.timer->invalidate();
-    screen.timer.reset();
+    screen.prepareForExport();
 
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
@@ -203,7 +202,7 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
                   const ExportRequest& request) {
     if (!file) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
-        restoreMainScreen(screen);
+        screen.resumeAfterExport();
         return;
     }
     switch (request.type) {

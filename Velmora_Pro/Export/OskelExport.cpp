@@ -16,6 +16,8 @@
 
 namespace VelmoraPro {
 
+using namespace OVBasePackage;
+
 using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
 using Foundation::NSLog;
@@ -34,7 +36,7 @@ void onMain(const std::weak_ptr<MainViewController>& screen, std::function<void(
 
 void endWithoutHandOff(MainViewController& screen) {
     ov_hideLoadingOverlay(screen, false);
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 } // namespace
@@ -96,7 +98,7 @@ void exportForOskel(const std::weak_ptr<MainViewController>& screen, VLAudioEngi
                                        error ? error->localizedDescription
                                              : NSLocalizedString("Something went wrong while trimming the "
                                                                  "audio. Please retry your export."));
-                    restoreMainScreen(*self);
+                    self->resumeAfterExport();
                 });
 }
 
@@ -104,7 +106,7 @@ void oskelAudioFailed(MainViewController& screen) {
     NSLog("Failed to generate audio");
     ov_hideLoadingOverlay(screen, false);
     ov_createAlertView(screen, NSLocalizedString("Failed to generate audio. Please retry."));
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 void sendToOskel(MainViewController& screen, const Foundation::URL& url) {
@@ -118,10 +120,10 @@ void handOffToOskel(MainViewController& screen, const Foundation::URL& url) {
     ov_hideLoadingOverlay(screen, false);
     const std::string extension = handed ? handed->pathExtension() : "m4a";
     if (handed)
-        OskelShare::sharedInstance().addSoundFromURL(
+        Share::OskelShare::sharedInstance().addSoundFromURL(
             *handed, "Velmora." + extension,
             std::static_pointer_cast<MainViewController>(screen.shared_from_this()));
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 } // namespace VelmoraPro

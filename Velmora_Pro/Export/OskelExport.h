@@ -6,14 +6,14 @@
 #include <memory>
 #include <optional>
 
-class MainViewController;
-class VLAudioEngine;
-
 // Handing the mastered sound to the sibling application OSKEL: "Generating Audio" over the main
 // screen while the loaded file is rendered to M4A (and, for a reel, cut to its span and faded),
 // then the file goes to the OSKEL hand-off. Every outcome takes the overlay down and brings the
 // engine back; a failure shows one alert.
 namespace VelmoraPro {
+
+class MainViewController;
+class VLAudioEngine;
 
 // The main screen's side: the overlay, then a second later the render on the user-interactive
 // queue. Without options the whole render is handed over. Main thread.

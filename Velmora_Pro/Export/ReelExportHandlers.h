@@ -2,9 +2,10 @@
 
 #include <memory>
 
-class MainViewController;
-
 namespace VelmoraPro {
+
+class MainViewController;
+class VLAudioEngine;
 
 class ReelExportViewController;
 

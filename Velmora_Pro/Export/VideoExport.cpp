@@ -17,6 +17,8 @@
 
 namespace VelmoraPro {
 
+using namespace OVBasePackage;
+
 using Foundation::NSLocalizedString;
 using Foundation::NSLog;
 
@@ -35,7 +37,7 @@ void showFailure(MainViewController& screen, const std::optional<Foundation::Err
                  const char* fallback) {
     ov_hideLoadingOverlay(screen, false);
     ov_createAlertView(screen, error ? error->localizedDescription : NSLocalizedString(fallback));
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 } // namespace

@@ -6,13 +6,14 @@
 
 #include <optional>
 
-class MainViewController;
-
 // The end of a reel or video export, on the main queue: the render cut to the chosen span and
 // faded when that is asked, then made into a video of the chosen picture, then the after-export
 // screen with both files. Every failure takes the overlay down, says what went wrong in one alert
 // and brings the main screen's engine back.
 namespace VelmoraPro {
+
+class MainViewController;
+class VLAudioEngine;
 
 // Whether the render must be cut: a span that starts later, fades, or a span shorter than the
 // loaded file of `fileDuration` seconds. A span without a positive length is no span.

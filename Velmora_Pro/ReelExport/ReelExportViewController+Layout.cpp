@@ -14,6 +14,8 @@
 
 namespace VelmoraPro {
 
+using namespace OVBasePackage;
+
 using namespace UIKit;
 
 namespace {

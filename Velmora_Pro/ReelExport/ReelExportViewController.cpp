@@ -21,6 +21,8 @@
 
 namespace VelmoraPro {
 
+using namespace OVBasePackage;
+
 using Foundation::NSLog;
 using namespace UIKit;
 

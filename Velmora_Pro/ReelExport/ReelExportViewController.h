@@ -19,13 +19,16 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
 class ExtendedUISlider;
-class VLAudioEngine;
+}
 namespace WaveformKit {
 class WaveformPlotView;
 }
 
 namespace VelmoraPro {
+
+class VLAudioEngine;
 
 // The screen behind "Export as Reel" and "Export as Video". In reel mode the user picks a span of
 // the loaded file on its waveform (its length with one slider, its place with another), switches a
@@ -61,7 +64,7 @@ public:
     std::shared_ptr<UIKit::UIView> imageContainer;
     UIKit::ConstraintRef selectionViewWidth, selectionViewPosition;
     // The span's place, as a fraction from 0 to 1.
-    std::shared_ptr<ExtendedUISlider> slider;
+    std::shared_ptr<OVBasePackage::ExtendedUISlider> slider;
 
     // The span's length in seconds.
     double reelDuration = 15.0;

@@ -25,21 +25,21 @@ struct ReelExportFixture : MainScreenFixture {
     explicit ReelExportFixture(double seconds, UIKit::CGSize size = {390, 844}) : MainScreenFixture(size) {
         UIKit::UIStoryboard::reset();
         auto engineForScene = engine;
-        MainStoryboard::registerScenes(
-            {[engineForScene] { return std::make_shared<MainViewController>(engineForScene); },
+        VelmoraPro::MainStoryboard::registerScenes(
+            {[engineForScene] { return std::make_shared<VelmoraPro::MainViewController>(engineForScene); },
              [](const UIKit::UIViewController& c) {
-                 return dynamic_cast<const MainViewController*>(&c) != nullptr;
+                 return dynamic_cast<const VelmoraPro::MainViewController*>(&c) != nullptr;
              },
              [](UIKit::UIViewController& c, const Foundation::URL& url) {
-                 static_cast<MainViewController&>(c).setImportedFileToProcess(url);
+                 static_cast<VelmoraPro::MainViewController&>(c).setImportedFileToProcess(url);
              }},
             [] { return std::shared_ptr<UIKit::UIViewController>(); });
-        screen = std::dynamic_pointer_cast<MainViewController>(
-            UIKit::UIStoryboard::named(MainStoryboard::name)
-                ->instantiateViewController(MainStoryboard::mainScene));
+        screen = std::dynamic_pointer_cast<VelmoraPro::MainViewController>(
+            UIKit::UIStoryboard::named(VelmoraPro::MainStoryboard::name)
+                ->instantiateViewController(VelmoraPro::MainStoryboard::mainScene));
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
-        screen->tutorialDoneTapped();
+        dismissTutorial();
         if (seconds > 0) {
             screen->setImportedFileToProcess(
                 writeFile("song.wav", 2, uint32_t(std::llround(seconds * 44100)), [](uint32_t, uint32_t n) {
@@ -106,6 +106,6 @@ struct ReelExportFixture : MainScreenFixture {
     }
 
     static bool overlayShown(UIKit::UIViewController& controller) {
-        return OverlayElements::find(overlayHost(controller)).box != nullptr;
+        return OVBasePackage::OverlayElements::find(OVBasePackage::overlayHost(controller)).box != nullptr;
     }
 };

@@ -23,7 +23,8 @@ TEST(ReelExportScreen, TheSpanAndItsLimitsFollowTheFileAndTheHandlersGetWhatTheS
         auto reel = f.open("toReelExport");
         ASSERT_TRUE(reel);
         EXPECT_EQ(reel->audioEngine, f.engine);
-        EXPECT_EQ(reel->waveData, f.screen->leftWaveFormData);
+        ASSERT_FALSE(reel->waveData.empty());
+        EXPECT_EQ(reel->waveData, f.views().waveform().points()) << "the waveform the main screen shows";
         EXPECT_EQ(reel->exportMode, VelmoraPro::ExportType::reel);
         EXPECT_DOUBLE_EQ(reel->reelDuration, c.span);
         EXPECT_FLOAT_EQ(reel->reelDurationSlider->minimumValue(), float(c.minimum));
@@ -192,7 +193,7 @@ TEST(ReelExportScreen, AScreenLetGoMidFadeGivesTheOutputBack) {
 TEST(ReelExportScreen, AnEmptyFileGivesAFiniteLayout) {
     ReelExportFixture f(0);
     auto reel = std::make_shared<ReelExportViewController>();
-    reel->audioEngine = std::make_shared<VLAudioEngine>(); // nothing loaded: duration 0
+    reel->audioEngine = std::make_shared<VelmoraPro::VLAudioEngine>(); // nothing loaded: duration 0
     f.screen->present(reel, false);
     TestSupport::advance(0.1);
     EXPECT_TRUE(std::isfinite(reel->selectionViewWidth->constant()));

@@ -181,7 +181,8 @@ struct VideoExport : ReelExportFixture {
 
     // Runs the video export the screen asks for to its end.
     void exportVideo(const VideoExportOptions& options) {
-        startExport(*screen, {VelmoraPro::ExportType::video, 44100, Mp3Type::standard, WAVType::standard, 2, options});
+        startExport(*screen,
+                    {VelmoraPro::ExportType::video, 44100, Mp3Type::standard, WAVType::standard, 2, options});
         TestSupport::advance(0.2);
         for (int round = 0; round < 200 && !screen->presentedViewController(); ++round) {
             Foundation::DispatchQueue::waitForBackgroundWork();
@@ -189,8 +190,9 @@ struct VideoExport : ReelExportFixture {
         }
         TestSupport::advance(0.5);
     }
-    std::shared_ptr<OVAudioPublishedViewController> afterExport() const {
-        return std::dynamic_pointer_cast<OVAudioPublishedViewController>(screen->presentedViewController());
+    std::shared_ptr<OVBasePackage::OVAudioPublishedViewController> afterExport() const {
+        return std::dynamic_pointer_cast<OVBasePackage::OVAudioPublishedViewController>(
+            screen->presentedViewController());
     }
     UIKit::UIImage picture() {
         return UIKit::UIImage::contentsOfFile(writePicture("picture.png", 64, 48, 1));
