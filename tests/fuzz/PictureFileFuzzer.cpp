@@ -8,6 +8,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The decoders and the painter load their plug-ins once, before any input is timed; the decoders'
+// complaints about damaged pictures stay out of the fuzzer's output.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("QT_LOGGING_RULES", "qt.gui.imageio*=false", 0);
+    const UIKit::UIImage tiny =
+        UIKit::UIGraphicsImageRenderer({2, 2}, 1).image([](UIKit::CGContext& context) {
+            context.setFillColor(UIKit::UIColor::redColor());
+            context.fill({0, 0, 1, 1});
+        });
+    for (const auto& bytes : {tiny.pngData(), tiny.jpegData(0.9)})
+        VelmoraPro::uprightImage(
+            UIKit::UIImage::fromData(bytes).withOrientation(UIKit::UIImageOrientation::left));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
     const UIKit::UIImage picture = UIKit::UIImage::fromData(bytes);
