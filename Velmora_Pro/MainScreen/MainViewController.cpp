@@ -278,13 +278,13 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     const auto& identifier = segue.identifier();
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
-        if (auto reel =
-                std::dynamic_pointer_cast<VelmoraPro::ReelExportViewController>(segue.destination())) {
+        // The span screen previews through this screen's engine; its handlers hold this screen weakly.
+        if (auto reel = std::dynamic_pointer_cast<ReelExportViewController>(segue.destination())) {
             const bool fromReelSegue = identifier == "toReelExport";
             reel->waveData = leftWaveFormData;
             reel->audioEngine = audioEngine_;
-            reel->exportMode = fromReelSegue ? VelmoraPro::ExportType::reel : VelmoraPro::ExportType::video;
-            VelmoraPro::installReelExportHandlers(*reel, weakSelf(), fromReelSegue);
+            reel->exportMode = fromReelSegue ? ExportType::reel : ExportType::video;
+            installReelExportHandlers(*reel, weakSelf(), fromReelSegue);
         }
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" ||
                identifier == "toCustomDelay") {
