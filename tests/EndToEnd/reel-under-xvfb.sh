@@ -17,13 +17,16 @@ require_tools xvfb-run dbus-run-session xdotool ffmpeg
 # The span screen's column is 560 points wide in the middle of the 1280x800 window.
 span_screen_shown() { white_at 400 750; }                            # its export button
 picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
+# Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
+# build) comes a while after it shows.
+picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
 
 export_reel() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { click 640 251; within 5 span_screen_shown; }; then
     failure="\"Export as Reel\" did not open the span screen"
-  elif ! { click 497 688; within 10 picture_dialog_shown; }; then
+  elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"
   elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 10 log_has "resull: "; }; then
     failure="the picture typed into the dialog was not taken"
