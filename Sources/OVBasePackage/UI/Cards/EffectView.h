@@ -17,7 +17,8 @@ class UILabel;
 // its long-press recognizer to the picture and sets `preset`.
 //
 // Make one with PinnedBaseView::create<EffectView>(); its content comes from the nib "EffectView"
-// of the main bundle. A subclass brings a nib of its own name.
+// of the main bundle, and its thumbnails' pictures from the same bundle. A subclass brings a nib
+// of its own name, and may bring it in a bundle of its own (xibBundle()).
 class EffectView : public PinnedBaseView {
 public:
     EffectView();
