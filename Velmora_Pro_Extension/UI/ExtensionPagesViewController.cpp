@@ -143,8 +143,8 @@ void ExtensionPagesViewController::installPages() {
                 editor->titleLabel->setText(filter->title);
             for (size_t band = 0; band < VelmoraPro::kCustomBands.size(); ++band) {
                 const auto& b = VelmoraPro::kCustomBands[band];
-                editor->set(float(b.frequency), float(b.lowestFrequency), float(b.highestFrequency), float(b.q),
-                            float(b.gain), b.enabled, int(band));
+                editor->set(float(b.frequency), float(b.lowestFrequency), float(b.highestFrequency),
+                            float(b.q), float(b.gain), b.enabled, int(band));
             }
             page = editor;
         } else {

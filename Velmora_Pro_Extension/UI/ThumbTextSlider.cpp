@@ -6,7 +6,8 @@ namespace VelmoraExtension {
 
 ThumbTextSlider::ThumbTextSlider() : thumbTextLabel(std::make_shared<UILabel>()) {}
 
-ThumbTextSlider::ThumbTextSlider(const CGRect& frame) : UISlider(frame), thumbTextLabel(std::make_shared<UILabel>()) {}
+ThumbTextSlider::ThumbTextSlider(const CGRect& frame)
+    : UISlider(frame), thumbTextLabel(std::make_shared<UILabel>()) {}
 
 void ThumbTextSlider::awakeFromNib() {
     addSubview(thumbTextLabel);

@@ -145,9 +145,9 @@ TEST(ExtensionFrequencyText, OnlyAWholeDecimalNumberCounts) {
     const struct {
         const char* text;
         float value;
-    } cases[] = {{"1000", 1000}, {" 1000", 0}, {"1000 ", 0}, {"1e3", 1000}, {"12abc", 0}, {"", 0},
-                 {"-20", -20},   {"+20", 20},  {"2.5", 2.5f}, {"2,5", 0},   {"nan", 0},  {"inf", 0},
-                 {"0x10", 0},    {"1e40", 0}};
+    } cases[] = {{"1000", 1000}, {" 1000", 0}, {"1000 ", 0}, {"1e3", 1000}, {"12abc", 0},
+                 {"", 0},        {"-20", -20}, {"+20", 20},  {"2.5", 2.5f}, {"2,5", 0},
+                 {"nan", 0},     {"inf", 0},   {"0x10", 0},  {"1e40", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(typedFrequency(c.text), c.value) << "'" << c.text << "'";
 }
@@ -162,8 +162,8 @@ TEST_F(ExtensionPaging, ThePromptAcceptsTheRangeAndComesBackAfterARefusal) {
     const struct {
         const char* typed;
         bool accepted;
-    } cases[] = {{"500", true}, {"5000", true}, {"1e3", true}, {"12000", false}, {"", false},
-                 {" 800", false}, {"499.9", false}, {"12abc", false}};
+    } cases[] = {{"500", true}, {"5000", true},  {"1e3", true},    {"12000", false},
+                 {"", false},   {" 800", false}, {"499.9", false}, {"12abc", false}};
     for (const auto& c : cases) {
         reported.clear();
         screen->showFrequencyInput(2500, 500, 5000, 3, editor);
@@ -218,7 +218,8 @@ TEST(ExtensionParameters, HostValuesAreKeptInRangeAndOnlyEditsAreWrittenBack) {
     std::vector<std::pair<uint64_t, float>> writes, heard;
     AUParameterMirror mirror({{0, "selectedFilter", 0, 1000, 0}, {2, "gain", 0, 10, 1}},
                              [&](uint64_t address, float value) { writes.emplace_back(address, value); });
-    const auto token = mirror.addObserver([&](uint64_t address, float value) { heard.emplace_back(address, value); });
+    const auto token =
+        mirror.addObserver([&](uint64_t address, float value) { heard.emplace_back(address, value); });
     EXPECT_EQ(mirror.value(2), 1.0f);
     EXPECT_TRUE(mirror.receiveValue(2, 20));
     EXPECT_EQ(mirror.value(2), 10.0f);
@@ -259,7 +260,8 @@ protected:
 
 TEST_F(ExtensionScreenRender, ThePlaceholderStandsUntilTheHostTellsAValueThenTheCardsFollowIt) {
     EXPECT_TRUE(screen->filterSets().empty());
-    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "plugin-screen-offscreen-placeholder.png", 2));
+    EXPECT_TRUE(
+        renderToPNG(*window, TestSupport::screenshotFolder() / "plugin-screen-offscreen-placeholder.png", 2));
 
     parameters->receiveValue(0, 5);
     parameters->receiveValue(1, 3);
@@ -275,7 +277,8 @@ TEST_F(ExtensionScreenRender, ThePlaceholderStandsUntilTheHostTellsAValueThenThe
     EXPECT_EQ(card->preset, 3);
     EXPECT_EQ(screen->gainSlider->thumbTextLabel->text(), "137%");
     EXPECT_TRUE(writes.empty());
-    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "plugin-screen-offscreen-pages.png", 2));
+    EXPECT_TRUE(
+        renderToPNG(*window, TestSupport::screenshotFolder() / "plugin-screen-offscreen-pages.png", 2));
 
     card->preset1Tapped(*std::make_shared<UITapGestureRecognizer>([](UIGestureRecognizer&) {}));
     EXPECT_EQ(writes, (std::vector<std::pair<uint64_t, float>>{{1, 1.0f}}));

@@ -24,7 +24,8 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
 
     const auto listing = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) + " lv2ls");
     EXPECT_NE(listing.output.find("urn:velmora-pro:mastering-eq"), std::string::npos) << listing.output;
-    const auto info = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) + " lv2info urn:velmora-pro:mastering-eq");
+    const auto info = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) +
+                                 " lv2info urn:velmora-pro:mastering-eq");
     EXPECT_NE(info.output.find("urn:velmora-pro:mastering-eq:ui"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << info.output;
     for (const char* picture : {"on.png", "off.png", "Dangerous MASTER.png", "TubeTechEQ1AM@2x.png"})
@@ -33,8 +34,8 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
 
 TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEvents) {
     const auto run = runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-in-test-host.sh " +
-                                shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) + " " +
-                                shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
+                                shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) +
+                                " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
 }
