@@ -3,6 +3,8 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro::ExportFiles {
 
 using namespace AVFoundation;

@@ -8,7 +8,7 @@ namespace VelmoraExtension {
 ExtensionEffectView::ExtensionEffectView() : ExtensionEffectView(UIKit::CGRect{}) {}
 
 ExtensionEffectView::ExtensionEffectView(const UIKit::CGRect& frame) : EffectView(frame) {
-    registerEffectCardNib("ExtensionEffectView", extensionBundle().resourcePath().string());
+    OVBasePackage::registerEffectCardNib("ExtensionEffectView", extensionBundle().resourcePath().string());
 }
 
 const Foundation::Bundle& ExtensionEffectView::xibBundle() const {

@@ -138,7 +138,7 @@ void ExtensionPagesViewController::installPages() {
     for (const auto& filter : filterSets_) {
         std::shared_ptr<UIView> page;
         if (filter->identifier == "custom") {
-            auto editor = PinnedBaseView::create<OVCustomEffectView>();
+            auto editor = OVBasePackage::PinnedBaseView::create<OVBasePackage::OVCustomEffectView>();
             if (editor->titleLabel)
                 editor->titleLabel->setText(filter->title);
             for (size_t band = 0; band < VelmoraPro::kCustomBands.size(); ++band) {
@@ -148,7 +148,7 @@ void ExtensionPagesViewController::installPages() {
             }
             page = editor;
         } else {
-            auto card = PinnedBaseView::create<ExtensionEffectView>();
+            auto card = OVBasePackage::PinnedBaseView::create<ExtensionEffectView>();
             if (card->titleLabel)
                 card->titleLabel->setText(filter->title);
             if (card->imageView)
@@ -214,7 +214,7 @@ void ExtensionPagesViewController::showIntensity(int intensity) {
     const long page = frontPage();
     if (page < 0 || page >= long(pages.size()))
         return;
-    if (auto* card = dynamic_cast<EffectView*>(pages[size_t(page)].get())) {
+    if (auto* card = dynamic_cast<OVBasePackage::EffectView*>(pages[size_t(page)].get())) {
         card->preset = std::clamp(intensity, 1, 3);
         card->updatePresetImages();
     }

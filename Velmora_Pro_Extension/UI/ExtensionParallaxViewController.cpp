@@ -95,14 +95,14 @@ void ExtensionParallaxViewController::willRotate(double duration) {
 
 void ExtensionParallaxViewController::showFrequencyInput(float frequency, float min, float max,
                                                          int sliderIndex,
-                                                         const std::shared_ptr<OVCustomEffectView>& v) {
-    presentFrequencyPrompt(shared_from_this(), frequency, min, max,
+                                                         const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) {
+    OVBasePackage::presentFrequencyPrompt(shared_from_this(), frequency, min, max,
                            [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
 }
 
 void ExtensionParallaxViewController::updateContentViews() {
     for (const auto& page : mainScrollView->subviews()) {
-        if (auto* card = dynamic_cast<EffectView*>(page.get()))
+        if (auto* card = dynamic_cast<OVBasePackage::EffectView*>(page.get()))
             card->updateImageAspect();
     }
 }

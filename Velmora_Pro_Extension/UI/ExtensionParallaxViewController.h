@@ -5,7 +5,9 @@
 
 #include <memory>
 
+namespace OVBasePackage {
 class OVCustomEffectView;
+}
 
 namespace VelmoraExtension {
 
@@ -39,7 +41,7 @@ public:
     // max] Hz; one out of range is refused with the range, and the prompt comes back showing
     // `frequency`.
     virtual void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
-                                    const std::shared_ptr<OVCustomEffectView>& v);
+                                    const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v);
     // Refits every preset card's picture to its image; other pages are left alone.
     virtual void updateContentViews();
 

@@ -30,6 +30,7 @@ using namespace UIKit;
 using namespace VelmoraExtension;
 using AudioToolbox::AUParameterMirror;
 using TestSupport::advance;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
 EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
@@ -56,3 +58,5 @@ void EffectView::select(int intensity) {
     updatePresetImages();
     presetChangeHandler(intensity);
 }
+
+} // namespace OVBasePackage

@@ -11,6 +11,8 @@ class UIImageView;
 class UILabel;
 } // namespace UIKit
 
+namespace OVBasePackage {
+
 // The card of one built-in mastering preset: its picture, its title and three thumbnails for the
 // intensities 1, 2 and 3, the current one lit. Tapping a thumbnail selects that intensity and
 // reports it through `presetChangeHandler`. The owner fills the picture and the title, attaches
@@ -51,3 +53,5 @@ public:
 private:
     void select(int intensity);
 };
+
+} // namespace OVBasePackage

@@ -11,6 +11,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // Tags of the nib's outlets inside its content view.
@@ -179,3 +181,5 @@ void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>&
 void registerEffectCardNib(const std::string& name, const std::string& bundlePath) {
     UINib::registerNib(name, bundlePath, buildCard, connectCard);
 }
+
+} // namespace OVBasePackage

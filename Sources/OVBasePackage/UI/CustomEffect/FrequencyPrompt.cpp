@@ -12,6 +12,8 @@
 using namespace UIKit;
 using Foundation::NSLocalizedString;
 
+namespace OVBasePackage {
+
 float typedFrequency(const std::string& text) {
     const char* first = text.data();
     const char* last = first + text.size();
@@ -83,3 +85,5 @@ void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, 
     alert->addAction(UIAlertAction::make(NSLocalizedString("Cancel"), UIAlertActionStyle::cancel));
     presenter->present(alert, true);
 }
+
+} // namespace OVBasePackage

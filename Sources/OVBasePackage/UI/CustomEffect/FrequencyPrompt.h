@@ -8,6 +8,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace OVBasePackage {
+
 // The value of a typed frequency: the whole text must be a number in plain decimal notation (an
 // optional sign, digits with an optional point, an optional exponent; a point whatever the
 // user's locale). An empty text, a blank before or after the number, any other character, and a
@@ -20,3 +22,5 @@ float typedFrequency(const std::string& text);
 // opened. Taps after `presenter` has gone do nothing.
 void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
                             float min, float max, std::function<void(float)> accept);
+
+} // namespace OVBasePackage
