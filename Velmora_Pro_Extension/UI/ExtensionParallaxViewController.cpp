@@ -93,11 +93,12 @@ void ExtensionParallaxViewController::willRotate(double duration) {
     });
 }
 
-void ExtensionParallaxViewController::showFrequencyInput(float frequency, float min, float max,
-                                                         int sliderIndex,
-                                                         const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) {
-    OVBasePackage::presentFrequencyPrompt(shared_from_this(), frequency, min, max,
-                           [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+void ExtensionParallaxViewController::showFrequencyInput(
+    float frequency, float min, float max, int sliderIndex,
+    const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) {
+    OVBasePackage::presentFrequencyPrompt(
+        shared_from_this(), frequency, min, max,
+        [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
 }
 
 void ExtensionParallaxViewController::updateContentViews() {
