@@ -13,8 +13,12 @@
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
+using namespace OVBasePackage;
+
 using Foundation::NSLog;
 using UIKit::UIViewController;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -155,3 +159,5 @@ std::shared_ptr<UIViewController> AppDelegate::findMainScreen() const {
     auto onTop = presentedBy(*presented);
     return isMain(onTop) ? onTop : nullptr;
 }
+
+} // namespace VelmoraPro

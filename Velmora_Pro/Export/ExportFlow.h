@@ -8,32 +8,32 @@
 #include <memory>
 #include <optional>
 
-class MainViewController;
-class VLAudioEngine;
-
 // Rendering the loaded file through the mastering engine into the chosen format, with progress in
 // the loading overlay, ending in the after-export screen or in a failure the user sees. Every
 // outcome takes the loading overlay down and brings the engine back.
 namespace VelmoraPro {
 
+class MainViewController;
+class VLAudioEngine;
+
 // The overlay fraction when the export starts; the render fills the overlay up to renderEnd.
 inline constexpr double exportStartProgress = 0.02;
 inline constexpr double renderEndProgress = 0.8;
 
-// Shows "Exporting", stops the screen's timer and 0.2 s later renders on the user-interactive
+// Shows "Exporting", prepares the screen for the export and 0.2 s later renders on the user-interactive
 // queue, then finishes on the main queue. Main thread.
 void startExport(MainViewController& screen, const ExportRequest& request);
 
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
 // render opened for reading, or nothing after posting the failure's alert to `screen`. The ducked
 // pre-gain is restored on every way out. Runs on a background queue.
-std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfiguration& configuration,
-                                                        VLAudioEngine& engine,
-                                                        const std::optional<Foundation::URL>& source,
-                                                        const std::weak_ptr<MainViewController>& screen);
+std::shared_ptr<AVFoundation::AVAudioFile>
+renderExport(const OVBasePackage::OVExportConfiguration& configuration, VLAudioEngine& engine,
+             const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen);
 
 // The render's completion on the main queue: the after-export screen for a WAV or M4A render, the
-// MP3 encoding (off the main thread) for MP3, the failure overlay without a render.
+// MP3 encoding (off the main thread) for MP3, the failure overlay without a render. Every way that
+// does not reach the after-export screen resumes the main screen.
 void finishExport(MainViewController& screen, const std::shared_ptr<AVFoundation::AVAudioFile>& file,
                   const ExportRequest& request);
 

@@ -30,6 +30,9 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double controlFadeDuration = 0.3;
@@ -370,3 +373,5 @@ void MainViewController::presentCloseAlert(const std::string& title, const std::
                                          }));
     present(alert, true);
 }
+
+} // namespace VelmoraPro
