@@ -17,6 +17,7 @@
 #include "UIKit/UIWindow.h"
 
 using namespace UIKit;
+using namespace Share;
 using Foundation::DispatchQueue;
 using Foundation::QualityOfService;
 

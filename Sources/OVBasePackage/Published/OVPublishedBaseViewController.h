@@ -75,7 +75,7 @@ public:
     void showTranscription();
     void requestReview();
     // The common video hand-off: behind the "Exporting" overlay, on a background queue.
-    void sendVideo(VideoHandOff& handOff, OVPublishedButtonConfig row);
+    void sendVideo(Share::VideoHandOff& handOff, OVPublishedButtonConfig row);
 
     void didPickDocuments(UIKit::UIDocumentPickerViewController&,
                           const std::vector<Foundation::URL>& urls) override;
