@@ -114,6 +114,7 @@ void AVURLAsset::load() {
             CMTimeRange::make(CMTime::zero(), CMTime::make(audio->length(), timescale)));
         track->setAudioFormat(rate, audio->processingFormat().channelCount);
         tracks_.push_back(track);
+        commonMetadata_ = audio->commonMetadata();
     }
 
     std::string videoProblem;

@@ -11,6 +11,7 @@ extern "C" {
 #include "AVFoundation/Files/AudioStreamLimits.h"
 #include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Files/TagText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,6 +218,7 @@ public:
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
             fileCommonFormat_ = commonFormatOf(codec);
+            readTags(counting);
         }
         if (const auto problem = implausibleLength(length_, bytes.size()))
             return setAVError(error, AVAudioFileErrorDamaged, *problem);
@@ -283,6 +285,17 @@ public:
     bool close(AVError*) override { return true; }
 
 private:
+    // The container's tags, else the audio stream's (Ogg keeps its comments there).
+    void readTags(const Demuxer& demuxer) {
+        for (const char* key : {AVMetadataCommonKeyTitle, AVMetadataCommonKeyArtist}) {
+            const AVDictionaryEntry* entry = av_dict_get(demuxer.format->metadata, key, nullptr, 0);
+            if (!entry)
+                entry = av_dict_get(demuxer.format->streams[demuxer.stream]->metadata, key, nullptr, 0);
+            if (entry && entry->value)
+                appendTag(commonMetadata_, key, entry->value);
+        }
+    }
+
     static AVAudioCommonFormat commonFormatOf(const AVCodecParameters* codec) {
         switch (codec->codec_id) {
         case AV_CODEC_ID_PCM_S16LE:

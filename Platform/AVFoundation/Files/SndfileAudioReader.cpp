@@ -1,6 +1,7 @@
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
 #include "AVFoundation/Files/AudioStreamLimits.h"
+#include "AVFoundation/Files/TagText.h"
 
 #include <sndfile.h>
 
@@ -43,7 +44,12 @@ AVAudioCommonFormat commonFormatOf(int format) {
 class SndfileAudioReader final : public AVAudioFile {
 public:
     SndfileAudioReader(Foundation::URL url, SNDFILE* file, const SF_INFO& info)
-        : AVAudioFile(std::move(url)), file_(file), info_(info) {}
+        : AVAudioFile(std::move(url)), file_(file), info_(info) {
+        for (const auto& [key, type] : {std::pair{AVMetadataCommonKeyTitle, SF_STR_TITLE},
+                                        std::pair{AVMetadataCommonKeyArtist, SF_STR_ARTIST}})
+            if (const char* text = sf_get_string(file_, type))
+                appendTag(commonMetadata_, key, text);
+    }
     ~SndfileAudioReader() override { sf_close(file_); }
 
     AVAudioFormat fileFormat() const override {
