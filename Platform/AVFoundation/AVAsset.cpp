@@ -114,7 +114,6 @@ void AVURLAsset::load() {
             CMTimeRange::make(CMTime::zero(), CMTime::make(audio->length(), timescale)));
         track->setAudioFormat(rate, audio->processingFormat().channelCount);
         tracks_.push_back(track);
-        commonMetadata_ = audio->commonMetadata();
     }
 
     std::string videoProblem;

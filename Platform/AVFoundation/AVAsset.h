@@ -2,7 +2,6 @@
 
 #include "AVFoundation/AVGeometry.h"
 #include "AVFoundation/AVMediaError.h"
-#include "AVFoundation/AVMetadataItem.h"
 #include "AVFoundation/CMTime.h"
 #include "Foundation/URL.h"
 
@@ -71,8 +70,6 @@ public:
     std::vector<std::shared_ptr<AVAssetTrack>> tracks() const override { return tracks_; }
     bool isReadable() const { return !tracks_.empty(); }
     const std::optional<AVError>& loadError() const { return loadError_; }
-    // The title and artist tags of the file's audio.
-    const std::vector<AVMetadataItem>& commonMetadata() const { return commonMetadata_; }
 
 private:
     explicit AVURLAsset(Foundation::URL url) : url_(std::move(url)) {}
@@ -81,7 +78,6 @@ private:
     Foundation::URL url_;
     std::vector<std::shared_ptr<AVAssetTrack>> tracks_;
     std::optional<AVError> loadError_;
-    std::vector<AVMetadataItem> commonMetadata_;
 };
 
 } // namespace AVFoundation

@@ -2,7 +2,6 @@
 
 #include "AVFoundation/AVAudioFormat.h"
 #include "AVFoundation/AVAudioPCMBuffer.h"
-#include "AVFoundation/AVMetadataItem.h"
 #include "Foundation/URL.h"
 
 #include <memory>
@@ -39,8 +38,6 @@ bool setAVError(AVError* error, int code, std::string message);
 // cannot hold, or a stream no real recording has (channels, rate, length), is refused as damaged
 // when it is opened, before a decoder is set up from it.
 //
-// A file read also tells its title and artist tags, as short single-line texts.
-//
 // Writing takes a settings dictionary (format, rate, channels, bit depth, bit rate) and accepts
 // buffers in the processing format; the file is finished by close() or destruction. Every write
 // error is reported.
@@ -71,12 +68,8 @@ public:
     // Finishes a file being written (sizes, index); idempotent. False when finishing failed.
     virtual bool close(AVError* error = nullptr) = 0;
 
-    // The file's title and artist tags, when it has them (reading only).
-    const std::vector<AVMetadataItem>& commonMetadata() const { return commonMetadata_; }
-
 protected:
     explicit AVAudioFile(Foundation::URL url) : url_(std::move(url)) {}
-    std::vector<AVMetadataItem> commonMetadata_;
 
 private:
     Foundation::URL url_;

@@ -1,10 +1,11 @@
-#include "AVFoundation/AVAsset.h"
-#include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVMetadataItem.h"
 
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace AVFoundation;
 using TestSupport::runCommand;
@@ -32,11 +33,9 @@ TEST(AudioFileTags, TitleAndArtistAreReadFromEveryKindThatCarriesThem) {
                              shellQuoted(file))
                       .status,
                   0);
-        const auto asset = AVURLAsset::URLAssetWithURL(Foundation::URL::fileURL(file.string()));
-        ASSERT_TRUE(asset->isReadable());
-        EXPECT_EQ(stringValueForCommonKey(asset->commonMetadata(), AVMetadataCommonKeyTitle), "Blue in Grün");
-        EXPECT_EQ(stringValueForCommonKey(asset->commonMetadata(), AVMetadataCommonKeyArtist),
-                  "The Quiet Ones");
+        const auto tags = commonMetadataOfFile(Foundation::URL::fileURL(file.string()));
+        EXPECT_EQ(stringValueForCommonKey(tags, AVMetadataCommonKeyTitle), "Blue in Grün");
+        EXPECT_EQ(stringValueForCommonKey(tags, AVMetadataCommonKeyArtist), "The Quiet Ones");
     }
 }
 
@@ -47,7 +46,7 @@ TEST(AudioFileTags, AnUntaggedFileHasNoneAndHostileTagsBecomeOneShortLine) {
         runCommand("ffmpeg -v error -y -f lavfi -i sine=duration=0.3 -c:a libmp3lame " + shellQuoted(plain))
             .status,
         0);
-    EXPECT_TRUE(AVAudioFile::forReading(Foundation::URL::fileURL(plain.string()))->commonMetadata().empty());
+    EXPECT_TRUE(commonMetadataOfFile(Foundation::URL::fileURL(plain.string())).empty());
 
     // A title of lines and of far more than a title's length, ending in a two-byte letter that the
     // cut would split; an artist of nothing but blanks.
@@ -57,14 +56,19 @@ TEST(AudioFileTags, AnUntaggedFileHasNoneAndHostileTagsBecomeOneShortLine) {
                          shellQuoted(longTitle) + " -metadata artist='   ' " + shellQuoted(hostile))
                   .status,
               0);
-    const auto file = AVAudioFile::forReading(Foundation::URL::fileURL(hostile.string()));
-    ASSERT_TRUE(file);
-    const auto title = stringValueForCommonKey(file->commonMetadata(), AVMetadataCommonKeyTitle);
+    const auto tags = commonMetadataOfFile(Foundation::URL::fileURL(hostile.string()));
+    const auto title = stringValueForCommonKey(tags, AVMetadataCommonKeyTitle);
     EXPECT_LE(title.size(), 512u);
     EXPECT_EQ(title.rfind("First line second line ", 0), 0u) << title;
     EXPECT_EQ(title.find_first_of("\n\t"), std::string::npos);
     EXPECT_EQ(title.back(), 'x') << "cut before the letter the limit would split";
-    EXPECT_EQ(stringValueForCommonKey(file->commonMetadata(), AVMetadataCommonKeyArtist), "");
+    EXPECT_EQ(stringValueForCommonKey(tags, AVMetadataCommonKeyArtist), "");
+
+    // What is no audio file, or no file, has no tags.
+    const auto text = scratch / "notes.mp3";
+    std::ofstream(text) << "title=Not a song";
+    for (const auto& path : {text, scratch / "missing.mp3", scratch.path()})
+        EXPECT_TRUE(commonMetadataOfFile(Foundation::URL::fileURL(path.string())).empty()) << path;
 }
 
 } // namespace

@@ -218,7 +218,6 @@ public:
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
             fileCommonFormat_ = commonFormatOf(codec);
-            readTags(counting);
         }
         if (const auto problem = implausibleLength(length_, bytes.size()))
             return setAVError(error, AVAudioFileErrorDamaged, *problem);
@@ -285,17 +284,6 @@ public:
     bool close(AVError*) override { return true; }
 
 private:
-    // The container's tags, else the audio stream's (Ogg keeps its comments there).
-    void readTags(const Demuxer& demuxer) {
-        for (const char* key : {AVMetadataCommonKeyTitle, AVMetadataCommonKeyArtist}) {
-            const AVDictionaryEntry* entry = av_dict_get(demuxer.format->metadata, key, nullptr, 0);
-            if (!entry)
-                entry = av_dict_get(demuxer.format->streams[demuxer.stream]->metadata, key, nullptr, 0);
-            if (entry && entry->value)
-                appendTag(commonMetadata_, key, entry->value);
-        }
-    }
-
     static AVAudioCommonFormat commonFormatOf(const AVCodecParameters* codec) {
         switch (codec->codec_id) {
         case AV_CODEC_ID_PCM_S16LE:
@@ -476,6 +464,28 @@ std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const 
     if (!reader->open(bytes, signature, error))
         return nullptr;
     return reader;
+}
+
+std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const FileBytes& bytes,
+                                           const ContainerSignature& signature) {
+    av_log_set_level(AV_LOG_QUIET);
+    if (signature.problem)
+        return {};
+    const AVInputFormat* format = probeFormat(url.path(), nullptr);
+    if (!format || declaredSizeProblem(bytes, {checkedContainerOf(format), signature.start, std::nullopt}))
+        return {};
+    Demuxer demuxer;
+    if (!openDemuxer(url.path(), format, demuxer, nullptr))
+        return {};
+    std::vector<AVMetadataItem> tags;
+    for (const char* key : {AVMetadataCommonKeyTitle, AVMetadataCommonKeyArtist}) {
+        const AVDictionaryEntry* entry = av_dict_get(demuxer.format->metadata, key, nullptr, 0);
+        if (!entry)
+            entry = av_dict_get(demuxer.format->streams[demuxer.stream]->metadata, key, nullptr, 0);
+        if (entry && entry->value)
+            appendTag(tags, key, entry->value);
+    }
+    return tags;
 }
 
 } // namespace AVFoundation

@@ -2,16 +2,12 @@
 
 #include "AVFoundation/AVMetadataItem.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace AVFoundation {
-
-// The longest tag value kept, in bytes: a title or an artist, not an essay.
-inline constexpr std::size_t maximumTagBytes = 512;
 
 // A tag's text as a file holds it, made fit to show: control characters become spaces, blanks at
 // either end go, and a value longer than maximumTagBytes is cut at a character boundary. Nothing
