@@ -3,29 +3,23 @@
 #include "UIKit/CGPath.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 
-#include <cmath>
-
 namespace UIKit {
 namespace {
 
 constexpr CGFloat symbolHeight = 25;
 
-// A cloud of three bumps on a flat base, in a box of 34 × 25 points.
+// A cloud: three bumps over a flat, rounded base, in a box of 34 × 25 points.
 UIImage cloud() {
-    const CGSize size{34, symbolHeight};
-    return UIGraphicsImageRenderer(size)
-        .image([&](CGContext& context) {
-            CGPath outline;
-            outline.moveTo({8, 21});
-            outline.addArc({8, 15}, 6, M_PI / 2, 3 * M_PI / 2 - 0.25, false);
-            outline.addArc({15, 10}, 7, M_PI + 0.55, 2 * M_PI - 0.35, false);
-            outline.addArc({25, 14}, 7, 3 * M_PI / 2 - 0.6, M_PI / 2, false);
-            outline.closeSubpath();
-            context.setStrokeColor(UIColor::whiteColor());
-            context.setLineWidth(2.2);
-            context.setLineJoin(CGLineJoin::round);
-            context.addPath(outline);
-            context.strokePath();
+    return UIGraphicsImageRenderer(CGSize{34, symbolHeight})
+        .image([](CGContext& context) {
+            context.setFillColor(UIColor::whiteColor());
+            context.fillEllipse(CGRect{{3, 10}, {12, 12}});
+            context.fillEllipse(CGRect{{9, 3}, {15, 15}});
+            context.fillEllipse(CGRect{{18, 8.5}, {13, 13}});
+            CGPath base;
+            base.addRoundedRect(CGRect{{3, 14}, {28, 8}}, 4);
+            context.addPath(base);
+            context.fillPath();
         })
         .withRenderingMode(UIImageRenderingMode::alwaysTemplate);
 }
