@@ -3,6 +3,7 @@
 #include "Foundation/URL.h"
 
 #include <optional>
+#include <string>
 
 // Emptying the application's folders and taking in files handed to the application.
 // The import cache is "Caches/ImportCache" of the Library folder.
@@ -19,4 +20,7 @@ public:
     // name, and returns the copy; nothing on failure. A source that already is that cached file
     // is returned as it is.
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source);
+    // The same under the file name `name` (one plain component) in place of the source's own.
+    static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source,
+                                                            const std::string& name);
 };
