@@ -15,6 +15,8 @@
 #include <fstream>
 #include <map>
 
+namespace Share {
+
 using namespace AudioToolbox;
 
 namespace {
@@ -24,8 +26,8 @@ constexpr const char* installText = "\n\nInstall AudioShare for easy storage and
                                     "soundfiles, and more copy/paste functionality. You can get it on the "
                                     "App Store.";
 
-const Share::PasteboardExchange& exchange() {
-    static const Share::PasteboardExchange audio(Share::ExchangeKind{
+const PasteboardExchange& exchange() {
+    static const PasteboardExchange audio(ExchangeKind{
         audioType,
         {audioType},
         "audiosharecmd://addFromPaste?%@",
@@ -111,7 +113,7 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
     std::string path = *folder + name;
     if (files.fileExists(path))
         files.removeItem(Foundation::URL::fileURL(path));
-    if (!Share::writeJoinedPieces(path, pieces))
+    if (!writeJoinedPieces(path, pieces))
         return std::nullopt;
 
     if (Foundation::URL::fileURL(path).pathExtension().empty()) {
@@ -176,9 +178,11 @@ std::string AudioShare::escapeString(const std::string& text) const {
 }
 
 void AudioShare::showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert) {
-    Share::PasteboardExchange::showAlertController(alert);
+    PasteboardExchange::showAlertController(alert);
 }
 
 void AudioShare::openURL(const Foundation::URL& url) {
-    Share::PasteboardExchange::openURL(url);
+    PasteboardExchange::openURL(url);
 }
+
+} // namespace Share

@@ -12,6 +12,8 @@ namespace UIKit {
 class UIAlertController;
 }
 
+namespace Share {
+
 // Receives audio that sibling applications (and the AudioShare app) hand over through the general
 // pasteboard: they put the file's bytes on it as "public.audio" items and open a URL such as
 // "velmora://addFromPaste?Song.wav" in this application. It also sends audio to the AudioShare
@@ -62,3 +64,5 @@ public:
 private:
     AudioShare() = default;
 };
+
+} // namespace Share

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Share {
+
 namespace SiblingHandOffWire {
 
 std::string escapeString(const std::string& name) {
@@ -53,3 +55,5 @@ Foundation::URL webPage(const std::string& key, const std::string& defaultPage) 
 }
 
 } // namespace SiblingHandOffWire
+
+} // namespace Share

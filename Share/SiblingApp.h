@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace Share {
+
 // One sibling application that takes hand-offs: the pasteboard type it reads, the URLs that open
 // it, and what the user is told when it is not installed.
 struct SiblingApp {
@@ -54,3 +56,5 @@ Foundation::URL webPage(const SiblingApp& app);
 Foundation::URL webPage(const std::string& key, const std::string& defaultPage);
 
 } // namespace SiblingHandOffWire
+
+} // namespace Share

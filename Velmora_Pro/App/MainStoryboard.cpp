@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace MainStoryboard {
+namespace VelmoraPro::MainStoryboard {
 
 namespace {
 
@@ -64,4 +64,4 @@ const MainScreenScene& mainScreen() {
     return registered();
 }
 
-} // namespace MainStoryboard
+} // namespace VelmoraPro::MainStoryboard

@@ -7,7 +7,7 @@
 
 // The application's main storyboard: the launch screen (its initial scene) and the two scenes it
 // leads to, the main screen by the segue "toMainStoryboard" and the onboarding by "toIntro".
-namespace MainStoryboard {
+namespace VelmoraPro::MainStoryboard {
 
 inline constexpr const char* name = "Main";
 inline constexpr const char* launchScene = "LaunchViewController";
@@ -47,4 +47,4 @@ void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onb
 // The registered main screen; empty functions before registerScenes().
 const MainScreenScene& mainScreen();
 
-} // namespace MainStoryboard
+} // namespace VelmoraPro::MainStoryboard

@@ -3,6 +3,8 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 
+namespace VelmoraPro {
+
 UnbuiltScreenViewController::UnbuiltScreenViewController(std::string sceneName)
     : sceneName_(std::move(sceneName)) {}
 
@@ -19,3 +21,5 @@ void UnbuiltScreenViewController::viewDidAppear(bool animated) {
         self->dismiss(true);
     });
 }
+
+} // namespace VelmoraPro

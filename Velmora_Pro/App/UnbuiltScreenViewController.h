@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace VelmoraPro {
+
 // Stands in for a screen the main screen reaches by a segue but that is not built yet (the reel and
 // video export). It logs that the screen is missing, closes as an editor closes (its close handler,
 // then dismissing itself) and leaves the main screen as it was.
@@ -18,3 +20,5 @@ public:
 private:
     std::string sceneName_;
 };
+
+} // namespace VelmoraPro

@@ -7,6 +7,9 @@
 #include "UIKit/UILabel.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
@@ -56,3 +59,5 @@ void EffectView::select(int intensity) {
     updatePresetImages();
     presetChangeHandler(intensity);
 }
+
+} // namespace VelmoraPro

@@ -11,6 +11,8 @@ class UIImageView;
 class UILabel;
 } // namespace UIKit
 
+namespace VelmoraPro {
+
 // The card of one built-in mastering preset: its picture, its title and three thumbnails for the
 // intensities 1, 2 and 3, the current one lit. Tapping a thumbnail selects that intensity and
 // reports it through `presetChangeHandler`. The owner fills the picture and the title, attaches
@@ -18,7 +20,7 @@ class UILabel;
 //
 // Make one with PinnedBaseView::create<EffectView>(); its content comes from the nib "EffectView"
 // of the main bundle. A subclass brings a nib of its own name.
-class EffectView : public PinnedBaseView {
+class EffectView : public OVBasePackage::PinnedBaseView {
 public:
     EffectView();
     explicit EffectView(const UIKit::CGRect& frame);
@@ -50,3 +52,5 @@ public:
 private:
     void select(int intensity);
 };
+
+} // namespace VelmoraPro

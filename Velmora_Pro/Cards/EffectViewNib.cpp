@@ -12,6 +12,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 namespace {
 
 // Tags of the nib's outlets inside its content view.
@@ -181,3 +183,5 @@ void registerEffectViewNib() {
     UINib::registerNib("EffectView", Foundation::Bundle::main().resourcePath().string(), buildCard,
                        connectCard);
 }
+
+} // namespace VelmoraPro

@@ -4,6 +4,8 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/FileNameComponent.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro::ExportFiles {
 
 using namespace AVFoundation;

@@ -17,6 +17,7 @@ using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
 using Foundation::NSLog;
 using namespace AVFoundation;
+using namespace OVBasePackage;
 
 namespace VelmoraPro {
 

@@ -19,7 +19,9 @@
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using namespace UIKit;
-using namespace VelmoraPro;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double cardPressDuration = 0.25;
@@ -395,3 +397,5 @@ void MainViewController::previousTapped() {
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(previous), 0}, true);
     activateFilter(previous, false);
 }
+
+} // namespace VelmoraPro

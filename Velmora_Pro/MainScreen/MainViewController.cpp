@@ -30,6 +30,9 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double controlFadeDuration = 0.3;
@@ -371,3 +374,5 @@ void MainViewController::presentCloseAlert(const std::string& title, const std::
                                          }));
     present(alert, true);
 }
+
+} // namespace VelmoraPro

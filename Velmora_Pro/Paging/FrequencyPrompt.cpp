@@ -13,6 +13,8 @@
 using namespace UIKit;
 using Foundation::NSLocalizedString;
 
+namespace VelmoraPro {
+
 float typedFrequency(const std::string& text) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
         return 0;
@@ -81,3 +83,5 @@ void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, 
     alert->addAction(UIAlertAction::make(NSLocalizedString("Cancel"), UIAlertActionStyle::cancel));
     presenter->present(alert, true);
 }
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace VelmoraPro {
+
 // The value of a typed frequency: the whole text must be a number (no leading blank); an empty or
 // unreadable text, and one that is not a number at all ("nan"), counts as 0.
 float typedFrequency(const std::string& text);
@@ -18,3 +20,5 @@ float typedFrequency(const std::string& text);
 // opened. Taps after `presenter` has gone do nothing.
 void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
                             float min, float max, std::function<void(float)> accept);
+
+} // namespace VelmoraPro

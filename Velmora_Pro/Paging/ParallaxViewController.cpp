@@ -14,7 +14,10 @@
 #include <typeinfo>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using Foundation::NSLog;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -151,3 +154,5 @@ void ParallaxViewController::updateContentViews() {
             card->updateImageAspect();
     }
 }
+
+} // namespace VelmoraPro

@@ -11,6 +11,8 @@
 #include "Velmora_Pro/Settings/Configuration.h"
 #include "Velmora_Pro/Sharing/SharingTextProvider.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro {
 
 namespace {

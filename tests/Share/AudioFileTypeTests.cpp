@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 
+using namespace Share;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,7 +59,7 @@ TEST(AudioFileType, EveryKindFfmpegAndSoxWriteIsToldByItsContentAlone) {
         ASSERT_EQ(runCommand(substituted(file.command, path)).status, 0);
         ASSERT_GT(fs::file_size(path), 0u);
         EXPECT_EQ(AudioShare::findFileType(path.string()).value_or("(none)"), file.extension);
-        EXPECT_EQ(Share::VideoShare::findFileType(path.string()).value_or("(none)"), file.extension);
+        EXPECT_EQ(VideoShare::findFileType(path.string()).value_or("(none)"), file.extension);
     }
 }
 

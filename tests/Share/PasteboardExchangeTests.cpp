@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace Share;
+
 namespace {
 
 using Foundation::Data;
@@ -139,8 +141,8 @@ TEST_F(PasteboardExchangeTest, TheImportRequestAsksTheAppOrTakesWhatThePasteboar
 }
 
 TEST_F(PasteboardExchangeTest, VideoIsReceivedAloneInItsOwnFolderUnderItsDecodedName) {
-    auto& video = Share::VideoShare::sharedInstance();
-    const auto folder = fs::path(Share::VideoShare::receivedFilesFolder());
+    auto& video = VideoShare::sharedInstance();
+    const auto folder = fs::path(VideoShare::receivedFilesFolder());
     std::vector<Foundation::URL> received;
     const auto offer = [&](const std::string& text) {
         return video.checkPendingImport(*Foundation::URL::fromString(text),
@@ -169,8 +171,8 @@ TEST_F(PasteboardExchangeTest, VideoIsReceivedAloneInItsOwnFolderUnderItsDecoded
 }
 
 TEST_F(PasteboardExchangeTest, VideoRequestsNeedACallbackSchemeTheApplicationDoesNotDeclare) {
-    EXPECT_EQ(Share::VideoShare::sharedInstance().findCallbackScheme(), std::nullopt);
-    EXPECT_FALSE(Share::VideoShare::sharedInstance().initiateSoundImport());
+    EXPECT_EQ(VideoShare::sharedInstance().findCallbackScheme(), std::nullopt);
+    EXPECT_FALSE(VideoShare::sharedInstance().initiateSoundImport());
     TestSupport::advance(1);
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title, "Missing callback URL");

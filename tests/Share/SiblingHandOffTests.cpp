@@ -18,6 +18,8 @@
 #include <iterator>
 #include <random>
 
+using namespace Share;
+
 namespace {
 
 using Foundation::Data;

@@ -14,6 +14,9 @@
 
 #include <fstream>
 
+using namespace OVBasePackage;
+using namespace VelmoraPro;
+
 using Foundation::URL;
 using UIKit::UIViewController;
 namespace fs = std::filesystem;
@@ -194,7 +197,7 @@ TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
          {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
     ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
     TestSupport::advance(0.2);
-    const auto written = URL::fileURL(AudioShare::receivedFilesFolder() + "Shared.wav");
+    const auto written = URL::fileURL(Share::AudioShare::receivedFilesFolder() + "Shared.wav");
     EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{written});
 }
 

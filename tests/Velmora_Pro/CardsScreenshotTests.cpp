@@ -20,6 +20,8 @@
 #include <filesystem>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

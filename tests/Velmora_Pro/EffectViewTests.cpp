@@ -15,6 +15,8 @@
 #include <vector>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 
 namespace {

@@ -12,6 +12,7 @@
 #include <iterator>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 

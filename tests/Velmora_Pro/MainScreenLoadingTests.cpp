@@ -11,6 +11,7 @@
 #include <fstream>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 

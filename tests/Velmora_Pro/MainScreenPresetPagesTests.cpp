@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

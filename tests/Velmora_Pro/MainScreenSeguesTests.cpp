@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                   "nxt", "3gp2", "3gp", "aifc", "aiff"};
     if (!replaceContents(data, size))
         std::abort();
-    const auto extension = AudioShare::findFileType(receivedPath);
+    const auto extension = Share::AudioShare::findFileType(receivedPath);
     if (extension && !extensions.count(*extension))
         std::abort();
-    if (AudioShare::fileIsMIDI(receivedPath) != (size >= 4 && std::string(data, data + 4) == "MThd"))
+    if (Share::AudioShare::fileIsMIDI(receivedPath) != (size >= 4 && std::string(data, data + 4) == "MThd"))
         std::abort();
     return 0;
 }

@@ -10,6 +10,8 @@ using Foundation::FileManager;
 using Foundation::NSLog;
 using Foundation::URL;
 
+namespace OVBasePackage {
+
 namespace {
 
 const char* const importCacheComponent = "Caches/ImportCache";
@@ -111,3 +113,5 @@ std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source, const s
     }
     return destination;
 }
+
+} // namespace OVBasePackage

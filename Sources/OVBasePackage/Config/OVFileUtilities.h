@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace OVBasePackage {
+
 // Emptying the application's folders and taking in files handed to the application.
 // The import cache is "Caches/ImportCache" of the Library folder.
 class OVFileUtilities {
@@ -24,3 +26,5 @@ public:
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source,
                                                             const std::string& name);
 };
+
+} // namespace OVBasePackage

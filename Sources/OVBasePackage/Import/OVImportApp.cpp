@@ -6,7 +6,7 @@ namespace OVBasePackage {
 namespace {
 
 std::string webPage(const std::string& key, const std::string& slug) {
-    return SiblingHandOffWire::webPage(key, "https://velmora.app/apps/" + slug).absoluteString();
+    return Share::SiblingHandOffWire::webPage(key, "https://velmora.app/apps/" + slug).absoluteString();
 }
 
 } // namespace

@@ -25,9 +25,10 @@
 
 using namespace UIKit;
 using Foundation::URL;
-using OVPresetSceneStyle::localized;
 
 namespace OVBasePackage {
+
+using OVPresetSceneStyle::localized;
 namespace {
 
 constexpr char32_t musicLibraryGlyph = 0xF46C;

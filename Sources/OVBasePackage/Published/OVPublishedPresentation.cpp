@@ -9,6 +9,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 void presentAudioPublished(UIViewController& presenter, const std::vector<OVPublishedButtonConfig>& with,
                            const std::string& title, const std::string& transcriptionAppId,
                            const std::string& transcriptionBackendKey,
@@ -45,3 +47,5 @@ void presentAudioPublished(UIViewController& presenter, const std::vector<OVPubl
     screen->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
     presenter.present(screen, true);
 }
+
+} // namespace OVBasePackage

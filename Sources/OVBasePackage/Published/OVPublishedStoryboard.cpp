@@ -8,7 +8,7 @@
 
 using namespace UIKit;
 
-namespace OVPublishedStoryboard {
+namespace OVBasePackage::OVPublishedStoryboard {
 
 std::string bundlePath() {
     return sharedPackageBundle().resourcePath().string();
@@ -23,4 +23,4 @@ void registerScenes() {
                                 OVTranscriptionScene::identifier, UIStoryboardSegueKind::presentModally);
 }
 
-} // namespace OVPublishedStoryboard
+} // namespace OVBasePackage::OVPublishedStoryboard

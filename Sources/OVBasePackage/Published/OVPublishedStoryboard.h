@@ -4,7 +4,7 @@
 
 // The package's storyboard "OVPublished": the after-export scenes and their segue "toTranscribe" to
 // the transcription scene.
-namespace OVPublishedStoryboard {
+namespace OVBasePackage::OVPublishedStoryboard {
 
 constexpr const char* name = "OVPublished";
 constexpr const char* audioPublishedScene = "AudioPublishedVC";
@@ -13,4 +13,4 @@ std::string bundlePath();
 // Registers the scenes and segues; registering again changes nothing.
 void registerScenes();
 
-} // namespace OVPublishedStoryboard
+} // namespace OVBasePackage::OVPublishedStoryboard
