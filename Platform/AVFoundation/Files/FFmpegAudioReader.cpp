@@ -108,10 +108,10 @@ std::optional<std::string> implausibleParameters(const AVCodecParameters* codec,
     return std::nullopt;
 }
 
-// Opens the container with `format` and picks its audio stream; false with the error filled in
-// otherwise. Streams other than audio are discarded before FFmpeg analyses the streams, and the
-// audio streams' parameters are checked before any decoder is opened for them.
-bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
+// Opens the container with `format`, its header parsed (and with it the file's tags) but its
+// streams not yet analysed; false with the error filled in otherwise. Streams other than audio are
+// discarded, and the audio streams' parameters checked as far as the header tells them.
+bool openContainer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", servedDemuxers, 0);
     av_dict_set(&options, "probesize", probeBytes, 0);
@@ -128,10 +128,20 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
             stream->discard = AVDISCARD_ALL;
             continue;
         }
+        if (demuxer.stream < 0)
+            demuxer.stream = int(i);
         if (auto problem = implausibleParameters(stream->codecpar, false))
             return setAVError(error, AVAudioFileErrorDamaged, *problem);
     }
-    status = avformat_find_stream_info(demuxer.format, nullptr);
+    return true;
+}
+
+// Opens the container with `format` and picks its audio stream; false with the error filled in
+// otherwise. The audio streams' parameters are checked before any decoder is opened for them.
+bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
+    if (!openContainer(path, format, demuxer, error))
+        return false;
+    int status = avformat_find_stream_info(demuxer.format, nullptr);
     if (status < 0)
         return setAVError(error, AVAudioFileErrorDamaged,
                           "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
@@ -474,8 +484,9 @@ std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const Fil
     const AVInputFormat* format = probeFormat(url.path(), nullptr);
     if (!format || declaredSizeProblem(bytes, {checkedContainerOf(format), signature.start, std::nullopt}))
         return {};
+    // The header holds the tags: no stream needs to be analysed, no packet decoded.
     Demuxer demuxer;
-    if (!openDemuxer(url.path(), format, demuxer, nullptr))
+    if (!openContainer(url.path(), format, demuxer, nullptr) || demuxer.stream < 0)
         return {};
     std::vector<AVMetadataItem> tags;
     for (const char* key : {AVMetadataCommonKeyTitle, AVMetadataCommonKeyArtist}) {
