@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "Velmora_Pro/Cards/EffectView.h"
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
+#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/ClassName.h"
 #include "Foundation/DispatchQueue.h"

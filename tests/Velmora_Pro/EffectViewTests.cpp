@@ -1,4 +1,4 @@
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "UIKit/BundleResources.h"

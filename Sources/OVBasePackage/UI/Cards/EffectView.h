@@ -11,7 +11,7 @@ class UIImageView;
 class UILabel;
 } // namespace UIKit
 
-namespace VelmoraPro {
+namespace OVBasePackage {
 
 // The card of one built-in mastering preset: its picture, its title and three thumbnails for the
 // intensities 1, 2 and 3, the current one lit. Tapping a thumbnail selects that intensity and
@@ -19,8 +19,9 @@ namespace VelmoraPro {
 // its long-press recognizer to the picture and sets `preset`.
 //
 // Make one with PinnedBaseView::create<EffectView>(); its content comes from the nib "EffectView"
-// of the main bundle. A subclass brings a nib of its own name.
-class EffectView : public OVBasePackage::PinnedBaseView {
+// of the main bundle, and its thumbnails' pictures from the same bundle. A subclass brings a nib
+// of its own name, and may bring it in a bundle of its own (xibBundle()).
+class EffectView : public PinnedBaseView {
 public:
     EffectView();
     explicit EffectView(const UIKit::CGRect& frame);
@@ -53,4 +54,4 @@ private:
     void select(int intensity);
 };
 
-} // namespace VelmoraPro
+} // namespace OVBasePackage

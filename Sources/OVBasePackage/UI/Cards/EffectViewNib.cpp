@@ -1,8 +1,7 @@
-#include "Velmora_Pro/Cards/EffectViewNib.h"
+#include "OVBasePackage/UI/Cards/EffectViewNib.h"
 
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 
-#include "Foundation/Bundle.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
@@ -12,7 +11,7 @@
 
 using namespace UIKit;
 
-namespace VelmoraPro {
+namespace OVBasePackage {
 
 namespace {
 
@@ -179,9 +178,8 @@ void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>&
 
 } // namespace
 
-void registerEffectViewNib() {
-    UINib::registerNib("EffectView", Foundation::Bundle::main().resourcePath().string(), buildCard,
-                       connectCard);
+void registerEffectCardNib(const std::string& name, const std::string& bundlePath) {
+    UINib::registerNib(name, bundlePath, buildCard, connectCard);
 }
 
-} // namespace VelmoraPro
+} // namespace OVBasePackage

@@ -1,27 +1,26 @@
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 
-#include "Velmora_Pro/Cards/EffectViewNib.h"
+#include "OVBasePackage/UI/Cards/EffectViewNib.h"
 
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 
 using namespace UIKit;
-using namespace OVBasePackage;
 
-namespace VelmoraPro {
+namespace OVBasePackage {
 
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
 EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
-    registerEffectViewNib();
+    registerEffectCardNib("EffectView", Foundation::Bundle::main().resourcePath().string());
 }
 
 void EffectView::updatePresetImages() {
     const std::shared_ptr<UIImageView> thumbnails[] = {preset1Image, preset2Image, preset3Image};
     for (int n = 1; n <= 3; ++n) {
         if (const auto& thumbnail = thumbnails[n - 1])
-            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", Foundation::Bundle::main()));
+            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", xibBundle()));
     }
 }
 
@@ -60,4 +59,4 @@ void EffectView::select(int intensity) {
     presetChangeHandler(intensity);
 }
 
-} // namespace VelmoraPro
+} // namespace OVBasePackage

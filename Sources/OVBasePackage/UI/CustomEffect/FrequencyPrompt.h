@@ -8,10 +8,12 @@ namespace UIKit {
 class UIViewController;
 }
 
-namespace VelmoraPro {
+namespace OVBasePackage {
 
-// The value of a typed frequency: the whole text must be a number (no leading blank); an empty or
-// unreadable text, and one that is not a number at all ("nan"), counts as 0.
+// The value of a typed frequency: the whole text must be a number in plain decimal notation (an
+// optional sign, digits with an optional point, an optional exponent; a point whatever the
+// user's locale). An empty text, a blank before or after the number, any other character, and a
+// number that is not finite count as 0.
 float typedFrequency(const std::string& text);
 
 // Presents on `presenter` the alert that asks for a frequency between `min` and `max` Hz, its
@@ -21,4 +23,4 @@ float typedFrequency(const std::string& text);
 void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
                             float min, float max, std::function<void(float)> accept);
 
-} // namespace VelmoraPro
+} // namespace OVBasePackage
