@@ -415,6 +415,8 @@ TEST_F(ImportScreenTest, OtherAppsAreExplainedAndCancelledPickersLeaveTheScreenO
 TEST_F(ImportScreenTest, ScreenshotsOfTheImportScreen) {
     for (const auto& [size, name] :
          {std::pair{CGSize{900, 700}, "import-screen"}, std::pair{CGSize{390, 844}, "import-screen-phone"}}) {
+        UIViewController::setRootViewController(*window,
+                                                nullptr); // the screen leaves the window before it goes
         window = std::make_shared<UIWindow>(CGRect{{0, 0}, size});
         UIViewController::setRootViewController(*window, host);
         window->layoutIfNeeded();
