@@ -95,6 +95,10 @@ Foundation::URL mp3OutputIntermediate() {
         .appendingPathExtension("mp3");
 }
 
+Foundation::URL trimmedOutput() {
+    return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + "trimmedOutput.m4a");
+}
+
 std::optional<Foundation::URL> mp3Result(const Foundation::URL& render) {
     const auto documents = Foundation::FileManager::defaultManager().urlForDirectory(
         Foundation::SearchPathDirectory::documentDirectory);

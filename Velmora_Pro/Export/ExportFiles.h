@@ -34,6 +34,10 @@ int64_t loggedBitDepth(const OVBasePackage::OVExportConfiguration& configuration
 // The encoder's fixed staging names in the temporary folder.
 Foundation::URL mp3InputIntermediate(const Foundation::URL& render);
 Foundation::URL mp3OutputIntermediate();
+// The span a reel or video is cut to, "trimmedOutput.m4a" in the temporary folder; each trim
+// replaces the last one.
+Foundation::URL trimmedOutput();
+
 // The finished MP3 in Documents, named as the render; nothing when Documents cannot be made.
 std::optional<Foundation::URL> mp3Result(const Foundation::URL& render);
 

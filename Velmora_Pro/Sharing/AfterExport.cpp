@@ -21,6 +21,10 @@ const std::vector<OVPublishedButtonConfig> audioButtons{
     OVPublishedButtonConfig::saveToDisk,      OVPublishedButtonConfig::share,
     OVPublishedButtonConfig::oskel,           OVPublishedButtonConfig::tvremix,
     OVPublishedButtonConfig::tavikmultitrack, OVPublishedButtonConfig::transcribeFromAudio};
+const std::vector<OVPublishedButtonConfig> videoButtons{
+    OVPublishedButtonConfig::saveToDisk, OVPublishedButtonConfig::saveInPhotos,
+    OVPublishedButtonConfig::purlow,     OVPublishedButtonConfig::lumvane,
+    OVPublishedButtonConfig::share,      OVPublishedButtonConfig::transcribeFromVideo};
 } // namespace
 
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen) {
@@ -32,6 +36,20 @@ void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewContr
                           file.absoluteString(), file.lastPathComponent(),
                           std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
                           UIKit::UIColor::whiteColor(), restoreAfterPublishing(weakScreen));
+}
+
+void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
+                                      MainViewController& screen) {
+    screen.audioEngine().stop();
+    OVConfig::incrementFragmentsFixed();
+    const std::weak_ptr<MainViewController> weakScreen =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    // The after-export screen of audio files shows the video until one of its own exists.
+    presentAudioPublished(screen, videoButtons, "Your video is ready: " + video.lastPathComponent(),
+                          transcriptionAppId, Configuration::backendKey(), audio, video.absoluteString(),
+                          video.lastPathComponent(), std::make_shared<SharingTextProvider>(),
+                          UIColorPL::navigationBackgroundColor(), UIKit::UIColor::whiteColor(),
+                          restoreAfterPublishing(weakScreen));
 }
 
 std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> screen) {

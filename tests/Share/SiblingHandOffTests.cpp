@@ -23,6 +23,7 @@ using namespace Share;
 namespace {
 
 using Foundation::Data;
+using TestSupport::SchemeHandler;
 using UIKit::UIAlertController;
 namespace fs = std::filesystem;
 constexpr std::size_t MiB = 1024 * 1024;
@@ -31,8 +32,6 @@ Data readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-using TestSupport::SchemeHandler;
 
 class SiblingHandOffTest : public ::testing::Test {
 protected:

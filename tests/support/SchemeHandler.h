@@ -18,23 +18,21 @@
 namespace TestSupport {
 
 // Registers a handler program for URL schemes in the scratch home (a desktop entry and
-// `xdg-mime default`), so the real `xdg-open` road reaches it; the handler writes each URL it is
-// started with into a pipe the test reads. Needs a ScratchFolder that redirects the home.
+// `xdg-mime default`); the handler writes each URL it is started with into a pipe the test reads.
 class SchemeHandler {
 public:
     SchemeHandler(const std::filesystem::path& folder, const std::vector<std::string>& schemes)
         : fifo_(folder / "handled") {
-        namespace fs = std::filesystem;
         // Only these schemes are handled: earlier registrations are forgotten.
-        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list");
-        fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "applications");
-        fs::remove(fifo_);
+        std::filesystem::remove(std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list");
+        std::filesystem::remove_all(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "applications");
+        std::filesystem::remove(fifo_);
         EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
         const auto script = folder / "handler.sh";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo_.string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        const auto applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-        fs::create_directories(applications);
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const auto applications = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "applications";
+        std::filesystem::create_directories(applications);
         std::string types;
         for (const auto& scheme : schemes)
             types += "x-scheme-handler/" + scheme + ";";
@@ -43,13 +41,13 @@ public:
             << " %u\nMimeType=" << types << "\n";
         for (const auto& scheme : schemes) {
             EXPECT_EQ(
-                runCommand("xdg-mime default sibling-handler.desktop x-scheme-handler/" + scheme).status, 0);
+                TestSupport::runCommand("xdg-mime default sibling-handler.desktop x-scheme-handler/" + scheme)
+                    .status,
+                0);
         }
         setenv("WAYLAND_DISPLAY", "velmora-test", 1); // xdg-open consults handlers only with a display
     }
     ~SchemeHandler() { unsetenv("WAYLAND_DISPLAY"); }
-    SchemeHandler(const SchemeHandler&) = delete;
-    SchemeHandler& operator=(const SchemeHandler&) = delete;
 
     // The URL the handler received, waiting for the outside program with a generous bound.
     std::string receivedURL() const {
