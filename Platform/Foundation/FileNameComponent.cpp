@@ -1,9 +1,9 @@
 #include "Foundation/FileNameComponent.h"
 
+#include <algorithm>
+
 namespace Foundation {
 namespace {
-
-constexpr size_t maximumNameBytes = 200;
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -14,13 +14,16 @@ bool isUTF8Continuation(unsigned char c) {
 
 } // namespace
 
-std::string safeFileNameComponent(const std::string& name) {
+std::string safeFileNameComponent(const std::string& name, std::size_t maximumBytes) {
     std::string safe;
-    safe.reserve(name.size());
-    for (const unsigned char c : name)
+    safe.reserve(std::min(name.size(), maximumBytes + 1));
+    for (const unsigned char c : name) {
+        if (safe.size() > maximumBytes)
+            break;
         safe += (c == '/' || isControl(c)) ? '_' : char(c);
-    if (safe.size() > maximumNameBytes) {
-        size_t cut = maximumNameBytes;
+    }
+    if (safe.size() > maximumBytes) {
+        std::size_t cut = maximumBytes;
         while (cut > 0 && isUTF8Continuation(static_cast<unsigned char>(safe[cut])))
             --cut;
         safe.resize(cut);
