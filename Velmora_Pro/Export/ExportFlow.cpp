@@ -73,7 +73,7 @@ private:
 void showMp3Failure(MainViewController& screen, const std::string& message) {
     ov_hideLoadingOverlay(screen, false);
     ov_createAlertView(screen, NSLocalizedString("Export failed"), NSLocalizedString(message));
-    restoreMainScreen(screen);
+    screen.resumeAfterExport();
 }
 
 void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
@@ -120,9 +120,7 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
 
 void startExport(MainViewController& screen, const ExportRequest& request) {
     ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true);
-    if (screen.timer)
-        screen.timer->invalidate();
-    screen.timer.reset();
+    screen.prepareForExport();
 
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
@@ -202,7 +200,7 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
                   const ExportRequest& request) {
     if (!file) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
-        restoreMainScreen(screen);
+        screen.resumeAfterExport();
         return;
     }
     switch (request.type) {
@@ -220,7 +218,7 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
         // export ends with the render in the temporary folder.
         NSLog("Video render ready: " + file->url().absoluteString());
         ov_hideLoadingOverlay(screen, false);
-        restoreMainScreen(screen);
+        screen.resumeAfterExport();
         break;
     }
 }

@@ -20,7 +20,7 @@ namespace VelmoraPro {
 inline constexpr double exportStartProgress = 0.02;
 inline constexpr double renderEndProgress = 0.8;
 
-// Shows "Exporting", stops the screen's timer and 0.2 s later renders on the user-interactive
+// Shows "Exporting", prepares the screen for the export and 0.2 s later renders on the user-interactive
 // queue, then finishes on the main queue. Main thread.
 void startExport(MainViewController& screen, const ExportRequest& request);
 
@@ -33,7 +33,8 @@ std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfigurat
                                                         const std::weak_ptr<MainViewController>& screen);
 
 // The render's completion on the main queue: the after-export screen for a WAV or M4A render, the
-// MP3 encoding (off the main thread) for MP3, the failure overlay without a render.
+// MP3 encoding (off the main thread) for MP3, the failure overlay without a render. Every way that
+// does not reach the after-export screen resumes the main screen.
 void finishExport(MainViewController& screen, const std::shared_ptr<AVFoundation::AVAudioFile>& file,
                   const ExportRequest& request);
 

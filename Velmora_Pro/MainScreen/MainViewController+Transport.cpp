@@ -7,6 +7,7 @@
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "Velmora_Pro/MainScreen/PlaybackTime.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
@@ -87,16 +88,8 @@ void MainViewController::updateProgress() {
     if (!progressSlider->isTouchInside() && duration > 0)
         progressSlider->setValue(float(current) / float(duration));
     const bool hours = duration >= 3600;
-    progressLabel->setText(formatTime(float(current), hours));
-    durationLabel->setText(formatTime(float(duration), hours));
-}
-
-std::string MainViewController::formatTime(float seconds, bool showHours) {
-    const float h = std::floor(seconds / 3600);
-    const float m = std::floor((seconds - 3600 * h) / 60);
-    const float s = std::floor(seconds - 3600 * h - 60 * m);
-    return showHours ? stringWithFormat("%02.0f:%02.0f:%02.0f", double(h), double(m), double(s))
-                     : stringWithFormat("%02.0f:%02.0f", double(m), double(s));
+    progressLabel->setText(playbackTimeText(float(current), hours));
+    durationLabel->setText(playbackTimeText(float(duration), hours));
 }
 
 void MainViewController::sliderStartDrag() {

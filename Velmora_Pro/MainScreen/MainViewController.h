@@ -32,30 +32,144 @@ struct WaveformData;
 // gain slider, meter and bypass button; buttons for the side menu, import, export and the three
 // effect editors.
 //
-// Files reach it through importedFileToProcess; every assignment of selectedAudioFile loads the
-// file: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
+// Files reach it through setImportedFileToProcess(); every assignment of the selected file loads
+// it: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
 // a second later, the engine's player. Everything here runs on the main thread; the waveform is
 // read on the file's own queue and presets are applied on the engine's activation queue.
 class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
-    static constexpr long NSNotFound = std::numeric_limits<long>::max();
-
     explicit MainViewController(std::shared_ptr<VLAudioEngine> audioEngine);
     ~MainViewController() override;
 
     // The door for files other parts of the application hand over (always a private copy). Setting
     // it loads the file at once when the screen has appeared before, else on its first appearance.
     void setImportedFileToProcess(std::optional<Foundation::URL> url);
-    const std::optional<Foundation::URL>& importedFileToProcess() const { return importedFileToProcess_; }
-    // Makes `url` the screen's file.
-    void handleAudioImport(const Foundation::URL& url);
 
-    // The file the screen works on; every assignment runs the file-change step (a load or the
-    // no-file state), also when the same value is assigned again.
+    // The file the screen works on; none in the no-file state.
     const std::optional<Foundation::URL>& selectedAudioFile() const { return selectedAudioFile_; }
-    void setSelectedAudioFile(std::optional<Foundation::URL> url);
-
+    // The engine the screen plays through, set up with the screen's mastering: automatic gain,
+    // preset and intensity, gain and effects.
     VLAudioEngine& audioEngine() const { return *audioEngine_; }
+
+    // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
+    // Before it renders: the progress and meter timer stops (the render itself stops playback).
+    void prepareForExport();
+    // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
+    // and effects applied again, and the transport showing the player's state and position.
+    void resumeAfterExport();
+
+    // Life cycle.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
+    // Space plays and pauses; Alt+Escape asks whether to reset the screen.
+    bool pressesBegan(const UIKit::UIKeyPress& press) override;
+    bool canBecomeFirstResponder() const override { return true; }
+
+private:
+    static constexpr long NSNotFound = std::numeric_limits<long>::max();
+
+    std::weak_ptr<MainViewController> weakSelf();
+    std::shared_ptr<MainViewController> strongSelf();
+
+    // Screen actions.
+    void menuTapped();
+    void importTapped();
+    void exportTapped();
+    void tutorialDoneTapped();
+    void presetReverbTapped();
+    void customReverbTapped();
+    void customDelayTapped();
+    void updateEffectIndicators();
+    void checkAudiobusState();
+    void showResetDialog(std::optional<Foundation::URL> restoring);
+    void presentCloseAlert(const std::string& title, const std::string& message,
+                           std::function<void()> onClose);
+
+    // Loading. Every assignment of the selected file runs the file-change step (a load or the
+    // no-file state), also when the same value is assigned again.
+    void handleAudioImport(const Foundation::URL& url);
+    void setSelectedAudioFile(std::optional<Foundation::URL> url);
+    void fileChanged();
+    std::optional<Foundation::URL> lastWorkFile();
+    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url);
+    void clearWorkFolder();
+    void processAudioFile();
+    void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
+    void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
+    void audioProcessingCompleted(bool success);
+    void setupPlayer(std::function<void()> completion);
+    void constructPlayer(std::function<void()> completion);
+    void playerSetupFinished();
+    void applyOptimalGains();
+    void showWaveform();
+    void showLoadingFailedAlert();
+    void showProcessingFailedAlert();
+    void fadeControls(bool fileSelected);
+    void setCardsActive(bool active);
+    void setToolbarActive(bool active);
+    void showWorkButtons();
+
+    // Preset pages.
+    std::vector<std::shared_ptr<UIKit::UIView>> makeFilterViews();
+    void setContentViews(const std::vector<std::shared_ptr<UIKit::UIView>>& views);
+    void activateFrontFilter(bool forced);
+    void activateFilter(long index, bool forced);
+    int lastSelectedPreset(const std::string& identifier) const;
+    void storeSelectedPreset(int preset, const std::string& identifier) const;
+    void presetChanged(int preset) override;
+    void customQChanged(float Q, int eqIndex) override;
+    void customFrequencyChanged(float frequency, int eqIndex) override;
+    void customGainChanged(float gain, int eqIndex) override;
+    void customEnabledChanged(bool enabled, int eqIndex) override;
+    void customEQReset() override;
+    void longPressed(UIKit::UILongPressGestureRecognizer& sender) override;
+    void nextTapped();
+    void previousTapped();
+    void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
+    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
+    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
+    void showCustomEditorButtons();
+    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
+    void loadUserPreset();
+    void saveUserPreset();
+    // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
+    std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
+
+    // Transport.
+    bool isPlaying() const;
+    void togglePlayPause();
+    void startProgressTimer();
+    void updateProgress();
+    void updatePlayPauseButton();
+    void stopPlayback();
+    void playerDidFinish();
+    void sliderValueChanged();
+    void sliderStartDrag();
+    void sliderStopDrag();
+    void gainSliderChanged();
+    void bypassPressed();
+    void bypassReleased();
+    void restoreGainSlider(bool reactivate);
+    void styleBypassActive();
+    void styleBypassInactive();
+
+    // Drops of files from the desktop.
+    void setupDropInteraction();
+    bool canHandle(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
+    UIKit::UIDropOperation sessionDidUpdate(UIKit::UIDropInteraction& interaction,
+                                            const UIKit::UIDropSession& session) override;
+    void performDrop(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
+
+    std::shared_ptr<VLAudioEngine> audioEngine_;
+    std::optional<Foundation::URL> importedFileToProcess_;
+    std::optional<Foundation::URL> selectedAudioFile_;
+    // Counts loads, so a step of an older load that is still queued knows to do nothing.
+    uint64_t loadGeneration_ = 0;
+    std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 
     // State.
     long activeFilterIndex = NSNotFound;
@@ -67,7 +181,7 @@ public:
     float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;
     float maxLeftGain = 5.0f, maxRightGain = 5.0f;
     std::vector<float> rightWaveFormData, leftWaveFormData;
-    // The 0.1 s progress and meter timer; the export flow invalidates and clears it.
+    // The 0.1 s progress and meter timer; an export stops it.
     std::shared_ptr<Foundation::Timer> timer;
     std::vector<std::shared_ptr<VelmoraPro::Filter>> filterSets;
     bool isZoomed = false;
@@ -93,112 +207,4 @@ public:
     std::shared_ptr<UIKit::UIView> waveFormBar;
     std::shared_ptr<UIKit::UIImageView> presetReverbImage, customReverbImage, customDelayImage;
     std::shared_ptr<UIKit::UIButton> presetReverbButton, customReverbButton, customDelayButton;
-
-    // Life cycle.
-    void loadView() override;
-    void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-    void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
-    bool pressesBegan(const UIKit::UIKeyPress& press) override;
-    bool canBecomeFirstResponder() const override { return true; }
-
-    // Screen actions.
-    void menuTapped();
-    void importTapped();
-    void exportTapped();
-    void tutorialDoneTapped();
-    void presetReverbTapped();
-    void customReverbTapped();
-    void customDelayTapped();
-    void updateEffectIndicators();
-    void checkAudiobusState();
-    void showResetDialog(std::optional<Foundation::URL> restoring);
-
-    // Loading.
-    std::optional<Foundation::URL> lastWorkFile();
-    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url);
-    void clearWorkFolder();
-    void processAudioFile();
-    void audioProcessingCompleted(bool success);
-    void setupPlayer(std::function<void()> completion);
-    void constructPlayer(std::function<void()> completion);
-    void playerSetupFinished();
-    void applyOptimalGains();
-    void showWaveform();
-    void showLoadingFailedAlert();
-    void showProcessingFailedAlert();
-
-    // Preset pages.
-    std::vector<std::shared_ptr<UIKit::UIView>> makeFilterViews();
-    void setContentViews(const std::vector<std::shared_ptr<UIKit::UIView>>& views);
-    void activateFrontFilter(bool forced);
-    void activateFilter(long index, bool forced);
-    int lastSelectedPreset(const std::string& identifier) const;
-    void storeSelectedPreset(int preset, const std::string& identifier) const;
-    void presetChanged(int preset) override;
-    void customQChanged(float Q, int eqIndex) override;
-    void customFrequencyChanged(float frequency, int eqIndex) override;
-    void customGainChanged(float gain, int eqIndex) override;
-    void customEnabledChanged(bool enabled, int eqIndex) override;
-    void customEQReset() override;
-    void longPressed(UIKit::UILongPressGestureRecognizer& sender) override;
-    void nextTapped();
-    void previousTapped();
-    void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
-    void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
-
-    // Transport.
-    void togglePlayPause();
-    void updateProgress();
-    void updatePlayPauseButton();
-    void stopPlayback();
-    void sliderValueChanged();
-    void sliderStartDrag();
-    void sliderStopDrag();
-    void gainSliderChanged();
-    void bypassPressed();
-    void bypassReleased();
-    void restoreGainSlider(bool reactivate);
-    void styleBypassActive();
-    void styleBypassInactive();
-    static std::string formatTime(float seconds, bool showHours);
-
-    // Drops of files from the desktop.
-    void setupDropInteraction();
-    bool canHandle(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
-    UIKit::UIDropOperation sessionDidUpdate(UIKit::UIDropInteraction& interaction,
-                                            const UIKit::UIDropSession& session) override;
-    void performDrop(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
-
-private:
-    std::weak_ptr<MainViewController> weakSelf();
-    std::shared_ptr<MainViewController> strongSelf();
-    void fileChanged();
-    void fadeControls(bool fileSelected);
-    void setCardsActive(bool active);
-    void setToolbarActive(bool active);
-    void showWorkButtons();
-    void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
-    void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
-    void playerDidFinish();
-    bool isPlaying() const;
-    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
-    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
-    void showCustomEditorButtons();
-    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
-    void loadUserPreset();
-    void saveUserPreset();
-    // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
-    std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
-    void startProgressTimer();
-    void presentCloseAlert(const std::string& title, const std::string& message,
-                           std::function<void()> onClose);
-
-    std::shared_ptr<VLAudioEngine> audioEngine_;
-    std::optional<Foundation::URL> importedFileToProcess_;
-    std::optional<Foundation::URL> selectedAudioFile_;
-    // Counts loads, so a step of an older load that is still queued knows to do nothing.
-    uint64_t loadGeneration_ = 0;
-    std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 };

@@ -38,23 +38,9 @@ std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> s
         if (!self)
             return;
         ov_showLoadingOverlay(*self, Foundation::NSLocalizedString("Loading Project"), false);
-        restoreMainScreen(*self);
+        self->resumeAfterExport();
         ov_hideLoadingOverlay(*self, true);
     };
-}
-
-void restoreMainScreen(MainViewController& screen) {
-    auto& engine = screen.audioEngine();
-    engine.reactivateEngine();
-    screen.updatePlayPauseButton();
-    screen.updateProgress();
-    if (engine.preGainBooster) {
-        engine.preGainBooster->setLeftGain(screen.optimalLeftGain);
-        engine.preGainBooster->setRightGain(screen.optimalRightGain);
-    }
-    screen.activateFrontFilter(true);
-    screen.gainSliderChanged();
-    engine.restoreEffects();
 }
 
 } // namespace VelmoraPro

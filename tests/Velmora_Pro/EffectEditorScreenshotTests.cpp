@@ -17,7 +17,7 @@ template <typename Editor> void shoot(const std::string& name, UIKit::CGSize siz
     MainScreenFixture f(size);
     f.engine->construct();
     f.show();
-    f.screen->tutorialDoneTapped();
+    f.dismissTutorial();
     TestSupport::advance(1.0);
     auto editor = std::make_shared<Editor>(f.engine);
     f.screen->present(editor, false);

@@ -21,6 +21,8 @@ struct ExportFixture : MainScreenFixture {
     using Signal = std::function<float(uint32_t channel, uint32_t frame)>;
     uint64_t draw = 0;
     double sourceSeconds;
+    // The pre-gain the load set for each channel, which the screen applies again after an export.
+    float automaticLeftGain = 1.0f, automaticRightGain = 1.0f;
 
     explicit ExportFixture(
         const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100, double rate = 44100,
@@ -29,18 +31,25 @@ struct ExportFixture : MainScreenFixture {
         : sourceSeconds(frames / rate) {
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
-        screen->tutorialDoneTapped();
+        dismissTutorial();
         screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, signal, rate));
         finishLoading();
-        // Unity pre-gain keeps the tone below the limiter, so the encoders see a clean sine.
-        screen->optimalLeftGain = screen->optimalRightGain = 1.0f;
-        engine->preGainBooster->setLeftGain(1.0f);
-        engine->preGainBooster->setRightGain(1.0f);
+        automaticLeftGain = engine->preGainBooster->leftGain();
+        automaticRightGain = engine->preGainBooster->rightGain();
+        setUnityPreGain();
     }
     ~ExportFixture() { VelmoraPro::setExtraRenderTimeSource(nullptr); }
 
-    // Runs an export from startExport to its last main-queue step.
+    // Unity pre-gain keeps the tone below the limiter, so the encoders see a clean sine.
+    void setUnityPreGain() {
+        engine->preGainBooster->setLeftGain(1.0f);
+        engine->preGainBooster->setRightGain(1.0f);
+    }
+
+    // Runs an export from startExport to its last main-queue step, at unity pre-gain (the export
+    // before gave the automatic gain back).
     void exportWith(const VelmoraPro::ExportRequest& request) {
+        setUnityPreGain();
         VelmoraPro::startExport(*screen, request);
         TestSupport::advance(0.2);
         TestSupport::runUntilIdle();

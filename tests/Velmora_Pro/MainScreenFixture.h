@@ -9,6 +9,8 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/MainScreen/WorkFolder.h"
 
+#include "MainScreenViews.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +29,6 @@ struct MainScreenFixture {
         screen = std::make_shared<MainViewController>(engine);
     }
     ~MainScreenFixture() {
-        if (screen->timer)
-            screen->timer->invalidate();
         UIKit::UIViewController::setRootViewController(*window, nullptr);
         TestSupport::runUntilIdle();
         Foundation::UserDefaults::resetStandardUserDefaults();
@@ -39,6 +39,17 @@ struct MainScreenFixture {
         UIKit::UIViewController::setRootViewController(*window, screen);
         window->layoutIfNeeded();
         TestSupport::runUntilIdle();
+    }
+
+    MainScreenViews views() const { return {screen->view()}; }
+
+    // Closes the first launch's advice with its button.
+    void dismissTutorial() { views().button("Got it").sendActions(UIKit::UIControlEventTouchUpInside); }
+    void tapPlayPause() { views().playPauseButton().sendActions(UIKit::UIControlEventTouchUpInside); }
+    // The page in view becomes the active one, as at the end of a swipe.
+    void settlePages() {
+        auto& pages = *screen->mainScrollView;
+        pages.delegate->scrollViewDidEndDecelerating(pages);
     }
 
     // Runs a load to its end: the analysis, the second before the player, the fades.
@@ -88,6 +99,21 @@ struct MainScreenFixture {
         for (const auto& entry : *entries)
             names.push_back(entry.lastPathComponent());
         return names;
+    }
+
+    // The last log line holding `text`, empty when none does.
+    std::string lastLogged(const std::string& text) const {
+        const auto line = std::find_if(rig.log.rbegin(), rig.log.rend(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+        return line == rig.log.rend() ? std::string() : *line;
+    }
+
+    // The page the screen activated last, as its log line "Activating filter <page>: …" names it;
+    // -1 before the first activation.
+    long lastActivatedPage() const {
+        const std::string prefix = "Activating filter ", line = lastLogged(prefix);
+        return line.empty() ? -1 : std::stol(line.substr(line.find(prefix) + prefix.size()));
     }
 
     size_t logCount(const std::string& text) const {

@@ -1,10 +1,9 @@
 #include "MainScreenFixture.h"
 
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "WaveformKit/WaveformPlotView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,17 @@
 using namespace UIKit;
 
 namespace {
+
+// How many of this process's open file descriptors lead to `url`'s file.
+int openDescriptorsOf(const Foundation::URL& url) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        count += !error && target == std::filesystem::path(url.path());
+    }
+    return count;
+}
 
 void choose(UIAlertController& alert, const std::string& title) {
     for (const auto& action : alert.actions())
@@ -26,32 +36,36 @@ void choose(UIAlertController& alert, const std::string& title) {
 TEST(MainScreenLoading, StereoFileGetsItsAutomaticGainWaveformAndPlayer) {
     MainScreenFixture f;
     f.show();
-    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+    EXPECT_FALSE(f.views().importHint().isHidden());
     const auto url = f.writeSquares("song.wav", {0.25f, 0.5f});
     f.screen->setImportedFileToProcess(url);
     f.finishLoading();
 
-    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
-    EXPECT_NEAR(f.screen->optimalRightGain, 0.7585776 / 0.5, 1e-4);
-    EXPECT_EQ(f.screen->maxLeftGain, 5.0f);
     ASSERT_TRUE(f.engine->preGainBooster);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.screen->optimalRightGain);
-    EXPECT_FLOAT_EQ(f.screen->gainSlider->value(), 0.5f);
-    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "100%");
+    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(f.engine->preGainBooster->rightGain(), 0.7585776 / 0.5, 1e-4);
+    auto& gain = f.views().gainSlider();
+    EXPECT_FLOAT_EQ(gain.value(), 0.5f);
+    EXPECT_EQ(gain.thumbTextLabel().text(), "100%");
 
     // 44100 frames make 1024 display points, every one at the target level after normalisation.
-    ASSERT_EQ(f.screen->leftWaveFormData.size(), 1024u);
-    EXPECT_FLOAT_EQ(f.screen->leftWaveFormData.front(), 0.7585776f);
-    EXPECT_EQ(f.screen->plot->points().size(), 1024u);
+    const auto& points = f.views().waveform().points();
+    ASSERT_EQ(points.size(), 1024u);
+    EXPECT_FLOAT_EQ(points.front(), 0.7585776f);
     EXPECT_TRUE(f.engine->isLoaded);
-    EXPECT_EQ(f.screen->songLabel->text(), "song.wav");
-    EXPECT_TRUE(f.screen->importTutorialView->isHidden());
-    EXPECT_TRUE(f.screen->toolbar->isUserInteractionEnabled());
-    EXPECT_EQ(f.screen->toolbar->alpha(), 1);
-    EXPECT_FALSE(f.screen->analysisFile);
+    EXPECT_TRUE(f.views().showsLabel("song.wav"));
+    EXPECT_TRUE(f.views().importHint().isHidden());
+    EXPECT_TRUE(f.views().toolbar().isUserInteractionEnabled());
+    EXPECT_EQ(f.views().toolbar().alpha(), 1);
+    EXPECT_EQ(openDescriptorsOf(url), 0) << "the analysis lets the file go";
     EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"song.wav"});
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
+
+    // The gain slider's top is five times the automatic gain.
+    gain.setValue(1);
+    gain.sendActions(UIControlEventValueChanged);
+    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 5.0f);
+    EXPECT_EQ(gain.thumbTextLabel().text(), "500%");
 }
 
 TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
@@ -59,20 +73,21 @@ TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
     f.show();
     f.screen->setImportedFileToProcess(f.writeSquares("stereo.wav", {0.25f, 0.5f}));
     f.finishLoading();
-    ASSERT_NEAR(f.screen->optimalRightGain, 1.5172, 1e-3);
+    ASSERT_NEAR(f.engine->preGainBooster->rightGain(), 1.5172, 1e-3);
 
     f.screen->setImportedFileToProcess(f.writeSquares("mono.wav", {0.1f}));
     f.finishLoading();
-    EXPECT_NEAR(f.screen->optimalLeftGain, 7.585776, 1e-4);
-    EXPECT_EQ(f.screen->optimalRightGain, f.screen->optimalLeftGain) << "not the stereo file's right gain";
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.screen->optimalLeftGain);
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
+    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 7.585776, 1e-4);
+    EXPECT_EQ(f.engine->preGainBooster->rightGain(), f.engine->preGainBooster->leftGain())
+        << "not the stereo file's right gain";
 
     f.screen->setImportedFileToProcess(f.writeSquares("silence.wav", {0.0f, 0.0f}));
     f.finishLoading();
-    EXPECT_EQ(f.screen->optimalLeftGain, 1.0f);
-    EXPECT_EQ(f.screen->optimalRightGain, 1.0f);
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 3u);
     EXPECT_EQ(f.engine->preGainBooster->leftGain(), 1.0f);
-    EXPECT_TRUE(f.screen->leftWaveFormData.empty());
+    EXPECT_EQ(f.engine->preGainBooster->rightGain(), 1.0f);
+    EXPECT_TRUE(f.views().waveform().points().empty());
 }
 
 TEST(MainScreenLoading, NewerLoadCancelsTheOlderOne) {
@@ -82,9 +97,9 @@ TEST(MainScreenLoading, NewerLoadCancelsTheOlderOne) {
     f.screen->setImportedFileToProcess(f.writeSquares("first.wav", {0.5f, 0.5f}));
     f.screen->setImportedFileToProcess(f.writeSquares("second.wav", {0.25f}, 22050));
     f.finishLoading();
-    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
-    EXPECT_NEAR(f.screen->optimalRightGain, 3.0343, 1e-4);
-    EXPECT_EQ(f.screen->leftWaveFormData.size(), 1024u) << "no points of the first file";
+    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(f.engine->preGainBooster->rightGain(), 3.0343, 1e-4);
+    EXPECT_EQ(f.views().waveform().points().size(), 1024u) << "no points of the first file";
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
     EXPECT_EQ(f.engine->player->duration(), 0.5);
 }
@@ -105,11 +120,11 @@ TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
               "The Audio File could not be processed. Most likely the format is not supported.");
     EXPECT_TRUE(f.workFolderNames().empty());
     EXPECT_FALSE(f.screen->selectedAudioFile());
-    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+    EXPECT_FALSE(f.views().importHint().isHidden());
     choose(*alert, "Close");
     TestSupport::advance(1.0);
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
-    EXPECT_FALSE(f.screen->toolbar->isUserInteractionEnabled());
+    EXPECT_FALSE(f.views().toolbar().isUserInteractionEnabled());
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 0u);
 }
 
@@ -120,14 +135,14 @@ TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {
     f.finishLoading();
     EXPECT_TRUE(f.engine->isLoaded);
     EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"recording"});
-    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
 }
 
 TEST(MainScreenLoading, ResetDuringTheAnalysisStopsItAndCancelReloads) {
     MainScreenFixture f;
     f.show();
     f.screen->setImportedFileToProcess(f.writeSquares("take.wav", {0.25f, 0.25f}));
-    EXPECT_TRUE(f.screen->pressesBegan({UIKeyInput::escape, "", UIKeyModifierAlternate}));
+    EXPECT_TRUE(f.window->sendKey({UIKeyInput::escape, "", UIKeyModifierAlternate}));
     f.finishLoading();
     EXPECT_EQ(f.logCount("Optimal gains found"), 0u);
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 0u);
@@ -138,17 +153,17 @@ TEST(MainScreenLoading, ResetDuringTheAnalysisStopsItAndCancelReloads) {
     choose(*alert, "Cancel");
     f.finishLoading();
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
-    EXPECT_NEAR(f.screen->optimalLeftGain, 3.0343, 1e-4);
+    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
 
     // Reset for real: the work copy goes and the import hint comes back.
-    EXPECT_TRUE(f.screen->pressesBegan({UIKeyInput::escape, "", UIKeyModifierAlternate}));
+    EXPECT_TRUE(f.window->sendKey({UIKeyInput::escape, "", UIKeyModifierAlternate}));
     TestSupport::runUntilIdle();
     TestSupport::advance(0.5);
     choose(*f.alert(), "Reset");
     TestSupport::advance(0.5);
     EXPECT_TRUE(f.workFolderNames().empty());
     EXPECT_FALSE(f.screen->selectedAudioFile());
-    EXPECT_FALSE(f.screen->importTutorialView->isHidden());
+    EXPECT_FALSE(f.views().importHint().isHidden());
 }
 
 TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
@@ -171,9 +186,14 @@ TEST(MainScreenLoading, StoredPageOutOfRangeIsClampedOnAppearance) {
     MainScreenFixture f;
     Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedFilterIndex, 99);
     f.show();
-    EXPECT_EQ(f.screen->activeFilterIndex, long(f.screen->filterSets.size()) - 1);
+    const size_t pages = f.screen->mainScrollView->subviews().size();
+    ASSERT_EQ(pages, VelmoraPro::FilterConstructor::buildFilters().size());
+    const long last = long(pages) - 1;
+    EXPECT_EQ(f.lastActivatedPage(), last);
+    EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex),
+              last);
     EXPECT_EQ(f.screen->mainScrollView->contentOffset().x,
-              f.screen->mainScrollView->bounds().size.width * CGFloat(f.screen->filterSets.size() - 1));
+              f.screen->mainScrollView->bounds().size.width * CGFloat(last));
 }
 
 TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
@@ -190,9 +210,9 @@ TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
     const auto song = f.writeSquares("dropped.wav", {0.25f, 0.25f});
     EXPECT_TRUE(UIDropInteraction::deliverDrop(*f.window, {200, 400}, {song.absoluteString()}));
     f.finishLoading();
-    ASSERT_TRUE(f.screen->importedFileToProcess());
-    EXPECT_NE(*f.screen->importedFileToProcess(), song) << "the screen works on a private copy";
-    EXPECT_EQ(f.screen->importedFileToProcess()->lastPathComponent(), "dropped.wav");
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the screen works on a private copy";
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "dropped.wav");
     EXPECT_TRUE(f.engine->isLoaded);
 }
 
@@ -206,15 +226,16 @@ TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateW
     });
 
     // Cancelled with no file loaded: the buttons come back, the hint stays away.
-    f.screen->importTapped();
+    auto& import = f.views().importButton();
+    import.sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(2.0);
     EXPECT_FALSE(f.screen->selectedAudioFile());
-    EXPECT_FALSE(f.screen->exportButton->isHidden());
-    EXPECT_FALSE(f.screen->restartButton->isHidden());
-    EXPECT_TRUE(f.screen->importTutorialView->isHidden());
+    EXPECT_FALSE(f.views().exportButton().isHidden());
+    EXPECT_FALSE(import.isHidden());
+    EXPECT_TRUE(f.views().importHint().isHidden());
 
     answer = song.path();
-    f.screen->importTapped();
+    import.sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(1.0);
     f.finishLoading();
     UIKit::FileDialogs::setResponder(nullptr);
@@ -223,7 +244,7 @@ TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateW
     EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the import cache's copy";
     EXPECT_TRUE(f.engine->isLoaded);
 
-    f.screen->exportTapped();
+    f.views().exportButton().sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(0.5);
     ASSERT_TRUE(f.alert());
     EXPECT_EQ(f.alert()->title, "Export") << "with a file the export menu opens, not the alert";
@@ -256,7 +277,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
     });
     const auto exportMenuOpens = [](MainScreenFixture& f) {
-        if (!tapOnScreen(f, *f.screen->exportButton) || !f.alert() || f.alert()->title != "Export")
+        if (!tapOnScreen(f, f.views().exportButton()) || !f.alert() || f.alert()->title != "Export")
             return false;
         choose(*f.alert(), "Cancel");
         TestSupport::advance(1.0);
@@ -265,22 +286,22 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
     {
         MainScreenFixture f;
         f.show();
-        f.screen->tutorialDoneTapped();
+        f.dismissTutorial();
         TestSupport::advance(1.0);
-        ASSERT_TRUE(tapOnScreen(f, *f.screen->importTutorialView)) << "no file yet: the hint";
+        ASSERT_TRUE(tapOnScreen(f, f.views().importHint())) << "no file yet: the hint";
         EXPECT_EQ(dialogs, 1);
 
-        ASSERT_TRUE(f.screen->importTutorialView->isHidden());
-        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton)) << "cancelled with no file: the import button";
+        ASSERT_TRUE(f.views().importHint().isHidden());
+        ASSERT_TRUE(tapOnScreen(f, f.views().importButton())) << "cancelled with no file: the import button";
         EXPECT_EQ(dialogs, 2);
 
         answer = f.writeSquares("picked.wav", {0.25f, 0.25f}).path();
-        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton));
+        ASSERT_TRUE(tapOnScreen(f, f.views().importButton()));
         f.finishLoading();
         ASSERT_TRUE(f.screen->selectedAudioFile());
         EXPECT_TRUE(exportMenuOpens(f)) << "a file picked in the dialog";
         answer.clear();
-        ASSERT_TRUE(tapOnScreen(f, *f.screen->restartButton)) << "a file loaded: the import button";
+        ASSERT_TRUE(tapOnScreen(f, f.views().importButton())) << "a file loaded: the import button";
         EXPECT_EQ(dialogs, 4);
         EXPECT_TRUE(f.screen->selectedAudioFile()) << "a cancelled dialog keeps the file";
     }
@@ -290,11 +311,11 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
         relaunched.show();
         relaunched.finishLoading();
-        relaunched.screen->tutorialDoneTapped();
+        relaunched.dismissTutorial();
         TestSupport::advance(1.0);
         ASSERT_TRUE(relaunched.screen->selectedAudioFile());
         EXPECT_TRUE(exportMenuOpens(relaunched)) << "a file reopened at the start";
-        ASSERT_TRUE(tapOnScreen(relaunched, *relaunched.screen->restartButton))
+        ASSERT_TRUE(tapOnScreen(relaunched, relaunched.views().importButton()))
             << "after a relaunch: the import button";
         EXPECT_EQ(dialogs, 5);
     }
@@ -304,7 +325,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
 TEST(MainScreenLoading, ExportWithoutAFileExplains) {
     MainScreenFixture f;
     f.show();
-    f.screen->exportTapped();
+    f.views().exportButton().sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(0.5);
     ASSERT_TRUE(f.alert());
     EXPECT_EQ(f.alert()->title, "No file selected");
@@ -323,9 +344,9 @@ TEST(MainScreenLoading, FileHandedOverBeforeTheFirstAppearanceWinsOverTheWorkCop
     ASSERT_TRUE(f.screen->selectedAudioFile());
     EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "new.wav");
     EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"new.wav"});
-    EXPECT_FALSE(f.screen->tutorialView->isHidden());
+    EXPECT_FALSE(f.views().tutorial().isHidden());
 
     auto next = std::make_shared<MainViewController>(f.engine);
     next->loadViewIfNeeded();
-    EXPECT_TRUE(next->tutorialView->isHidden()) << "shown on the first launch only";
+    EXPECT_TRUE(MainScreenViews{next->view()}.tutorial().isHidden()) << "shown on the first launch only";
 }

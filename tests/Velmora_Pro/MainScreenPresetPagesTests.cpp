@@ -5,7 +5,6 @@
 #include "OVBasePackage/Presets/OVPresetStruct.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
@@ -13,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 using namespace UIKit;
-using VelmoraPro::BandSlot;
 
 namespace {
 
@@ -29,21 +28,24 @@ struct PagesFixture : MainScreenFixture {
     }
     void load() {
         show();
-        screen->tutorialDoneTapped();
+        dismissTutorial();
         screen->setImportedFileToProcess(song);
         finishLoading();
         engine->waitForFilterActivations();
     }
+    // The page of a preset: the screen shows the presets in the order they are built, each page
+    // under its preset's title.
     long pageOf(const std::string& identifier) const {
-        for (size_t i = 0; i < screen->filterSets.size(); ++i)
-            if (screen->filterSets[i]->identifier == identifier)
-                return long(i);
+        const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (presets[i]->identifier == identifier)
+                return i > 0 && card(long(i))->titleLabel->text() == presets[i]->title ? long(i) : -1;
         return -1;
     }
     void scrollTo(long page) {
         screen->mainScrollView->setContentOffset(
             {screen->mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
-        screen->scrollViewDidEndDecelerating(*screen->mainScrollView);
+        settlePages();
         TestSupport::runUntilIdle();
         engine->waitForFilterActivations();
     }
@@ -53,7 +55,26 @@ struct PagesFixture : MainScreenFixture {
     std::shared_ptr<OVCustomEffectView> editor() const {
         return std::dynamic_pointer_cast<OVCustomEffectView>(screen->mainScrollView->subviews()[0]);
     }
-    VelmoraPro::MicProperties& customBand(BandSlot slot) const { return *screen->filterSets[0]->band(slot); }
+    // The editor's strip of band `index` (0 low shelf, 1 … 4 peaking, 5 high shelf).
+    OVSliderView& strip(int index) const { return *editor()->allSliders[size_t(index)]; }
+    // The active page's bands as the screen saves them, through the editor's save action, as a
+    // user preset called `name`.
+    std::vector<OVPreset> savedBands(const std::string& name) {
+        editor()->saveHandler();
+        TestSupport::advance(0.5);
+        auto save = std::dynamic_pointer_cast<OVSavePresetViewController>(screen->presentedViewController());
+        if (!save)
+            throw std::runtime_error("the save screen did not open");
+        save->completionHandler(name);
+        TestSupport::advance(2.0); // the completion box comes and goes
+        for (const auto& preset : loadAllPresets())
+            if (preset->name == name)
+                return preset->filterSet;
+        throw std::runtime_error("no preset saved as " + name);
+    }
+    // The intensity and the preset of the engine's last activation, as it logs them.
+    std::string lastIntensity() const { return lastLogged("With preset: "); }
+    std::string lastPreset() const { return lastLogged("Activating filter: "); }
 
     // The loaded file rendered offline through the engine as it stands, interleaved.
     static std::vector<float> render(VLAudioEngine& engine, const std::filesystem::path& path) {
@@ -83,12 +104,14 @@ struct PagesFixture : MainScreenFixture {
 TEST(MainScreenPresetPages, FreshInstallShowsIntensityTwoAndStartsOnTheCustomPage) {
     PagesFixture f;
     f.show();
-    EXPECT_EQ(f.screen->filterSets.size(), 18u);
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(f.screen->mainScrollView->subviews().size(), 18u);
     EXPECT_TRUE(f.editor());
     for (long page = 1; page < 18; ++page)
         EXPECT_EQ(f.card(page)->preset, 2) << page;
-    EXPECT_EQ(f.screen->activeFilterIndex, 0);
-    EXPECT_EQ(f.screen->currentPreset, 2);
+    EXPECT_EQ(f.lastActivatedPage(), 0);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: custom");
+    EXPECT_EQ(f.lastIntensity(), "With preset: 2");
     EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex),
               0);
 }
@@ -98,16 +121,19 @@ TEST(MainScreenPresetPages, IntensityIsStoredPerPresetAppliedAndKeptForTheNextLa
     f.load();
     const long rock = f.pageOf("rock");
     f.scrollTo(rock);
-    EXPECT_EQ(f.screen->activeFilterIndex, rock);
+    EXPECT_EQ(f.lastActivatedPage(), rock);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: rock");
     f.card(rock)->preset3Tapped(*std::make_shared<UITapGestureRecognizer>());
     TestSupport::runUntilIdle();
     f.engine->waitForFilterActivations();
     EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey("lastSelectedPreset_rock"), 3);
-    EXPECT_EQ(f.screen->currentPreset, 3);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: rock");
+    EXPECT_EQ(f.lastIntensity(), "With preset: 3");
 
     // The custom page takes the intensity of the card shown last.
     f.scrollTo(0);
-    EXPECT_EQ(f.screen->currentPreset, 3);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: custom");
+    EXPECT_EQ(f.lastIntensity(), "With preset: 3");
 
     // The next launch: a new screen reads the stored intensity and page.
     auto next = std::make_shared<MainViewController>(f.engine);
@@ -123,9 +149,10 @@ TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChain
     f.load();
     const long rock = f.pageOf("rock");
     f.scrollTo(rock);
-    f.screen->presetChanged(3);
-    f.screen->gainSlider->setValue(0.75f);
-    f.screen->gainSlider->sendActions(UIControlEventValueChanged);
+    f.card(rock)->preset3Tapped(*std::make_shared<UITapGestureRecognizer>());
+    TestSupport::runUntilIdle();
+    f.views().gainSlider().setValue(0.75f);
+    f.views().gainSlider().sendActions(UIControlEventValueChanged);
     f.engine->waitForFilterActivations();
     const auto screenRender = PagesFixture::render(*f.engine, f.rig.folder / "screen.wav");
 
@@ -135,8 +162,9 @@ TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChain
     ASSERT_TRUE(reference.activatePlayer(f.song));
     const auto presets = VelmoraPro::FilterConstructor::buildFilters();
     reference.activateFilter(*presets[size_t(rock)], 3);
-    reference.preGainBooster->setLeftGain(f.screen->optimalLeftGain);
-    reference.preGainBooster->setRightGain(f.screen->optimalRightGain);
+    // The automatic gain the screen set.
+    reference.preGainBooster->setLeftGain(f.engine->preGainBooster->leftGain());
+    reference.preGainBooster->setRightGain(f.engine->preGainBooster->rightGain());
     reference.booster->setLeftGain(3.0f);
     reference.booster->setRightGain(3.0f);
     const auto referenceRender = PagesFixture::render(reference, f.rig.folder / "reference.wav");
@@ -169,22 +197,25 @@ TEST(MainScreenPresetPages, LongPressComparesWithTheUnequalisedSoundWhileItLasts
     struct StateRecognizer : UILongPressGestureRecognizer {
         using UILongPressGestureRecognizer::setState;
     };
+    // The recogniser's own action tells the screen.
     auto& pressed = static_cast<StateRecognizer&>(*recognizer);
+    const size_t activations = f.logCount("Activating filter ");
     pressed.setState(UIGestureRecognizerState::began);
-    f.screen->longPressed(*recognizer);
     TestSupport::advance(0.3);
     EXPECT_TRUE(f.engine->peakingFilter1->isBypassed());
     EXPECT_TRUE(f.engine->lowShelfFilter->isBypassed());
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
-    EXPECT_EQ(f.screen->activeFilterIndex, MainViewController::NSNotFound);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: ") << "the engine runs an empty preset";
+    EXPECT_EQ(f.logCount("Activating filter "), activations) << "no page is active while held";
 
     pressed.setState(UIGestureRecognizerState::ended);
-    f.screen->longPressed(*recognizer);
     TestSupport::advance(0.3);
     f.engine->waitForFilterActivations();
     EXPECT_FALSE(f.engine->peakingFilter1->isBypassed());
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 1);
-    EXPECT_EQ(f.screen->activeFilterIndex, rock);
+    EXPECT_EQ(f.logCount("Activating filter "), activations + 1);
+    EXPECT_EQ(f.lastActivatedPage(), rock);
+    EXPECT_EQ(f.lastPreset(), "Activating filter: rock");
 }
 
 TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestoresIt) {
@@ -197,24 +228,35 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
     editor->enabledChangedHandler(false, 5);
     editor->gainChangedHandler(3, 9); // no such band: nothing changes, the preset is applied again
     f.engine->waitForFilterActivations();
-    EXPECT_EQ(f.customBand(BandSlot::peaking2).gain, 6);
-    EXPECT_EQ(f.customBand(BandSlot::peaking2).q, 2.5);
-    EXPECT_EQ(f.customBand(BandSlot::peaking2).frequency, 700);
-    EXPECT_FALSE(f.customBand(BandSlot::highShelf).enabled);
     EXPECT_TRUE(f.engine->highShelfFilter->isBypassed());
+    EXPECT_EQ(f.engine->peakingFilter2->frequency(), 700);
+    const auto edited = f.savedBands("edited");
+    ASSERT_EQ(edited.size(), 6u);
+    EXPECT_EQ(edited[2].gain, 6);
+    EXPECT_EQ(edited[2].q, 2.5);
+    EXPECT_EQ(edited[2].frequency, 700);
+    EXPECT_FALSE(edited[5].enabled);
 
     editor->resetHandler();
     f.engine->waitForFilterActivations();
+    EXPECT_FALSE(f.engine->highShelfFilter->isBypassed());
+    const auto reset = f.savedBands("reset");
+    ASSERT_EQ(reset.size(), 6u);
     const double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
     for (int i = 0; i < 6; ++i) {
-        const auto& band = f.customBand(VelmoraPro::kEditableBandSlots[size_t(i)]);
-        EXPECT_EQ(band.frequency, frequencies[i]);
-        EXPECT_EQ(band.q, 0.8);
-        EXPECT_EQ(band.gain, 0);
-        EXPECT_TRUE(band.enabled);
+        EXPECT_EQ(reset[size_t(i)].frequency, frequencies[i]);
+        EXPECT_EQ(reset[size_t(i)].q, 0.8);
+        EXPECT_EQ(reset[size_t(i)].gain, 0);
+        EXPECT_TRUE(reset[size_t(i)].enabled);
     }
-    EXPECT_EQ(f.customBand(BandSlot::peaking2).minFrequencyRange, 20) << "ranges are left alone";
-    EXPECT_FALSE(f.engine->highShelfFilter->isBypassed());
+    // A load shows the bands' ranges as the screen holds them.
+    editor->loadHandler();
+    TestSupport::advance(0.5);
+    auto load = std::dynamic_pointer_cast<OVLoadPresetViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(load);
+    load->completionHandler(loadAllPresets().front());
+    TestSupport::advance(0.5);
+    EXPECT_EQ(f.strip(2).minFrequency, 20) << "ranges are left alone";
 }
 
 TEST(MainScreenPresetPages, AScreenLetGoIsFreedAndItsCardAndEditorHandlersThenDoNothing) {
@@ -236,11 +278,14 @@ TEST(MainScreenPresetPages, AScreenLetGoIsFreedAndItsCardAndEditorHandlersThenDo
 TEST(MainScreenPresetPages, ZoomTogglesAndASwipeEndsIt) {
     PagesFixture f;
     f.load();
-    EXPECT_TRUE(f.editor()->zoomHandler());
-    EXPECT_TRUE(f.screen->isZoomed);
-    f.screen->scrollViewWillBeginDragging(*f.screen->mainScrollView);
-    EXPECT_FALSE(f.screen->isZoomed);
-    EXPECT_TRUE(f.editor()->zoomHandler());
+    auto& zoom = *f.editor()->zoomButton;
+    const std::string unzoomed = zoom.currentTitle();
+    f.editor()->zoomTapped();
+    EXPECT_NE(zoom.currentTitle(), unzoomed) << "zoomed";
+    auto& pages = *f.screen->mainScrollView;
+    pages.delegate->scrollViewWillBeginDragging(pages);
+    EXPECT_EQ(zoom.currentTitle(), unzoomed) << "a swipe ends the zoom";
+    EXPECT_TRUE(f.editor()->zoomHandler()) << "and the next tap zooms again";
 }
 
 TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRanges) {
@@ -279,10 +324,11 @@ TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRan
     TestSupport::advance(0.5);
     f.engine->waitForFilterActivations();
     EXPECT_FALSE(f.screen->presentedViewController());
-    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
-    EXPECT_EQ(f.customBand(BandSlot::peaking1).frequency, 120);
-    EXPECT_EQ(f.customBand(BandSlot::peaking1).minFrequencyRange, 20) << "the built-in range stays";
-    EXPECT_EQ(f.customBand(BandSlot::peaking1).maxFrequencyRange, 500);
+    EXPECT_EQ(f.strip(1).slider->value(), 4.5);
+    EXPECT_EQ(f.strip(1).frequency, 120);
+    EXPECT_EQ(f.strip(1).minFrequency, 20) << "the built-in range stays";
+    EXPECT_EQ(f.strip(1).maxFrequency, 500);
+    EXPECT_EQ(f.engine->peakingFilter1->frequency(), 120);
 
     // A preset of another size is ignored; the screen is still dismissed.
     saved[0]->filterSet.pop_back();
@@ -292,5 +338,5 @@ TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRan
         ->completionHandler(saved[0]);
     TestSupport::advance(0.5);
     EXPECT_FALSE(f.screen->presentedViewController());
-    EXPECT_EQ(f.customBand(BandSlot::peaking1).gain, 4.5);
+    EXPECT_EQ(f.savedBands("after the refused load")[1].gain, 4.5);
 }

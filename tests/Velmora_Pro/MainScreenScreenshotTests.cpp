@@ -23,12 +23,12 @@ Foundation::URL writeSong(MainScreenFixture& f) {
 
 void loadOnPage(MainScreenFixture& f, int page) {
     f.show();
-    f.screen->tutorialDoneTapped();
+    f.dismissTutorial();
     f.screen->setImportedFileToProcess(writeSong(f));
     f.finishLoading();
     f.screen->mainScrollView->setContentOffset({f.screen->mainScrollView->bounds().size.width * page, 0},
                                                false);
-    f.screen->activateFrontFilter(false);
+    f.settlePages();
     TestSupport::advance(1.0);
 }
 
@@ -50,14 +50,14 @@ TEST(MainScreenScreenshots, PlayingWithMetersAndACustomPresetLoaded) {
     {
         MainScreenFixture playing({390, 844});
         loadOnPage(playing, 3);
-        playing.screen->togglePlayPause();
+        playing.tapPlayPause();
         for (int i = 0; i < 25; ++i) {
             EngineTestRig::pull(*playing.engine, 0.1);
             TestSupport::advance(0.1);
         }
-        EXPECT_GT(playing.screen->progressSlider->value(), 0.3);
+        EXPECT_GT(playing.views().progressSlider().value(), 0.3);
         save("main-screen-playing.png", playing);
-        playing.screen->togglePlayPause();
+        playing.tapPlayPause();
     }
     MainScreenFixture custom({390, 844});
     loadOnPage(custom, 0);
@@ -84,7 +84,7 @@ TEST(MainScreenScreenshots, PhoneTabletAndCustomEqualiser) {
     {
         MainScreenFixture empty({390, 844});
         empty.show();
-        empty.screen->tutorialDoneTapped();
+        empty.dismissTutorial();
         TestSupport::advance(0.5);
         save("main-screen-no-file.png", empty);
     }

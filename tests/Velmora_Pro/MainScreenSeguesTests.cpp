@@ -54,21 +54,18 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         return nullptr;
     };
     const struct {
-        void (MainViewController::*tap)();
+        const char* button;
         const char* scene;
         ReverbMode reverb;
         DelayMode delay;
     } cases[] = {
-        {&MainViewController::customReverbTapped, "CustomReverbViewController", ReverbMode::custom,
-         DelayMode::none},
-        {&MainViewController::presetReverbTapped, "PresetReverbViewController", ReverbMode::preset,
-         DelayMode::none},
-        {&MainViewController::customDelayTapped, "CustomDelayViewController", ReverbMode::preset,
-         DelayMode::custom},
+        {"Custom\nReverb", "CustomReverbViewController", ReverbMode::custom, DelayMode::none},
+        {"Preset\nReverb", "PresetReverbViewController", ReverbMode::preset, DelayMode::none},
+        {"Delay", "CustomDelayViewController", ReverbMode::preset, DelayMode::custom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        (f.screen.get()->*c.tap)();
+        f.views().button(c.button).sendActions(UIControlEventTouchUpInside);
         TestSupport::advance(UIViewController::transitionDuration);
         auto editor =
             std::dynamic_pointer_cast<DelayReverbBaseViewController>(f.screen->presentedViewController());
@@ -86,11 +83,12 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         EXPECT_FALSE(f.screen->presentedViewController());
         EXPECT_EQ(f.engine->reverbMode, c.reverb);
         EXPECT_EQ(f.engine->delayMode, c.delay);
-        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customReverbImage),
+        EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Custom\nReverb")),
                   c.reverb == ReverbMode::custom);
-        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->presetReverbImage),
+        EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Preset\nReverb")),
                   c.reverb == ReverbMode::preset);
-        EXPECT_EQ(StoryboardMainScreen::showsOn(*f.screen->customDelayImage), c.delay == DelayMode::custom);
+        EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Delay")),
+                  c.delay == DelayMode::custom);
     }
     EXPECT_EQ(f.logCount("is not available yet"), 0u);
 }

@@ -1,9 +1,8 @@
 #include "MainScreenFixture.h"
 
-#include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-#include "Velmora_Pro/Meter/VolumeMeterView.h"
+#include "Velmora_Pro/MainScreen/PlaybackTime.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
 
@@ -16,14 +15,15 @@ namespace {
 struct LoadedScreen : MainScreenFixture {
     LoadedScreen() {
         show();
-        screen->tutorialDoneTapped();
+        dismissTutorial();
         screen->setImportedFileToProcess(writeSquares("tune.wav", {0.25f, 0.25f}, 44100 * 2));
         finishLoading();
     }
     void setGain(float value) {
-        screen->gainSlider->setValue(value);
-        screen->gainSlider->sendActions(UIControlEventValueChanged);
+        views().gainSlider().setValue(value);
+        views().gainSlider().sendActions(UIControlEventValueChanged);
     }
+    bool pressSpace() { return window->sendKey({" ", " ", UIKeyModifierNone}); }
 };
 
 bool everyProcessingNodeBypassed(VLAudioEngine& e) {
@@ -55,22 +55,22 @@ TEST(MainScreenTransport, TimeTextsShowHoursOnlyForLongFiles) {
     };
     for (const Case c : {Case{3599, false, "59:59"}, Case{3600, true, "01:00:00"},
                          Case{75.9f, true, "00:01:15"}, Case{0, false, "00:00"}})
-        EXPECT_EQ(MainViewController::formatTime(c.seconds, c.hours), c.text) << c.seconds;
+        EXPECT_EQ(VelmoraPro::playbackTimeText(c.seconds, c.hours), c.text) << c.seconds;
 }
 
 TEST(MainScreenTransport, GainSliderSetsTheBoosterAndItsPercentage) {
     LoadedScreen f;
+    const float automaticGain = f.engine->preGainBooster->leftGain();
     f.setGain(0.75f);
-    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "300%");
+    EXPECT_EQ(f.views().gainSlider().thumbTextLabel().text(), "300%");
     EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
     EXPECT_FLOAT_EQ(f.engine->booster->rightGain(), 3.0f);
     EXPECT_DOUBLE_EQ(*Foundation::UserDefaults::standard().doubleForKey(MainScreenSettings::lastSelectedGain),
                      0.75);
     f.setGain(0.25f);
-    EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "50%");
+    EXPECT_EQ(f.views().gainSlider().thumbTextLabel().text(), "50%");
     EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.screen->optimalLeftGain)
-        << "the automatic gain stays";
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), automaticGain) << "the automatic gain stays";
 }
 
 TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouch) {
@@ -80,61 +80,77 @@ TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouc
          {UIControlEventTouchUpInside, UIControlEventTouchUpOutside, UIControlEventTouchCancel}) {
         LoadedScreen f;
         f.setGain(0.75f);
-        const long page = f.screen->activeFilterIndex;
-        f.screen->bypassButton->sendActions(UIControlEventTouchDown);
         f.engine->waitForFilterActivations();
-        EXPECT_FALSE(f.screen->gainSlider->isEnabled());
-        EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "");
-        EXPECT_EQ(f.screen->gainSlider->value(), 0);
+        const long page = f.lastActivatedPage();
+        ASSERT_GE(page, 0);
+        const size_t activations = f.logCount("Activating filter: ");
+        auto& bypass = f.views().button("Bypass");
+        auto& gain = f.views().gainSlider();
+        bypass.sendActions(UIControlEventTouchDown);
+        f.engine->waitForFilterActivations();
+        EXPECT_FALSE(gain.isEnabled());
+        EXPECT_EQ(gain.thumbTextLabel().text(), "");
+        EXPECT_EQ(gain.value(), 0);
         EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 1.0f);
         EXPECT_TRUE(everyProcessingNodeBypassed(*f.engine));
-        EXPECT_EQ(f.screen->activeFilterIndex, MainViewController::NSNotFound);
+        EXPECT_EQ(f.logCount("Activating filter: "), activations) << "no preset is active while held";
 
-        f.screen->bypassButton->sendActions(ending);
+        bypass.sendActions(ending);
         TestSupport::runUntilIdle();
         f.engine->waitForFilterActivations();
-        EXPECT_TRUE(f.screen->gainSlider->isEnabled());
-        EXPECT_EQ(f.screen->gainSlider->thumbTextLabel().text(), "300%");
-        EXPECT_FLOAT_EQ(f.screen->gainSlider->value(), 0.75f);
+        EXPECT_TRUE(gain.isEnabled());
+        EXPECT_EQ(gain.thumbTextLabel().text(), "300%");
+        EXPECT_FLOAT_EQ(gain.value(), 0.75f);
         EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
         EXPECT_FALSE(f.engine->limiter->isBypassed());
-        EXPECT_EQ(f.screen->activeFilterIndex, page);
+        EXPECT_EQ(f.logCount("Activating filter: "), activations + 1);
+        EXPECT_EQ(f.lastActivatedPage(), page) << "the page in view is active again";
     }
 }
 
 TEST(MainScreenTransport, SpacePlaysAndPausesAndTheTimerFeedsProgressAndMeter) {
     LoadedScreen f;
-    EXPECT_FALSE(f.screen->timer);
-    EXPECT_TRUE(f.screen->pressesBegan({" ", " ", UIKeyModifierNone}));
+    auto& progress = f.views().progressSlider();
+    // Without a timer nothing moves the progress.
+    f.engine->updateCurrentTime(1.0);
+    TestSupport::advance(0.3);
+    EXPECT_EQ(progress.value(), 0);
+    f.engine->updateCurrentTime(0);
+
+    EXPECT_TRUE(f.pressSpace());
     EXPECT_TRUE(f.engine->player->isStarted());
-    ASSERT_TRUE(f.screen->timer);
+    EXPECT_TRUE(MainScreenViews::showsIcon(f.views().playPauseButton(), MainScreenIcons::pause));
     EngineTestRig::pull(*f.engine, 0.5);
     TestSupport::advance(0.1);
-    EXPECT_NEAR(f.screen->progressSlider->value(), 0.25, 0.02);
-    EXPECT_EQ(f.screen->durationLabel->text(), "00:02");
-    EXPECT_GT(f.screen->volumeMeter->leftVolume(), 0);
+    EXPECT_NEAR(progress.value(), 0.25, 0.02);
+    EXPECT_EQ(f.views().durationLabel().text(), "00:02");
+    EXPECT_GT(f.views().volumeMeter().leftVolume(), 0);
 
-    EXPECT_TRUE(f.screen->pressesBegan({" ", " ", UIKeyModifierNone}));
+    EXPECT_TRUE(f.pressSpace());
     EXPECT_FALSE(f.engine->player->isStarted());
-    EXPECT_TRUE(f.screen->timer->isValid()) << "the timer runs on through pauses";
+    EXPECT_TRUE(MainScreenViews::showsIcon(f.views().playPauseButton(), MainScreenIcons::play));
+    f.engine->updateCurrentTime(1.5);
+    TestSupport::advance(0.1);
+    EXPECT_NEAR(progress.value(), 0.75, 0.02) << "the timer runs on through pauses";
 }
 
 TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndResumes) {
     LoadedScreen f;
-    f.screen->togglePlayPause();
-    f.screen->progressSlider->sendActions(UIControlEventTouchDown);
+    auto& progress = f.views().progressSlider();
+    f.tapPlayPause();
+    progress.sendActions(UIControlEventTouchDown);
     EXPECT_FALSE(f.engine->player->isStarted());
-    f.screen->progressSlider->setValue(0.5f);
-    f.screen->progressSlider->sendActions(UIControlEventValueChanged);
+    progress.setValue(0.5f);
+    progress.sendActions(UIControlEventValueChanged);
     EXPECT_NEAR(f.engine->currentTime(), 1.0, 1e-6);
-    f.screen->progressSlider->sendActions(UIControlEventTouchUpInside);
+    progress.sendActions(UIControlEventTouchUpInside);
     EXPECT_TRUE(f.engine->player->isStarted());
 
-    f.screen->togglePlayPause();
-    f.screen->progressSlider->sendActions(UIControlEventTouchDown);
-    f.screen->progressSlider->setValue(0.25f);
-    f.screen->progressSlider->sendActions(UIControlEventValueChanged);
-    f.screen->progressSlider->sendActions(UIControlEventTouchUpInside);
+    f.tapPlayPause();
+    progress.sendActions(UIControlEventTouchDown);
+    progress.setValue(0.25f);
+    progress.sendActions(UIControlEventValueChanged);
+    progress.sendActions(UIControlEventTouchUpInside);
     EXPECT_NEAR(f.engine->currentTime(), 0.5, 1e-6);
     EXPECT_FALSE(f.engine->player->isStarted()) << "paused before the drag, paused after";
 }
@@ -147,17 +163,17 @@ TEST(MainScreenTransport, PlaybackStartedFromTheMediaControlsMovesTheProgressToo
     TestSupport::runUntilIdle();
     OVAudioOverseeer::setEngineSource(nullptr);
     EXPECT_TRUE(f.engine->player->isStarted());
-    ASSERT_TRUE(f.screen->timer);
+    // The progress timer runs: the slider follows the playback.
     EngineTestRig::pull(*f.engine, 1.0);
     TestSupport::advance(0.1);
-    EXPECT_NEAR(f.screen->progressSlider->value(), 0.5, 0.02);
+    EXPECT_NEAR(f.views().progressSlider().value(), 0.5, 0.02);
 }
 
 TEST(MainScreenTransport, EndOfFileRewindsAndTellsTheEngineSubscribers) {
     LoadedScreen f;
     int completions = 0;
     f.engine->subscribeTo(OVAudioEngineEvent::playbackCompleted, "test", [&] { ++completions; });
-    f.screen->togglePlayPause();
+    f.tapPlayPause();
     EngineTestRig::pull(*f.engine, 2.2);
     TestSupport::runUntilIdle();
     EXPECT_EQ(completions, 1);

@@ -103,7 +103,11 @@ TEST(Sharing, ClosingAfterTheScreenHasGoneDoesNothing) {
 
 TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresTheMainScreen) {
     using Row = OVPublishedButtonConfig;
-    ExportFixture f;
+    // Channels of different loudness, so that each gets an automatic gain of its own.
+    ExportFixture f("tone.wav", 2 * 44100, 44100, [](uint32_t channel, uint32_t n) {
+        return float((channel ? 0.15 : 0.3) * std::sin(2 * M_PI * 110.0 * n / 44100.0));
+    });
+    ASSERT_GT(std::fabs(f.automaticLeftGain - f.automaticRightGain), 0.5f);
     f.exportWith({VelmoraPro::ExportType::wav,
                   44100,
                   VelmoraPro::Mp3Type::standard,
@@ -128,8 +132,6 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
     EXPECT_EQ(published->buttonTextColor, UIColor::whiteColor());
 
     // What the export left behind: other gains and a delay that is to come back on.
-    f.screen->optimalLeftGain = 0.7f;
-    f.screen->optimalRightGain = 0.6f;
     f.engine->preGainBooster->setLeftGain(0.1f);
     f.engine->preGainBooster->setRightGain(0.1f);
     f.engine->delayMode = DelayMode::custom;
@@ -140,8 +142,8 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
 
     EXPECT_EQ(f.logCount("Reactivating engine"), reactivations + 1);
     EXPECT_EQ(f.logCount("Starting delay with updated settings"), delayStarts + 1);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.7f);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.6f);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.automaticRightGain);
     EXPECT_EQ(f.screen->presentedViewController(), nullptr);
     EXPECT_FALSE(f.overlayShown());
 }

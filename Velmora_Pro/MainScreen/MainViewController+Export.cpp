@@ -1,0 +1,23 @@
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+
+void MainViewController::prepareForExport() {
+    if (timer)
+        timer->invalidate();
+    timer.reset();
+}
+
+void MainViewController::resumeAfterExport() {
+    auto& engine = *audioEngine_;
+    engine.reactivateEngine();
+    updatePlayPauseButton();
+    updateProgress();
+    if (engine.preGainBooster) {
+        engine.preGainBooster->setLeftGain(optimalLeftGain);
+        engine.preGainBooster->setRightGain(optimalRightGain);
+    }
+    activateFrontFilter(true);
+    gainSliderChanged();
+    engine.restoreEffects();
+}
