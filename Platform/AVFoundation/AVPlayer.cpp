@@ -110,14 +110,19 @@ struct AVPlayer::Shared {
         return CVPixelBuffer::create(width, height);
     }
 
-    // Starts a decoding task unless one runs or nothing is wanted (mutex held).
-    void requestPictures(const std::shared_ptr<Shared>& self) {
+    // Whether a decoding task is to start: none runs and pictures are wanted (mutex held). The
+    // task is started once the mutex is let go, as background work may run on the calling thread.
+    bool claimDecoding() {
         if (!hasVideo || !started || filling || failure)
-            return;
+            return false;
         if (!seekTarget && (trackEnded || pictures.size() > kPicturesAhead))
-            return;
+            return false;
         filling = true;
-        queue.async([self] { self->fill(); });
+        return true;
+    }
+    static void startDecoding(const std::shared_ptr<Shared>& self, bool claimed) {
+        if (claimed)
+            self->queue.async([self] { self->fill(); });
     }
 
     void finishSeeks(bool finished) {
@@ -331,8 +336,9 @@ void AVPlayer::play() {
     s.anchorMedia = from;
     s.anchorClock = Foundation::Clock::currentTime();
     s.playing = true;
-    s.requestPictures(shared_);
+    const bool decode = s.claimDecoding();
     lock.unlock();
+    Shared::startDecoding(shared_, decode);
     scheduleEndCheck();
 }
 
@@ -395,8 +401,9 @@ void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) 
         Foundation::DispatchQueue::main().async([completion] { completion(true); });
     }
     const bool playing = s.playing;
-    s.requestPictures(shared_);
+    const bool decode = s.claimDecoding();
     lock.unlock();
+    Shared::startDecoding(shared_, decode);
     if (!playing)
         return;
     const bool soundStarted = sound_ && target < sound_->duration() && sound_->play(target);
@@ -424,7 +431,9 @@ void AVPlayer::setVideoOutputSize(int width, int height) {
     const bool redecode = resized && s.started && !s.playing;
     s.started = true;
     if (!redecode) {
-        s.requestPictures(shared_);
+        const bool decode = s.claimDecoding();
+        lock.unlock();
+        Shared::startDecoding(shared_, decode);
         return;
     }
     // The paused picture is decoded again at the new size.
@@ -435,25 +444,26 @@ void AVPlayer::setVideoOutputSize(int width, int height) {
 
 std::optional<AVPlayer::VideoFrame> AVPlayer::currentVideoFrame() {
     auto& s = *shared_;
-    std::lock_guard lock(s.mutex);
-    if (!s.started) {
-        s.started = true;
-        s.requestPictures(shared_);
+    std::unique_lock lock(s.mutex);
+    s.started = true;
+    std::optional<VideoFrame> frame;
+    if (!s.pictures.empty()) {
+        const double now = s.mediaTime();
+        // The front picture is shown until the next one is due; pictures passed over were late.
+        while (s.pictures.size() > 1 && s.pictures[1].time <= now + 1e-6) {
+            if (!s.pictures.front().shown)
+                ++s.dropped;
+            s.recycle(s.pictures.front());
+            s.pictures.pop_front();
+        }
+        auto& shown = s.pictures.front();
+        shown.shown = true;
+        frame = VideoFrame{shown.pixels, shown.time};
     }
-    if (s.pictures.empty())
-        return std::nullopt;
-    const double now = s.mediaTime();
-    // The front picture is shown until the next one is due; pictures passed over were late.
-    while (s.pictures.size() > 1 && s.pictures[1].time <= now + 1e-6) {
-        if (!s.pictures.front().shown)
-            ++s.dropped;
-        s.recycle(s.pictures.front());
-        s.pictures.pop_front();
-    }
-    s.requestPictures(shared_);
-    auto& shown = s.pictures.front();
-    shown.shown = true;
-    return VideoFrame{shown.pixels, shown.time};
+    const bool decode = s.claimDecoding();
+    lock.unlock();
+    Shared::startDecoding(shared_, decode);
+    return frame;
 }
 
 uint64_t AVPlayer::droppedFrameCount() const {

@@ -17,6 +17,11 @@ inline constexpr const char* transcriptionAppId = "velmora_pro";
 // Stops playback, counts the export and presents the audio after-export screen for `file`.
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen);
 
+// Stops playback, counts the export and presents the video after-export screen for `video`; the
+// sound it was made from, `audio`, is what gets transcribed.
+void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
+                                      MainViewController& screen);
+
 // The after-export screen's close handler: "Loading Project" over the main screen while it resumes
 // after the export. Does nothing once the screen is gone.
 std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> screen);
