@@ -18,6 +18,11 @@ namespace {
 // Pictures decoded ahead of the one shown: enough to ride out a slow picture, few enough to keep
 // memory small (each is one display-sized buffer).
 constexpr size_t kPicturesAhead = 4;
+// Decoding starts again once no more pictures than this are queued (the one shown among them), so
+// that it wakes for several at a time.
+constexpr size_t kRefillBelow = 3;
+// Buffers kept for pictures to come: those ahead, the one shown and the one a display may hold.
+constexpr size_t kSpareBuffers = kPicturesAhead + 3;
 // A decoder that keeps falling behind still shows a picture this often (in movie time).
 constexpr double kLongestFreeze = 0.25;
 // How far past its end a stalled clock is checked again.
@@ -92,21 +97,26 @@ struct AVPlayer::Shared {
         return std::clamp(t, 0.0, duration);
     }
 
+    // A picture's buffer, done with here, is used again once nobody shows it any more.
     void recycle(Picture& picture) {
-        if (picture.pixels && picture.pixels.use_count() == 1 && spare.size() < kPicturesAhead)
+        if (picture.pixels && spare.size() < kSpareBuffers)
             spare.push_back(std::move(picture.pixels));
         picture.pixels.reset();
     }
 
     std::shared_ptr<CVPixelBuffer> takeBuffer() {
+        std::erase_if(spare, [&](const auto& buffer) {
+            return buffer->width() != width || buffer->height() != height;
+        });
         for (auto it = spare.begin(); it != spare.end(); ++it) {
-            if ((*it)->width() == width && (*it)->height() == height) {
+            if (it->use_count() == 1) {
+                // Whoever showed it last let go of it: what they read is done before we write.
+                std::atomic_thread_fence(std::memory_order_acquire);
                 auto buffer = std::move(*it);
                 spare.erase(it);
                 return buffer;
             }
         }
-        spare.clear();
         return CVPixelBuffer::create(width, height);
     }
 
@@ -115,7 +125,7 @@ struct AVPlayer::Shared {
     bool claimDecoding() {
         if (!hasVideo || !started || filling || failure)
             return false;
-        if (!seekTarget && (trackEnded || pictures.size() > kPicturesAhead))
+        if (!seekTarget && (trackEnded || (announced && pictures.size() > kRefillBelow)))
             return false;
         filling = true;
         return true;
@@ -277,6 +287,9 @@ AVPlayer::~AVPlayer() {
         shared_->sound = nullptr;
         shared_->seekCompletions.clear();
     }
+    // A decoding task under way stops after its picture; none outlives the player (at the
+    // process's end it would find the runtime gone).
+    shared_->queue.sync([] {});
     if (sound_)
         sound_->pause();
 }

@@ -6,7 +6,6 @@
 #include "UIKit/IconFont.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
-#include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UISlider.h"
 
@@ -22,6 +21,7 @@ constexpr char32_t playGlyph = 0xF215;
 constexpr CGFloat barHeight = 40;
 constexpr CGFloat timeWidth = 56;
 constexpr double hourFormFrom = 3600;
+constexpr double controlsInterval = 0.25;
 
 std::shared_ptr<UILabel> timeLabel(NSTextAlignment alignment) {
     auto label = std::make_shared<UILabel>();
@@ -33,6 +33,38 @@ std::shared_ptr<UILabel> timeLabel(NSTextAlignment alignment) {
 }
 
 } // namespace
+
+// Draws the picture in proportion on black. A new picture of the movie redraws only this view's
+// box, so playback leaves the rest of the window as it is.
+class AVPlayerViewController::PictureView : public UIView {
+public:
+    explicit PictureView(AVPlayerViewController& owner) : owner_(owner) {}
+    const UIImage& picture() const { return picture_; }
+    void setPicture(const UIImage& picture) {
+        picture_ = picture;
+        layer().setNeedsDisplayOfContents();
+    }
+    // Black round the picture; the picture itself is opaque.
+    void draw(const CGRect&) override {
+        auto& context = *UIGraphicsGetCurrentContext();
+        const CGRect all = bounds();
+        const CGRect shown = picture_ ? owner_.videoRect() : CGRect{};
+        context.setFillColor(UIColor::blackColor());
+        for (const CGRect& band :
+             {CGRect{all.minX(), all.minY(), all.size.width, shown.minY() - all.minY()},
+              CGRect{all.minX(), shown.maxY(), all.size.width, all.maxY() - shown.maxY()},
+              CGRect{all.minX(), shown.minY(), shown.minX() - all.minX(), shown.size.height},
+              CGRect{shown.maxX(), shown.minY(), all.maxX() - shown.maxX(), shown.size.height}})
+            if (band.size.width > 0 && band.size.height > 0)
+                context.fill(band);
+        if (picture_)
+            context.drawImage(picture_, shown);
+    }
+
+private:
+    AVPlayerViewController& owner_;
+    UIImage picture_;
+};
 
 std::string playerTimeText(double seconds, bool hourForm) {
     const long whole = std::isfinite(seconds) && seconds > 0 ? long(std::floor(seconds)) : 0;
@@ -67,7 +99,7 @@ void AVPlayerViewController::setPlayer(std::shared_ptr<AVFoundation::AVPlayer> p
     observePlayer();
     if (!isViewLoaded())
         return;
-    picture_->setImage({});
+    picture_->setPicture({});
     view().setNeedsLayout();
     view().layoutIfNeeded();
     showCurrentFrame();
@@ -96,9 +128,7 @@ void AVPlayerViewController::loadView() {
     root.setBackgroundColor(UIColor::blackColor());
     root.setClipsToBounds(true);
 
-    picture_ = std::make_shared<UIImageView>();
-    picture_->setContentMode(UIViewContentMode::scaleAspectFit);
-    picture_->setBackgroundColor(UIColor::blackColor());
+    picture_ = std::make_shared<PictureView>(*this);
     root.addSubview(picture_);
 
     message_ = std::make_shared<UILabel>();
@@ -131,9 +161,13 @@ void AVPlayerViewController::loadView() {
     for (const auto& part : std::vector<std::shared_ptr<UIView>>{playPause_, elapsed_, slider_, duration_})
         bar_->addSubview(part);
 
-    displayLink_ = std::make_unique<CADisplayLink>([this](double) {
-        showCurrentFrame();
-        updateControls();
+    // The controls move with the pictures, in the same drawing; without pictures a few times a
+    // second.
+    displayLink_ = std::make_unique<CADisplayLink>([this](double now) {
+        if (showCurrentFrame() || now - controlsUpdated_ >= controlsInterval) {
+            controlsUpdated_ = now;
+            updateControls();
+        }
         updateDisplayLink();
     });
 }
@@ -172,17 +206,26 @@ void AVPlayerViewController::viewDidLayoutSubviews() {
     updateControls();
 }
 
-void AVPlayerViewController::showCurrentFrame() {
+bool AVPlayerViewController::showCurrentFrame() {
     if (!player_ || !isViewLoaded())
-        return;
+        return false;
     const auto frame = player_->currentVideoFrame();
     if (!frame || frame->pixels.get() == shownPixels_)
-        return;
+        return false;
     shownPixels_ = frame->pixels.get();
     const CGRect shown = videoRect();
     // The picture's points are the area it is shown in, whatever size it was decoded at.
     const CGFloat scale = shown.size.width > 0 ? frame->pixels->width() / shown.size.width : 1;
-    picture_->setImage(imageFromPixelBuffer(frame->pixels, scale));
+    picture_->setPicture(imageFromVideoFrame(frame->pixels, scale));
+    return true;
+}
+
+UIView& AVPlayerViewController::pictureView() const {
+    return *picture_;
+}
+
+const UIImage& AVPlayerViewController::picture() const {
+    return picture_->picture();
 }
 
 void AVPlayerViewController::updateControls() {
@@ -194,21 +237,29 @@ void AVPlayerViewController::updateControls() {
         message_->setText("The video cannot be played.\n" +
                           player_->error().value_or(AVFoundation::AVError{}).message);
     const bool usable = player_ && !failed;
-    playPause_->setEnabled(usable);
-    slider_->setEnabled(usable);
+    if (playPause_->isEnabled() != usable)
+        playPause_->setEnabled(usable);
+    if (slider_->isEnabled() != usable)
+        slider_->setEnabled(usable);
     const double duration = usable ? player_->duration() : 0;
     const double time = usable ? player_->currentTime() : 0;
     const bool hourForm = duration >= hourFormFrom;
     elapsed_->setText(playerTimeText(time, hourForm));
     duration_->setText(playerTimeText(duration, hourForm));
-    if (!slider_->isTracking())
-        slider_->setValue(duration > 0 ? float(time / duration) : 0.0f);
+    // The thumb follows the finger while it holds it, else playback, a visible step at a time.
+    const float value = duration > 0 ? float(time / duration) : 0.0f;
+    const CGFloat track = slider_->trackRect(slider_->bounds()).size.width;
+    if (!slider_->isTracking() &&
+        (value == 0 || value == 1 || std::fabs(value - slider_->value()) * track >= sliderStep))
+        slider_->setValue(value);
     const bool playing = usable && player_->rate() > 0;
     if (playing != showsPause_ || !playPause_->imageForState(UIControlStateNormal)) {
         showsPause_ = playing;
         playPause_->setImage(
             iconFontImage(playing ? pauseGlyph : playGlyph, barHeight / 2, UIColor::whiteColor()));
     }
+    // The thumb moves now, so that the picture and the controls are drawn together.
+    bar_->layoutIfNeeded();
 }
 
 void AVPlayerViewController::updateDisplayLink() {

@@ -13,7 +13,6 @@ namespace UIKit {
 
 class CADisplayLink;
 class UIButton;
-class UIImageView;
 class UILabel;
 class UISlider;
 
@@ -32,8 +31,10 @@ public:
     void loadView() override;
     void viewDidLayoutSubviews() override;
 
-    // The parts of the screen.
-    UIImageView& pictureView() const { return *picture_; }
+    // The parts of the screen: the picture fills the picture view, in proportion, on black.
+    UIView& pictureView() const;
+    // The picture shown now; no image before the first.
+    const UIImage& picture() const;
     UIButton& playPauseButton() const { return *playPause_; }
     UISlider& timeSlider() const { return *slider_; }
     UILabel& elapsedTimeLabel() const { return *elapsed_; }
@@ -43,12 +44,15 @@ public:
 
     // Where the picture lands in the picture view: the movie's proportions fitted in its bounds.
     CGRect videoRect() const;
+    // How far the time slider's thumb moves before it is drawn again, in points.
+    static constexpr CGFloat sliderStep = 0.5;
 
     void playPauseTapped();
 
 private:
     void observePlayer();
-    void showCurrentFrame();
+    // Shows the player's picture of now; whether it is a new one.
+    bool showCurrentFrame();
     void updateControls();
     void updateDisplayLink();
     void sliderBegan();
@@ -57,7 +61,8 @@ private:
 
     std::shared_ptr<AVFoundation::AVPlayer> player_;
     std::unique_ptr<CADisplayLink> displayLink_;
-    std::shared_ptr<UIImageView> picture_;
+    class PictureView;
+    std::shared_ptr<PictureView> picture_;
     std::shared_ptr<UIView> bar_;
     std::shared_ptr<UIButton> playPause_;
     std::shared_ptr<UISlider> slider_;
@@ -65,6 +70,7 @@ private:
     std::shared_ptr<UILabel> duration_;
     std::shared_ptr<UILabel> message_;
     const void* shownPixels_ = nullptr; // the buffer the picture view shows
+    double controlsUpdated_ = 0;        // when the display link last moved the controls
     bool resumeAfterScrub_ = false;
     bool showsPause_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using namespace AVFoundation;
@@ -247,5 +248,26 @@ TEST_F(MoviePlayer, AFileThatCannotBePlayedFailsWithAClearErrorAndNoCrash) {
         EXPECT_FALSE(finished);
         EXPECT_EQ(player->rate(), 0);
         EXPECT_FALSE(player->currentVideoFrame());
+    }
+}
+
+TEST_F(MoviePlayer, APlayerLetGoWhileDecodingLeavesNoWorkBehind) {
+    // Work that outlived its player would run on after the application's end had begun; with the
+    // player, its decoding and the movie it reads are gone.
+    const auto clip = std::filesystem::canonical(movieClip(MovieClip::numbered));
+    const auto movieOpen = [&] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(fd.path(), error) == clip)
+                return true;
+        }
+        return false;
+    };
+    for (int round = 0; round < 5; ++round) {
+        auto player = open(MovieClip::numbered);
+        player->setVideoOutputSize(1920, 1080);
+        ASSERT_TRUE(movieOpen());
+        player.reset();
+        EXPECT_FALSE(movieOpen()) << "round " << round;
     }
 }

@@ -124,7 +124,8 @@ TEST_F(PlayerScreen, ThePlayButtonPlaysAndPausesAndTheControlsFollowThePicture) 
     const double t = screen->player()->currentTime();
     EXPECT_NEAR(t, 151 / 60.0, 1e-6);
     EXPECT_EQ(screen->elapsedTimeLabel().text(), "0:02");
-    EXPECT_NEAR(screen->timeSlider().value(), t / screen->player()->duration(), 1e-3);
+    // The controls move with the pictures: at most a frame behind the time.
+    EXPECT_NEAR(screen->timeSlider().value(), t / screen->player()->duration(), 1.0 / 30 / 12 + 1e-6);
     EXPECT_EQ(numberOnScreen(drawn(), screen->videoRect()), int(std::floor(t * 30)));
     tap(screen->playPauseButton());
     EXPECT_EQ(screen->player()->rate(), 0);
@@ -183,7 +184,7 @@ TEST_F(PlayerScreen, AMovieThatCannotBePlayedSaysSoAndItsControlsDoNothing) {
     tap(screen->playPauseButton());
     advance(1);
     EXPECT_EQ(screen->player()->rate(), 0);
-    EXPECT_FALSE(screen->pictureView().image());
+    EXPECT_FALSE(screen->picture());
 }
 
 TEST_F(PlayerScreen, Screenshot) {

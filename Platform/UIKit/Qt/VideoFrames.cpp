@@ -23,14 +23,14 @@ std::shared_ptr<AVFoundation::CVPixelBuffer> pixelBufferFromImage(const UIImage&
     return buffer;
 }
 
-UIImage imageFromPixelBuffer(std::shared_ptr<const AVFoundation::CVPixelBuffer> buffer, CGFloat scale) {
+UIImage imageFromVideoFrame(std::shared_ptr<const AVFoundation::CVPixelBuffer> buffer, CGFloat scale) {
     if (!buffer)
         return {};
-    // The image keeps the buffer alive; both are premultiplied BGRA in memory.
+    // The image keeps the buffer alive. A frame is opaque BGRA, which Qt's RGB32 is in memory:
+    // drawn 1:1 it is copied, not blended.
     auto* owner = new std::shared_ptr<const AVFoundation::CVPixelBuffer>(buffer);
     QImage pixels(
-        buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(),
-        QImage::Format_ARGB32_Premultiplied,
+        buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(), QImage::Format_RGB32,
         [](void* info) { delete static_cast<std::shared_ptr<const AVFoundation::CVPixelBuffer>*>(info); },
         owner);
     auto bitmap = std::make_shared<UIImage::Bitmap>();
