@@ -302,7 +302,7 @@ bool MovieVideoDecoder::convert(CVPixelBuffer& out, AVError* error) {
         sws_scale(c.scaler, picture->data, picture->linesize, 0, picture->height, planes, stride);
         return true;
     }
-    c.sideways.resize(size_t(width) * size_t(height));
+    c.sideways.resize(size_t(width) * size_t(height) + CVPixelBuffer::kScalerSlack / sizeof(uint32_t));
     uint8_t* planes[] = {reinterpret_cast<uint8_t*>(c.sideways.data())};
     const int stride[] = {width * 4};
     sws_scale(c.scaler, picture->data, picture->linesize, 0, picture->height, planes, stride);
