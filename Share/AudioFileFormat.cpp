@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+namespace Share {
+
 using namespace AudioToolbox;
 
 namespace {
@@ -88,3 +90,5 @@ std::optional<AudioFileTypeID> audioFileFormat(const std::string& path) {
     }
     return mpegAudioLayer(header.data());
 }
+
+} // namespace Share

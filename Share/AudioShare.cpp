@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace Share {
+
 using namespace AudioToolbox;
 
 namespace {
@@ -158,3 +160,5 @@ std::optional<std::string> AudioShare::findFileType(const std::string& path) {
         return std::nullopt;
     return found->second;
 }
+
+} // namespace Share

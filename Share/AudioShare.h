@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace Share {
+
 // Receives audio that sibling applications (and the AudioShare app) hand over through the general
 // pasteboard: they put the file's bytes on it as "public.audio" items and open a URL such as
 // "velmora://addFromPaste?Song.wav" in this application. One shared instance, without state.
@@ -37,3 +39,5 @@ public:
 private:
     AudioShare() = default;
 };
+
+} // namespace Share

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace Share {
+
 namespace {
 
 // The publisher's applications whose hand-offs are accepted, compared exactly.
@@ -55,3 +57,5 @@ PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
         return refused("the file name holds a control character");
     return {PasteHandOffRequest::Outcome::named, std::move(name)};
 }
+
+} // namespace Share

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace Share {
+
 // What a sibling application's hand-off URL, such as "velmora://addFromPaste?Song.wav", asks of
 // this application: take the pasteboard's audio and save it under the file name the URL gives.
 struct PasteHandOffRequest {
@@ -25,3 +27,5 @@ constexpr std::size_t maximumHandOffNameLength = 255;
 // maximumHandOffNameLength bytes.
 PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
                                      const std::optional<std::string>& callbackScheme);
+
+} // namespace Share

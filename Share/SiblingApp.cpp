@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Share {
+
 namespace SiblingHandOffWire {
 
 std::string escapeString(const std::string& name) {
@@ -49,3 +51,5 @@ Foundation::URL webPage(const SiblingApp& app) {
 }
 
 } // namespace SiblingHandOffWire
+
+} // namespace Share

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace Share {
+
 // One sibling application that takes hand-offs: the pasteboard type it reads, the URLs that open
 // it, and what the user is told when it is not installed.
 struct SiblingApp {
@@ -52,3 +54,5 @@ std::vector<Foundation::URL> handOffURLs(const SiblingApp& app, const std::strin
 Foundation::URL webPage(const SiblingApp& app);
 
 } // namespace SiblingHandOffWire
+
+} // namespace Share

@@ -6,6 +6,8 @@
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 
+namespace Share {
+
 using namespace UIKit;
 
 namespace {
@@ -127,3 +129,5 @@ bool VideoHandOff::addVideoFromData(const std::optional<Foundation::Data>& bytes
     });
     return true;
 }
+
+} // namespace Share

@@ -10,6 +10,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace Share {
+
 // Hands a finished file to a sibling application: its bytes go onto the general pasteboard as
 // typed items of at most 5 MiB, then the sibling is opened through its URL scheme with the file's
 // name as the query. Without the sibling, the user is offered its web page; the file stays on the
@@ -71,3 +73,5 @@ public:
 protected:
     using SiblingHandOff::SiblingHandOff;
 };
+
+} // namespace Share

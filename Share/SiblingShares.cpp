@@ -1,5 +1,7 @@
 #include "Share/SiblingShares.h"
 
+namespace Share {
+
 namespace {
 
 // Where the sibling applications can be had; each page can be replaced in the settings.
@@ -183,3 +185,5 @@ LumvaneShare::LumvaneShare()
                     defaultPage("lumvane"),
                     {},
                     false}) {}
+
+} // namespace Share

@@ -2,6 +2,8 @@
 
 #include "Share/SiblingHandOff.h"
 
+namespace Share {
+
 // The hand-off classes, one per sibling application (VelmoraShare hands files to this product
 // itself). Each has one shared instance, made on first use from any thread.
 
@@ -92,3 +94,5 @@ public:
 private:
     LumvaneShare();
 };
+
+} // namespace Share

@@ -6,6 +6,6 @@
 #include "Velmora_Pro/App/ApplicationScenes.h"
 
 int main(int argc, char** argv) {
-    registerApplicationScenes();
-    return UIKit::UIApplicationMain(argc, argv, std::make_shared<AppDelegate>());
+    VelmoraPro::registerApplicationScenes();
+    return UIKit::UIApplicationMain(argc, argv, std::make_shared<VelmoraPro::AppDelegate>());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace UIKit {
 
 // The application's event loop: the window system's events and the main run loop's tasks
@@ -10,6 +13,19 @@ void prepare();
 // Runs until quit(); returns the exit code.
 int run();
 void quit(int exitCode = 0);
+
+// A screen shown inside another program's window (a plug-in's screen in its host), on the
+// host's thread, with events pumped by the host's calls to processEvents().
+//
+// Why such a screen cannot be shown in this process, or nothing when it can: there must be an X
+// display to connect to, and the process must not run a window system toolkit that would clash
+// with ours (an application object of the host's own, or the older major version of it).
+std::optional<std::string> reasonEmbeddingIsImpossible();
+// Creates the application object for embedded screens (on the X display, whatever platform the
+// environment asks for) if there is none yet, leaving the host's locale as it was.
+void prepareEmbedded();
+// Handles what is pending: window system events and due tasks of the main run loop.
+void processEvents();
 } // namespace EventLoop
 
 } // namespace UIKit

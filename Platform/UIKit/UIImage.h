@@ -13,16 +13,37 @@ namespace UIKit {
 
 enum class UIImageRenderingMode { automatic, alwaysOriginal, alwaysTemplate };
 enum class UIImageResizingMode { tile, stretch };
+// How an image's pixels are turned for display. A camera's EXIF orientations 1 to 8 are up,
+// upMirrored, down, downMirrored, leftMirrored, right, rightMirrored and left.
+enum class UIImageOrientation {
+    up,
+    down,
+    left,
+    right,
+    upMirrored,
+    downMirrored,
+    leftMirrored,
+    rightMirrored
+};
 
 // An immutable bitmap with a scale (pixels per point). A default-constructed image is "no image";
 // `UIImage::empty()` is an image of size zero. Images are cheap to copy: copies share the pixels.
+// An image keeps its pixels as they were stored and an orientation that says how they are turned
+// for display; drawing honours it.
 class UIImage {
 public:
     struct Bitmap; // pixel storage, defined by the drawing backend
 
+    // Decoding refuses pictures of more pixels than this, and pictures that declare more pixels
+    // than their bytes could hold (a few bytes claiming a huge picture), before any pixel is decoded.
+    static constexpr std::int64_t maximumDecodedPixels = 50'000'000;
+    static constexpr std::int64_t maximumPixelsPerByte = 1024;
+
     UIImage() = default;
     static UIImage empty();
-    // A PNG or JPEG file; no image when it cannot be read. A file name with "@2x" gets scale 2.
+    // A PNG or JPEG file (judged by its content, other formats are not decoded), with the
+    // orientation its EXIF data gives; no image when it cannot be read or is refused. A file name
+    // with "@2x" gets scale 2.
     static UIImage contentsOfFile(const std::filesystem::path& path);
     static UIImage fromData(const std::vector<std::uint8_t>& bytes, CGFloat scale = 1);
     // An image by name: one registered in code, else a file "<name>.png"/"<name>@2x.png"/".jpg" in one
@@ -34,11 +55,16 @@ public:
     bool isNull() const { return bitmap_ == nullptr; }
     explicit operator bool() const { return !isNull(); }
 
-    CGSize size() const; // points
+    // Points, as displayed: a quarter-turned orientation swaps the stored width and height.
+    CGSize size() const;
     CGFloat scale() const { return scale_; }
+    // The stored pixels, before the orientation turns them.
     int pixelWidth() const;
     int pixelHeight() const;
-    // The pixel at (x, y) in pixel coordinates, for tests and colour pickers.
+    UIImageOrientation imageOrientation() const { return orientation_; }
+    // The same pixels, displayed as `orientation` says.
+    UIImage withOrientation(UIImageOrientation orientation) const;
+    // The stored pixel at (x, y), for tests and colour pickers.
     UIColor pixelColor(int x, int y) const;
 
     UIImage resizableImage(UIEdgeInsets capInsets,
@@ -60,7 +86,8 @@ public:
     static UIImage fromBitmap(std::shared_ptr<const Bitmap> bitmap, CGFloat scale);
     bool operator==(const UIImage& o) const {
         return bitmap_ == o.bitmap_ && scale_ == o.scale_ && capInsets_ == o.capInsets_ &&
-               resizable_ == o.resizable_ && renderingMode_ == o.renderingMode_;
+               resizable_ == o.resizable_ && renderingMode_ == o.renderingMode_ &&
+               orientation_ == o.orientation_;
     }
 
 private:
@@ -70,6 +97,7 @@ private:
     UIEdgeInsets capInsets_;
     UIImageResizingMode resizingMode_ = UIImageResizingMode::tile;
     UIImageRenderingMode renderingMode_ = UIImageRenderingMode::automatic;
+    UIImageOrientation orientation_ = UIImageOrientation::up;
 };
 
 } // namespace UIKit

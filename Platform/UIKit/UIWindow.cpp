@@ -82,6 +82,22 @@ void UIWindow::makeKeyAndVisible() {
     host_->show();
 }
 
+bool UIWindow::showEmbedded(std::uintptr_t parent) {
+    if (!host_)
+        host_ = std::make_unique<Host>(*this, title_);
+    return host_->embed(parent);
+}
+
+std::uintptr_t UIWindow::nativeWindow() const {
+    return host_ ? host_->nativeWindow() : 0;
+}
+
+void UIWindow::orderOut() {
+    if (currentKeyWindow == this)
+        currentKeyWindow = nullptr;
+    host_.reset();
+}
+
 bool UIWindow::isKeyWindow() const {
     return currentKeyWindow == this;
 }

@@ -3,6 +3,7 @@
 #include "UIKit/UIKeyCommand.h"
 #include "UIKit/UIView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,13 @@ public:
     void makeKeyAndVisible();
     bool isKeyWindow() const;
     bool isVisible() const { return host_ != nullptr; }
+    // Shows the window inside the native window `parent` of another program (an X window id), as
+    // a child filling it from its top left; false when the window system refuses. The embedded
+    // window's own native id, for the other program to manage; 0 while it is not shown.
+    bool showEmbedded(std::uintptr_t parent);
+    std::uintptr_t nativeWindow() const;
+    // Takes the window off the screen; makeKeyAndVisible() shows it again.
+    void orderOut();
     void setTitle(const std::string& title);
     static UIWindow* keyWindow();
 

@@ -14,8 +14,12 @@
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
+using namespace OVBasePackage;
+
 using Foundation::NSLog;
 using UIKit::UIViewController;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -69,7 +73,7 @@ bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {
     NSLog("Incoming url: " + url.absoluteString() + " isFileURL: " + (url.isFileURL() ? "true" : "false"));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     const bool claimed =
-        AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
+        Share::AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
             NSLog("Incoming audioshare url: " + path);
             if (auto self = weakSelf.lock())
                 self->handleImportedUrl(Foundation::URL::fileURL(path), 0);
@@ -158,3 +162,5 @@ std::shared_ptr<UIViewController> AppDelegate::findMainScreen() const {
     auto onTop = presentedBy(*presented);
     return isMain(onTop) ? onTop : nullptr;
 }
+
+} // namespace VelmoraPro

@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 
-class VLAudioEngine;
 namespace UIKit {
 class UIViewController;
 }
+
+namespace VelmoraPro {
+
+class VLAudioEngine;
 
 // The application delegate: owns the one mastering engine of the process, prepares the process at
 // launch, revives the engine on returning to the foreground and takes the files and hand-off URLs
@@ -58,3 +61,5 @@ private:
 
     std::optional<Foundation::URL> pendingImport_;
 };
+
+} // namespace VelmoraPro

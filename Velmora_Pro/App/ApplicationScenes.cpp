@@ -9,6 +9,8 @@
 using UIKit::UIStoryboard;
 using UIKit::UIViewController;
 
+namespace VelmoraPro {
+
 void registerApplicationScenes() {
     MainStoryboard::registerScenes(
         {[]() -> std::shared_ptr<UIViewController> {
@@ -31,3 +33,5 @@ void registerApplicationScenes() {
         return main ? main->instantiateViewController(MainStoryboard::mainScene) : nullptr;
     });
 }
+
+} // namespace VelmoraPro

@@ -2,14 +2,14 @@
 
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
-#include "Velmora_Pro/App/UnbuiltScreenViewController.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"
+#include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 
 #include <span>
 
-namespace MainStoryboard {
+namespace VelmoraPro::MainStoryboard {
 
 namespace {
 
@@ -47,14 +47,11 @@ void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onb
                                 [] { return std::make_shared<PresetReverbViewController>(); });
     UIStoryboard::registerScene("", name, "CustomDelayViewController",
                                 [] { return std::make_shared<CustomDelayViewController>(); });
-    for (const auto& [segue, scene] : unbuiltSegues) {
-        const std::string sceneName = scene;
-        UIStoryboard::registerScene("", name, scene, [sceneName] {
-            return std::make_shared<UnbuiltScreenViewController>(sceneName);
-        });
-    }
+    // The reel and video screen gets the engine, the waveform and its handlers from the main screen.
+    UIStoryboard::registerScene("", name, reelExportScene,
+                                [] { return std::make_shared<VelmoraPro::ReelExportViewController>(); });
     for (const auto& segues :
-         {std::span<const SegueToScene>(effectEditorSegues), std::span<const SegueToScene>(unbuiltSegues)})
+         {std::span<const SegueToScene>(effectEditorSegues), std::span<const SegueToScene>(reelExportSegues)})
         for (const auto& [segue, scene] : segues)
             UIStoryboard::registerSegue("", name, mainScene, segue, scene,
                                         UIKit::UIStoryboardSegueKind::presentModally);
@@ -64,4 +61,4 @@ const MainScreenScene& mainScreen() {
     return registered();
 }
 
-} // namespace MainStoryboard
+} // namespace VelmoraPro::MainStoryboard

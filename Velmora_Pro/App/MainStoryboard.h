@@ -7,7 +7,7 @@
 
 // The application's main storyboard: the launch screen (its initial scene) and the two scenes it
 // leads to, the main screen by the segue "toMainStoryboard" and the onboarding by "toIntro".
-namespace MainStoryboard {
+namespace VelmoraPro::MainStoryboard {
 
 inline constexpr const char* name = "Main";
 inline constexpr const char* launchScene = "LaunchViewController";
@@ -15,8 +15,8 @@ inline constexpr const char* mainScene = "MainViewController";
 inline constexpr const char* introScene = "IntroViewController";
 inline constexpr const char* toMainStoryboard = "toMainStoryboard";
 inline constexpr const char* toIntro = "toIntro";
-// Segues of the main screen: to the three effect editors, and to the reel and video export, whose
-// scene is a stand-in that logs and closes again until that screen exists.
+// Segues of the main screen: to the three effect editors, and to the reel and video export, which
+// share one scene.
 struct SegueToScene {
     const char* segue;
     const char* scene;
@@ -26,9 +26,10 @@ inline constexpr SegueToScene effectEditorSegues[] = {
     {"toPresetReverb", "PresetReverbViewController"},
     {"toCustomDelay", "CustomDelayViewController"},
 };
-inline constexpr SegueToScene unbuiltSegues[] = {
-    {"toReelExport", "ReelExportViewController"},
-    {"toVideoExport", "ReelExportViewController"},
+inline constexpr const char* reelExportScene = "ReelExportViewController";
+inline constexpr SegueToScene reelExportSegues[] = {
+    {"toReelExport", reelExportScene},
+    {"toVideoExport", reelExportScene},
 };
 
 // What the start-up code needs of the main screen: how to build one, how to tell it among other
@@ -47,4 +48,4 @@ void registerScenes(MainScreenScene mainScreen, UIKit::UIStoryboard::Factory onb
 // The registered main screen; empty functions before registerScenes().
 const MainScreenScene& mainScreen();
 
-} // namespace MainStoryboard
+} // namespace VelmoraPro::MainStoryboard

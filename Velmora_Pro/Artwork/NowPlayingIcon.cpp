@@ -7,6 +7,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void drawMeterEmblem(CGContext& context, CGFloat points) {
     // Drawn on a 512 grid, scaled to the requested side.
     const CGFloat side = 512;
@@ -63,3 +65,5 @@ UIImage drawNowPlayingIcon() {
         drawMeterEmblem(context, side);
     });
 }
+
+} // namespace VelmoraPro

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
 namespace fs = std::filesystem;
 using namespace UIKit;
-using VelmoraPro::Artwork::Picture;
+
+namespace VelmoraPro::Artwork {
+namespace {
 
 bool writeAtBothScales(const fs::path& folder, const Picture& picture) {
     for (const int scale : {1, 2}) {
@@ -36,6 +36,7 @@ bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
 }
 
 } // namespace
+} // namespace VelmoraPro::Artwork
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
                          writeAll(folder, onboardingPictures()) &&
                          writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
-                         drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
+                         VelmoraPro::drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
     if (!written) {
         std::fprintf(stderr, "velmora-artwork: cannot write into %s\n", folder.c_str());
         return 1;

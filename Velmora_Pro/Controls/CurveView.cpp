@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void CurveView::layoutSubviews() {
     UIView::layoutSubviews();
     if (shapeLayer)
@@ -23,3 +25,5 @@ void CurveView::layoutSubviews() {
     shapeLayer = band;
     layer().insertSublayer(band, 0);
 }
+
+} // namespace VelmoraPro

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace VelmoraPro {
+
 // A view whose bottom edge is a white band curving upwards at both sides: 40 points high at the
 // edges, 20 in the middle. The band is redrawn for the view's size on every layout pass. Meant for
 // storyboards and nibs.
@@ -18,3 +20,5 @@ public:
 
     void layoutSubviews() override;
 };
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void DelayReverbBaseViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     if (!inactiveOverlayView)
@@ -11,3 +13,5 @@ void DelayReverbBaseViewController::viewDidLoad() {
     inactiveOverlayView->layer().setCornerRadius(5);
     inactiveOverlayView->setClipsToBounds(true);
 }
+
+} // namespace VelmoraPro

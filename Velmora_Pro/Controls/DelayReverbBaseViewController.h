@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace VelmoraPro {
+
 class VLAudioEngine;
 
 // The base of the delay and reverb editor screens. The presenting main screen sets the close
@@ -22,3 +24,5 @@ public:
 
     void viewDidLoad() override;
 };
+
+} // namespace VelmoraPro

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace VelmoraPro {
+
 std::string FourCharCode::text() const {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -24,3 +26,5 @@ void FourCharCode::stop(const char* reason) {
     std::fputc('\n', stderr);
     std::abort();
 }
+
+} // namespace VelmoraPro

@@ -6,6 +6,8 @@
 #include <string>
 #include <type_traits>
 
+namespace VelmoraPro {
+
 // A 32-bit code written in the source as four ASCII characters, the first in the most significant
 // byte: FourCharCode("aac ") is 0x61616320. The text is checked while compiling, so a wrong code
 // cannot reach a running program: the build stops with the reason.
@@ -60,3 +62,5 @@ private:
 
     std::uint32_t value_;
 };
+
+} // namespace VelmoraPro

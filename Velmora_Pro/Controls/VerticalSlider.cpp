@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 VerticalSlider::VerticalSlider() : slider_(std::make_shared<UISlider>()) {
     updateSlider();
     // A plain slider starts with no size: give it its natural thickness, which layout keeps.
@@ -63,3 +65,5 @@ void VerticalSlider::addTarget(const void* target, Action action, std::uint32_t 
 void VerticalSlider::removeTarget(const void* target, std::uint32_t events) {
     slider_->removeTarget(target, events);
 }
+
+} // namespace VelmoraPro

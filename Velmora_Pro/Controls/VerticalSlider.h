@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+namespace VelmoraPro {
+
 // An upright slider: a standard horizontal slider turned on its side inside this control. The
 // inner slider does the tracking and sends the actions; targets added here go to it, so it is the
 // sender. Meant for storyboards and nibs.
@@ -59,3 +61,5 @@ private:
     std::shared_ptr<UIKit::UISlider> slider_;
     bool ascending_ = false;
 };
+
+} // namespace VelmoraPro

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace DemoRecording {
+namespace VelmoraPro::DemoRecording {
 
 namespace {
 
@@ -94,4 +94,4 @@ StereoTrack renderDemoSong(double sampleRate) {
     return track;
 }
 
-} // namespace DemoRecording
+} // namespace VelmoraPro::DemoRecording

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace DemoRecording {
+namespace VelmoraPro::DemoRecording {
 
 namespace {
 
@@ -136,4 +136,4 @@ void pluck(StereoTrack& track, std::size_t start, int note, double gain, double 
     }
 }
 
-} // namespace DemoRecording
+} // namespace VelmoraPro::DemoRecording

@@ -5,7 +5,7 @@
 
 // The voices of the demo recording. Each adds one note into a stereo pair of sample buffers at a
 // given start frame, with its own gain and pan (-1 left … 1 right); notes past the end are cut.
-namespace DemoRecording {
+namespace VelmoraPro::DemoRecording {
 
 struct StereoTrack {
     explicit StereoTrack(double sampleRate, std::size_t frames)
@@ -38,4 +38,4 @@ void pad(StereoTrack& track, std::size_t start, const std::vector<int>& notes, d
 // A plucked string (Karplus-Strong).
 void pluck(StereoTrack& track, std::size_t start, int note, double gain, double pan, Noise& noise);
 
-} // namespace DemoRecording
+} // namespace VelmoraPro::DemoRecording

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     constexpr double sampleRate = 44100;
-    const auto song = DemoRecording::renderDemoSong(sampleRate);
+    const auto song = VelmoraPro::DemoRecording::renderDemoSong(sampleRate);
 
     using namespace AVFoundation;
     const AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},

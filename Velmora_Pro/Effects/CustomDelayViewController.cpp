@@ -7,6 +7,9 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr CGSize cardSize{480, 460};
@@ -97,3 +100,5 @@ void CustomDelayViewController::updateState() {
     onOffSwitch->setOn(active);
     inactiveOverlayView->setHidden(active);
 }
+
+} // namespace VelmoraPro

@@ -6,12 +6,17 @@
 #include <memory>
 #include <optional>
 
-class ReverbSliderView;
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
 } // namespace UIKit
+
+namespace VelmoraPro {
+
+class ReverbSliderView;
 
 // The delay editor: labelled sliders for the echo's time, its feedback share and the cut-off of the
 // low-pass in the echo path, a dry/wet slider and an on/off switch. Any move applies all four values
@@ -25,7 +30,7 @@ public:
     std::shared_ptr<ReverbSliderView> lowPassCutOffSlider;
     std::shared_ptr<ReverbSliderView> feedbackSlider;
     std::shared_ptr<ReverbSliderView> delayTimeSlider;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
 
     void loadView() override;
@@ -44,3 +49,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

@@ -8,6 +8,9 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr CGSize cardSize{620, 460};
@@ -107,3 +110,5 @@ void CustomReverbViewController::updateState() {
     onOffSwitch->setOn(active);
     inactiveOverlayView->setHidden(active);
 }
+
+} // namespace VelmoraPro

@@ -6,12 +6,17 @@
 #include <memory>
 #include <optional>
 
-class ReverbSliderView;
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
 } // namespace UIKit
+
+namespace VelmoraPro {
+
+class ReverbSliderView;
 
 // The custom reverb editor: five labelled sliders of the two-decay reverb (shortest and longest
 // delay, decay at 0 Hz and at Nyquist, reflections), a dry/wet slider and an on/off switch. Any
@@ -27,7 +32,7 @@ public:
     std::shared_ptr<ReverbSliderView> decayTimeAt0HzSlider;
     std::shared_ptr<ReverbSliderView> decaytimeAtNyquistSlider;
     std::shared_ptr<ReverbSliderView> randomizeReflectionsSlider;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
 
     void loadView() override;
@@ -47,3 +52,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

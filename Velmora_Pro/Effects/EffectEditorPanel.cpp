@@ -12,6 +12,9 @@
 #include <tuple>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -89,3 +92,5 @@ void EffectEditorPanel::layoutColumns(const std::vector<std::shared_ptr<UIView>>
 std::string EffectEditorPanel::percentText(double mix) {
     return Foundation::stringWithFormat("%.0f%%", mix * 100);
 }
+
+} // namespace VelmoraPro

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UILabel;
 class UISwitch;
 class UIView;
 } // namespace UIKit
+
+namespace VelmoraPro {
 
 // The frame the three effect editors share: a dimmed backdrop over the main screen (a tap on it
 // closes the editor), one card in its middle with the editor's title and on/off switch on top, the
@@ -29,7 +33,7 @@ public:
     std::shared_ptr<UIKit::UILabel> titleLabel;
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
     std::shared_ptr<UIKit::UILabel> dryWetLabel;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
     std::shared_ptr<UIKit::UIView> inactiveOverlayView;
 
     // Adds one of the editor's own controls to the card, under the inactive panel; the editor sets
@@ -46,3 +50,5 @@ public:
     // The dry/wet mix as its thumb shows it: "50%" for 0.5.
     static std::string percentText(double mix);
 };
+
+} // namespace VelmoraPro

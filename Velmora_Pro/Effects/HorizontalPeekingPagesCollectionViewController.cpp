@@ -7,6 +7,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void HorizontalPeekingPagesCollectionViewController::viewDidLoad() {
     DelayReverbBaseViewController::viewDidLoad();
     if (!collectionView)
@@ -82,3 +84,5 @@ void HorizontalPeekingPagesCollectionViewController::scrollViewDidEndScrollingAn
     Foundation::NSLog("Animation stopped: " + std::to_string(index));
     scrollFinishedHandler(index);
 }
+
+} // namespace VelmoraPro

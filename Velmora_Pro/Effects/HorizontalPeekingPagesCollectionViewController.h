@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace VelmoraPro {
+
 // A one-row carousel whose cards rest in the middle with 40 points of each neighbour showing at
 // either side. A drag does not coast: on release the carousel glides to the card nearest to where
 // it was let go and reports that card's index through `scrollFinishedHandler`. A scroll from code
@@ -42,3 +44,5 @@ private:
     // stays there when the size changes.
     void configureItemLayout();
 };
+
+} // namespace VelmoraPro

@@ -12,6 +12,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 namespace {
 
 constexpr CGSize cardSize{560, 330};
@@ -144,3 +146,5 @@ void PresetReverbViewController::updateState() {
     inactiveOverlayView->setHidden(active);
     collectionView->setAlpha(active ? 1.0 : 0.5);
 }
+
+} // namespace VelmoraPro

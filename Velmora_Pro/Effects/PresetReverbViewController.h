@@ -8,11 +8,15 @@
 #include <optional>
 #include <vector>
 
+namespace OVBasePackage {
 class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UIControl;
 class UISwitch;
 } // namespace UIKit
+
+namespace VelmoraPro {
 
 // The preset reverb editor: a carousel of the reverb presets, shown three times over so that it
 // runs on past either end, a dry/wet slider and an on/off switch. A card that comes to rest (and a
@@ -28,7 +32,7 @@ public:
 
     // Outlets.
     std::shared_ptr<UIKit::UISwitch> onOffSwitch;
-    std::shared_ptr<ThumbTextSlider> dryWetSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> dryWetSlider;
 
     std::vector<ReverbSetting> dataSource;
 
@@ -54,3 +58,5 @@ public:
 private:
     std::optional<EffectEditorPanel> panel_;
 };
+
+} // namespace VelmoraPro

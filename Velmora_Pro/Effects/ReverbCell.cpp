@@ -5,6 +5,9 @@
 #include "UIKit/UILabel.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 // Half the gap between two cards.
@@ -30,3 +33,5 @@ void ReverbCell::layoutSubviews() {
     plate_->setFrame({cardGap, 0, std::max<CGFloat>(0, size.width - 2 * cardGap), size.height});
     nameLabel->setFrame({8, 0, std::max<CGFloat>(0, size.width - 2 * cardGap - 16), size.height});
 }
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@ namespace UIKit {
 class UILabel;
 }
 
+namespace VelmoraPro {
+
 // One card of the reverb preset carousel: the preset's name on a rounded plate, a little apart from
 // its neighbours.
 class ReverbCell : public UIKit::UICollectionViewCell {
@@ -24,3 +26,5 @@ public:
 private:
     std::shared_ptr<UIKit::UIView> plate_;
 };
+
+} // namespace VelmoraPro

@@ -4,6 +4,8 @@
 
 using AudioGraph::AVAudioUnitReverbPreset;
 
+namespace VelmoraPro {
+
 namespace {
 
 ReverbSetting factory(const char* name, const char* identifier, AVAudioUnitReverbPreset preset) {
@@ -53,3 +55,5 @@ std::vector<ReverbSetting> reverbPresets() {
         withConfigs("Underwater", "underwater", ReverbType::costello, feedbackNetwork(0.4, 1.2, 0.8, 1603)),
     };
 }
+
+} // namespace VelmoraPro

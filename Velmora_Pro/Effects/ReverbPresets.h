@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace VelmoraPro {
+
 // Which reverb unit of the mastering chain a preset drives.
 enum class ReverbType { none, costello, simple, reverb2, custom, flatfrequency, convolution };
 
@@ -36,3 +38,5 @@ struct ReverbSetting {
 
 // The reverb presets in display order, built anew (with fresh configs) on every call.
 std::vector<ReverbSetting> reverbPresets();
+
+} // namespace VelmoraPro

@@ -7,6 +7,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 ReverbSliderView::ReverbSliderView() {
     registerReverbSliderViewNib();
 }
@@ -52,3 +54,5 @@ void ReverbSliderView::showValue() {
     if (valueLabel)
         valueLabel->setText(Foundation::stringWithFormat("%.1f", currentValue()));
 }
+
+} // namespace VelmoraPro

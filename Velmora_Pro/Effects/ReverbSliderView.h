@@ -6,11 +6,15 @@
 #include <memory>
 #include <string>
 
+namespace OVBasePackage {
 class OVVerticalSlider;
+} // namespace OVBasePackage
 namespace UIKit {
 class UILabel;
 class UIControl;
 } // namespace UIKit
+
+namespace VelmoraPro {
 
 // The labelled upright slider of the custom reverb and delay editors: a title, the slider and its
 // value with one decimal. Every change and a double tap (which restores the default) are reported
@@ -18,7 +22,7 @@ class UIControl;
 //
 // Make one with PinnedBaseView::create<ReverbSliderView>(); its content comes from the nib
 // "ReverbSliderView" of the main bundle.
-class ReverbSliderView : public PinnedBaseView {
+class ReverbSliderView : public OVBasePackage::PinnedBaseView {
 public:
     ReverbSliderView();
 
@@ -30,7 +34,7 @@ public:
     double defaultValue = 0;
 
     // Outlets.
-    std::shared_ptr<OVVerticalSlider> slider;
+    std::shared_ptr<OVBasePackage::OVVerticalSlider> slider;
     std::shared_ptr<UIKit::UILabel> sliderLabel;
     std::shared_ptr<UIKit::UILabel> valueLabel;
 
@@ -49,3 +53,5 @@ public:
 private:
     void showValue();
 };
+
+} // namespace VelmoraPro

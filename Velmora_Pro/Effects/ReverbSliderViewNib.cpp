@@ -13,6 +13,9 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -85,3 +88,5 @@ void registerReverbSliderViewNib() {
     UINib::registerNib("ReverbSliderView", Foundation::Bundle::main().resourcePath().string(), buildColumn,
                        connectColumn);
 }
+
+} // namespace VelmoraPro

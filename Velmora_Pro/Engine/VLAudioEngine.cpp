@@ -9,9 +9,12 @@
 #include <cmath>
 
 using namespace AudioGraph;
+using namespace OVBasePackage;
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
-using VelmoraPro::BandSlot;
+
+namespace VelmoraPro {
+
 using Key = ConfigPersistanceKeys;
 
 namespace {
@@ -25,10 +28,10 @@ float linearGain(double decibels) {
 }
 
 // The gain in dB a band contributes at the intensity; outside 1 to 3 the band's plain gain.
-double gainAt(const VelmoraPro::MicProperties& band, BandSlot slot, int intensity) {
+double gainAt(const MicProperties& band, BandSlot slot, int intensity) {
     if (intensity < 1 || intensity > 3)
         return band.gain;
-    return VelmoraPro::bandGainAtIntensity(band, slot, intensity);
+    return bandGainAtIntensity(band, slot, intensity);
 }
 
 const char* describe(int intensity) {
@@ -157,7 +160,7 @@ void VLAudioEngine::construct() {
     }
 }
 
-void VLAudioEngine::activateFilter(const VelmoraPro::Filter& filter, int intensity) {
+void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
     std::lock_guard lock(chainMutex_);
     NSLog("Activating filter: " + filter.identifier);
     NSLog(stringWithFormat("With preset: %d", intensity));
@@ -203,7 +206,7 @@ void VLAudioEngine::activateFilter(const VelmoraPro::Filter& filter, int intensi
         booster->start();
 }
 
-void VLAudioEngine::scheduleFilterActivation(const VelmoraPro::Filter& filter, int intensity) {
+void VLAudioEngine::scheduleFilterActivation(const Filter& filter, int intensity) {
     const uint64_t generation = ++activationGeneration_;
     activationQueue_->async([this, filter, intensity, generation] {
         if (activationGeneration_.load() != generation)
@@ -413,3 +416,5 @@ void VLAudioEngine::reactivateEngine() {
     startGraphEngine();
     notifySubscribers(OVAudioEngineEvent::routeChanged);
 }
+
+} // namespace VelmoraPro

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+namespace VelmoraPro {
+
 // The application's audio engine: the mastering chain between the pre-gain fader and the booster
 // (high-pass, low shelf, four peaking bands, high shelf, low-pass, three reverbs, a delay and an
 // always-on peak limiter), the effect settings kept in the user defaults, and the graph engine run
@@ -22,7 +24,7 @@
 //
 // Every operation runs on the main thread except preset activation, which runs on the engine's own
 // serial queue through scheduleFilterActivation(), and the offline render on the export's queue.
-class VLAudioEngine : public OVAudioEngine {
+class VLAudioEngine : public OVBasePackage::OVAudioEngine {
 public:
     VLAudioEngine();
     ~VLAudioEngine() override;
@@ -52,7 +54,7 @@ public:
     std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter4;
     std::shared_ptr<AudioGraph::LowPassFilter> lowPassFilter;
     std::shared_ptr<AudioGraph::HighShelfEqualizer> highShelfFilter;
-    std::shared_ptr<Reverb2> reverb;
+    std::shared_ptr<OVBasePackage::Reverb2> reverb;
     std::shared_ptr<AudioGraph::FeedbackDelayNetworkReverb> reverbCostello;
     std::shared_ptr<AudioGraph::Delay> delay;
     std::shared_ptr<AudioGraph::AVAudioUnitReverb> reverbSimple;
@@ -65,14 +67,14 @@ public:
     virtual void startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time);
     // Applies a mastering preset at intensity 1, 2 or 3 to the equaliser nodes, then starts the delay
     // (when on), the limiter and both faders. Runs to completion on the calling thread.
-    virtual void activateFilter(const VelmoraPro::Filter& filter, int intensity);
+    virtual void activateFilter(const Filter& filter, int intensity);
     virtual void bypassAll();
     virtual void restoreEffects();
 
     // Queues activateFilter() with a copy of the preset as it is now. Activations run one at a time
     // in the order queued; one that a newer activation (or bypassAll()) has superseded before it
     // started is skipped, so the newest always ends up applied.
-    void scheduleFilterActivation(const VelmoraPro::Filter& filter, int intensity);
+    void scheduleFilterActivation(const Filter& filter, int intensity);
     // Blocks until every queued activation has run or been skipped.
     void waitForFilterActivations();
 
@@ -96,3 +98,5 @@ private:
     // Cleared when the engine goes, so a player completion still queued does nothing.
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
+
+} // namespace VelmoraPro

@@ -3,6 +3,8 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro::ExportFiles {
 
 using namespace AVFoundation;
@@ -118,6 +120,10 @@ Foundation::URL mp3OutputIntermediate() {
     return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory())
         .appendingPathComponent("tmp_conversion_output")
         .appendingPathExtension("mp3");
+}
+
+Foundation::URL trimmedOutput() {
+    return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory() + "trimmedOutput.m4a");
 }
 
 std::optional<Foundation::URL> mp3Result(const Foundation::URL& render) {

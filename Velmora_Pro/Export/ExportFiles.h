@@ -25,20 +25,24 @@ std::string safeFileNameComponent(const std::string& name);
 std::string renderBaseName(const std::optional<Foundation::URL>& source);
 
 // The export settings record of a request, built fresh from its defaults.
-OVExportConfiguration configuration(const ExportRequest& request);
+OVBasePackage::OVExportConfiguration configuration(const ExportRequest& request);
 
 // "m4a" for M4A, "wav" for WAV and for the float WAV that MP3 is encoded from.
-std::string renderExtension(OVExportAudioFormat format);
+std::string renderExtension(OVBasePackage::OVExportAudioFormat format);
 // The render in the temporary folder: base name, a point, the extension.
-Foundation::URL renderURL(const std::string& baseName, OVExportAudioFormat format);
+Foundation::URL renderURL(const std::string& baseName, OVBasePackage::OVExportAudioFormat format);
 // The settings the render file is created with.
-AVFoundation::AVAudioSettings renderSettings(const OVExportConfiguration& configuration);
+AVFoundation::AVAudioSettings renderSettings(const OVBasePackage::OVExportConfiguration& configuration);
 // The sample depth the render logs: 32 for the MP3 intermediate, else the configuration's.
-int64_t loggedBitDepth(const OVExportConfiguration& configuration);
+int64_t loggedBitDepth(const OVBasePackage::OVExportConfiguration& configuration);
 
 // The encoder's fixed staging names in the temporary folder.
 Foundation::URL mp3InputIntermediate(const Foundation::URL& render);
 Foundation::URL mp3OutputIntermediate();
+// The span a reel or video is cut to, "trimmedOutput.m4a" in the temporary folder; each trim
+// replaces the last one.
+Foundation::URL trimmedOutput();
+
 // The finished MP3 in Documents, named as the render; nothing when Documents cannot be made.
 std::optional<Foundation::URL> mp3Result(const Foundation::URL& render);
 

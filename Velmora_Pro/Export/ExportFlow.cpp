@@ -10,6 +10,7 @@
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/VideoExport.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
 
@@ -17,6 +18,7 @@ using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
 using Foundation::NSLog;
 using namespace AVFoundation;
+using namespace OVBasePackage;
 
 namespace VelmoraPro {
 
@@ -214,11 +216,7 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
         break;
     case ExportType::reel:
     case ExportType::video:
-        // The video maker takes the render from here; until it is part of the application the
-        // export ends with the render in the temporary folder.
-        NSLog("Video render ready: " + file->url().absoluteString());
-        ov_hideLoadingOverlay(screen, false);
-        screen.resumeAfterExport();
+        finishVideoExport(screen, file->url(), request.options);
         break;
     }
 }

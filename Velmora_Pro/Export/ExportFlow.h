@@ -8,13 +8,13 @@
 #include <memory>
 #include <optional>
 
-class MainViewController;
-class VLAudioEngine;
-
 // Rendering the loaded file through the mastering engine into the chosen format, with progress in
 // the loading overlay, ending in the after-export screen or in a failure the user sees. Every
 // outcome takes the loading overlay down and brings the engine back.
 namespace VelmoraPro {
+
+class MainViewController;
+class VLAudioEngine;
 
 // The overlay fraction when the export starts; the render fills the overlay up to renderEnd.
 inline constexpr double exportStartProgress = 0.02;
@@ -27,10 +27,9 @@ void startExport(MainViewController& screen, const ExportRequest& request);
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
 // render opened for reading, or nothing after posting the failure's alert to `screen`. The ducked
 // pre-gain is restored on every way out. Runs on a background queue.
-std::shared_ptr<AVFoundation::AVAudioFile> renderExport(const OVExportConfiguration& configuration,
-                                                        VLAudioEngine& engine,
-                                                        const std::optional<Foundation::URL>& source,
-                                                        const std::weak_ptr<MainViewController>& screen);
+std::shared_ptr<AVFoundation::AVAudioFile>
+renderExport(const OVBasePackage::OVExportConfiguration& configuration, VLAudioEngine& engine,
+             const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen);
 
 // The render's completion on the main queue: the after-export screen for a WAV or M4A render, the
 // MP3 encoding (off the main thread) for MP3, the failure overlay without a render. Every way that

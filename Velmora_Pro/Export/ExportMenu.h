@@ -2,12 +2,12 @@
 
 #include "Velmora_Pro/Export/ExportTypes.h"
 
-class MainViewController;
-
 // The export menu over the main screen: the format sheet, then a quality alert and a sample-rate
 // alert for the audio formats, ending in startExport(). Every action holds the screen weakly and
 // does nothing once it is gone. Main thread.
 namespace VelmoraPro {
+
+class MainViewController;
 
 void showExportMenu(MainViewController& screen);
 void showM4aQualityMenu(MainViewController& screen);

@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void AAPLGridViewCell::setThumbnailImage(const UIImage& image) {
     thumbnailImage_ = image;
     if (auto view = imageView.lock())
@@ -17,3 +19,5 @@ void AAPLGridViewCell::prepareForReuse() {
     if (durationLabel)
         durationLabel->setText({});
 }
+
+} // namespace VelmoraPro

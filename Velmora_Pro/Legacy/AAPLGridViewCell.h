@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace VelmoraPro {
+
 // A cell of a grid of photo-library items: a thumbnail with its date and duration. The image view
 // belongs to the cell's view tree; the cell only points at it.
 class AAPLGridViewCell : public UIKit::UICollectionViewCell {
@@ -29,3 +31,5 @@ public:
 private:
     UIKit::UIImage thumbnailImage_;
 };
+
+} // namespace VelmoraPro

@@ -4,6 +4,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 std::optional<std::vector<NSIndexPath>> aapl_indexPathsForElementsInRect(UICollectionView& view,
                                                                          const CGRect& rect) {
     auto indexPaths = view.collectionViewLayout().indexPathsInRect(rect);
@@ -21,3 +23,5 @@ std::vector<NSIndexPath> aapl_indexPathsFromIndexesWithSection(const std::set<st
     }
     return indexPaths;
 }
+
+} // namespace VelmoraPro

@@ -12,6 +12,8 @@ namespace UIKit {
 class UICollectionView;
 }
 
+namespace VelmoraPro {
+
 // The index paths of the elements the collection view's layout places in `rect`, in the layout's
 // order; nothing (rather than an empty list) when there are none.
 std::optional<std::vector<UIKit::NSIndexPath>> aapl_indexPathsForElementsInRect(UIKit::UICollectionView& view,
@@ -20,3 +22,5 @@ std::optional<std::vector<UIKit::NSIndexPath>> aapl_indexPathsForElementsInRect(
 // One index path (item = index, in `section`) for every index of the set, ascending.
 std::vector<UIKit::NSIndexPath> aapl_indexPathsFromIndexesWithSection(const std::set<std::size_t>& indexes,
                                                                       std::size_t section);
+
+} // namespace VelmoraPro

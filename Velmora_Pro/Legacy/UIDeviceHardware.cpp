@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+namespace VelmoraPro {
+
 std::string UIDeviceHardware::platform() {
     utsname name{};
     if (uname(&name) != 0)
@@ -172,3 +174,5 @@ std::string UIDeviceHardware::simpleName(const std::string& name) {
     // The character before the bracket is the blank that separates the detail.
     return name.substr(0, bracket == 0 ? 0 : bracket - 1);
 }
+
+} // namespace VelmoraPro

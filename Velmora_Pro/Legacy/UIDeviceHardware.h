@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+namespace VelmoraPro {
+
 // The machine identifier of the computer and a readable model name for it.
 class UIDeviceHardware {
 public:
@@ -19,3 +21,5 @@ public:
     static std::string platformStringSimple();
     static std::string simpleName(const std::string& name);
 };
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include "Foundation/Log.h"
 
+namespace VelmoraPro {
+
 void VelmoringFilter::activateFiltersWithPreset(const Filters& filters, long preset) {
     const Filters given = filters;
     Filters result;
@@ -28,3 +30,5 @@ void VelmoringFilter::activateFiltersWithPreset(const Filters& filters, long pre
         Foundation::stringWithFormat("Enabled fitlers in vl filter: %ld", static_cast<long>(result.size())));
     activeEqs = std::make_shared<const Filters>(std::move(result));
 }
+
+} // namespace VelmoraPro

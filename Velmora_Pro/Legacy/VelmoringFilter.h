@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace VelmoraPro {
+
 // Scales the gains of a chain's enabled equaliser filters by an intensity and keeps those filters.
 class VelmoringFilter {
 public:
@@ -17,3 +19,5 @@ public:
     // value leaves the working gains alone. Disabled filters keep their gain and are left out.
     void activateFiltersWithPreset(const Filters& filters, long preset);
 };
+
+} // namespace VelmoraPro

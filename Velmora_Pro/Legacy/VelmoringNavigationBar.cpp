@@ -4,6 +4,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 VelmoringNavigationBar::VelmoringNavigationBar() {
     initializer();
 }
@@ -39,3 +41,5 @@ void VelmoringNavigationBar::layoutSubviews() {
     // Below the title and the buttons: the bar's own background is its layer, not a sublayer.
     layer().insertSublayer(colorLayer, 0);
 }
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace VelmoraPro {
+
 // A navigation bar in the application's colour, with white buttons and title and no shadow line.
 // Its colour also covers the area above the bar (the status bar). Meant for storyboards.
 class VelmoringNavigationBar : public UIKit::UINavigationBar {
@@ -31,3 +33,5 @@ private:
     void initializer();
     std::optional<UIKit::UIColor> barTintColor_;
 };
+
+} // namespace VelmoraPro

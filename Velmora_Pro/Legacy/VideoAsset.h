@@ -12,6 +12,8 @@ namespace Photos {
 class PHAsset;
 }
 
+namespace VelmoraPro {
+
 // A video of the photo library, as a grid of videos lists it. Storage only.
 struct VideoAsset {
     std::shared_ptr<Photos::PHAsset> localAsset;
@@ -22,3 +24,5 @@ struct VideoAsset {
     UIKit::CGSize size;
     std::optional<Foundation::URL> url;
 };
+
+} // namespace VelmoraPro

@@ -2,7 +2,7 @@
 
 // The gain slider's scale: the lower half of its 0 … 1 range runs from silence to unity gain, the
 // upper half from unity to the channel's maximum.
-namespace GainScale {
+namespace VelmoraPro::GainScale {
 
 constexpr float gain(float value, float maximum) {
     return value < 0.5f ? 2 * value : (value - 0.5f) * 2 * (maximum - 1) + 1;
@@ -15,4 +15,4 @@ constexpr float sliderValue(float gain, float maximum) {
     return maximum > 1 ? (gain - 1) / ((maximum - 1) * 2) + 0.5f : 0.5f;
 }
 
-} // namespace GainScale
+} // namespace VelmoraPro::GainScale

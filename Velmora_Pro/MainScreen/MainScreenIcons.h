@@ -3,7 +3,7 @@
 #include "UIKit/IconFont.h"
 
 // The main screen's icons: white glyphs of the icon font, by code point.
-namespace MainScreenIcons {
+namespace VelmoraPro::MainScreenIcons {
 
 inline constexpr char32_t volumeLow = 0xF4CF;
 inline constexpr char32_t volumeHigh = 0xF4CE;
@@ -17,4 +17,4 @@ inline UIKit::UIImage image(char32_t codePoint, double size) {
     return UIKit::iconFontImage(codePoint, size, UIKit::UIColor::whiteColor());
 }
 
-} // namespace MainScreenIcons
+} // namespace VelmoraPro::MainScreenIcons

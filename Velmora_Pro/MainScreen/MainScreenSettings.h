@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main screen keeps in the standard user defaults, and the links its side menu shows.
-namespace MainScreenSettings {
+namespace VelmoraPro::MainScreenSettings {
 
 inline constexpr const char* didShowTutorial = "didShowTutorial";
 inline constexpr const char* lastSelectedFilterIndex = "lastSelectedFilterIndex";
@@ -17,4 +17,4 @@ inline constexpr const char* tiktokLink = "https://tiktok.com/@velmoraapp";
 inline constexpr const char* youtubeLink = "https://youtube.com/@velmoraapp";
 inline constexpr const char* blueSkyLink = "https://bsky.app/profile/velmora.app";
 
-} // namespace MainScreenSettings
+} // namespace VelmoraPro::MainScreenSettings

@@ -3,7 +3,7 @@
 #include "UIKit/UIColor.h"
 
 // The main screen's colours.
-namespace MainScreenStyle {
+namespace VelmoraPro::MainScreenStyle {
 
 inline UIKit::UIColor backgroundColor() {
     return UIKit::UIColor::hex(0x0D111C);
@@ -18,4 +18,4 @@ inline UIKit::UIColor secondaryTextColor() {
     return UIKit::UIColor::hex(0x8A93A8);
 }
 
-} // namespace MainScreenStyle
+} // namespace VelmoraPro::MainScreenStyle

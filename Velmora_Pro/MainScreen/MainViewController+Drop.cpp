@@ -9,6 +9,9 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr const char* audioType = "public.audio";
@@ -60,3 +63,5 @@ void MainViewController::performDrop(UIDropInteraction&, const UIDropSession& se
         });
     });
 }
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
+namespace VelmoraPro {
+
 void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
@@ -21,3 +23,5 @@ void MainViewController::resumeAfterExport() {
     gainSliderChanged();
     engine.restoreEffects();
 }
+
+} // namespace VelmoraPro

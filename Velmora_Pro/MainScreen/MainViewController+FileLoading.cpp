@@ -19,7 +19,9 @@ using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using Foundation::URL;
 using namespace UIKit;
-using namespace VelmoraPro;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double fadeDuration = 0.3;
@@ -366,3 +368,5 @@ void MainViewController::showProcessingFailedAlert() {
             self->audioProcessingCompleted(false);
     });
 }
+
+} // namespace VelmoraPro

@@ -10,6 +10,9 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -251,3 +254,5 @@ void MainViewController::viewDidLayoutSubviews() {
     // The base brings the page that was in view back, now that the pages have their new width.
     ParallaxViewController::viewDidLayoutSubviews();
 }
+
+} // namespace VelmoraPro

@@ -5,12 +5,12 @@
 #include "Foundation/UserDefaults.h"
 #include "MasteringModel/Parameters/MasteringParameters.h"
 #include "OVBasePackage/Presets/OVPresetPresentation.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
-#include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 
@@ -19,7 +19,9 @@
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using namespace UIKit;
-using namespace VelmoraPro;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double cardPressDuration = 0.25;
@@ -395,3 +397,5 @@ void MainViewController::previousTapped() {
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(previous), 0}, true);
     activateFilter(previous, false);
 }
+
+} // namespace VelmoraPro

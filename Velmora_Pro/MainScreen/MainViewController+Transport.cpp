@@ -17,7 +17,9 @@
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 using namespace UIKit;
-using namespace VelmoraPro;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double progressInterval = 0.1;
@@ -175,3 +177,5 @@ void MainViewController::styleBypassInactive() {
     bypassButton->layer().setBorderColor(UIColor::darkGrayColor());
     bypassButton->setBackgroundColor(UIColor::whiteColor());
 }
+
+} // namespace VelmoraPro

@@ -18,10 +18,12 @@
 #include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
+#include "Velmora_Pro/Export/ReelExportHandlers.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Onboarding/ReviewManager.h"
+#include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "WaveformKit/WaveformAudioFile.h"
 
@@ -30,6 +32,9 @@
 using Foundation::NSLog;
 using Foundation::URL;
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double controlFadeDuration = 0.3;
@@ -273,6 +278,14 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
     const auto& identifier = segue.identifier();
     if (identifier == "toVideoExport" || identifier == "toReelExport") {
         NSLog("Exporting as video");
+        // The span screen previews through this screen's engine; its handlers hold this screen weakly.
+        if (auto reel = std::dynamic_pointer_cast<ReelExportViewController>(segue.destination())) {
+            const bool fromReelSegue = identifier == "toReelExport";
+            reel->waveData = leftWaveFormData;
+            reel->audioEngine = audioEngine_;
+            reel->exportMode = fromReelSegue ? ExportType::reel : ExportType::video;
+            installReelExportHandlers(*reel, weakSelf(), fromReelSegue);
+        }
     } else if (identifier == "toCustomReverb" || identifier == "toPresetReverb" ||
                identifier == "toCustomDelay") {
         // The editor changes this screen's engine and refreshes the on/off indicators when it
@@ -370,3 +383,5 @@ void MainViewController::presentCloseAlert(const std::string& title, const std::
                                          }));
     present(alert, true);
 }
+
+} // namespace VelmoraPro

@@ -17,15 +17,20 @@
 #include <string>
 #include <vector>
 
-class ThumbTextSlider;
-class VLAudioEngine;
-class VolumeMeterView;
+namespace OVBasePackage {
 class OVCustomEffectView;
+class ThumbTextSlider;
+} // namespace OVBasePackage
 namespace WaveformKit {
 class WaveformAudioFile;
 class WaveformPlotView;
 struct WaveformData;
 } // namespace WaveformKit
+
+namespace VelmoraPro {
+
+class VLAudioEngine;
+class VolumeMeterView;
 
 // The work screen: a paging row of preset pages (the six-band custom equaliser first, then one
 // card per built-in preset), the waveform of the loaded file, and the transport toolbar with the
@@ -130,10 +135,10 @@ private:
     void previousTapped();
     void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
     void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
-    void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
-    std::vector<std::shared_ptr<OVCustomEffectView>> customEditors() const;
+    void loadEditor(OVBasePackage::OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
+    std::vector<std::shared_ptr<OVBasePackage::OVCustomEffectView>> customEditors() const;
     void showCustomEditorButtons();
-    void installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor);
+    void installEditorHandlers(const std::shared_ptr<OVBasePackage::OVCustomEffectView>& editor);
     void loadUserPreset();
     void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
@@ -193,7 +198,7 @@ private:
     std::shared_ptr<UIKit::UISlider> progressSlider;
     std::shared_ptr<WaveformKit::WaveformPlotView> plot;
     std::shared_ptr<UIKit::UIImageView> minVolumeImage, maxVolumeImage;
-    std::shared_ptr<ThumbTextSlider> gainSlider;
+    std::shared_ptr<OVBasePackage::ThumbTextSlider> gainSlider;
     std::shared_ptr<UIKit::UIButton> bypassButton, playPauseButton;
     std::shared_ptr<UIKit::UILabel> songLabel;
     std::shared_ptr<UIKit::UIButton> exportButton, restartButton, menuButton;
@@ -208,3 +213,5 @@ private:
     std::shared_ptr<UIKit::UIImageView> presetReverbImage, customReverbImage, customDelayImage;
     std::shared_ptr<UIKit::UIButton> presetReverbButton, customReverbButton, customDelayButton;
 };
+
+} // namespace VelmoraPro

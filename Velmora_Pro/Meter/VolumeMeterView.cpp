@@ -3,6 +3,9 @@
 #include "Velmora_Pro/Meter/VolumeMeterViewNib.h"
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr double squareRootOfTwo = 1.4142135623730951;
@@ -63,3 +66,5 @@ void VolumeMeterView::awakeFromNib() {
     updateLeft();
     updateRight();
 }
+
+} // namespace VelmoraPro

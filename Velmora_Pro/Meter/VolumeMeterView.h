@@ -8,13 +8,15 @@
 #include <memory>
 #include <vector>
 
+namespace VelmoraPro {
+
 // The main screen's stereo level meter: two columns of 20 segments, lowest level at the bottom.
 // A level given for a channel is boosted by `volumeCorrectionFactor` × √2; segment k lights when
 // the boosted level is above k × 0.05: green up to 0.6, yellow up to 0.9, red above.
 //
 // Make one with PinnedBaseView::create<VolumeMeterView>(); its segments come from the nib
 // "VolumeMeterView" of the main bundle.
-class VolumeMeterView : public PinnedBaseView {
+class VolumeMeterView : public OVBasePackage::PinnedBaseView {
 public:
     static constexpr int segmentCount = 20;
     using Column = std::array<std::shared_ptr<UIKit::UIView>, segmentCount>;
@@ -60,3 +62,5 @@ private:
     double internalLeftVolume_ = 0;
     double internalRightVolume_ = 0;
 };
+
+} // namespace VelmoraPro

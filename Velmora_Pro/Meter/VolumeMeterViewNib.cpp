@@ -10,6 +10,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 namespace {
 
 constexpr int segments = VolumeMeterView::segmentCount;
@@ -70,3 +72,5 @@ void registerVolumeMeterViewNib() {
     UINib::registerNib("VolumeMeterView", Foundation::Bundle::main().resourcePath().string(), buildMeter,
                        connectMeter);
 }
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace VelmoraPro {
+
 // Named handlers per event, notified on the main queue with an optional position in seconds.
 // Shared by the now-playing manager and the overseer, which keep the same kind of table.
 template <typename Event> class EventSubscriptions {
@@ -46,3 +48,5 @@ private:
     std::shared_ptr<std::map<Event, std::map<std::string, Handler>>> table_ =
         std::make_shared<std::map<Event, std::map<std::string, Handler>>>();
 };
+
+} // namespace VelmoraPro

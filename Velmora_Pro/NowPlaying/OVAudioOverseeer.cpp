@@ -5,6 +5,10 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 #include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
 
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
+
 namespace {
 
 std::function<std::shared_ptr<OVAudioEngine>()>& engineSource() {
@@ -94,3 +98,5 @@ void OVAudioOverseeer::refreshNowPlaying() {
     }
     OVNowPlayingManager::shared().updateNowPlaying(info);
 }
+
+} // namespace VelmoraPro

@@ -6,7 +6,11 @@
 #include <functional>
 #include <memory>
 
+namespace OVBasePackage {
 class OVAudioEngine;
+} // namespace OVBasePackage
+
+namespace VelmoraPro {
 
 // Carries out the media controls' play/pause and position changes on the application's engine,
 // refreshes what the controls show, and passes each event on to its own subscribers. One shared
@@ -16,7 +20,7 @@ public:
     static OVAudioOverseeer& shared();
 
     // Where the application's engine is found (the application delegate installs this at launch).
-    static void setEngineSource(std::function<std::shared_ptr<OVAudioEngine>()> source);
+    static void setEngineSource(std::function<std::shared_ptr<OVBasePackage::OVAudioEngine>()> source);
 
     // Publishes the engine's state to the media controls; nothing without the now-playing picture.
     static void refreshNowPlaying();
@@ -26,3 +30,5 @@ private:
     void playPauseTapped();
     void playheadChanged(double position);
 };
+
+} // namespace VelmoraPro

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace VelmoraPro {
+
 // Remote-control events, in case order; the overseer passes the same events on.
 enum class OVNowPlayingEvent {
     playPauseTapped = 0,
@@ -13,3 +15,5 @@ enum class OVAudioOverseeerEvent {
     previousTapped = 2,
     nextTapped = 3
 };
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace VelmoraPro {
+
 // What the desktop's media controls show about the loaded file.
 struct OVNowPlayingInfo {
     std::string title;
@@ -13,3 +15,5 @@ struct OVNowPlayingInfo {
     double playbackTime = 0; // seconds
     double duration = 0;     // seconds
 };
+
+} // namespace VelmoraPro

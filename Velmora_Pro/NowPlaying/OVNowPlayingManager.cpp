@@ -10,6 +10,8 @@
 
 using namespace Services;
 
+namespace VelmoraPro {
+
 namespace {
 
 // Width and height of a PNG picture, read from its header; zero when it is not a PNG.
@@ -92,3 +94,5 @@ void OVNowPlayingManager::updateNowPlaying(const OVNowPlayingInfo& info) {
     center.setPlaybackState(info.isPlaying ? MPNowPlayingPlaybackState::playing
                                            : MPNowPlayingPlaybackState::paused);
 }
+
+} // namespace VelmoraPro

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace VelmoraPro {
+
 // Owns the media-controls side: registers the remote-command targets, publishes the now-playing
 // information and passes every command on to its subscribers. One shared instance, created on
 // first use, living for the whole process.
@@ -24,3 +26,5 @@ private:
     bool isCarplayConnected_ = false;
     std::vector<int> targets_;
 };
+
+} // namespace VelmoraPro

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace VelmoraPro {
+
 // The base of every onboarding page. A page's view comes from the nib of the onboarding storyboard
 // named after its scene; the page itself is transparent over the onboarding's background picture.
 class IntroBaseViewController : public UIKit::UIViewController {
@@ -25,3 +27,5 @@ class IntroStepViewController : public IntroBaseViewController {
 public:
     using IntroBaseViewController::IntroBaseViewController;
 };
+
+} // namespace VelmoraPro

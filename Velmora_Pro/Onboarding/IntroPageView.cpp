@@ -9,6 +9,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 namespace {
 // Windows at least this wide get the larger type and column.
 constexpr CGFloat regularWidth = 700;
@@ -84,3 +86,5 @@ void IntroPageView::layoutSubviews() {
         y += buttonHeight + buttonSpacing;
     }
 }
+
+} // namespace VelmoraPro

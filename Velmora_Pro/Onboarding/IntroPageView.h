@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace VelmoraPro {
+
 // The content of an onboarding page: a picture, a headline and a short text in light type for the
 // onboarding's dark background, centred in a column that widens on larger windows, optionally
 // followed by the last page's two buttons. A missing picture gives its room to the text.
@@ -34,3 +36,5 @@ private:
     std::shared_ptr<UIKit::UILabel> text_;
     std::vector<std::shared_ptr<UIKit::UIButton>> buttons_;
 };
+
+} // namespace VelmoraPro

@@ -11,6 +11,9 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+
+namespace VelmoraPro {
 
 void IntroPageViewController::viewDidLoad() {
     UIPageViewController::viewDidLoad();
@@ -121,3 +124,5 @@ void IntroPageViewController::didFinishAnimating(UIPageViewController&, bool,
     if (scrollFinishedHandler)
         scrollFinishedHandler();
 }
+
+} // namespace VelmoraPro

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace VelmoraPro {
+
 // The onboarding's pages, turned by swiping: seven information pages and the last page, whose
 // buttons mark the onboarding as shown and go on to the main screen. It is its own data source and
 // delegate.
@@ -42,3 +44,5 @@ private:
     void finishOnboarding();
     std::optional<std::size_t> indexOf(const UIKit::UIViewController& page) const;
 };
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include "Velmora_Pro/Palette/UIColorPL.h"
 
+namespace VelmoraPro {
+
 void IntroStartViewController::viewDidLoad() {
     IntroBaseViewController::viewDidLoad();
     if (!startPhotosButton)
@@ -21,3 +23,5 @@ void IntroStartViewController::buttonDiskTapped(UIKit::UIControl&) {
     if (buttonDiskTapHandler)
         buttonDiskTapHandler();
 }
+
+} // namespace VelmoraPro

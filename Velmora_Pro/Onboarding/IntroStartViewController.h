@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace VelmoraPro {
+
 // The last onboarding page: two buttons, either of which ends the onboarding.
 class IntroStartViewController : public IntroBaseViewController {
 public:
@@ -20,3 +22,5 @@ public:
     void buttonPhotosTapped(UIKit::UIControl& sender);
     void buttonDiskTapped(UIKit::UIControl& sender);
 };
+
+} // namespace VelmoraPro

@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace VelmoraPro {
+
 void IntroViewController::loadView() {
     UIViewController::loadView();
     // The background picture's own deep blue, for when the picture is missing.
@@ -130,3 +132,5 @@ void IntroViewController::hideButtons() {
     if (nextButton)
         nextButton->setHidden(true);
 }
+
+} // namespace VelmoraPro

@@ -9,6 +9,8 @@
 #include <any>
 #include <memory>
 
+namespace VelmoraPro {
+
 // The full-screen onboarding: the background picture, the embedded pages and a white footer under
 // the page dots. The footer's previous and next buttons stay hidden: pages turn by swiping and the
 // last page's buttons end the onboarding.
@@ -37,3 +39,5 @@ private:
     // The embedded page controller's place.
     std::shared_ptr<UIKit::UIView> containerView_;
 };
+
+} // namespace VelmoraPro

@@ -12,7 +12,7 @@
 
 using namespace UIKit;
 
-namespace OnboardingStoryboard {
+namespace VelmoraPro::OnboardingStoryboard {
 
 namespace {
 
@@ -112,4 +112,4 @@ void registerStoryboard(std::function<std::shared_ptr<UIViewController>()> mainS
                                 UIStoryboardSegueKind::presentModally);
 }
 
-} // namespace OnboardingStoryboard
+} // namespace VelmoraPro::OnboardingStoryboard

@@ -9,7 +9,7 @@
 // The storyboard "onboardingIntro" of the main bundle: the onboarding container (initial), its
 // embedded page controller, the seven information pages and the last page, with the segues
 // "embed" and "toMainStoryboard".
-namespace OnboardingStoryboard {
+namespace VelmoraPro::OnboardingStoryboard {
 
 inline constexpr const char* name = "onboardingIntro";
 inline constexpr const char* container = "introViewController";
@@ -27,4 +27,4 @@ inline constexpr const char* mainScreenReference = "mainStoryboard";
 // ends on (the main storyboard's main screen), presented full screen.
 void registerStoryboard(std::function<std::shared_ptr<UIKit::UIViewController>()> mainScreen);
 
-} // namespace OnboardingStoryboard
+} // namespace VelmoraPro::OnboardingStoryboard

@@ -10,7 +10,11 @@
 #include <cmath>
 #include <memory>
 
+using namespace OVBasePackage;
+
 using Foundation::DispatchQueue;
+
+namespace VelmoraPro {
 
 void ReviewManager::requestReview(std::int64_t withMinimalCount) {
     if (OVConfig::fragmentsFixed() < withMinimalCount)
@@ -38,3 +42,5 @@ void ReviewManager::requestReview(std::int64_t withMinimalCount) {
         });
     });
 }
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace VelmoraPro {
+
 // Asks the store for a review prompt, at most once in 30 days and only after enough finished exports.
 class ReviewManager {
 public:
@@ -14,3 +16,5 @@ public:
 
     static constexpr double minimalInterval = 2'592'000; // 30 days, in seconds
 };
+
+} // namespace VelmoraPro

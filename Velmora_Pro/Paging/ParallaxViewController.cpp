@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "Velmora_Pro/Cards/EffectView.h"
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
+#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/ClassName.h"
 #include "Foundation/DispatchQueue.h"
@@ -14,7 +14,10 @@
 #include <typeinfo>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using Foundation::NSLog;
+
+namespace VelmoraPro {
 
 namespace {
 
@@ -151,3 +154,5 @@ void ParallaxViewController::updateContentViews() {
             card->updateImageAspect();
     }
 }
+
+} // namespace VelmoraPro

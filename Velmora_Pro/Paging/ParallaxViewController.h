@@ -6,10 +6,14 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+class OVCustomEffectView;
+} // namespace OVBasePackage
 namespace UIKit {
 class UILongPressGestureRecognizer;
 }
-class OVCustomEffectView;
+
+namespace VelmoraPro {
 
 // The base of a screen that pages horizontally through one card per preset, with a background
 // that follows the pages at a slower rate. The current page is always read from the paging scroll
@@ -55,7 +59,7 @@ public:
     // accepted value to the editor `v`; a value out of range is refused with the range, and the
     // prompt comes back as it was first opened.
     void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
-                            const std::shared_ptr<OVCustomEffectView>& v);
+                            const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v);
     // Refits every preset card's picture to its image.
     void updateContentViews();
 
@@ -70,3 +74,5 @@ private:
     long pageBeforeLayout_ = 0;
     UIKit::CGFloat laidOutWidth_ = -1;
 };
+
+} // namespace VelmoraPro

@@ -1,5 +1,7 @@
 #include "Velmora_Pro/Palette/UIColorPL.h"
 
+namespace VelmoraPro {
+
 namespace {
 UIKit::UIColor rgb255(int red, int green, int blue) {
     return {red / 255.0, green / 255.0, blue / 255.0, 1.0};
@@ -21,3 +23,5 @@ UIKit::UIColor UIColorPL::navigationBackgroundColor() {
 UIKit::UIColor UIColorPL::congratsColor() {
     return rgb255(50, 123, 246);
 }
+
+} // namespace VelmoraPro

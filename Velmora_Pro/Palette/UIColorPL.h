@@ -2,6 +2,8 @@
 
 #include "UIKit/UIColor.h"
 
+namespace VelmoraPro {
+
 // The application's named colours, all opaque.
 struct UIColorPL {
     UIColorPL() = delete;
@@ -17,3 +19,5 @@ struct UIColorPL {
     // 50, 123, 246
     static UIKit::UIColor congratsColor();
 };
+
+} // namespace VelmoraPro

@@ -1,5 +1,7 @@
 #include "Velmora_Pro/Settings/Config.h"
 
+namespace VelmoraPro {
+
 namespace {
 
 // The store identifiers of the free and the pro edition.
@@ -19,3 +21,5 @@ const std::string& Config::appName() {
     static const std::string name = "Velmora Pro";
     return name;
 }
+
+} // namespace VelmoraPro

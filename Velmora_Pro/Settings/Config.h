@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+namespace VelmoraPro {
+
 // The application's configuration: its two store identifiers and its display name. Installed at
 // start-up with OVConfig::install(std::make_shared<Config>()).
-class Config : public OVConfig {
+class Config : public OVBasePackage::OVConfig {
 public:
     Config() = default;
 
@@ -22,3 +24,5 @@ protected:
     // This executable is the pro edition.
     std::int64_t appIdentifier() const override { return proAppId(); }
 };
+
+} // namespace VelmoraPro

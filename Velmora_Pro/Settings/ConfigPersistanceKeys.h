@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace VelmoraPro {
+
 // The effect settings that survive a relaunch. Raw values index the table of defaults.
 enum class ConfigPersistanceKeys : int {
     delayFeedback = 0,
@@ -23,3 +25,5 @@ enum class ConfigPersistanceKeys : int {
 std::optional<ConfigPersistanceKeys> configPersistanceKeyFromRaw(int raw);
 // The user-defaults key the value is stored under ("ConfigPersistanceKeysDelayFeedback" ...).
 const std::string& storedKey(ConfigPersistanceKeys key);
+
+} // namespace VelmoraPro

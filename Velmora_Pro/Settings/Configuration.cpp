@@ -7,6 +7,8 @@
 
 using Foundation::UserDefaults;
 
+namespace VelmoraPro {
+
 namespace {
 
 constexpr std::array<double, 12> defaults = {0.2, 15000, 0.5, 0.5, 0.5, 0.5, 500, 10, 10, 0.5, 0.5, 0};
@@ -101,3 +103,5 @@ void Configuration::setDidShowTutorial(bool shown) {
     UserDefaults::standard().setBool(tutorialKey, shown);
     UserDefaults::standard().synchronize();
 }
+
+} // namespace VelmoraPro

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace VelmoraPro {
+
 // The application's stored effect settings, over the standard user defaults.
 class Configuration {
 public:
@@ -28,3 +30,5 @@ public:
     static bool didShowTutorial();
     static void setDidShowTutorial(bool shown);
 };
+
+} // namespace VelmoraPro

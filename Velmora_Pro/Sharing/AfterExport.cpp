@@ -11,6 +11,8 @@
 #include "Velmora_Pro/Settings/Configuration.h"
 #include "Velmora_Pro/Sharing/SharingTextProvider.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro {
 
 namespace {
@@ -44,10 +46,10 @@ void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewContr
 void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
                                       MainViewController& screen) {
     auto closeHandler = handOver(screen);
-    OVBasePackage::presentVideoPublished(
-        screen, videoButtons, "", transcriptionAppId, Configuration::backendKey(), audio,
-        video.absoluteString(), video.lastPathComponent(), std::make_shared<SharingTextProvider>(),
-        UIColorPL::navigationBackgroundColor(), UIKit::UIColor::whiteColor(), std::move(closeHandler));
+    presentVideoPublished(screen, videoButtons, "", transcriptionAppId, Configuration::backendKey(), audio,
+                          video.absoluteString(), video.lastPathComponent(),
+                          std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
+                          UIKit::UIColor::whiteColor(), std::move(closeHandler));
 }
 
 std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> screen) {

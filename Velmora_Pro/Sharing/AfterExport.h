@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-class MainViewController;
-
 // The steps after a finished export: the after-export screen over the main screen, and the main
 // screen and engine brought back when it closes. Main thread.
 namespace VelmoraPro {
+
+class MainViewController;
 
 // The transcription service knows this application by this identifier.
 inline constexpr const char* transcriptionAppId = "velmora_pro";

@@ -8,7 +8,8 @@
 
 using Foundation::NSLocalizedString;
 using namespace UIKit;
-using namespace VelmoraPro;
+
+namespace VelmoraPro {
 
 namespace {
 constexpr std::array<const char*, 7> textServices{UIActivityTypeMail,
@@ -38,3 +39,5 @@ SharingTextProvider::subjectForActivityType(const std::optional<UIActivityType>&
         return NSLocalizedString("Mastered with Velmora");
     return {};
 }
+
+} // namespace VelmoraPro

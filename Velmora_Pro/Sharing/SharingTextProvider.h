@@ -2,6 +2,8 @@
 
 #include "UIKit/UIActivityItemProvider.h"
 
+namespace VelmoraPro {
+
 // The text that goes with an exported file into the share sheet: a line with the store link for
 // mail, messages and the posting services, nothing for services that only take the file.
 class SharingTextProvider : public UIKit::UIActivityItemProvider {
@@ -14,3 +16,5 @@ public:
     std::string
     subjectForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
 };
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include "OVBasePackage/Config/OVConfig.h"
 
+using namespace OVBasePackage;
+
 namespace VelmoraPro::StoreLink {
 
 std::string storeLink() {

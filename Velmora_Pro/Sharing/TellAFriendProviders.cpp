@@ -6,7 +6,8 @@
 
 using Foundation::NSLocalizedString;
 using namespace UIKit;
-using namespace VelmoraPro;
+
+namespace VelmoraPro {
 
 std::optional<UIActivityItem>
 TellAFriendTextProvider::itemForActivityType(const std::optional<UIActivityType>& activityType) const {
@@ -36,3 +37,5 @@ TellAFriendImageProvider::itemForActivityType(const std::optional<UIActivityType
         return std::nullopt;
     return image;
 }
+
+} // namespace VelmoraPro

@@ -2,6 +2,8 @@
 
 #include "UIKit/UIActivityItemProvider.h"
 
+namespace VelmoraPro {
+
 // What the side menu's tell-a-friend entry shares: an invitation with the store link, and a
 // picture sized for the service.
 class TellAFriendTextProvider : public UIKit::UIActivityItemProvider {
@@ -28,3 +30,5 @@ public:
     std::optional<UIKit::UIActivityItem>
     itemForActivityType(const std::optional<UIKit::UIActivityType>& activityType) const override;
 };
+
+} // namespace VelmoraPro

@@ -99,6 +99,11 @@ struct VideoMaker::Run : std::enable_shared_from_this<Run> {
     void exportFinished(const std::shared_ptr<AVAssetExportSession>& session, const Foundation::URL& output);
 };
 
+const std::shared_ptr<VideoMaker>& VideoMaker::shared() {
+    static const std::shared_ptr<VideoMaker> maker = std::make_shared<VideoMaker>();
+    return maker;
+}
+
 std::shared_ptr<AVAssetExportSession> VideoMaker::audioExportSession() const {
     std::lock_guard lock(sessionMutex_);
     return audioExportSession_;

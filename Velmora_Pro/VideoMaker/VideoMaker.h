@@ -28,6 +28,9 @@ public:
     using Completion = std::function<void(bool success, std::optional<Foundation::URL> url,
                                           std::optional<Foundation::Error> error)>;
 
+    // The maker the export flow uses; made on first use (main thread).
+    static const std::shared_ptr<VideoMaker>& shared();
+
     static constexpr const char* kSilentVideoName = "velmora_temp_mute_video.m4v";
     static constexpr const char* kVideoName = "Velmora.m4v";
 

@@ -19,6 +19,9 @@ require_tools xvfb-run dbus-run-session xdotool ffmpeg
 
 # The file dialog is the application's second visible window, titled "Open".
 dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+# Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
+# build) comes a while after it shows.
+dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 hint_clicked() { click 640 512; }
 import_clicked() { click 1176 48; }
 
@@ -28,6 +31,7 @@ dialog_opened_by() {
   sleep "$patience" # as a person takes a moment: the screen's controls fade back in after a dialog
   "$1"
   within 10 dialog_shown || return 1
+  within 10 dialog_focused || return 1
   if [ "${2:-}" = open ]; then
     xdotool type --delay 5 "$file"
     xdotool key Return

@@ -62,10 +62,10 @@ struct EngineTestRig {
         return Foundation::URL::fileURL(path.string());
     }
 
-    static AudioGraph::ManualDevice& device(OVAudioEngine& engine) {
+    static AudioGraph::ManualDevice& device(OVBasePackage::OVAudioEngine& engine) {
         return static_cast<AudioGraph::ManualDevice&>(*engine.engine->device());
     }
-    static void pull(OVAudioEngine& engine, double seconds) {
+    static void pull(OVBasePackage::OVAudioEngine& engine, double seconds) {
         for (int64_t left = std::llround(seconds * 44100); left > 0; left -= 512)
             device(engine).pull(uint32_t(std::min<int64_t>(512, left)));
         TestSupport::runUntilIdle();

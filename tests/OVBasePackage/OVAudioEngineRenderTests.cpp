@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace OVBasePackage;
+
 namespace {
 
 OVExportConfiguration exportConfiguration(OVExportAudioFormat format, bool duck3DB) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace OVBasePackage;
+
 using AudioGraph::PlayerStatus;
 
 namespace {

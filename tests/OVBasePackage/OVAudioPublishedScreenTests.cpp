@@ -24,6 +24,7 @@
 #include <iterator>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using Config = OVPublishedButtonConfig;
 using TestSupport::advance;
 using TestSupport::runUntilIdle;

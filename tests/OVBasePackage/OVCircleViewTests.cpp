@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace OVBasePackage;
+
 namespace {
 
 TEST(OVCircleViewTest, CornerRadiusFollowsHalfTheWidthOnEveryLayout) {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace OVBasePackage;
+
 namespace {
 
 TEST(OVColorHexTest, ParsesSixAndEightDigitsAndRejectsTheRest) {

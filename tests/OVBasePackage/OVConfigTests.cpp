@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace OVBasePackage;
+
 using Foundation::Date;
 using Foundation::UserDefaults;
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+using namespace OVBasePackage;
+
 using Foundation::allCases;
 using Foundation::fromRawValue;
 using Foundation::rawValue;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace OVBasePackage;
+
 using Foundation::URL;
 namespace fs = std::filesystem;
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using TestSupport::advance;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

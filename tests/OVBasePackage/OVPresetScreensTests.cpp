@@ -21,6 +21,7 @@
 
 using TestSupport::advance;
 using namespace UIKit;
+using namespace OVBasePackage;
 namespace fs = std::filesystem;
 
 namespace {

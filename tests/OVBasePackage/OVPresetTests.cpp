@@ -11,6 +11,8 @@
 #include <fstream>
 #include <regex>
 
+using namespace OVBasePackage;
+
 using Foundation::URL;
 namespace fs = std::filesystem;
 

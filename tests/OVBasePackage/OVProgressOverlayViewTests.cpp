@@ -17,6 +17,7 @@
 #include <numbers>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using TestSupport::advance;
 
 namespace {

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <optional>
 
 using namespace UIKit;
+using namespace OVBasePackage;
 using TestSupport::advance;
 using TestSupport::runUntilIdle;
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <optional>
 
+using namespace OVBasePackage;
+
 using TestSupport::advance;
 using TestSupport::LoopbackServer;
 using TestSupport::runUntilIdle;

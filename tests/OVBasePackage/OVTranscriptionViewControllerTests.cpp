@@ -31,6 +31,7 @@ using TestSupport::advance;
 using TestSupport::LoopbackServer;
 using TestSupport::runUntilIdle;
 using namespace UIKit;
+using namespace OVBasePackage;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace AudioToolbox;
+using namespace OVBasePackage;
 
 namespace {
 

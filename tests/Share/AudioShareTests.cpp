@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace Share;
+
 namespace {
 
 using Foundation::Data;

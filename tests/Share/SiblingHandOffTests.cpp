@@ -7,6 +7,7 @@
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "support/ExternalTools.h"
+#include "support/SchemeHandler.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -22,9 +23,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Share;
+
 namespace {
 
 using Foundation::Data;
+using TestSupport::SchemeHandler;
 using UIKit::UIAlertController;
 namespace fs = std::filesystem;
 constexpr std::size_t MiB = 1024 * 1024;
@@ -33,59 +37,6 @@ Data readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Registers a handler program for URL schemes in the scratch home (a desktop entry and
-// `xdg-mime default`); the handler writes each URL it is started with into a pipe the test reads.
-class SchemeHandler {
-public:
-    SchemeHandler(const fs::path& folder, const std::vector<std::string>& schemes)
-        : fifo_(folder / "handled") {
-        // Only these schemes are handled: earlier registrations are forgotten.
-        fs::remove(fs::path(std::getenv("XDG_CONFIG_HOME")) / "mimeapps.list");
-        fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")) / "applications");
-        fs::remove(fifo_);
-        EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-        const auto script = folder / "handler.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo_.string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        const auto applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
-        fs::create_directories(applications);
-        std::string types;
-        for (const auto& scheme : schemes)
-            types += "x-scheme-handler/" + scheme + ";";
-        std::ofstream(applications / "sibling-handler.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Sibling\nExec=" << script.string()
-            << " %u\nMimeType=" << types << "\n";
-        for (const auto& scheme : schemes) {
-            EXPECT_EQ(
-                TestSupport::runCommand("xdg-mime default sibling-handler.desktop x-scheme-handler/" + scheme)
-                    .status,
-                0);
-        }
-        setenv("WAYLAND_DISPLAY", "velmora-test", 1); // xdg-open consults handlers only with a display
-    }
-    ~SchemeHandler() { unsetenv("WAYLAND_DISPLAY"); }
-
-    // The URL the handler received, waiting for the outside program with a generous bound.
-    std::string receivedURL() const {
-        const int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
-        std::string received;
-        for (int rounds = 0; rounds < 200 && received.find('\n') == std::string::npos; ++rounds) {
-            pollfd waiting{fd, POLLIN, 0};
-            if (poll(&waiting, 1, 100) == 1 && (waiting.revents & POLLIN)) {
-                char chunk[512];
-                const ssize_t got = read(fd, chunk, sizeof chunk);
-                if (got > 0)
-                    received.append(chunk, std::size_t(got));
-            }
-        }
-        close(fd);
-        return received.substr(0, received.find('\n'));
-    }
-
-private:
-    fs::path fifo_;
-};
 
 class SiblingHandOffTest : public ::testing::Test {
 protected:

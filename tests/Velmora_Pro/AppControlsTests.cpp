@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -13,6 +13,9 @@
 
 #include <fstream>
 
+using namespace OVBasePackage;
+using namespace VelmoraPro;
+
 using Foundation::URL;
 using UIKit::UIViewController;
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
 #include "MasteringModel/Presets/FilterConstructor.h"
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 
 #include "Foundation/Log.h"
@@ -20,6 +20,8 @@
 #include <filesystem>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -16,14 +16,14 @@
 // is built, with a scratch home so that the user defaults start empty.
 template <typename Editor> struct EffectEditorFixture {
     EngineTestRig rig;
-    std::shared_ptr<VLAudioEngine> engine;
+    std::shared_ptr<VelmoraPro::VLAudioEngine> engine;
     std::shared_ptr<UIKit::UIWindow> window;
     std::shared_ptr<Editor> editor;
 
     explicit EffectEditorFixture(UIKit::CGSize size = {390, 844}, bool freshDefaults = true) {
         if (freshDefaults)
             Foundation::UserDefaults::resetStandardUserDefaults();
-        engine = std::make_shared<VLAudioEngine>();
+        engine = std::make_shared<VelmoraPro::VLAudioEngine>();
         engine->construct();
         window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
     }
@@ -69,8 +69,8 @@ template <typename Editor> struct EffectEditorFixture {
         TestSupport::runUntilIdle();
     }
 
-    static double stored(ConfigPersistanceKeys key) {
-        return Foundation::UserDefaults::standard().doubleForKey(storedKey(key)).value_or(-1);
+    static double stored(VelmoraPro::ConfigPersistanceKeys key) {
+        return Foundation::UserDefaults::standard().doubleForKey(VelmoraPro::storedKey(key)).value_or(-1);
     }
 
     size_t logCount(const std::string& text) const {

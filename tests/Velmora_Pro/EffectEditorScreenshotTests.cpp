@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace VelmoraPro;
+
 namespace {
 
 // The editor presented over the main screen of a window of `size`, its effect switched on when

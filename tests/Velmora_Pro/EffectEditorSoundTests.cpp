@@ -13,6 +13,8 @@
 
 #include <sstream>
 
+using namespace VelmoraPro;
+
 // Renders of an impulse through the engine, set up through the effect editors, measured by a numpy
 // script beside this file (tests/Velmora_Pro/judge_effect_render.py).
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using Key = ConfigPersistanceKeys;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "UIKit/BundleResources.h"
@@ -15,6 +15,8 @@
 #include <vector>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 
 namespace {

@@ -56,7 +56,9 @@ struct ExportFixture : MainScreenFixture {
         TestSupport::advance(0.5); // the overlay's fade-out
     }
 
-    bool overlayShown() { return OverlayElements::find(overlayHost(*screen)).box != nullptr; }
+    bool overlayShown() {
+        return OVBasePackage::OverlayElements::find(OVBasePackage::overlayHost(*screen)).box != nullptr;
+    }
 
     static std::filesystem::path temporary(const std::string& name) {
         return Foundation::temporaryFolder() / name;

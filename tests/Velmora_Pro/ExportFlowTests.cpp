@@ -13,6 +13,7 @@
 #include <sstream>
 
 using namespace VelmoraPro;
+using namespace OVBasePackage;
 using Export = VelmoraPro::ExportType;
 using TestSupport::ffprobeValue;
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace OVBasePackage;
+
 namespace {
 
 void shoot(ExportFixture& f, const char* name) {

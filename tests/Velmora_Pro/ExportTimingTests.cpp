@@ -12,6 +12,7 @@
 #include <iterator>
 
 using namespace VelmoraPro;
+using namespace OVBasePackage;
 using Export = VelmoraPro::ExportType;
 
 namespace {

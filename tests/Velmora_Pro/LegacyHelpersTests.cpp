@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 using VelmoraExtension::BQDSP;
 
 namespace {

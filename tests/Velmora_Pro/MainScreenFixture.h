@@ -18,15 +18,15 @@
 // The main screen in a phone-sized window on the manual clock and device, with a scratch home.
 struct MainScreenFixture {
     EngineTestRig rig;
-    std::shared_ptr<VLAudioEngine> engine;
+    std::shared_ptr<VelmoraPro::VLAudioEngine> engine;
     std::shared_ptr<UIKit::UIWindow> window;
-    std::shared_ptr<MainViewController> screen;
+    std::shared_ptr<VelmoraPro::MainViewController> screen;
 
     explicit MainScreenFixture(UIKit::CGSize size = {390, 844}) {
         Foundation::UserDefaults::resetStandardUserDefaults();
-        engine = std::make_shared<VLAudioEngine>();
+        engine = std::make_shared<VelmoraPro::VLAudioEngine>();
         window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
-        screen = std::make_shared<MainViewController>(engine);
+        screen = std::make_shared<VelmoraPro::MainViewController>(engine);
     }
     ~MainScreenFixture() {
         UIKit::UIViewController::setRootViewController(*window, nullptr);

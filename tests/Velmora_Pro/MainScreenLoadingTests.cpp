@@ -10,6 +10,7 @@
 #include <fstream>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVPresetStruct.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
-#include "Velmora_Pro/Cards/EffectView.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace OVBasePackage;
+
 namespace {
 
 // A few seconds of a decaying, swelling tone so the waveform has a shape worth looking at.

@@ -5,14 +5,15 @@
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UISwitch.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
-#include "Velmora_Pro/App/UnbuiltScreenViewController.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"
+#include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace VelmoraPro;
 
 namespace {
 
@@ -93,16 +94,29 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
     EXPECT_EQ(f.logCount("is not available yet"), 0u);
 }
 
-TEST(MainScreenSegues, ReelAndVideoExportAreRegisteredAndOnlyLog) {
+TEST(MainScreenSegues, ReelAndVideoExportOpenTheSpanScreenWithTheEngineAndTheWaveform) {
     StoryboardMainScreen f;
     f.show();
-    for (const char* segue : {"toReelExport", "toVideoExport"}) {
-        SCOPED_TRACE(segue);
-        EXPECT_TRUE(f.screen->performSegue(segue, {}));
+    const struct {
+        const char* segue;
+        VelmoraPro::ExportType mode;
+    } cases[] = {{"toReelExport", VelmoraPro::ExportType::reel},
+                 {"toVideoExport", VelmoraPro::ExportType::video}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.segue);
+        EXPECT_TRUE(f.screen->performSegue(c.segue, {}));
         TestSupport::advance(UIViewController::transitionDuration);
+        auto reel = std::dynamic_pointer_cast<VelmoraPro::ReelExportViewController>(
+            f.screen->presentedViewController());
+        ASSERT_TRUE(reel);
+        EXPECT_EQ(reel->audioEngine, f.engine);
+        EXPECT_EQ(reel->waveData, f.views().waveform().points());
+        EXPECT_EQ(reel->exportMode, c.mode);
+        reel->cancelButton->sendActions(UIControlEventTouchUpInside);
         TestSupport::advance(UIViewController::transitionDuration);
         EXPECT_FALSE(f.screen->presentedViewController());
     }
     EXPECT_EQ(f.logCount("Exporting as video"), 2u);
-    EXPECT_EQ(f.logCount("The screen ReelExportViewController is not available yet"), 2u);
+    EXPECT_EQ(f.logCount("Cancel tapped"), 2u);
+    EXPECT_EQ(f.logCount("Canceled"), 2u);
 }

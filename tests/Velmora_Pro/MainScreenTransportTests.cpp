@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

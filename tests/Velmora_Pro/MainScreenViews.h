@@ -42,7 +42,8 @@ struct MainScreenViews {
     // Whether `button` draws the main screen's icon `icon`, at whatever size it draws it.
     static bool showsIcon(const UIKit::UIButton& button, char32_t icon) {
         const UIKit::UIImage image = button.currentImage();
-        return image && image.pngData() == MainScreenIcons::image(icon, image.size().width).pngData();
+        return image &&
+               image.pngData() == VelmoraPro::MainScreenIcons::image(icon, image.size().width).pngData();
     }
 
     UIKit::UIButton& button(const std::string& title) const {
@@ -65,8 +66,10 @@ struct MainScreenViews {
         return find<UIKit::UILabel>(root, [&](UIKit::UILabel& l) { return l.text() == text; }) != nullptr;
     }
 
-    UIKit::UIButton& exportButton() const { return iconButton(MainScreenIcons::share, "export"); }
-    UIKit::UIButton& importButton() const { return iconButton(MainScreenIcons::restart, "import"); }
+    UIKit::UIButton& exportButton() const { return iconButton(VelmoraPro::MainScreenIcons::share, "export"); }
+    UIKit::UIButton& importButton() const {
+        return iconButton(VelmoraPro::MainScreenIcons::restart, "import");
+    }
     // The hint shown while no file is loaded.
     UIKit::UIView& importHint() const {
         return *label("Tap here to open an audio file, or drop one on this window").superview();
@@ -79,15 +82,18 @@ struct MainScreenViews {
     UIKit::UIView& toolbar() const { return *button("Bypass").superview(); }
     UIKit::UIButton& playPauseButton() const {
         return only<UIKit::UIButton>(toolbar(), "play button", [](UIKit::UIButton& b) {
-            return showsIcon(b, MainScreenIcons::play) || showsIcon(b, MainScreenIcons::pause);
+            return showsIcon(b, VelmoraPro::MainScreenIcons::play) ||
+                   showsIcon(b, VelmoraPro::MainScreenIcons::pause);
         });
     }
     UIKit::UISlider& progressSlider() const {
         return only<UIKit::UISlider>(toolbar(), "progress slider", [](UIKit::UISlider& s) {
-            return dynamic_cast<ThumbTextSlider*>(&s) == nullptr;
+            return dynamic_cast<OVBasePackage::ThumbTextSlider*>(&s) == nullptr;
         });
     }
-    ThumbTextSlider& gainSlider() const { return only<ThumbTextSlider>(toolbar(), "gain slider"); }
+    OVBasePackage::ThumbTextSlider& gainSlider() const {
+        return only<OVBasePackage::ThumbTextSlider>(toolbar(), "gain slider");
+    }
     // The length: the label right of the progress slider.
     UIKit::UILabel& durationLabel() const {
         const UIKit::UISlider& progress = progressSlider();
@@ -95,7 +101,9 @@ struct MainScreenViews {
             return l.frame().origin.x > progress.frame().origin.x;
         });
     }
-    VolumeMeterView& volumeMeter() const { return only<VolumeMeterView>(root, "volume meter"); }
+    VelmoraPro::VolumeMeterView& volumeMeter() const {
+        return only<VelmoraPro::VolumeMeterView>(root, "volume meter");
+    }
     WaveformKit::WaveformPlotView& waveform() const {
         return only<WaveformKit::WaveformPlotView>(root, "waveform");
     }

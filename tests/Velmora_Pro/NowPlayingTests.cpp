@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace Services;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <algorithm>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 using TestSupport::runUntilIdle;
 

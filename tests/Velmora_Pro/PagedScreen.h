@@ -8,7 +8,7 @@
 
 // A paged screen like the main screen: the background and the pages fill the view, every page is
 // as wide as the paging scroll view, and the background is `backgroundWidths` views wide.
-class PagedScreen : public ParallaxViewController {
+class PagedScreen : public VelmoraPro::ParallaxViewController {
 public:
     PagedScreen(int pageCount, UIKit::CGFloat backgroundWidths)
         : pageCount(pageCount), backgroundWidths(backgroundWidths) {}
@@ -26,7 +26,7 @@ public:
         const UIKit::CGSize size = mainScrollView->bounds().size;
         mainScrollView->setContentSize({size.width * pageCount, size.height});
         bgScrollView->setContentSize({size.width * backgroundWidths, size.height});
-        ParallaxViewController::viewDidLayoutSubviews();
+        VelmoraPro::ParallaxViewController::viewDidLayoutSubviews();
     }
 
     const int pageCount;

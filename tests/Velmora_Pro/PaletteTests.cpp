@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+using namespace VelmoraPro;
+
 TEST(UIColorPL, NamedColoursAreOpaqueWithTheirComponents) {
     struct Case {
         std::string name;

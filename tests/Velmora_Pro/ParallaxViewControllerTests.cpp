@@ -1,4 +1,4 @@
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
+#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
@@ -19,6 +19,8 @@
 #include <vector>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using TestSupport::advance;
 
 namespace {
@@ -279,8 +281,9 @@ TEST(TypedFrequency, WholeTextMustBeANumber) {
     const struct {
         const char* text;
         float value;
-    } cases[] = {{"500", 500}, {"0.5", 0.5f}, {"-20", -20}, {"", 0},
-                 {" 500", 0},  {"500 ", 0},   {"5OO", 0},   {"nan", 0}};
+    } cases[] = {{"500", 500}, {"0.5", 0.5f}, {"-20", -20}, {"+500", 500}, {"1e3", 1000},
+                 {"", 0},      {" 500", 0},   {"500 ", 0},  {"5OO", 0},    {"nan", 0},
+                 {"inf", 0},   {"0x1F4", 0},  {"12abc", 0}, {"1e99", 0},   {"+-5", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(typedFrequency(c.text), c.value) << "'" << c.text << "'";
 }

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+using namespace OVBasePackage;
+using namespace VelmoraPro;
+
 using Foundation::Date;
 using Services::SKStoreReviewController;
 using TestSupport::runUntilIdle;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+using namespace VelmoraPro;
+
 using Foundation::UserDefaults;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 std::string text(const std::optional<UIActivityItem>& item) {

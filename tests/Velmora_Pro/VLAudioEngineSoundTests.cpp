@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 
+using namespace VelmoraPro;
+
 using VelmoraPro::Filter;
 
 namespace {

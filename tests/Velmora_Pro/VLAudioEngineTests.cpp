@@ -12,6 +12,8 @@
 #include <mutex>
 
 using namespace AudioGraph;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 using VelmoraPro::Filter;
 using VelmoraPro::FilterConstructor;
 

@@ -11,6 +11,8 @@
 #include <string>
 
 using namespace UIKit;
+using namespace OVBasePackage;
+using namespace VelmoraPro;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+using namespace Share;
+
 namespace {
 
 void check(bool holds) {

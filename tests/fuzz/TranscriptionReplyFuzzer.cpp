@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+using namespace OVBasePackage;
+
 namespace {
 
 // The key the replies are read with: shaped like a real one, and spelt differently inside JSON.

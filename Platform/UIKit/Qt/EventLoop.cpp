@@ -8,8 +8,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
 
 namespace UIKit {
 
@@ -49,6 +55,22 @@ private:
 };
 
 RunLoopPump* pump = nullptr;
+bool applicationIsOurs = false;
+
+bool canConnectToDisplay(const char* display) {
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool connected = connection && xcb_connection_has_error(connection) == 0;
+    if (connection)
+        xcb_disconnect(connection);
+    return connected;
+}
+
+bool olderToolkitIsLoaded() {
+    void* library = dlopen("libQt5Core.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library != nullptr;
+}
 
 } // namespace
 
@@ -66,6 +88,40 @@ int EventLoop::run() {
 
 void EventLoop::quit(int exitCode) {
     QCoreApplication::exit(exitCode);
+}
+
+std::optional<std::string> EventLoop::reasonEmbeddingIsImpossible() {
+    if (QCoreApplication::instance() && !applicationIsOurs)
+        return "the host runs a Qt application object of its own";
+    if (olderToolkitIsLoaded())
+        return "the host has Qt 5 loaded, which cannot run beside Qt 6";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "there is no X display (DISPLAY is not set)";
+    if (!canConnectToDisplay(display))
+        return std::string("the X display ") + display + " does not answer";
+    return std::nullopt;
+}
+
+void EventLoop::prepareEmbedded() {
+    if (!QCoreApplication::instance()) {
+        // The application object sets the process's locale from the environment; the host's
+        // number formatting must not change under it.
+        const std::string locale = std::setlocale(LC_ALL, nullptr);
+        static int argc = 3;
+        static char name[] = "velmora-pro-ui", option[] = "-platform", platform[] = "xcb";
+        static char* argv[] = {name, option, platform, nullptr};
+        new QApplication(argc, argv); // lives for the rest of the process
+        std::setlocale(LC_ALL, locale.c_str());
+        applicationIsOurs = true;
+    }
+    prepare();
+}
+
+void EventLoop::processEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Foundation::RunLoop::main().runDueTasks();
 }
 
 } // namespace UIKit

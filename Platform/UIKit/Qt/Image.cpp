@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageIOHandler>
 #include <QImageReader>
 
 #include <map>
@@ -32,19 +33,71 @@ UIImage UIImage::empty() {
     return fromBitmap(std::make_shared<Bitmap>(), 1);
 }
 
-UIImage UIImage::contentsOfFile(const std::filesystem::path& path) {
-    QImageReader reader(QString::fromStdString(path.string()));
+namespace {
+
+UIImageOrientation orientationOf(QImageIOHandler::Transformations transformation) {
+    switch (transformation) {
+    case QImageIOHandler::TransformationMirror:
+        return UIImageOrientation::upMirrored;
+    case QImageIOHandler::TransformationRotate180:
+        return UIImageOrientation::down;
+    case QImageIOHandler::TransformationFlip:
+        return UIImageOrientation::downMirrored;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return UIImageOrientation::leftMirrored;
+    case QImageIOHandler::TransformationRotate90:
+        return UIImageOrientation::right;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return UIImageOrientation::rightMirrored;
+    case QImageIOHandler::TransformationRotate270:
+        return UIImageOrientation::left;
+    default:
+        return UIImageOrientation::up;
+    }
+}
+
+// A PNG or JPEG of `byteCount` bytes from `reader`, its pixels as stored and its orientation; no
+// image for another format or a picture whose declared size is refused before decoding.
+UIImage decodeBounded(QImageReader& reader, qint64 byteCount, CGFloat scale) {
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return {};
+    const QSize declared = reader.size();
+    const qint64 pixels = declared.isValid() ? qint64(declared.width()) * declared.height() : 0;
+    if (pixels <= 0 || pixels > UIImage::maximumDecodedPixels ||
+        pixels > byteCount * UIImage::maximumPixelsPerByte)
+        return {};
     QImage image = reader.read();
+    if (image.isNull() || image.size() != declared)
+        return {};
+    return QtBridge::imageFromQImage(std::move(image), scale)
+        .withOrientation(orientationOf(reader.transformation()));
+}
+
+} // namespace
+
+UIImage UIImage::contentsOfFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec))
+        return {};
+    QImageReader reader(QString::fromStdString(path.string()));
     const CGFloat scale = path.stem().string().ends_with("@2x")   ? 2
                           : path.stem().string().ends_with("@3x") ? 3
                                                                   : 1;
-    return QtBridge::imageFromQImage(std::move(image), scale);
+    return decodeBounded(reader, qint64(length), scale);
 }
 
 UIImage UIImage::fromData(const std::vector<std::uint8_t>& bytes, CGFloat scale) {
-    QImage image;
-    image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-    return QtBridge::imageFromQImage(std::move(image), scale);
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decodeBounded(reader, qint64(bytes.size()), scale);
 }
 
 UIImage UIImage::named(const std::string& name) {
@@ -87,7 +140,14 @@ int UIImage::pixelHeight() const {
 }
 
 CGSize UIImage::size() const {
-    return {pixelWidth() / scale_, pixelHeight() / scale_};
+    const CGSize stored{pixelWidth() / scale_, pixelHeight() / scale_};
+    return QtBridge::isQuarterTurned(orientation_) ? CGSize{stored.height, stored.width} : stored;
+}
+
+UIImage UIImage::withOrientation(UIImageOrientation orientation) const {
+    UIImage image = *this;
+    image.orientation_ = orientation;
+    return image;
 }
 
 UIColor UIImage::pixelColor(int x, int y) const {
@@ -127,6 +187,7 @@ UIImage UIImage::withTintColor(const UIColor& color) const {
     image.capInsets_ = capInsets_;
     image.resizingMode_ = resizingMode_;
     image.renderingMode_ = UIImageRenderingMode::alwaysOriginal;
+    image.orientation_ = orientation_;
     return image;
 }
 

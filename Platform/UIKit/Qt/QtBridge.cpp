@@ -98,7 +98,47 @@ UIImage imageFromQImage(QImage image, CGFloat scale) {
     return UIImage::fromBitmap(std::move(bitmap), scale);
 }
 
+bool isQuarterTurned(UIImageOrientation orientation) {
+    switch (orientation) {
+    case UIImageOrientation::left:
+    case UIImageOrientation::right:
+    case UIImageOrientation::leftMirrored:
+    case UIImageOrientation::rightMirrored:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
+// How the stored pixels are turned for display: mirrored left to right first (when asked), then
+// turned clockwise by the angle.
+struct DisplayTurn {
+    bool mirrored;
+    double clockwiseDegrees;
+};
+DisplayTurn displayTurn(UIImageOrientation orientation) {
+    switch (orientation) {
+    case UIImageOrientation::up:
+        return {false, 0};
+    case UIImageOrientation::upMirrored:
+        return {true, 0};
+    case UIImageOrientation::down:
+        return {false, 180};
+    case UIImageOrientation::downMirrored:
+        return {true, 180};
+    case UIImageOrientation::right:
+        return {false, 90};
+    case UIImageOrientation::rightMirrored:
+        return {true, 90};
+    case UIImageOrientation::left:
+        return {false, 270};
+    case UIImageOrientation::leftMirrored:
+        return {true, 270};
+    }
+    return {false, 0};
+}
+
 QImage tinted(const QImage& source, const QColor& tint) {
     QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(source.devicePixelRatio());
@@ -121,7 +161,20 @@ void drawImage(QPainter& painter, const UIImage& image, const QRectF& target, co
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!image.isResizable()) {
-        painter.drawImage(target, source, QRectF(0, 0, source.width(), source.height()));
+        const DisplayTurn turn = displayTurn(image.imageOrientation());
+        QRectF stored = target;
+        if (turn.mirrored || turn.clockwiseDegrees != 0) {
+            // The stored pixels are drawn about the target's centre, turned into place.
+            const QSizeF size = isQuarterTurned(image.imageOrientation())
+                                    ? QSizeF(target.height(), target.width())
+                                    : target.size();
+            painter.translate(target.center());
+            painter.rotate(turn.clockwiseDegrees);
+            if (turn.mirrored)
+                painter.scale(-1, 1);
+            stored = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+        }
+        painter.drawImage(stored, source, QRectF(0, 0, source.width(), source.height()));
         painter.restore();
         return;
     }

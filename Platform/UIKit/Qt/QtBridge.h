@@ -57,6 +57,8 @@ void prepareDevice(QImage& image);
 QPaintDevice& measuringDevice();
 
 UIImage imageFromQImage(QImage image, CGFloat scale);
+// Whether `orientation` turns the stored pixels by a quarter, so that width and height swap.
+bool isQuarterTurned(UIImageOrientation orientation);
 // Draws `image` into `target` honouring cap insets and tinting template images with `tint`.
 void drawImage(QPainter& painter, const UIImage& image, const QRectF& target, const QColor* tint);
 

@@ -310,12 +310,37 @@ UIWindow::Host::Host(UIWindow& window, const std::string& title) {
         QtBridge::string(title.empty() ? Foundation::ProductIdentity::current().name : title));
 }
 
-UIWindow::Host::~Host() = default;
+UIWindow::Host::~Host() {
+    // The widget's native window is a child of the foreign one: it goes first.
+    widget.reset();
+    foreignParent.reset();
+}
 
 void UIWindow::Host::show() {
     widget->show();
     widget->raise();
     widget->activateWindow();
+}
+
+bool UIWindow::Host::embed(std::uintptr_t parent) {
+    if (!parent)
+        return false;
+    foreignParent.reset(QWindow::fromWinId(static_cast<WId>(parent)));
+    if (!foreignParent)
+        return false;
+    widget->setAttribute(Qt::WA_NativeWindow);
+    widget->winId(); // makes the native window, so that it can be given its parent
+    QWindow* own = widget->windowHandle();
+    if (!own)
+        return false;
+    own->setParent(foreignParent.get());
+    widget->move(0, 0);
+    widget->show();
+    return true;
+}
+
+std::uintptr_t UIWindow::Host::nativeWindow() const {
+    return widget->windowHandle() ? static_cast<std::uintptr_t>(widget->winId()) : 0;
 }
 
 void UIWindow::Host::update() {

@@ -2,6 +2,9 @@
 
 #include "UIKit/UIWindow.h"
 
+#include <QWindow>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,11 +16,14 @@ struct UIWindow::Host {
     Host(UIWindow& window, const std::string& title);
     ~Host();
     void show();
+    bool embed(std::uintptr_t parent);
+    std::uintptr_t nativeWindow() const;
     void update();
     void setTitle(const std::string& title);
 
     struct Widget;
     std::unique_ptr<Widget> widget;
+    std::unique_ptr<QWindow> foreignParent; // the other program's window we are embedded in
 };
 
 } // namespace UIKit

@@ -4,6 +4,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace OVBasePackage {
+
 // The publisher's applications a promotion can be shown for.
 enum class OVAdvertiserApp { velmora, tavik, oskel };
 
@@ -11,3 +13,5 @@ enum class OVAdvertiserApp { velmora, tavik, oskel };
 struct OVAdvertiser {
     static void advertise(OVAdvertiserApp in, UIKit::UIViewController& viewController);
 };
+
+} // namespace OVBasePackage

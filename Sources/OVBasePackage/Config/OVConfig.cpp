@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace OVBasePackage {
+
 namespace {
 
 const char* const lastRatingDateKey = "LastRatingDate";
@@ -92,3 +94,5 @@ void OVConfig::setDidShowIntro(bool shown) {
     defaults().setBool(didShowIntroKey, shown);
     defaults().synchronize();
 }
+
+} // namespace OVBasePackage

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace OVBasePackage {
+
 // Process-wide facts and counters, kept in the standard user defaults. Every member is used through
 // the class; each write is followed by a synchronise.
 //
@@ -55,3 +57,5 @@ protected:
     // The running application's own identifier; the free one unless overridden.
     virtual std::int64_t appIdentifier() const { return freeAppIdentifier(); }
 };
+
+} // namespace OVBasePackage

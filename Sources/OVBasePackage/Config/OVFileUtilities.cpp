@@ -10,6 +10,8 @@ using Foundation::FileManager;
 using Foundation::NSLog;
 using Foundation::URL;
 
+namespace OVBasePackage {
+
 namespace {
 
 const char* const importCacheComponent = "Caches/ImportCache";
@@ -107,3 +109,5 @@ std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
     }
     return destination;
 }
+
+} // namespace OVBasePackage

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace OVBasePackage {
+
 // Emptying the application's folders and taking in files handed to the application.
 // The import cache is "Caches/ImportCache" of the Library folder.
 class OVFileUtilities {
@@ -20,3 +22,5 @@ public:
     // is returned as it is.
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source);
 };
+
+} // namespace OVBasePackage

@@ -14,6 +14,8 @@ using AVFoundation::AVAudioSessionNotification;
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
 
+namespace OVBasePackage {
+
 OVAudioEngine::OVAudioEngine()
     : outputMixer(std::make_shared<Mixer>()), engine(std::make_shared<AudioGraph::AudioEngine>()) {
     setupNotifications();
@@ -299,3 +301,5 @@ void OVAudioEngine::updateCurrentTime(double newValue) {
     NSLog(stringWithFormat("playback time updated: %f", newValue));
     playbackTime = newValue;
 }
+
+} // namespace OVBasePackage

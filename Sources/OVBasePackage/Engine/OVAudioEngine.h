@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
+
 // The playback engine base class: a player, two faders, an output mixer, a level tap and the graph
 // engine; the transport position; the session's route changes and interruptions; and engine events
 // delivered to named subscribers on the main queue. The application derives from it; every
@@ -86,3 +88,5 @@ private:
     std::vector<AVFoundation::AVAudioSession::ObserverToken> sessionObservers_;
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
+
+} // namespace OVBasePackage

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace OVBasePackage {
+
 // Events the engine delivers to its subscribers, in case order.
 enum class OVAudioEngineEvent {
     playbackCompleted = 0,
@@ -13,3 +15,5 @@ enum class OVAudioEngineEvent {
 inline constexpr std::array<OVAudioEngineEvent, 4> allOVAudioEngineEvents = {
     OVAudioEngineEvent::playbackCompleted, OVAudioEngineEvent::reverbDelayChanged,
     OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackInterrupted};
+
+} // namespace OVBasePackage

@@ -6,6 +6,8 @@
 
 using Foundation::NSLog;
 
+namespace OVBasePackage {
+
 std::unique_ptr<AVFoundation::AVAudioFile>
 OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, const std::string& name,
                                    double extraDuration) {
@@ -81,3 +83,5 @@ OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, c
         return nullptr;
     return AVAudioFile::forReading(url);
 }
+
+} // namespace OVBasePackage

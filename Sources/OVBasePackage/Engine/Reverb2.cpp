@@ -4,6 +4,8 @@
 
 using namespace AudioToolbox;
 
+namespace OVBasePackage {
+
 namespace {
 
 AudioComponentDescription reverb2Description() {
@@ -77,3 +79,5 @@ void Reverb2::setRandomizeReflections(float value) {
     randomizeReflections_ = clampTo(value, 1, 1000);
     write(6, randomizeReflections_);
 }
+
+} // namespace OVBasePackage

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace OVBasePackage {
+
 // The two-decay reverb effect unit as a node of the mastering chain. Each property mirrors one
 // parameter of the unit: its setter clamps to the unit's range, stores the value and writes the unit
 // at once. stop() and bypass() make the unit fully dry while keeping the stored mix; start() and
@@ -54,3 +56,5 @@ private:
         randomizeReflections_;
     bool isStarted_ = true;
 };
+
+} // namespace OVBasePackage

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace OVBasePackage {
+
 // What an export writes. The raw values are stored by the export screens and must never change.
 
 enum class OVExportMode { video, audio };
@@ -80,3 +82,5 @@ public:
     bool fadeInAudio = false;
     bool fadeOutAudio = false;
 };
+
+} // namespace OVBasePackage

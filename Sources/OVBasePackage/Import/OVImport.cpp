@@ -4,6 +4,8 @@
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "UIKit/UIDocumentPickerViewController.h"
 
+namespace OVBasePackage {
+
 namespace {
 
 // Holds the picker's delegate for as long as the picker lives, and answers once.
@@ -45,3 +47,5 @@ void presentImportAudio(
     std::function<void(std::optional<Foundation::URL>, std::optional<std::string>)> completion) {
     presenter.present(std::make_shared<ImportPicker>(std::move(completion)), true);
 }
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
+
 // Sibling applications the import screen can take audio from.
 enum class OVImportApp { tavik, tavikmultitrack, velmora };
 
@@ -18,3 +20,5 @@ void presentImportAudio(
     UIKit::UIViewController& presenter, bool shouldConvertAllToM4A,
     const std::vector<OVImportApp>& appsToShow,
     std::function<void(std::optional<Foundation::URL>, std::optional<std::string>)> completion);
+
+} // namespace OVBasePackage

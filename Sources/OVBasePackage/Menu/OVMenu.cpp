@@ -2,6 +2,8 @@
 
 #include "Foundation/Log.h"
 
+namespace OVBasePackage {
+
 void presentMenu(UIKit::UIViewController&, const OVMenuConfiguration& configuration,
                  std::function<void(bool)> completion) {
     // The side menu is not part of this build yet: say what was asked for.
@@ -9,3 +11,5 @@ void presentMenu(UIKit::UIViewController&, const OVMenuConfiguration& configurat
     if (completion)
         completion(false);
 }
+
+} // namespace OVBasePackage

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
+
 // One extra row of the side menu.
 struct OVMenuItem {
     std::string title;
@@ -32,3 +34,5 @@ struct OVMenuConfiguration {
 // Presents the side menu over `presenter`; `completion` learns whether it was shown.
 void presentMenu(UIKit::UIViewController& presenter, const OVMenuConfiguration& configuration,
                  std::function<void(bool)> completion);
+
+} // namespace OVBasePackage

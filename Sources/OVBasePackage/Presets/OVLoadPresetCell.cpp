@@ -6,6 +6,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 OVLoadPresetCell::OVLoadPresetCell(std::string reuseIdentifier)
     : UITableViewCell(std::move(reuseIdentifier)),
       titleLabel(OVPresetSceneStyle::makeLabel(16, UIFont::Weight::medium, OVPresetSceneStyle::textColor())),
@@ -30,3 +32,5 @@ void OVLoadPresetCell::layoutSubviews() {
     titleLabel->setFrame({20, 0, std::max<CGFloat>(0, b.width() - 56), b.height()});
     chevron_->setFrame({b.width() - 30, 0, 14, b.height()});
 }
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@ namespace UIKit {
 class UILabel;
 }
 
+namespace OVBasePackage {
+
 // A row of the preset list: the preset's name.
 class OVLoadPresetCell : public UIKit::UITableViewCell {
 public:
@@ -23,3 +25,5 @@ public:
 private:
     std::shared_ptr<UIKit::UILabel> chevron_;
 };
+
+} // namespace OVBasePackage

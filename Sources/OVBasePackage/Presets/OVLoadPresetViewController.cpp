@@ -12,6 +12,9 @@
 #include <tuple>
 
 using namespace UIKit;
+
+namespace OVBasePackage {
+
 using OVPresetSceneStyle::localized;
 
 void OVLoadPresetViewController::loadView() {
@@ -209,3 +212,5 @@ void OVLoadPresetViewController::showFailure(const std::string& title, const std
     alert->addAction(UIAlertAction::make(localized("Close"), UIAlertActionStyle::cancel));
     present(alert, true);
 }
+
+} // namespace OVBasePackage

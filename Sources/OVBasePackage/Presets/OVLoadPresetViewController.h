@@ -14,6 +14,8 @@ class UIButton;
 class UILabel;
 } // namespace UIKit
 
+namespace OVBasePackage {
+
 // The list of saved user presets, shown over the screen that asked for it. Choosing a row hands
 // that preset to `completionHandler`; cancelling calls `cancelHandler`. The screen never dismisses
 // itself: its presenter does so in those handlers. A row's swipe actions rename (by saving the
@@ -62,3 +64,5 @@ private:
     std::shared_ptr<UIKit::UIView> backdrop_;
     std::shared_ptr<UIKit::UIView> card_;
 };
+
+} // namespace OVBasePackage

@@ -1,5 +1,7 @@
 #include "OVBasePackage/Presets/OVPreset.h"
 
+namespace OVBasePackage {
+
 namespace {
 
 double numberMember(const Foundation::JSON& object, const char* key) {
@@ -29,3 +31,5 @@ Foundation::JSON OVPreset::json() const {
                             {"gain", gain},
                             {"enabled", enabled}};
 }
+
+} // namespace OVBasePackage

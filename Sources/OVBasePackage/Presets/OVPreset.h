@@ -2,6 +2,8 @@
 
 #include "Foundation/JSON.h"
 
+namespace OVBasePackage {
+
 // One band of a user preset.
 struct OVPreset {
     double frequency = 0;    // Hz
@@ -19,3 +21,5 @@ struct OVPreset {
     Foundation::JSON json() const;
     bool operator==(const OVPreset&) const = default;
 };
+
+} // namespace OVBasePackage

@@ -9,6 +9,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // The scene `identifier` of "OVUI" as `Controller`; any other outcome is a mistake in the program.
@@ -42,3 +44,5 @@ void ov_presentSavePreset(UIViewController& presenter,
     screen->completionHandler = completion;
     presenter.present(screen, true);
 }
+
+} // namespace OVBasePackage

@@ -10,7 +10,7 @@
 
 using namespace UIKit;
 
-namespace OVPresetSceneStyle {
+namespace OVBasePackage::OVPresetSceneStyle {
 
 UIColor cardColor() {
     return UIColor::hex(0x1d2027);
@@ -80,4 +80,4 @@ std::string localized(const std::string& key) {
     return sharedPackageBundle().localizedString(key);
 }
 
-} // namespace OVPresetSceneStyle
+} // namespace OVBasePackage::OVPresetSceneStyle

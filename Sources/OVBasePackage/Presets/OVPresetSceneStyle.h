@@ -16,7 +16,7 @@ class UIView;
 
 // The look the preset scenes share: a dimmed backdrop over the presenting screen, one rounded
 // dark card in its middle, and the card's labels and buttons.
-namespace OVPresetSceneStyle {
+namespace OVBasePackage::OVPresetSceneStyle {
 
 UIKit::UIColor cardColor();
 UIKit::UIColor rowColor();
@@ -39,4 +39,4 @@ UIKit::CGRect centredCard(UIKit::CGSize bounds, UIKit::CGSize size);
 // `key` translated by the package's string table (the key itself when there is none).
 std::string localized(const std::string& key);
 
-} // namespace OVPresetSceneStyle
+} // namespace OVBasePackage::OVPresetSceneStyle

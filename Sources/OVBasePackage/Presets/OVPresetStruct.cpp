@@ -9,6 +9,8 @@ using Foundation::FileType;
 using Foundation::JSON;
 using Foundation::URL;
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr const char* presetExtension = "preset";
@@ -128,3 +130,5 @@ std::vector<OVPresetStruct::Ref> loadAllPresets() {
     Foundation::NSLog("loadAllPresets > " + std::to_string(presets.size()) + " presets: [" + names + "]");
     return presets;
 }
+
+} // namespace OVBasePackage

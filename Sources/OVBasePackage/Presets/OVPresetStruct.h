@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
+
 // A user preset: named equaliser bands kept in one ".preset" file (pretty-printed JSON with the
 // members "name" and "presets") in the folder "presets" of the Documents folder. Records are
 // shared, not copied: hold them through OVPresetStruct::Ref.
@@ -44,3 +46,5 @@ OVPresetStruct::Ref loadPreset(const Foundation::URL& url);
 // Every preset in the presets folder, in the folder's order. Anything that is not a regular
 // ".preset" file is left out; a file that is not a preset document is left out with a log line.
 std::vector<OVPresetStruct::Ref> loadAllPresets();
+
+} // namespace OVBasePackage

@@ -9,6 +9,9 @@
 #include <tuple>
 
 using namespace UIKit;
+
+namespace OVBasePackage {
+
 using OVPresetSceneStyle::localized;
 
 void OVSavePresetViewController::loadView() {
@@ -76,3 +79,5 @@ void OVSavePresetViewController::cancelTapped() {
 void OVSavePresetViewController::cancelGesture() {
     cancelHandler();
 }
+
+} // namespace OVBasePackage

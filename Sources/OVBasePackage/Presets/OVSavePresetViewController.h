@@ -13,6 +13,8 @@ class UILabel;
 class UITextField;
 } // namespace UIKit
 
+namespace OVBasePackage {
+
 // Asks for the name under which the presenter saves the current equaliser bands. "Save" hands the
 // text as typed (the empty string when there is none) to `completionHandler`; cancelling calls
 // `cancelHandler`. The screen neither checks the name nor dismisses itself.
@@ -39,3 +41,5 @@ private:
     std::shared_ptr<UIKit::UIView> backdrop_;
     std::shared_ptr<UIKit::UIView> card_;
 };
+
+} // namespace OVBasePackage

@@ -5,7 +5,7 @@
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIStoryboard.h"
 
-namespace OVUIStoryboard {
+namespace OVBasePackage::OVUIStoryboard {
 
 std::string bundlePath() {
     return UIKit::sharedPackageBundle().resourcePath().string();
@@ -18,4 +18,4 @@ void registerScenes() {
                                        [] { return std::make_shared<OVSavePresetViewController>(); });
 }
 
-} // namespace OVUIStoryboard
+} // namespace OVBasePackage::OVUIStoryboard

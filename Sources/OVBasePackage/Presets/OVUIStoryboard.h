@@ -4,7 +4,7 @@
 
 // The package's storyboard "OVUI" (in its resource bundle): the scenes
 // "OVLoadPresetViewController" and "OVSavePresetViewController".
-namespace OVUIStoryboard {
+namespace OVBasePackage::OVUIStoryboard {
 
 constexpr const char* name = "OVUI";
 constexpr const char* loadPresetScene = "OVLoadPresetViewController";
@@ -15,4 +15,4 @@ std::string bundlePath();
 // Registers the storyboard's scenes; registering again changes nothing.
 void registerScenes();
 
-} // namespace OVUIStoryboard
+} // namespace OVBasePackage::OVUIStoryboard

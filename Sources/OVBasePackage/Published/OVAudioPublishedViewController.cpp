@@ -15,6 +15,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 using namespace OVScreenPalette;
@@ -227,3 +229,5 @@ void OVAudioPublishedViewController::stopTimer() {
         timer->invalidate();
     timer.reset();
 }
+
+} // namespace OVBasePackage

@@ -12,6 +12,8 @@ namespace UIKit {
 class UISlider;
 }
 
+namespace OVBasePackage {
+
 // The after-export screen of an audio file: the common title, action buttons and close button, and
 // a small player for the file (its name, play/pause, a position slider and two time labels).
 class OVAudioPublishedViewController : public OVPublishedBaseViewController {
@@ -52,3 +54,5 @@ private:
 
 // A time as the screen shows it: "mm:ss", or "hh:mm:ss" in hour form (seconds truncated).
 std::string publishedTimeText(double seconds, bool hourForm);
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@
 
 namespace fs = std::filesystem;
 
+namespace OVBasePackage {
+
 namespace {
 
 // The name without control characters or separators and without a leading dot, so it stays one
@@ -59,3 +61,5 @@ std::optional<Foundation::URL> saveCopy(const Foundation::URL& file, Foundation:
 }
 
 } // namespace OVMediaFolderSaving
+
+} // namespace OVBasePackage

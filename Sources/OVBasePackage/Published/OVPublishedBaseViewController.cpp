@@ -19,8 +19,11 @@
 #include "UIKit/UIWindow.h"
 
 using namespace UIKit;
+using namespace Share;
 using Foundation::DispatchQueue;
 using Foundation::QualityOfService;
+
+namespace OVBasePackage {
 
 std::string OVPublishedBaseViewController::localized(const std::string& key) {
     return sharedPackageBundle().localizedString(key);
@@ -50,7 +53,7 @@ void OVPublishedBaseViewController::viewDidLoad() {
             this, [this, k](auto&&...) { buttonTapped(k); }, UIControlEventTouchUpInside);
         // The list decides which buttons show, in its order; entries after the sixth never do.
         if (buttonConfiguration.size() >= std::size_t(k)) {
-            button->setTitle(::title(buttonConfiguration[std::size_t(k - 1)]));
+            button->setTitle(OVBasePackage::title(buttonConfiguration[std::size_t(k - 1)]));
             button->setHidden(false);
         } else {
             button->setHidden(true);
@@ -309,3 +312,5 @@ void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, 
                                                                          : UIAlertActionStyle::defaultStyle));
     present(alert, true);
 }
+
+} // namespace OVBasePackage

@@ -3,6 +3,7 @@
 #include "OVBasePackage/Published/OVPublishedButtonConfig.h"
 
 #include "Foundation/URL.h"
+#include "Share/SiblingHandOff.h"
 #include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDocumentPickerViewController.h"
@@ -20,7 +21,8 @@ class AVPlayerViewController;
 class UIButton;
 class UILabel;
 } // namespace UIKit
-class VideoHandOff;
+
+namespace OVBasePackage {
 
 // The kinds of after-export screen.
 enum class OVPublishedType { audio, video };
@@ -76,7 +78,7 @@ public:
     void showTranscription();
     void requestReview();
     // The common video hand-off: behind the "Exporting" overlay, on a background queue.
-    void sendVideo(VideoHandOff& handOff, OVPublishedButtonConfig row);
+    void sendVideo(Share::VideoHandOff& handOff, OVPublishedButtonConfig row);
 
     void didPickDocuments(UIKit::UIDocumentPickerViewController&,
                           const std::vector<Foundation::URL>& urls) override;
@@ -95,3 +97,5 @@ private:
     void confirmThenRequestReview(const std::string& text);
     void presentCloseAlert(const std::string& title, const std::string& message, bool cancelStyle);
 };
+
+} // namespace OVBasePackage

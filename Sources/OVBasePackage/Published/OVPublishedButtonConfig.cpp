@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace OVBasePackage {
+
 namespace {
 
 struct Row {
@@ -44,3 +46,5 @@ std::string title(OVPublishedButtonConfig config) {
 std::string sendingLogLabel(OVPublishedButtonConfig config) {
     return rows[std::size_t(config)].logLabel;
 }
+
+} // namespace OVBasePackage

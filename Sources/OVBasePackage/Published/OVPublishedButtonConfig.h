@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace OVBasePackage {
+
 // The actions an after-export screen can offer, in declaration order.
 enum class OVPublishedButtonConfig {
     oskel,
@@ -31,3 +33,5 @@ std::string title(OVPublishedButtonConfig config);
 // The console label written before a row's hand-off (empty for the rows that hand nothing to a
 // sibling application).
 std::string sendingLogLabel(OVPublishedButtonConfig config);
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@
 
 using AudioGraph::PlayerStatus;
 
+namespace OVBasePackage {
+
 std::unique_ptr<OVPublishedPlayer> OVPublishedPlayer::contentsOf(const Foundation::URL& url,
                                                                  AVFoundation::AVError* error) {
     auto node = std::make_shared<AudioGraph::AudioPlayer>();
@@ -79,3 +81,5 @@ void OVPublishedPlayer::setCurrentTime(double seconds) {
     if (isPlaying())
         node_->play(position_);
 }
+
+} // namespace OVBasePackage

@@ -11,6 +11,8 @@ class AudioEngine;
 class AudioPlayer;
 } // namespace AudioGraph
 
+namespace OVBasePackage {
+
 // Plays one exported file through a graph of its own, for the after-export screen: play, pause, a
 // position that can be set while playing or paused, and a call when playback reaches the end
 // (after which the position is back at the start).
@@ -42,3 +44,5 @@ private:
     // Ends with the player, so an end of playback posted just before is dropped.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };
+
+} // namespace OVBasePackage

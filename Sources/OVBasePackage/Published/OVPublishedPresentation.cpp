@@ -11,6 +11,7 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
 namespace {
 
 // What the presenter of an after-export screen fills in before showing it.
@@ -80,8 +81,6 @@ void presentAudioPublished(UIViewController& presenter, const std::vector<OVPubl
          transcriptionBackendKey, transcriptionUrl, exportUrlString, exportName,
          std::move(sharingTextProvider), buttonColor, buttonTextColor, std::move(closeHandler)});
 }
-
-namespace OVBasePackage {
 
 void presentAudioPublishedV2(UIViewController& presenter, const std::vector<OVPublishedButtonConfig>& with,
                              const std::string& title, const std::string& transcriptionAppId,

@@ -15,6 +15,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace OVBasePackage {
+
 // Presents the audio after-export screen from `presenter`, over its context, cross-dissolving in.
 // An empty `title` shows "Audio Successfully Generated!"; colours not given stay black and white.
 void presentAudioPublished(UIKit::UIViewController& presenter,
@@ -26,8 +28,6 @@ void presentAudioPublished(UIKit::UIViewController& presenter,
                            const std::optional<UIKit::UIColor>& buttonColor,
                            const std::optional<UIKit::UIColor>& buttonTextColor,
                            std::function<void()> closeHandler);
-
-namespace OVBasePackage {
 
 // The same for the restyled audio screen; an empty `title` shows the application's "Here is Your
 // Mix!".

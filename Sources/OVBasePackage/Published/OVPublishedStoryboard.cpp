@@ -13,7 +13,7 @@
 
 using namespace UIKit;
 
-namespace OVPublishedStoryboard {
+namespace OVBasePackage::OVPublishedStoryboard {
 
 std::string bundlePath() {
     return sharedPackageBundle().resourcePath().string();
@@ -44,4 +44,4 @@ void registerScenes() {
                                     UIStoryboardSegueKind::embed);
 }
 
-} // namespace OVPublishedStoryboard
+} // namespace OVBasePackage::OVPublishedStoryboard

@@ -4,7 +4,7 @@
 
 // The package's storyboard "OVPublished": the after-export scenes, their segue "toTranscribe" to
 // the transcription scene, and the video scenes' embedded movie player.
-namespace OVPublishedStoryboard {
+namespace OVBasePackage::OVPublishedStoryboard {
 
 constexpr const char* name = "OVPublished";
 constexpr const char* audioPublishedScene = "AudioPublishedVC";
@@ -18,4 +18,4 @@ std::string bundlePath();
 // Registers the scenes and segues; registering again changes nothing.
 void registerScenes();
 
-} // namespace OVPublishedStoryboard
+} // namespace OVBasePackage::OVPublishedStoryboard

@@ -1,5 +1,7 @@
 #include "OVBasePackage/Transcription/Language.h"
 
+namespace OVBasePackage {
+
 const std::vector<Language>& Language::all() {
     static const std::vector<Language> languages = {
         {"Global English", "en"},
@@ -25,3 +27,5 @@ const std::vector<Language>& Language::all() {
     };
     return languages;
 }
+
+} // namespace OVBasePackage

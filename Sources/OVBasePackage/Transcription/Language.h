@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace OVBasePackage {
+
 // A spoken language the transcription service is offered for.
 struct Language {
     std::string label;      // shown to the user
@@ -13,3 +15,5 @@ struct Language {
     // The offered languages, in the order they are listed to the user.
     static const std::vector<Language>& all();
 };
+
+} // namespace OVBasePackage

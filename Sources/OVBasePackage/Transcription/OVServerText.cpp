@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr std::string_view redactedMarker = "<redacted>";
@@ -80,3 +82,5 @@ std::string loggedReplyBody(std::string_view body, std::string_view secret) {
     }
     return bounded(text, secret, loggedReplyBodyLength);
 }
+
+} // namespace OVBasePackage

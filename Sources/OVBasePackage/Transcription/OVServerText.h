@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace OVBasePackage {
+
 // Text that came from the transcription service, made fit to be shown or logged whatever the server
 // sent: the bearer key taken out and the length bounded. None of these ever answers a text that holds
 // the secret.
@@ -22,3 +24,5 @@ std::string loggedReplyBody(std::string_view body, std::string_view secret);
 
 inline constexpr size_t serverMessageLength = 300;
 inline constexpr size_t loggedReplyBodyLength = 400;
+
+} // namespace OVBasePackage

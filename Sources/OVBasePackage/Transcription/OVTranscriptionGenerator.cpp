@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace OVBasePackage {
+
 namespace {
 
 const char* const noBackendMessage = "The transcription service's address is not set.";
@@ -258,3 +260,5 @@ void OVTranscriptionGenerator::stopProgressTimer() {
         progressTimer = nullptr;
     }
 }
+
+} // namespace OVBasePackage

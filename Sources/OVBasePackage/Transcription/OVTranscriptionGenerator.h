@@ -16,6 +16,8 @@ class HTTPTask;
 struct JSONReply;
 } // namespace Services
 
+namespace OVBasePackage {
+
 // The client of the backend's speech-to-text service: uploads an audio file, polls the job's status
 // until it ends, and reports a smoothed progress and the result. Main thread only; progress and the
 // completion are delivered on the main queue.
@@ -80,3 +82,5 @@ private:
 
     std::vector<std::weak_ptr<Job>> jobs_;
 };
+
+} // namespace OVBasePackage

@@ -4,6 +4,9 @@
 #include "Services/HTTPReply.h"
 
 using Foundation::JSON;
+
+namespace OVBasePackage {
+
 using Code = Services::HTTPError::Code;
 
 namespace {
@@ -107,3 +110,5 @@ OVStatusOutcome readStatusReply(const Services::JSONReply& reply, const std::str
     }
     return {State::pending, {}, {}};
 }
+
+} // namespace OVBasePackage

@@ -7,6 +7,8 @@ namespace Services {
 struct JSONReply;
 }
 
+namespace OVBasePackage {
+
 // What the transcription service's replies mean for a job. Any reply, however malformed, is read into
 // an outcome, never a throw; every message is fit to show (see OVServerText.h), `bearerKey` taken out.
 
@@ -34,3 +36,5 @@ std::string failedRequestMessage(const Services::JSONReply& reply);
 
 // The longest job identifier taken from an upload reply; it goes into every status request's address.
 inline constexpr size_t maximumTaskIdLength = 256;
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 std::string bundlePath() {
     return sharedPackageBundle().resourcePath().string();
@@ -42,3 +44,5 @@ void presentTranscription(UIViewController& presenter, const std::string& transc
     screen->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
     presenter.present(screen, true);
 }
+
+} // namespace OVBasePackage

@@ -10,6 +10,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace OVBasePackage {
+
 // The transcription screen as the scene "TranscriptionVC" of the package's storyboard "OVPublished".
 namespace OVTranscriptionScene {
 
@@ -30,3 +32,5 @@ void presentTranscription(UIKit::UIViewController& presenter, const std::string&
                           const std::optional<Foundation::URL>& transcriptionUrl,
                           const std::optional<UIKit::UIColor>& buttonColor = std::nullopt,
                           const std::optional<UIKit::UIColor>& buttonTextColor = std::nullopt);
+
+} // namespace OVBasePackage

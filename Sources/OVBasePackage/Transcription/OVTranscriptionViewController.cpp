@@ -25,6 +25,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 using namespace OVScreenPalette;
@@ -397,3 +399,5 @@ void OVTranscriptionViewController::closeTapped() {
     generator_.reset();
     dismiss(true);
 }
+
+} // namespace OVBasePackage

@@ -17,6 +17,9 @@ class UIButton;
 class UILabel;
 class UIScrollView;
 } // namespace UIKit
+
+namespace OVBasePackage {
+
 class OVProgressOverlayView;
 class OVTranscriptionGenerator;
 
@@ -111,3 +114,5 @@ private:
     std::shared_ptr<OVTranscriptionGenerator> generator_;
     double progress_ = 0;
 };
+
+} // namespace OVBasePackage

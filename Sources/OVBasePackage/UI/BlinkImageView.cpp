@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 BlinkImageView::BlinkImageView(const UIImage& image, const UIImage& highlightedImage) : UIImageView(image) {
     setHighlightedImage(highlightedImage);
 }
@@ -9,3 +11,5 @@ BlinkImageView::BlinkImageView(const UIImage& image, const UIImage& highlightedI
 std::shared_ptr<BlinkingControl> BlinkImageView::blinkingOwner() {
     return std::static_pointer_cast<BlinkImageView>(pointer());
 }
+
+} // namespace OVBasePackage

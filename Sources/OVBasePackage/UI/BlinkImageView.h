@@ -4,6 +4,8 @@
 
 #include "UIKit/UIImageView.h"
 
+namespace OVBasePackage {
+
 // An image view that can blink another picture over its own (see BlinkingControl).
 class BlinkImageView : public UIKit::UIImageView, public BlinkingControl {
 public:
@@ -17,3 +19,5 @@ protected:
     void showPicture(const UIKit::UIImage& picture) override { setImage(picture); }
     std::shared_ptr<BlinkingControl> blinkingOwner() override;
 };
+
+} // namespace OVBasePackage

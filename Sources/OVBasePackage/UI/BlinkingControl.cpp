@@ -5,6 +5,8 @@
 using Foundation::DispatchQueue;
 using UIKit::UIImage;
 
+namespace OVBasePackage {
+
 void BlinkingControl::blink(const UIImage& image) {
     if (isBlinking)
         return;
@@ -40,3 +42,5 @@ void BlinkingControl::endCycle(const std::shared_ptr<BlinkingControl>& control, 
     if (control->shouldBlink)
         control->blink(image);
 }
+
+} // namespace OVBasePackage

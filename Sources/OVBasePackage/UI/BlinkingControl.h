@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // The blink cycle of the package's blinking controls: the control's own picture and a blink picture
 // take turns, a second each, for as long as blinking is allowed. A pending step keeps its control
 // alive; stopping only withdraws permission, and the cycle ends at its next step.
@@ -36,3 +38,5 @@ private:
                                 const UIKit::UIImage& kept);
     static void endCycle(const std::shared_ptr<BlinkingControl>& control, const UIKit::UIImage& image);
 };
+
+} // namespace OVBasePackage

@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 CenterOriginSlider::CenterOriginSlider() : track_(*this) {
     addTarget(
         this, [this](UIControl&, const UIEvent*) { track_.valueChanged(); }, UIControlEventValueChanged);
@@ -55,3 +57,5 @@ void CenterOriginSlider::layoutSubviews() {
     track_.setTrackImage();
     UISlider::layoutSubviews();
 }
+
+} // namespace OVBasePackage

@@ -4,6 +4,8 @@
 
 #include "UIKit/UISlider.h"
 
+namespace OVBasePackage {
+
 // A slider whose track fills from the middle of its range to the thumb, with a haptic tick when
 // the value lands on the middle. The track images follow every change of size and colour.
 class CenterOriginSlider : public UIKit::UISlider {
@@ -33,3 +35,5 @@ public:
 private:
     CenterOriginTrack track_;
 };
+
+} // namespace OVBasePackage

@@ -4,6 +4,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 CenterOriginThumbTextSlider::CenterOriginThumbTextSlider()
     : thumbTextLabel_(std::make_shared<UILabel>()), track_(*this) {
     addTarget(
@@ -36,3 +38,5 @@ void CenterOriginThumbTextSlider::layoutSubviews() {
     thumbTextLabel_->setTextColor(UIColor::whiteColor());
     thumbTextLabel_->setFont(UIFont::systemFont(10));
 }
+
+} // namespace OVBasePackage

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // A centre-origin slider with a label riding above its thumb. The label is white, in the system
 // font of size 10, on every layout pass.
 class CenterOriginThumbTextSlider : public UIKit::UISlider {
@@ -25,3 +27,5 @@ private:
     std::shared_ptr<UIKit::UILabel> thumbTextLabel_;
     CenterOriginTrack track_;
 };
+
+} // namespace OVBasePackage

@@ -6,6 +6,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr CGFloat barWidth = 3;
@@ -87,3 +89,5 @@ void CenterOriginTrack::valueChanged() {
     if (slider_.value() == center() && isCenterFeedbackEnabled)
         feedbackGenerator_.impactOccurred();
 }
+
+} // namespace OVBasePackage

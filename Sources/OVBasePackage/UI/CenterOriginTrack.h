@@ -5,6 +5,8 @@
 #include "UIKit/UIImpactFeedbackGenerator.h"
 #include "UIKit/UISlider.h"
 
+namespace OVBasePackage {
+
 // The track of a centre-origin slider: the foreground colour fills the track between the middle
 // of the range and the thumb, on whichever side the thumb is; the rest shows the background
 // colours. A light haptic tick marks a value that lands exactly on the middle.
@@ -39,3 +41,5 @@ private:
     UIKit::UIImage minimumTrackStretchableImage_, maximumTrackStretchableImage_;
     UIKit::UIImpactFeedbackGenerator feedbackGenerator_{UIKit::UIImpactFeedbackStyle::light};
 };
+
+} // namespace OVBasePackage

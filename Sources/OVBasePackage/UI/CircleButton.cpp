@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 CircleButton::CircleButton(const CGRect& frame) {
     setFrame(frame);
 }
@@ -14,3 +16,5 @@ void CircleButton::layoutSubviews() {
 std::shared_ptr<BlinkingControl> CircleButton::blinkingOwner() {
     return std::static_pointer_cast<CircleButton>(pointer());
 }
+
+} // namespace OVBasePackage

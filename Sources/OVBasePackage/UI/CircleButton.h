@@ -4,6 +4,8 @@
 
 #include "UIKit/UIButton.h"
 
+namespace OVBasePackage {
+
 // A round button (corner radius half its width) that can blink another picture over its normal-state
 // image (see BlinkingControl).
 class CircleButton : public UIKit::UIButton, public BlinkingControl {
@@ -20,3 +22,5 @@ protected:
     }
     std::shared_ptr<BlinkingControl> blinkingOwner() override;
 };
+
+} // namespace OVBasePackage

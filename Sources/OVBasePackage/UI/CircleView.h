@@ -2,6 +2,8 @@
 
 #include "UIKit/UIView.h"
 
+namespace OVBasePackage {
+
 // A round view with a thin black border: its corner radius follows half its width.
 class CircleView : public UIKit::UIView {
 public:
@@ -9,3 +11,5 @@ public:
 
     void layoutSubviews() override;
 };
+
+} // namespace OVBasePackage

@@ -4,6 +4,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 bool ExtendedUISlider::pointInside(CGPoint point, const UIEvent*) const {
     return bounds().contains(point);
 }
@@ -12,3 +14,5 @@ bool ExtendedUISlider::beginTracking(const UITouch& touch, const UIEvent* event)
     UISlider::beginTracking(touch, event);
     return true;
 }
+
+} // namespace OVBasePackage

@@ -2,6 +2,8 @@
 
 #include "UIKit/UISlider.h"
 
+namespace OVBasePackage {
+
 // A slider that starts tracking wherever it is touched, not only on its thumb.
 class ExtendedUISlider : public UIKit::UISlider {
 public:
@@ -10,3 +12,5 @@ public:
     bool pointInside(UIKit::CGPoint point, const UIKit::UIEvent* event) const override;
     bool beginTracking(const UIKit::UITouch& touch, const UIKit::UIEvent* event) override;
 };
+
+} // namespace OVBasePackage

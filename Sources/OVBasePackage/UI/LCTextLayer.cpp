@@ -2,6 +2,8 @@
 
 #include "UIKit/CGContext.h"
 
+namespace OVBasePackage {
+
 void LCTextLayer::drawInContext(UIKit::CGContext& context) {
     const UIKit::CGFloat fontSize = font.pointSize();
     context.saveGState();
@@ -9,3 +11,5 @@ void LCTextLayer::drawInContext(UIKit::CGContext& context) {
     CATextLayer::drawInContext(context);
     context.restoreGState();
 }
+
+} // namespace OVBasePackage

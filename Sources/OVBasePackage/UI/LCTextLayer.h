@@ -2,6 +2,8 @@
 
 #include "UIKit/CAShapeLayer.h"
 
+namespace OVBasePackage {
+
 // A text layer that sets its single line of text in the vertical middle of its bounds instead of at
 // the top.
 class LCTextLayer : public UIKit::CATextLayer {
@@ -10,3 +12,5 @@ public:
 
     void drawInContext(UIKit::CGContext& context) override;
 };
+
+} // namespace OVBasePackage

@@ -3,7 +3,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 
-namespace OVScreenPalette {
+namespace OVBasePackage::OVScreenPalette {
 
 std::shared_ptr<UIKit::UILabel> makeLabel(double size, double weight, const UIKit::UIColor& color) {
     auto label = std::make_shared<UIKit::UILabel>();
@@ -12,4 +12,4 @@ std::shared_ptr<UIKit::UILabel> makeLabel(double size, double weight, const UIKi
     return label;
 }
 
-} // namespace OVScreenPalette
+} // namespace OVBasePackage::OVScreenPalette

@@ -2,6 +2,8 @@
 
 #include "UIKit/UISlider.h"
 
+namespace OVBasePackage {
+
 // A slider that accepts a touch only on its thumb: a touch on its track is not the slider's, so
 // the hit test goes on to the views behind it (a scroll view can take the drag).
 class OVScrollViewSlider : public UIKit::UISlider {
@@ -10,3 +12,5 @@ public:
 
     UIKit::UIView* hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) override;
 };
+
+} // namespace OVBasePackage

@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 OVVerticalSlider::OVVerticalSlider() : slider_(std::make_shared<UISlider>()) {
     updateSlider();
     addSubview(slider_);
@@ -62,3 +64,5 @@ CGSize OVVerticalSlider::intrinsicContentSize() const {
     const CGSize size = slider_->intrinsicContentSize();
     return {size.height, size.width};
 }
+
+} // namespace OVBasePackage

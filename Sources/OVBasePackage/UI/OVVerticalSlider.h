@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // A slider turned upright. With `ascending` false its maximum is at the top, with true at the
 // bottom. Targets are registered on the inner slider, so actions arrive with it as sender.
 class OVVerticalSlider : public UIKit::UIControl {
@@ -51,3 +53,5 @@ private:
     std::shared_ptr<UIKit::UISlider> slider_;
     bool ascending_ = false;
 };
+
+} // namespace OVBasePackage

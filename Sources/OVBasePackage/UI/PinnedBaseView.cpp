@@ -9,6 +9,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 std::string PinnedBaseView::className() const {
     return Foundation::NSStringFromClass(typeid(*this));
 }
@@ -35,3 +37,5 @@ void PinnedBaseView::commonInit() {
     addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|[view]|", views));
     addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:|[view]|", views));
 }
+
+} // namespace OVBasePackage

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace OVBasePackage {
+
 // The base of every view whose content comes from a nib named after its class. Make one with
 // PinnedBaseView::create<T>(...): once the object exists as its own class, the nib is loaded
 // with the view as owner (so outlets are connected through it) and its first top-level view
@@ -37,3 +39,5 @@ private:
 
     std::shared_ptr<UIKit::UIView> view_;
 };
+
+} // namespace OVBasePackage

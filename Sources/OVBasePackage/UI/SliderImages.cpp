@@ -5,6 +5,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 UIImage sliderButtonHorizontalImage() {
     static const UIImage image = [] {
         constexpr CGFloat width = 34, height = 20;
@@ -34,3 +36,5 @@ UIImage sliderButtonHorizontalImage() {
     }();
     return image;
 }
+
+} // namespace OVBasePackage

@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 ThumbTextSlider::ThumbTextSlider() : thumbTextLabel_(std::make_shared<UILabel>()) {
     addSubview(thumbTextLabel_);
     thumbTextLabel_->setTextColor(UIColor::whiteColor());
@@ -22,3 +24,5 @@ void ThumbTextSlider::layoutSubviews() {
     UISlider::layoutSubviews();
     thumbTextLabel_->setFrame(labelFrame(thumbRect(bounds(), trackRect(bounds()), value())));
 }
+
+} // namespace OVBasePackage

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // A slider with a small label riding above its thumb. The owner writes the label's text.
 class ThumbTextSlider : public UIKit::UISlider {
 public:
@@ -21,3 +23,5 @@ public:
 private:
     std::shared_ptr<UIKit::UILabel> thumbTextLabel_;
 };
+
+} // namespace OVBasePackage

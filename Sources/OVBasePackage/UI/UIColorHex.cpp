@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace OVBasePackage {
+
 std::optional<UIKit::UIColor> colorFromHex(std::string_view text) {
     const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && isBlank(text.front()))
@@ -47,3 +49,5 @@ std::string hexFromColor(const UIKit::UIColor& color, bool alpha) {
     return Foundation::stringWithFormat("%02lX%02lX%02lX", component(color.red()), component(color.green()),
                                         component(color.blue()));
 }
+
+} // namespace OVBasePackage

@@ -5,6 +5,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // The smallest rectangle on whole points that holds `r`.
@@ -130,3 +132,5 @@ void UIImageViewAligned::didMoveToWindow() {
     setImage(UIImage::empty());
     realImageView_->setImage(kept);
 }
+
+} // namespace OVBasePackage

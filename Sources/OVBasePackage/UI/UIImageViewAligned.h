@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace OVBasePackage {
+
 // Edges an aligned image view pins its picture to; none set means centred. Left wins over right,
 // top over bottom.
 struct UIImageViewAlignmentMask {
@@ -82,3 +84,5 @@ private:
     UIImageViewAlignmentMask alignment_;
     std::shared_ptr<UIKit::UIImageView> realImageView_;
 };
+
+} // namespace OVBasePackage

@@ -2,6 +2,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 CGRect inset(const CGRect& b, const UIEdgeInsets& p) {
@@ -20,3 +22,5 @@ CGRect UIPaddedTextField::placeholderRectForBounds(const CGRect& bounds) const {
 CGRect UIPaddedTextField::editingRectForBounds(const CGRect& bounds) const {
     return inset(bounds, padding);
 }
+
+} // namespace OVBasePackage

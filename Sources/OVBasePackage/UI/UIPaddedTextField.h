@@ -2,6 +2,8 @@
 
 #include "UIKit/UITextField.h"
 
+namespace OVBasePackage {
+
 // A text field whose text, placeholder and editing area keep 10 pt from its sides.
 class UIPaddedTextField : public UIKit::UITextField {
 public:
@@ -13,3 +15,5 @@ public:
     UIKit::CGRect placeholderRectForBounds(const UIKit::CGRect& bounds) const override;
     UIKit::CGRect editingRectForBounds(const UIKit::CGRect& bounds) const override;
 };
+
+} // namespace OVBasePackage

@@ -5,6 +5,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr std::uint32_t pulseOptions = UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse;
@@ -36,3 +38,5 @@ void blink(UIView& view) {
     }
     Foundation::DispatchQueue::main().async([weakView] { pulse(weakView, 0.9, 0.0, 1.0); });
 }
+
+} // namespace OVBasePackage

@@ -10,6 +10,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr CGFloat pictureScale = 2;
@@ -97,3 +99,5 @@ UIImage customEffectHeaderImage() {
     }();
     return image;
 }
+
+} // namespace OVBasePackage

@@ -3,7 +3,7 @@
 #include "UIKit/UIColor.h"
 
 // The colours of the six-band editor and its strips: a dark studio panel with one blue accent.
-namespace CustomEffectStyle {
+namespace OVBasePackage::CustomEffectStyle {
 inline UIKit::UIColor accent() {
     return UIKit::UIColor::hex(0x327BF6);
 }
@@ -31,4 +31,4 @@ inline UIKit::UIColor text() {
 inline UIKit::UIColor secondaryText() {
     return UIKit::UIColor::hex(0x8C95A3);
 }
-} // namespace CustomEffectStyle
+} // namespace OVBasePackage::CustomEffectStyle

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // Helpers of the editor's nibs.
 
 // Adds `view` to `parent`, to be placed by constraints.
@@ -22,3 +24,5 @@ template <typename Owner, typename Call> auto sendTo(Owner& owner, Call call) {
             call(*strong);
     };
 }
+
+} // namespace OVBasePackage

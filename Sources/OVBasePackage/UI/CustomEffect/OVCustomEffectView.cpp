@@ -16,6 +16,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // Displays whose native height is below this have no room to zoom the editor.
@@ -332,3 +334,5 @@ bool OVCustomEffectView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
     }
     return true;
 }
+
+} // namespace OVBasePackage

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+namespace OVBasePackage {
+
 struct OVCustomEffectViewNib;
 
 // The editor's outlets, filled by its nib.
@@ -130,3 +132,5 @@ private:
     UIKit::ConstraintRef drawerOpenConstraint_;
     int activatedSlider_ = -1;
 };
+
+} // namespace OVBasePackage

@@ -12,6 +12,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // Sizes of the card, in points.
@@ -276,3 +278,5 @@ void OVCustomEffectViewNib::connect(UIResponder& owner, const std::vector<std::s
 void OVCustomEffectViewNib::registerIn(const Foundation::Bundle& bundle) {
     UINib::registerNib("OVCustomEffectView", bundle.resourcePath().string(), build, connect);
 }
+
+} // namespace OVBasePackage

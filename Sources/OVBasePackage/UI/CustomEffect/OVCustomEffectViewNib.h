@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace OVBasePackage {
+
 // The six-band editor's nib: the card, its title, buttons, strips and drawer, their layout and
 // colours, and the wiring of their events to the editor's actions. Connecting it ends with the
 // editor's set-up, as the editor's initialisers do once the nib is loaded.
@@ -17,3 +19,5 @@ private:
     static void connect(UIKit::UIResponder& owner,
                         const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
 };
+
+} // namespace OVBasePackage

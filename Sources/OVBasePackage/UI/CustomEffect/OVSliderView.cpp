@@ -9,6 +9,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 OVSliderView::OVSliderView() {
     OVSliderViewNib::registerIn(OVSliderView::xibBundle());
 }
@@ -74,3 +76,5 @@ bool OVSliderView::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer&, con
     }
     return true;
 }
+
+} // namespace OVBasePackage

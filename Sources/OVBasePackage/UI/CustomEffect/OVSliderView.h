@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace OVBasePackage {
+
 struct OVSliderViewNib;
 
 // The strip's outlets, filled by its nib.
@@ -74,3 +76,5 @@ private:
     // After the nib is connected: the frequency button's border.
     void styleButton();
 };
+
+} // namespace OVBasePackage

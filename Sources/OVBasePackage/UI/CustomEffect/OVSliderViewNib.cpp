@@ -8,6 +8,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 // The nib's top-level view, carrying the objects the owner's outlets point to.
@@ -110,3 +112,5 @@ void OVSliderViewNib::connect(UIResponder& owner, const std::vector<std::shared_
 void OVSliderViewNib::registerIn(const Foundation::Bundle& bundle) {
     UINib::registerNib("OVSliderView", bundle.resourcePath().string(), build, connect);
 }
+
+} // namespace OVBasePackage

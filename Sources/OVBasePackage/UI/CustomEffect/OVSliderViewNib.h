@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace OVBasePackage {
+
 // The band strip's nib: its controls, their layout and colours, and the wiring of their events
 // to the strip's actions.
 struct OVSliderViewNib {
@@ -16,3 +18,5 @@ private:
     static void connect(UIKit::UIResponder& owner,
                         const std::vector<std::shared_ptr<UIKit::UIView>>& objects);
 };
+
+} // namespace OVBasePackage

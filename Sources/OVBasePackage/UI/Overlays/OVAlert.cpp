@@ -5,6 +5,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 void ov_createAlertView(UIViewController& controller, const std::string& title,
                         const std::optional<std::string>& message) {
     auto alert = UIAlertController::make(title, message.value_or(""), UIAlertControllerStyle::alert);
@@ -16,3 +18,5 @@ void ov_createAlertView(UIViewController& controller, const std::string& title,
 void ov_createAlertView(UIViewController& controller, const std::optional<std::string>& message) {
     ov_createAlertView(controller, sharedPackageBundle().localizedString("Failure"), message);
 }
+
+} // namespace OVBasePackage

@@ -6,6 +6,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 UIImage drawnCheckmark() {
@@ -36,3 +38,5 @@ UIImage ovCheckmarkWhiteImage() {
     static const UIImage drawn = drawnCheckmark();
     return drawn;
 }
+
+} // namespace OVBasePackage

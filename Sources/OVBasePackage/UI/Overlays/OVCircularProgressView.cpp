@@ -4,6 +4,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 OVCircularProgressView::OVCircularProgressView(const CGRect& frame) : UIView(frame) {
     setUpRing(tracklayer_, 1, trackColor_);
     setUpRing(progressLayer_, 0, progressColor_);
@@ -47,3 +49,5 @@ void OVCircularProgressView::setProgressWithAnimation(double duration, double va
     progressLayer_->addAnimation(fill, "animateCircle");
     progressLayer_->setStrokeEnd(value);
 }
+
+} // namespace OVBasePackage

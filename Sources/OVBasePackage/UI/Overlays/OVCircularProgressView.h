@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace OVBasePackage {
+
 // A ring that fills clockwise from the top: a faint full track under a progress arc. The ring is
 // laid out for the frame the view is created with; give it its final size from the start.
 class OVCircularProgressView : public UIKit::UIView {
@@ -35,3 +37,5 @@ private:
     UIKit::UIColor progressColor_ = UIKit::UIColor::redColor();
     UIKit::UIColor trackColor_ = UIKit::UIColor::whiteColor();
 };
+
+} // namespace OVBasePackage

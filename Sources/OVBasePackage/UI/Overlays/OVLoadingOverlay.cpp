@@ -10,6 +10,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 using WeakHost = std::weak_ptr<UIView>;
@@ -118,3 +120,5 @@ void ov_showCompletionOverlay(UIViewController& controller, const std::string& t
         show(host);
     }
 }
+
+} // namespace OVBasePackage

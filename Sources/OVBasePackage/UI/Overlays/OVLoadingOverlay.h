@@ -6,6 +6,8 @@ namespace UIKit {
 class UIViewController;
 }
 
+namespace OVBasePackage {
+
 // Waiting and success shown over a whole screen: a dimmed layer and a dark box in its middle. The
 // box shows a spinner, a message and optionally a percentage while work runs, or a checkmark with
 // two lines of text when it is done. The views belong to the host: the navigation controller's view
@@ -44,3 +46,5 @@ void ov_hideLoadingOverlay(UIKit::UIViewController& controller, bool animated);
 // overlay shown after a completion is never taken down by that completion's timer.
 void ov_showCompletionOverlay(UIKit::UIViewController& controller, const std::string& text,
                               const std::string& subText, double hideDelay);
+
+} // namespace OVBasePackage

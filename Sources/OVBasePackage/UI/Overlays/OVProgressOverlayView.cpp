@@ -10,6 +10,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 constexpr double setupTrackOpacity = 0.3;
 constexpr double trackOpacity = 0.2;
@@ -103,3 +105,5 @@ void OVProgressOverlayView::updateProgress(float progress, double, const std::op
         UIView::animate(fadeDuration, [this] { setAlpha(1); });
     }
 }
+
+} // namespace OVBasePackage

@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 
-class OVCircularProgressView;
 namespace UIKit {
 class UIButton;
 class UILabel;
 } // namespace UIKit
+
+namespace OVBasePackage {
+
+class OVCircularProgressView;
 
 enum class OVProgressOverlayStyle { blackWhite, darkBlue };
 
@@ -71,3 +74,5 @@ private:
     UIKit::UIButton* closeButton_ = nullptr;
     UIKit::UIView* container_ = nullptr;
 };
+
+} // namespace OVBasePackage

@@ -14,6 +14,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 constexpr CGFloat panelWidth = 280, panelHeight = 330, ringSide = 120, margin = 16, closeHeight = 48;
@@ -132,3 +134,5 @@ void registerOVProgressOverlayViewNib() {
     UINib::registerNib("OVProgressOverlayView", sharedPackageBundle().resourcePath().string(), build,
                        OVProgressOverlayViewNib::connect);
 }
+
+} // namespace OVBasePackage

@@ -10,6 +10,8 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 namespace {
 
 template <typename View> View* element(UIView& host, int tag) {
@@ -177,3 +179,5 @@ unsigned beginOverlayRequest(UIView& host) {
 bool isCurrentOverlayRequest(UIView& host, unsigned request) {
     return requestsOf(host).request == request;
 }
+
+} // namespace OVBasePackage

@@ -5,6 +5,8 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
 
+namespace OVBasePackage {
+
 // The views of one host's overlay, looked up by their tags. A view that is missing, or whose tag is
 // held by a view of another kind, is null.
 struct OverlayElements {
@@ -32,3 +34,5 @@ UIKit::UIView& overlayHost(UIKit::UIViewController& controller);
 // Each show or hide on a host starts a new request; steps left pending by an older one do nothing.
 unsigned beginOverlayRequest(UIKit::UIView& host);
 bool isCurrentOverlayRequest(UIKit::UIView& host, unsigned request);
+
+} // namespace OVBasePackage

@@ -11,13 +11,16 @@ class UIImageView;
 class UILabel;
 } // namespace UIKit
 
+namespace OVBasePackage {
+
 // The card of one built-in mastering preset: its picture, its title and three thumbnails for the
 // intensities 1, 2 and 3, the current one lit. Tapping a thumbnail selects that intensity and
 // reports it through `presetChangeHandler`. The owner fills the picture and the title, attaches
 // its long-press recognizer to the picture and sets `preset`.
 //
 // Make one with PinnedBaseView::create<EffectView>(); its content comes from the nib "EffectView"
-// of the main bundle. A subclass brings a nib of its own name.
+// of the main bundle, and its thumbnails' pictures from the same bundle. A subclass brings a nib
+// of its own name, and may bring it in a bundle of its own (xibBundle()).
 class EffectView : public PinnedBaseView {
 public:
     EffectView();
@@ -50,3 +53,5 @@ public:
 private:
     void select(int intensity);
 };
+
+} // namespace OVBasePackage

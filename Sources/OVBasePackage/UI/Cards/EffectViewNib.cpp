@@ -1,8 +1,7 @@
-#include "Velmora_Pro/Cards/EffectViewNib.h"
+#include "OVBasePackage/UI/Cards/EffectViewNib.h"
 
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 
-#include "Foundation/Bundle.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINib.h"
@@ -11,6 +10,8 @@
 #include <algorithm>
 
 using namespace UIKit;
+
+namespace OVBasePackage {
 
 namespace {
 
@@ -177,7 +178,8 @@ void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>&
 
 } // namespace
 
-void registerEffectViewNib() {
-    UINib::registerNib("EffectView", Foundation::Bundle::main().resourcePath().string(), buildCard,
-                       connectCard);
+void registerEffectCardNib(const std::string& name, const std::string& bundlePath) {
+    UINib::registerNib(name, bundlePath, buildCard, connectCard);
 }
+
+} // namespace OVBasePackage

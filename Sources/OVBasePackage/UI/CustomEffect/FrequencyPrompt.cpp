@@ -1,4 +1,4 @@
-#include "Velmora_Pro/Paging/FrequencyPrompt.h"
+#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Log.h"
@@ -6,19 +6,23 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 using namespace UIKit;
 using Foundation::NSLocalizedString;
 
+namespace OVBasePackage {
+
 float typedFrequency(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return 0;
-    char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || std::isnan(value))
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // The reader takes a minus but no plus; a sign must be followed by the number itself.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    float value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc() || end != last || !std::isfinite(value))
         return 0;
     return value;
 }
@@ -81,3 +85,5 @@ void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, 
     alert->addAction(UIAlertAction::make(NSLocalizedString("Cancel"), UIAlertActionStyle::cancel));
     presenter->present(alert, true);
 }
+
+} // namespace OVBasePackage

@@ -1,6 +1,6 @@
-#include "Velmora_Pro/Cards/EffectView.h"
+#include "OVBasePackage/UI/Cards/EffectView.h"
 
-#include "Velmora_Pro/Cards/EffectViewNib.h"
+#include "OVBasePackage/UI/Cards/EffectViewNib.h"
 
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIImageView.h"
@@ -8,17 +8,19 @@
 
 using namespace UIKit;
 
+namespace OVBasePackage {
+
 EffectView::EffectView() : EffectView(CGRect{}) {}
 
 EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
-    registerEffectViewNib();
+    registerEffectCardNib("EffectView", Foundation::Bundle::main().resourcePath().string());
 }
 
 void EffectView::updatePresetImages() {
     const std::shared_ptr<UIImageView> thumbnails[] = {preset1Image, preset2Image, preset3Image};
     for (int n = 1; n <= 3; ++n) {
         if (const auto& thumbnail = thumbnails[n - 1])
-            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", Foundation::Bundle::main()));
+            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", xibBundle()));
     }
 }
 
@@ -56,3 +58,5 @@ void EffectView::select(int intensity) {
     updatePresetImages();
     presetChangeHandler(intensity);
 }
+
+} // namespace OVBasePackage

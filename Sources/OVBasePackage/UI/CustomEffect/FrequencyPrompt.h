@@ -8,8 +8,12 @@ namespace UIKit {
 class UIViewController;
 }
 
-// The value of a typed frequency: the whole text must be a number (no leading blank); an empty or
-// unreadable text, and one that is not a number at all ("nan"), counts as 0.
+namespace OVBasePackage {
+
+// The value of a typed frequency: the whole text must be a number in plain decimal notation (an
+// optional sign, digits with an optional point, an optional exponent; a point whatever the
+// user's locale). An empty text, a blank before or after the number, any other character, and a
+// number that is not finite count as 0.
 float typedFrequency(const std::string& text);
 
 // Presents on `presenter` the alert that asks for a frequency between `min` and `max` Hz, its
@@ -18,3 +22,5 @@ float typedFrequency(const std::string& text);
 // opened. Taps after `presenter` has gone do nothing.
 void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
                             float min, float max, std::function<void(float)> accept);
+
+} // namespace OVBasePackage

@@ -1,0 +1,129 @@
+#include "Velmora_Pro/Export/OskelExport.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/DispatchQueue.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "OVBasePackage/UI/Overlays/OVAlert.h"
+#include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "Share/SiblingShares.h"
+#include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportFiles.h"
+#include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/TrimAndFade.h"
+#include "Velmora_Pro/MainScreen/MainViewController.h"
+#include "Velmora_Pro/Sharing/AfterExport.h"
+
+namespace VelmoraPro {
+
+using namespace OVBasePackage;
+
+using Foundation::DispatchQueue;
+using Foundation::NSLocalizedString;
+using Foundation::NSLog;
+
+namespace {
+
+constexpr double renderStartDelay = 1.0;
+
+// Runs `step` on the main queue with the screen, when it is still there.
+void onMain(const std::weak_ptr<MainViewController>& screen, std::function<void(MainViewController&)> step) {
+    DispatchQueue::main().async([screen, step = std::move(step)] {
+        if (auto self = screen.lock())
+            step(*self);
+    });
+}
+
+void endWithoutHandOff(MainViewController& screen) {
+    ov_hideLoadingOverlay(screen, false);
+    screen.resumeAfterExport();
+}
+
+} // namespace
+
+void startOskelExport(MainViewController& screen, std::optional<VideoExportOptions> options) {
+    NSLog("Beginning oskel export");
+    ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true);
+    // The screen's state is read here, on the main thread, and travels with the request.
+    const auto source = screen.selectedAudioFile();
+    const std::weak_ptr<MainViewController> weak =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    DispatchQueue::main().asyncAfter(renderStartDelay, [weak, source, options = std::move(options)] {
+        // Held until the render has finished, so the engine it renders with outlives it.
+        auto self = weak.lock();
+        if (!self)
+            return;
+        DispatchQueue::global(Foundation::QualityOfService::userInteractive)
+            .async([self = std::move(self), weak, source, options]() mutable {
+                exportForOskel(weak, self->audioEngine(), source, options);
+                // The screen is let go on the main thread only.
+                DispatchQueue::main().async([self = std::move(self)] {});
+            });
+    });
+}
+
+void exportForOskel(const std::weak_ptr<MainViewController>& screen, VLAudioEngine& engine,
+                    const std::optional<Foundation::URL>& source,
+                    const std::optional<VideoExportOptions>& options) {
+    OVExportConfiguration configuration;
+    configuration.mode = OVExportMode::audio;
+    configuration.audioFormat = OVExportAudioFormat::m4a;
+    const auto file = renderExport(configuration, engine, source, screen);
+    if (!file) {
+        // The render has told the user why in its own alert; a second one would only repeat it.
+        NSLog("no url");
+        return onMain(screen, endWithoutHandOff);
+    }
+    const auto url = Foundation::URL::fromString(file->url().absoluteString());
+    if (!url) {
+        NSLog("no url");
+        return onMain(screen, oskelAudioFailed);
+    }
+    NSLog("Starting export");
+    if (!options)
+        return onMain(screen, [url = *url](MainViewController& self) { sendToOskel(self, url); });
+
+    const Foundation::URL trimmed = ExportFiles::trimmedOutput();
+    Foundation::FileManager::defaultManager().removeItem(trimmed);
+    trimAndFade(*url, trimmed, options->fadeIn, options->fadeOut, options->startTime, options->duration,
+                [screen](bool success, std::optional<Foundation::URL> result,
+                         std::optional<Foundation::Error> error) {
+                    auto self = screen.lock();
+                    if (!self)
+                        return;
+                    if (success && result)
+                        return sendToOskel(*self, *result);
+                    ov_hideLoadingOverlay(*self, false);
+                    ov_createAlertView(*self,
+                                       error ? error->localizedDescription
+                                             : NSLocalizedString("Something went wrong while trimming the "
+                                                                 "audio. Please retry your export."));
+                    self->resumeAfterExport();
+                });
+}
+
+void oskelAudioFailed(MainViewController& screen) {
+    NSLog("Failed to generate audio");
+    ov_hideLoadingOverlay(screen, false);
+    ov_createAlertView(screen, NSLocalizedString("Failed to generate audio. Please retry."));
+    screen.resumeAfterExport();
+}
+
+void sendToOskel(MainViewController& screen, const Foundation::URL& url) {
+    NSLog("Sending to oskel: " + url.absoluteString());
+    onMain(std::static_pointer_cast<MainViewController>(screen.shared_from_this()),
+           [url](MainViewController& self) { handOffToOskel(self, url); });
+}
+
+void handOffToOskel(MainViewController& screen, const Foundation::URL& url) {
+    const auto handed = Foundation::URL::fromString(url.absoluteString());
+    ov_hideLoadingOverlay(screen, false);
+    const std::string extension = handed ? handed->pathExtension() : "m4a";
+    if (handed)
+        Share::OskelShare::sharedInstance().addSoundFromURL(
+            *handed, "Velmora." + extension,
+            std::static_pointer_cast<MainViewController>(screen.shared_from_this()));
+    screen.resumeAfterExport();
+}
+
+} // namespace VelmoraPro

@@ -1,0 +1,43 @@
+// The built screen in LV2 hosts: the bundle's description with the screen, our own test host
+// under a virtual display, and Debian's jalv on JACK's dummy backend.
+#include "support/ExternalTools.h"
+#include "support/ScreenshotFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using TestSupport::runCommand;
+using TestSupport::shellQuoted;
+
+namespace {
+
+const fs::path bundle = fs::path(VELMORA_LV2_DIR) / "velmora-pro.lv2";
+
+TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
+    const auto validation = runCommand("lv2_validate " + shellQuoted(bundle / "manifest.ttl") + " " +
+                                       shellQuoted(bundle / "velmora-pro.ttl") + " 2>&1");
+    EXPECT_EQ(validation.status, 0) << validation.output;
+    EXPECT_NE(validation.output.find("Found 0 errors"), std::string::npos) << validation.output;
+    EXPECT_EQ(validation.output.find("warning"), std::string::npos) << validation.output;
+
+    const auto listing = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) + " lv2ls");
+    EXPECT_NE(listing.output.find("urn:velmora-pro:mastering-eq"), std::string::npos) << listing.output;
+    const auto info = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) +
+                                 " lv2info urn:velmora-pro:mastering-eq");
+    EXPECT_NE(info.output.find("urn:velmora-pro:mastering-eq:ui"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << info.output;
+    for (const char* picture : {"on.png", "off.png", "Dangerous MASTER.png", "TubeTechEQ1AM@2x.png"})
+        EXPECT_TRUE(fs::is_regular_file(bundle / picture)) << picture;
+}
+
+TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEvents) {
+    const auto run = runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-in-test-host.sh " +
+                                shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) +
+                                " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// A small LV2 host for the plug-in's screen, driven line by line on standard input, with no
+// toolkit of its own: it opens an X window as the screen's parent, loads the screen's shared
+// object with dlopen, and keeps calling the screen's idle function while it waits for the next
+// line. Commands:
+//   port INDEX VALUE   delivers a control value as the host does
+//   bytes INDEX SIZE   delivers SIZE bytes of a control value (a malformed event)
+//   quit               closes the screen and the window
+// It prints "window ID" (the parent) and "ready" once the screen is open, "resize W H" when the
+// screen asks for a size, and "write INDEX VALUE" for every value the screen writes back.
+//   velmora-ui-test-host BUNDLE_FOLDER [--no-parent]
+#include <lv2/core/lv2.h>
+#include <lv2/ui/ui.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void written(LV2UI_Controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    if (format != 0 || size != sizeof(float)) {
+        std::printf("write %u malformed\n", port);
+    } else {
+        float value;
+        std::memcpy(&value, buffer, sizeof value);
+        std::printf("write %u %g\n", port, value);
+    }
+    std::fflush(stdout);
+}
+
+int resizeRequested(LV2UI_Feature_Handle, int width, int height) {
+    std::printf("resize %d %d\n", width, height);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: velmora-ui-test-host BUNDLE_FOLDER [--no-parent]\n");
+        return 2;
+    }
+    const std::string bundle = std::string(argv[1]) + "/";
+    const bool withParent = !(argc > 2 && std::strcmp(argv[2], "--no-parent") == 0);
+
+    void* library = dlopen((bundle + "velmora-pro-ui.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "cannot load the screen: %s\n", dlerror());
+        return 1;
+    }
+    auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
+    const LV2UI_Descriptor* descriptor = entry ? entry(0) : nullptr;
+    if (!descriptor || entry(1) != nullptr) {
+        std::fprintf(stderr, "the screen's library has no single descriptor\n");
+        return 1;
+    }
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    if (!idle) {
+        std::fprintf(stderr, "the screen has no idle interface\n");
+        return 1;
+    }
+
+    xcb_connection_t* x = nullptr;
+    xcb_window_t parent = 0;
+    if (withParent) {
+        x = xcb_connect(nullptr, nullptr);
+        if (!x || xcb_connection_has_error(x)) {
+            std::fprintf(stderr, "no X display\n");
+            return 1;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        parent = xcb_generate_id(x);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, 420, 620, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(x, parent);
+        xcb_flush(x);
+        std::printf("window %u\n", parent);
+    }
+
+    LV2UI_Resize resize = {nullptr, resizeRequested};
+    const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent))};
+    const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
+    std::vector<const LV2_Feature*> features = {&resizeFeature};
+    if (withParent)
+        features.push_back(&parentFeature);
+    features.push_back(nullptr);
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle handle = descriptor->instantiate(descriptor, "urn:velmora-pro:mastering-eq", bundle.c_str(),
+                                                  written, nullptr, &widget, features.data());
+    if (!handle) {
+        std::printf("refused\n");
+        std::fflush(stdout);
+        return 3;
+    }
+    std::printf("ready %s\n", widget ? "widget" : "no-widget");
+    std::fflush(stdout);
+
+    std::string pending, line;
+    bool open = true, inputEnded = false;
+    while (open) {
+        if (idle->idle(handle) != 0)
+            break;
+        const size_t newline = pending.find('\n');
+        if (newline == std::string::npos) {
+            if (inputEnded)
+                break;
+            pollfd input = {STDIN_FILENO, POLLIN, 0};
+            if (poll(&input, 1, 15) <= 0)
+                continue;
+            char chunk[4096];
+            const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0)
+                inputEnded = true;
+            else
+                pending.append(chunk, size_t(got));
+            continue;
+        }
+        line = pending.substr(0, newline);
+        pending.erase(0, newline + 1);
+        std::istringstream command(line);
+        std::string verb;
+        command >> verb;
+        if (verb == "port") {
+            uint32_t port = 0;
+            std::string text;
+            command >> port >> text;
+            const float value = std::strtof(text.c_str(), nullptr); // "nan" and "inf" too
+            descriptor->port_event(handle, port, sizeof value, 0, &value);
+        } else if (verb == "bytes") {
+            uint32_t port = 0, size = 0;
+            command >> port >> size;
+            const std::vector<char> bytes(size, 0x7f);
+            descriptor->port_event(handle, port, size, 0, bytes.data());
+        } else if (verb == "quit") {
+            open = false;
+        }
+        std::printf("done %s\n", verb.c_str());
+        std::fflush(stdout);
+    }
+    descriptor->cleanup(handle);
+    if (x) {
+        xcb_destroy_window(x, parent);
+        xcb_disconnect(x);
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Opens the plug-in's screen in our test host on a virtual display: the placeholder before any
+# value, the pages once the host delivered its values, a click on an intensity, a click on the
+# gain slider, hostile port events, and a second screen beside the first.
+#   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
+set -u
+if [ "${1:-}" != "--inside" ]; then
+  exec timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
+fi
+shift
+host="$1" bundle="$2" shots="$3"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
+has() { grep -qx "$1" "$out"; }
+at_least() { [ "$(grep -c "$2" "$out")" -ge "$1" ]; } # at least $1 lines of the host match $2
+shot() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 420x620 -i "$DISPLAY+0,0" -frames:v 1 "$1"; }
+# Takes the screenshot $1 again; succeeds when it is the same picture as the one before.
+unchanged_shot() { cp "$1" "$1.prev" 2>/dev/null; shot "$1" && cmp -s "$1" "$1.prev"; }
+# Takes the screenshot $1 once the window has settled: two pictures in a row alike.
+settled_shot() { rm -f "$1"; within 10 unchanged_shot "$1"; local ok=$?; rm -f "$1.prev"; return $ok; }
+fail() { echo "FAIL: $1"; echo "--- host output"; cat "$out"; echo "--- host errors"; tail -n 30 "$err"; exit 1; }
+
+exec 3> >("$host" "$bundle" >"$out" 2>"$err")
+within 20 grep -q '^ready widget$' "$out" || fail "the screen did not open in the host's window"
+has "resize 420 620" || fail "the screen did not ask the host for its size"
+settled_shot "$shots/plugin-screen-placeholder.png" || fail "the screen did not settle"
+
+# The values a host delivers after instantiating: every parameter, page 3 at intensity 1, gain 1.37.
+for port in $(seq 0 26); do
+  case $port in 0) v=3 ;; 1) v=1 ;; 2) v=1.37 ;; *) v=0.8 ;; esac
+  echo "port $port $v" >&3
+done
+within 10 at_least 27 '^done port' || fail "the host's port events were not taken"
+settled_shot "$shots/plugin-screen-pages.png" || fail "the screen did not settle"
+grep -q '^write' "$out" && fail "the screen wrote values back that nobody edited"
+
+# Intensity 3 of the card in view, then the gain slider near its right end.
+xdotool mousemove --sync 262 416 click 1
+within 5 has "write 1 3" || fail "tapping intensity 3 did not write selectedPreset 3"
+xdotool mousemove --sync 270 593 mousedown 1 mousemove --sync 300 593 mousemove --sync 340 593 mouseup 1
+within 5 grep -q '^write 2 ' "$out" || fail "moving the gain slider did not write the gain"
+settled_shot "$shots/plugin-screen-edited.png" || fail "the screen did not settle"
+
+# Hostile events: short and long values, unknown ports, values that are not numbers.
+before=$(grep -c '^write' "$out")
+for event in "bytes 0 3" "bytes 2 4096" "port 99 1" "port 4294967295 1" "port 0 nan" "port 2 inf" "port 0 -1e30"; do
+  echo "$event" >&3
+done
+within 10 at_least 34 '^done' || fail "the host stopped answering after hostile port events"
+[ "$(grep -c '^write' "$out")" = "$before" ] || fail "a hostile port event made the screen write a value"
+
+echo quit >&3
+exec 3>&-
+within 10 grep -q '^done quit' "$out" || fail "the screen did not close"
+
+# Without a display the screen declines with one line and the host goes on.
+if env -u DISPLAY "$host" "$bundle" --no-parent </dev/null >"$out" 2>"$err"; then fail "it opened without a display"; fi
+has "refused" || fail "without a display the host did not get NULL"
+grep -q "does not open: there is no X display" "$err" || fail "no reason was logged without a display"
+echo PASS

@@ -1,0 +1,240 @@
+#include "ReelExportFixture.h"
+
+#include "OVBasePackage/UI/ExtendedUISlider.h"
+#include "UIKit/FileDialogs.h"
+#include "WaveformKit/WaveformPlotView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace UIKit;
+using VelmoraPro::ReelExportViewController;
+using VelmoraPro::VideoExportOptions;
+
+TEST(ReelExportScreen, TheSpanAndItsLimitsFollowTheFileAndTheHandlersGetWhatTheScreenShows) {
+    const struct {
+        double seconds;
+        double span, minimum, maximum;
+    } cases[] = {{9, 4.5, 3, 9}, {60, 15, 5, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s file");
+        ReelExportFixture f(c.seconds);
+        auto reel = f.open("toReelExport");
+        ASSERT_TRUE(reel);
+        EXPECT_EQ(reel->audioEngine, f.engine);
+        ASSERT_FALSE(reel->waveData.empty());
+        EXPECT_EQ(reel->waveData, f.views().waveform().points()) << "the waveform the main screen shows";
+        EXPECT_EQ(reel->exportMode, VelmoraPro::ExportType::reel);
+        EXPECT_DOUBLE_EQ(reel->reelDuration, c.span);
+        EXPECT_FLOAT_EQ(reel->reelDurationSlider->minimumValue(), float(c.minimum));
+        EXPECT_FLOAT_EQ(reel->reelDurationSlider->maximumValue(), float(c.maximum));
+        EXPECT_FLOAT_EQ(reel->reelDurationSlider->value(), float(c.span));
+        EXPECT_EQ(reel->headerLabel->text(), "Export as Reel");
+        // The span's box is its share of the plot.
+        const double plotWidth = reel->plot->bounds().size.width;
+        ASSERT_GT(plotWidth, 0);
+        EXPECT_NEAR(reel->selectionView->frame().size.width, c.span / c.seconds * plotWidth, 0.01);
+
+        // Moving the span halfway and shortening it.
+        f.move(*reel->slider, 0.5f);
+        f.move(*reel->reelDurationSlider, float(c.minimum));
+        const double start = (c.seconds - c.minimum) * 0.5;
+        EXPECT_NEAR(reel->selectionView->frame().origin.x - reel->plot->frame().origin.x,
+                    (plotWidth - c.minimum / c.seconds * plotWidth) * 0.5, 0.01);
+        EXPECT_EQ(reel->progressLabel->text(), VelmoraPro::ReelSpan::formatReelTime(float(start), false));
+
+        std::vector<VideoExportOptions> oskel, completion;
+        reel->oskelCompletionHandler = [&](const VideoExportOptions& o) { oskel.push_back(o); };
+        reel->completionHandler = [&](const VideoExportOptions& o) { completion.push_back(o); };
+        reel->fadeOutSwitch->setOn(false);
+        reel->openOskelButton->sendActions(UIControlEventTouchUpInside);
+        ASSERT_EQ(oskel.size(), 1u);
+        EXPECT_TRUE(oskel[0].fadeIn);
+        EXPECT_FALSE(oskel[0].fadeOut);
+        EXPECT_NEAR(oskel[0].startTime, start, 1e-4);
+        EXPECT_NEAR(oskel[0].duration, c.minimum, 1e-4);
+        EXPECT_FALSE(oskel[0].image) << "the hand-off needs no picture";
+
+        // Without a picture the export stays on the screen and says why.
+        reel->exportButton->sendActions(UIControlEventTouchUpInside);
+        TestSupport::advance(UIViewController::transitionDuration);
+        EXPECT_TRUE(completion.empty());
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(reel->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Failure");
+        EXPECT_EQ(alert->message(), "You need to select an image for your video export.");
+        alert->dismiss(false);
+        TestSupport::runUntilIdle();
+
+        // With one, the completion gets it upright and the same span.
+        f.pick(*reel, f.writePicture("portrait.jpg", 30, 40, 6));
+        ASSERT_FALSE(reel->imageView->isHidden());
+        EXPECT_FALSE(reel->clearImageButton->isHidden());
+        reel->exportButton->sendActions(UIControlEventTouchUpInside);
+        ASSERT_EQ(completion.size(), 1u);
+        ASSERT_TRUE(completion[0].image);
+        EXPECT_EQ(completion[0].image->imageOrientation(), UIImageOrientation::up);
+        EXPECT_EQ(completion[0].image->size(), (CGSize{40, 30})) << "turned a quarter, as EXIF 6 says";
+        EXPECT_NEAR(completion[0].startTime, start, 1e-4);
+        EXPECT_NEAR(completion[0].duration, c.minimum, 1e-4);
+        EXPECT_TRUE(completion[0].fadeIn);
+        EXPECT_FALSE(completion[0].fadeOut);
+    }
+}
+
+TEST(ReelExportScreen, ThePreviewFadesTheSpanInAndOutAndPausesOnceAtItsEnd) {
+    ReelExportFixture f(9);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    f.move(*reel->slider, 1.0f); // the last 4.5 s of the file
+    const double start = 4.5;
+    reel->playButton->sendActions(UIControlEventTouchUpInside);
+    ASSERT_NE(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+
+    // Ten milliseconds of sound per tick of the preview, for well past the span's end.
+    std::vector<std::pair<double, float>> curve;
+    for (int tick = 0; tick < 700; ++tick) {
+        if (f.engine->playerStatus() != AudioGraph::PlayerStatus::stopped)
+            EngineTestRig::pull(*f.engine, 0.01);
+        TestSupport::advance(0.01);
+        if (f.engine->playerStatus() == AudioGraph::PlayerStatus::playing)
+            curve.emplace_back(f.engine->player->currentTime() - start, f.engine->outputMixer->volume());
+    }
+    ASSERT_GT(curve.size(), 300u);
+    for (const auto& [position, volume] : curve) {
+        const double expected = position < 1 ? position : position > 3.5 ? 4.5 - position : 1.0;
+        EXPECT_NEAR(volume, expected, 0.03) << "at " << position << " s into the span";
+    }
+    EXPECT_LT(curve.front().first, 0.05);
+    EXPECT_GT(curve.back().first, 4.3);
+    EXPECT_EQ(f.logCount("Stopping player as 15 second mark is reached"), 1u);
+    EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+    EXPECT_NEAR(double(f.engine->playbackTime), start + 4.4, 0.05) << "paused where it stopped";
+}
+
+TEST(ReelExportScreen, VideoModeUsesTheWholeFileWithoutFadesOrSpanControls) {
+    ReelExportFixture f(9);
+    auto reel = f.open("toVideoExport");
+    ASSERT_TRUE(reel);
+    EXPECT_EQ(reel->exportMode, VelmoraPro::ExportType::video);
+    EXPECT_EQ(reel->headerLabel->text(), "Export as Video");
+    EXPECT_DOUBLE_EQ(reel->reelDuration, 9);
+    for (UIView* hidden : std::initializer_list<UIView*>{reel->plotButtonView.get(), reel->plot.get(),
+                                                         reel->fadeView.get(), reel->selectionView.get()})
+        EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(reel->plotHeight->constant(), 0);
+    EXPECT_EQ(reel->plotButtonHeight->constant(), 0);
+    EXPECT_EQ(reel->fadeViewHeight->constant(), 0);
+    EXPECT_FALSE(reel->fadeInSwitch->isOn());
+    EXPECT_FALSE(reel->fadeOutSwitch->isOn());
+
+    std::vector<VideoExportOptions> chosen;
+    reel->completionHandler = [&](const VideoExportOptions& o) { chosen.push_back(o); };
+    reel->slider->setValue(0.7f); // whatever the hidden slider says
+    f.pick(*reel, f.writePicture("square.png", 24, 24, 1));
+    reel->exportButton->sendActions(UIControlEventTouchUpInside);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].startTime, 0);
+    EXPECT_EQ(chosen[0].duration, 9);
+    EXPECT_FALSE(chosen[0].fadeIn);
+    EXPECT_FALSE(chosen[0].fadeOut);
+}
+
+TEST(ReelExportScreen, EveryWayOutGivesTheOutputItsFullVolumeAndStopsAtTheStart) {
+    for (const char* way : {"cancel", "export", "oskel"}) {
+        SCOPED_TRACE(way);
+        ReelExportFixture f(9);
+        auto reel = f.open("toReelExport");
+        ASSERT_TRUE(reel);
+        f.pick(*reel, f.writePicture("square.png", 24, 24, 1));
+        // The export and the hand-off are other tests' business: here they only close the screen,
+        // as the main screen's handlers do first.
+        const auto close = [&f](const VideoExportOptions&) { f.screen->dismiss(true); };
+        reel->completionHandler = close;
+        reel->oskelCompletionHandler = close;
+        reel->playButton->sendActions(UIControlEventTouchUpInside);
+        for (int tick = 0; tick < 30; ++tick) {
+            EngineTestRig::pull(*f.engine, 0.01);
+            TestSupport::advance(0.01);
+        }
+        ASSERT_LT(f.engine->outputMixer->volume(), 0.5f) << "mid fade-in";
+        UIButton& button = std::string(way) == "cancel"   ? *reel->cancelButton
+                           : std::string(way) == "export" ? *reel->exportButton
+                                                          : *reel->openOskelButton;
+        button.sendActions(UIControlEventTouchUpInside);
+        EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+        EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+        EXPECT_EQ(double(f.engine->playbackTime), 0);
+        // Nothing of the preview runs on after the screen has gone.
+        TestSupport::advance(UIViewController::transitionDuration);
+        EXPECT_FALSE(f.screen->presentedViewController());
+        TestSupport::advance(1.0);
+        EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+        EXPECT_EQ(f.logCount("Canceled"), std::string(way) == "cancel" ? 1u : 0u);
+    }
+}
+
+TEST(ReelExportScreen, AScreenLetGoMidFadeGivesTheOutputBack) {
+    ReelExportFixture f(9);
+    auto reel = std::make_shared<ReelExportViewController>();
+    reel->audioEngine = f.engine;
+    reel->view(); // loaded, never shown: it will never be told that it disappears
+    reel->playButton->sendActions(UIControlEventTouchUpInside);
+    for (int tick = 0; tick < 30; ++tick) {
+        EngineTestRig::pull(*f.engine, 0.01);
+        TestSupport::advance(0.01);
+    }
+    ASSERT_LT(f.engine->outputMixer->volume(), 0.5f);
+    reel.reset();
+    EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+}
+
+TEST(ReelExportScreen, AnEmptyFileGivesAFiniteLayout) {
+    ReelExportFixture f(0);
+    auto reel = std::make_shared<ReelExportViewController>();
+    reel->audioEngine = std::make_shared<VelmoraPro::VLAudioEngine>(); // nothing loaded: duration 0
+    f.screen->present(reel, false);
+    TestSupport::advance(0.1);
+    EXPECT_TRUE(std::isfinite(reel->selectionViewWidth->constant()));
+    EXPECT_TRUE(std::isfinite(reel->selectionViewPosition->constant()));
+    EXPECT_TRUE(std::isfinite(reel->selectionView->frame().size.width));
+    EXPECT_EQ(reel->progressLabel->text(), "00:00");
+    EXPECT_EQ(reel->durationLabel->text(), "00:00");
+    reel->cancelTapped();
+}
+
+TEST(ReelExportScreen, APictureThatCannotBeReadLeavesTheEarlierOne) {
+    ReelExportFixture f(9);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    f.pick(*reel, f.writePicture("first.jpg", 20, 10, 1));
+    const UIImage first = reel->imageView->image();
+    ASSERT_FALSE(first.isNull());
+    const auto broken = f.rig.folder / "broken.jpg";
+    std::ofstream(broken) << "not a picture at all";
+    f.pick(*reel, broken);
+    EXPECT_EQ(reel->imageView->image(), first);
+    EXPECT_FALSE(f.overlayShown(*reel));
+    reel->clearImageButton->sendActions(UIControlEventTouchUpInside);
+    EXPECT_TRUE(reel->imageView->image().isNull());
+    EXPECT_TRUE(reel->imageView->isHidden());
+    EXPECT_TRUE(reel->clearImageButton->isHidden());
+}
+
+TEST(ReelExportScreen, TimesShowMinutesUnboundedOrHoursPastAnHour) {
+    const struct {
+        float seconds;
+        bool hours;
+        const char* text;
+    } cases[] = {{0, false, "00:00"},
+                 {59.9f, false, "00:59"},
+                 {3700, false, "61:40"},
+                 {3700, true, "01:01:40"},
+                 {7325.5f, true, "02:02:05"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VelmoraPro::ReelSpan::formatReelTime(c.seconds, c.hours), c.text) << c.seconds;
+    // Past the end of a span shortened under the play position the volume stays at 0.
+    EXPECT_EQ(VelmoraPro::ReelSpan::previewVolume(12, 5, true, true), 0.0f);
+    EXPECT_EQ(VelmoraPro::ReelSpan::previewVolume(2, 5, false, false), 1.0f);
+}
