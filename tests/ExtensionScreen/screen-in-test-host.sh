@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the plug-in's screen in our test host on a virtual display: the placeholder before any
 # value, the pages once the host delivered its values, a click on an intensity, a click on the
-# gain slider, hostile port events, and a second screen beside the first.
+# gain slider, hostile port events, and the host resizing the screen.
 #   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
 set -u
 if [ "${1:-}" != "--inside" ]; then
@@ -16,7 +16,8 @@ trap 'rm -f "$out" "$err"' EXIT
 within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
 has() { grep -qx "$1" "$out"; }
 at_least() { [ "$(grep -c "$2" "$out")" -ge "$1" ]; } # at least $1 lines of the host match $2
-shot() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 420x620 -i "$DISPLAY+0,0" -frames:v 1 "$1"; }
+size=420x620
+shot() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size "$size" -i "$DISPLAY+0,0" -frames:v 1 "$1"; }
 # Takes the screenshot $1 again; succeeds when it is the same picture as the one before.
 unchanged_shot() { cp "$1" "$1.prev" 2>/dev/null; shot "$1" && cmp -s "$1" "$1.prev"; }
 # Takes the screenshot $1 once the window has settled: two pictures in a row alike.
@@ -51,6 +52,15 @@ for event in "bytes 0 3" "bytes 2 4096" "port 99 1" "port 4294967295 1" "port 0 
 done
 within 10 at_least 34 '^done' || fail "the host stopped answering after hostile port events"
 [ "$(grep -c '^write' "$out")" = "$before" ] || fail "a hostile port event made the screen write a value"
+
+# The host makes the screen larger: its window and everything in it follow, on the same page.
+echo "port 0 3" >&3
+echo "size 640 760" >&3
+within 5 has "done size" || fail "the host could not resize the screen"
+echo geometry >&3
+within 5 has "geometry 640 760" || fail "the screen's window did not take the host's size: $(grep '^geometry' "$out")"
+size=640x760
+settled_shot "$shots/plugin-screen-resized.png" || fail "the resized screen did not settle"
 
 echo quit >&3
 exec 3>&-
