@@ -5,8 +5,8 @@
 // controls instead.
 #include "Velmora_Pro_Extension/AudioUnit/ScreenParameters.h"
 #include "Velmora_Pro_Extension/LV2/LV2Ports.h"
+#include "Velmora_Pro_Extension/UI/AudioUnitViewController.h"
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
-#include "Velmora_Pro_Extension/UI/ExtensionPagesViewController.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/EventLoop.h"
@@ -32,7 +32,7 @@ struct Screen {
     LV2UI_Controller controller = nullptr;
     std::shared_ptr<AUParameterMirror> parameters;
     std::shared_ptr<UIKit::UIWindow> window;
-    std::shared_ptr<ExtensionPagesViewController> controllerView;
+    std::shared_ptr<AudioUnitProViewController> controllerView;
     bool embedded = false;
 };
 
@@ -77,9 +77,15 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const c
             });
         screen->window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, kWidth, kHeight});
         screen->window->setTitle("Velmora Pro Mastering EQ");
-        screen->controllerView = std::make_shared<ExtensionPagesViewController>();
+        screen->controllerView = std::make_shared<AudioUnitProViewController>();
         UIKit::UIViewController::setRootViewController(*screen->window, screen->controllerView);
         screen->controllerView->setParameters(screen->parameters);
+        // The bypass button holds the host's on/off switch off.
+        screen->controllerView->setBypassWriter([raw = screen.get()](bool bypass) {
+            const float enabled = bypass ? 0 : 1;
+            if (raw->write)
+                raw->write(raw->controller, kLV2EnabledPort, sizeof enabled, 0, &enabled);
+        });
         screen->window->layoutIfNeeded();
         if (parent) {
             if (!screen->window->showEmbedded(reinterpret_cast<std::uintptr_t>(parent))) {

@@ -38,12 +38,20 @@ within 10 at_least 27 '^done port' || fail "the host's port events were not take
 settled_shot "$shots/plugin-screen-pages.png" || fail "the screen did not settle"
 grep -q '^write' "$out" && fail "the screen wrote values back that nobody edited"
 
-# Intensity 3 of the card in view, then the gain slider near its right end.
+# Intensity 3 of the card in view, then the gain slider (over 0 to 10) dragged from its thumb at 1.37.
 xdotool mousemove --sync 262 416 click 1
 within 5 has "write 1 3" || fail "tapping intensity 3 did not write selectedPreset 3"
-xdotool mousemove --sync 270 593 mousedown 1 mousemove --sync 300 593 mousemove --sync 340 593 mouseup 1
+xdotool mousemove --sync 92 561 mousedown 1 mousemove --sync 120 561 mousemove --sync 160 561 mouseup 1
 within 5 grep -q '^write 2 ' "$out" || fail "moving the gain slider did not write the gain"
 settled_shot "$shots/plugin-screen-edited.png" || fail "the screen did not settle"
+
+# The bypass button held, then the pointer dragged off it and let go: the host's on/off switch
+# (port 27) goes off and on again, and nothing sticks.
+xdotool mousemove --sync 210 605 mousedown 1
+within 5 has "write 27 0" || fail "holding the bypass button did not switch the plug-in off"
+xdotool mousemove --sync 210 300 mouseup 1
+within 5 has "write 27 1" || fail "letting go of the bypass off the button left the plug-in switched off"
+[ "$(grep -c '^write 27 ' "$out")" = 2 ] || fail "the bypass wrote the switch other than twice"
 
 # Hostile events: short and long values, unknown ports, values that are not numbers.
 before=$(grep -c '^write' "$out")
