@@ -5,6 +5,8 @@
 #include "UIKit/Qt/WindowHost.h"
 #include "UIKit/UIScreen.h"
 
+#include <cmath>
+
 namespace UIKit {
 
 namespace {
@@ -43,6 +45,10 @@ void UIWindow::setBounds(const CGRect& bounds) {
 void UIWindow::setFrame(const CGRect& frame) {
     UIView::setFrame(frame);
     updateTraits();
+    // Shown, the desktop window takes the new size too, and lays the tree out again for it.
+    if (host_)
+        host_->resize(static_cast<int>(std::lround(frame.size.width)),
+                      static_cast<int>(std::lround(frame.size.height)));
 }
 
 void UIWindow::setScreenScale(CGFloat scale) {

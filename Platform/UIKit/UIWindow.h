@@ -37,8 +37,9 @@ public:
     bool isKeyWindow() const;
     bool isVisible() const { return host_ != nullptr; }
     // Shows the window inside the native window `parent` of another program (an X window id), as
-    // a child filling it from its top left; false when the window system refuses. The embedded
-    // window's own native id, for the other program to manage; 0 while it is not shown.
+    // a child at its top left, once `parent` is on screen; false when the window system refuses.
+    // The embedded window's own native id, for the other program to manage; 0 while it is not
+    // shown. Shown, the window follows setFrame() and the other program's resizing alike.
     bool showEmbedded(std::uintptr_t parent);
     std::uintptr_t nativeWindow() const;
     // Takes the window off the screen; makeKeyAndVisible() shows it again.

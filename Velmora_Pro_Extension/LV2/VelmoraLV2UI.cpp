@@ -3,12 +3,12 @@
 // through the host's write function. It runs on the host's user-interface thread, pumped by the
 // host's idle calls, and where it cannot run it declines to open, so that the host shows its own
 // controls instead.
+#include "Velmora_Pro_Extension/AudioUnit/ScreenParameters.h"
 #include "Velmora_Pro_Extension/LV2/LV2Ports.h"
+#include "Velmora_Pro_Extension/UI/AudioUnitViewController.h"
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
-#include "Velmora_Pro_Extension/UI/ExtensionPagesViewController.h"
 
 #include "Foundation/Log.h"
-#include "MasteringModel/Parameters/MasteringParameters.h"
 #include "UIKit/EventLoop.h"
 #include "UIKit/UIWindow.h"
 
@@ -32,26 +32,12 @@ struct Screen {
     LV2UI_Controller controller = nullptr;
     std::shared_ptr<AUParameterMirror> parameters;
     std::shared_ptr<UIKit::UIWindow> window;
-    std::shared_ptr<ExtensionPagesViewController> controllerView;
+    std::shared_ptr<AudioUnitProViewController> controllerView;
     bool embedded = false;
 };
 
 void refuse(const std::string& why) {
     Foundation::NSLog("Velmora Pro: the plug-in's screen does not open: " + why);
-}
-
-std::shared_ptr<AUParameterMirror> makeParameters(Screen& screen) {
-    std::vector<AUParameterMirror::Parameter> parameters;
-    for (size_t address = 0; address < VelmoraPro::kMasteringParameters.size(); ++address) {
-        const auto& p = VelmoraPro::kMasteringParameters[address];
-        parameters.push_back({address, p.identifier, p.minimum, p.maximum, p.initialValue});
-    }
-    return std::make_shared<AUParameterMirror>(
-        std::move(parameters),
-        [&screen](AudioToolbox::AUParameterAddress address, AudioToolbox::AUValue value) {
-            if (screen.write)
-                screen.write(screen.controller, static_cast<uint32_t>(address), sizeof value, 0, &value);
-        });
 }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const char* bundlePath,
@@ -84,12 +70,22 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const c
         auto screen = std::make_unique<Screen>();
         screen->write = write;
         screen->controller = controller;
-        screen->parameters = makeParameters(*screen);
+        screen->parameters = makeScreenParameters(
+            [raw = screen.get()](AudioToolbox::AUParameterAddress address, AudioToolbox::AUValue value) {
+                if (raw->write)
+                    raw->write(raw->controller, static_cast<uint32_t>(address), sizeof value, 0, &value);
+            });
         screen->window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, kWidth, kHeight});
         screen->window->setTitle("Velmora Pro Mastering EQ");
-        screen->controllerView = std::make_shared<ExtensionPagesViewController>();
+        screen->controllerView = std::make_shared<AudioUnitProViewController>();
         UIKit::UIViewController::setRootViewController(*screen->window, screen->controllerView);
         screen->controllerView->setParameters(screen->parameters);
+        // The bypass button holds the host's on/off switch off.
+        screen->controllerView->setBypassWriter([raw = screen.get()](bool bypass) {
+            const float enabled = bypass ? 0 : 1;
+            if (raw->write)
+                raw->write(raw->controller, kLV2EnabledPort, sizeof enabled, 0, &enabled);
+        });
         screen->window->layoutIfNeeded();
         if (parent) {
             if (!screen->window->showEmbedded(reinterpret_cast<std::uintptr_t>(parent))) {
@@ -117,16 +113,10 @@ void cleanup(LV2UI_Handle handle) {
     delete static_cast<Screen*>(handle);
 }
 
-// Values the host delivers: only a whole float for one of the parameters' ports is taken; the
-// parameters keep it within its range and refuse one that is not a finite number.
+// Values the host delivers: see receivePortEvent().
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    auto* screen = static_cast<Screen*>(handle);
-    if (!screen || format != 0 || size != sizeof(float) || !buffer ||
-        port >= VelmoraPro::kMasteringParameterCount)
-        return;
-    float value;
-    std::memcpy(&value, buffer, sizeof value);
-    screen->parameters->receiveValue(port, value);
+    if (auto* screen = static_cast<Screen*>(handle))
+        receivePortEvent(*screen->parameters, port, size, format, buffer);
 }
 
 int idle(LV2UI_Handle handle) {

@@ -1,9 +1,9 @@
 // The plug-in's screen classes under the offscreen platform: the paging base's placeholder,
 // parallax, page across a resize and rotation, the frequency prompt, the thumb slider, the
 // parameters the screen mirrors, and renders of the screen with the placeholder and with pages.
+#include "Velmora_Pro_Extension/UI/AudioUnitViewController.h"
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
 #include "Velmora_Pro_Extension/UI/ExtensionEffectView.h"
-#include "Velmora_Pro_Extension/UI/ExtensionPagesViewController.h"
 #include "Velmora_Pro_Extension/UI/ExtensionParallaxViewController.h"
 #include "Velmora_Pro_Extension/UI/ThumbTextSlider.h"
 
@@ -256,17 +256,21 @@ protected:
     std::vector<std::pair<uint64_t, float>> writes;
     std::shared_ptr<AUParameterMirror> parameters;
     std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRect{0, 0, 420, 620});
-    std::shared_ptr<ExtensionPagesViewController> screen = std::make_shared<ExtensionPagesViewController>();
+    std::shared_ptr<AudioUnitProViewController> screen = std::make_shared<AudioUnitProViewController>();
 };
 
-TEST_F(ExtensionScreenRender, ThePlaceholderStandsUntilTheHostTellsAValueThenTheCardsFollowIt) {
+TEST_F(ExtensionScreenRender, ThePlaceholderStandsUntilThePagesAreBuiltThenTheCardsFollowTheHost) {
     EXPECT_TRUE(screen->filterSets().empty());
     EXPECT_TRUE(
         renderToPNG(*window, TestSupport::screenshotFolder() / "plugin-screen-offscreen-placeholder.png", 2));
+    advance(0.29);
+    EXPECT_TRUE(screen->filterSets().empty()) << "the pages come 0.3 s after the screen appears";
+    advance(0.01);
 
     parameters->receiveValue(0, 5);
     parameters->receiveValue(1, 3);
     parameters->receiveValue(2, 1.37f);
+    advance(0);
     window->layoutIfNeeded();
     ASSERT_EQ(screen->filterSets().size(), 18u);
     EXPECT_EQ(screen->frontPage(), 5);

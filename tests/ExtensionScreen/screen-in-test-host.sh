@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the plug-in's screen in our test host on a virtual display: the placeholder before any
 # value, the pages once the host delivered its values, a click on an intensity, a click on the
-# gain slider, hostile port events, and a second screen beside the first.
+# gain slider, hostile port events, and the host resizing the screen.
 #   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
 set -u
 if [ "${1:-}" != "--inside" ]; then
@@ -16,7 +16,8 @@ trap 'rm -f "$out" "$err"' EXIT
 within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
 has() { grep -qx "$1" "$out"; }
 at_least() { [ "$(grep -c "$2" "$out")" -ge "$1" ]; } # at least $1 lines of the host match $2
-shot() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 420x620 -i "$DISPLAY+0,0" -frames:v 1 "$1"; }
+size=420x620
+shot() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size "$size" -i "$DISPLAY+0,0" -frames:v 1 "$1"; }
 # Takes the screenshot $1 again; succeeds when it is the same picture as the one before.
 unchanged_shot() { cp "$1" "$1.prev" 2>/dev/null; shot "$1" && cmp -s "$1" "$1.prev"; }
 # Takes the screenshot $1 once the window has settled: two pictures in a row alike.
@@ -37,12 +38,20 @@ within 10 at_least 27 '^done port' || fail "the host's port events were not take
 settled_shot "$shots/plugin-screen-pages.png" || fail "the screen did not settle"
 grep -q '^write' "$out" && fail "the screen wrote values back that nobody edited"
 
-# Intensity 3 of the card in view, then the gain slider near its right end.
+# Intensity 3 of the card in view, then the gain slider (over 0 to 10) dragged from its thumb at 1.37.
 xdotool mousemove --sync 262 416 click 1
 within 5 has "write 1 3" || fail "tapping intensity 3 did not write selectedPreset 3"
-xdotool mousemove --sync 270 593 mousedown 1 mousemove --sync 300 593 mousemove --sync 340 593 mouseup 1
+xdotool mousemove --sync 92 561 mousedown 1 mousemove --sync 120 561 mousemove --sync 160 561 mouseup 1
 within 5 grep -q '^write 2 ' "$out" || fail "moving the gain slider did not write the gain"
 settled_shot "$shots/plugin-screen-edited.png" || fail "the screen did not settle"
+
+# The bypass button held, then the pointer dragged off it and let go: the host's on/off switch
+# (port 27) goes off and on again, and nothing sticks.
+xdotool mousemove --sync 210 605 mousedown 1
+within 5 has "write 27 0" || fail "holding the bypass button did not switch the plug-in off"
+xdotool mousemove --sync 210 300 mouseup 1
+within 5 has "write 27 1" || fail "letting go of the bypass off the button left the plug-in switched off"
+[ "$(grep -c '^write 27 ' "$out")" = 2 ] || fail "the bypass wrote the switch other than twice"
 
 # Hostile events: short and long values, unknown ports, values that are not numbers.
 before=$(grep -c '^write' "$out")
@@ -51,6 +60,15 @@ for event in "bytes 0 3" "bytes 2 4096" "port 99 1" "port 4294967295 1" "port 0 
 done
 within 10 at_least 34 '^done' || fail "the host stopped answering after hostile port events"
 [ "$(grep -c '^write' "$out")" = "$before" ] || fail "a hostile port event made the screen write a value"
+
+# The host makes the screen larger: its window and everything in it follow, on the same page.
+echo "port 0 3" >&3
+echo "size 640 760" >&3
+within 5 has "done size" || fail "the host could not resize the screen"
+echo geometry >&3
+within 5 has "geometry 640 760" || fail "the screen's window did not take the host's size: $(grep '^geometry' "$out")"
+size=640x760
+settled_shot "$shots/plugin-screen-resized.png" || fail "the resized screen did not settle"
 
 echo quit >&3
 exec 3>&-

@@ -3,7 +3,9 @@
 #include "AudioToolbox/AudioUnit/AUParameterMirror.h"
 #include "UIKit/UIViewController.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace AudioToolbox {
 
@@ -17,12 +19,21 @@ public:
     const std::shared_ptr<AUParameterMirror>& parameters() const { return parameters_; }
     // Hands the screen the parameters of the audio unit it shows; parametersDidChange() follows.
     void setParameters(std::shared_ptr<AUParameterMirror> parameters);
+    // The audio unit's bypass, which its host keeps apart from the parameters: `writer` hands the
+    // host a change, and setShouldBypassEffect() makes one (nothing happens without a writer).
+    using BypassWriter = std::function<void(bool shouldBypass)>;
+    void setBypassWriter(BypassWriter writer) { bypassWriter_ = std::move(writer); }
+    void setShouldBypassEffect(bool shouldBypass) const {
+        if (bypassWriter_)
+            bypassWriter_(shouldBypass);
+    }
 
 protected:
     virtual void parametersDidChange() {}
 
 private:
     std::shared_ptr<AUParameterMirror> parameters_;
+    BypassWriter bypassWriter_;
 };
 
 } // namespace AudioToolbox

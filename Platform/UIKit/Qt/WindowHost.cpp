@@ -8,6 +8,7 @@
 #include "UIKit/WindowEvents.h"
 
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 
 #include <QKeyEvent>
@@ -18,6 +19,10 @@
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <cmath>
 
@@ -312,6 +317,7 @@ UIWindow::Host::Host(UIWindow& window, const std::string& title) {
 
 UIWindow::Host::~Host() {
     // The widget's native window is a child of the foreign one: it goes first.
+    embedding.reset();
     widget.reset();
     foreignParent.reset();
 }
@@ -322,6 +328,32 @@ void UIWindow::Host::show() {
     widget->activateWindow();
 }
 
+namespace {
+
+// Whether the X window `id` is on screen: mapped, and every window above it too.
+bool isViewable(std::uintptr_t id) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(id)), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+// How often, and how long at most, an embedded window waits for its parent to come on screen.
+constexpr int parentPollMilliseconds = 10;
+constexpr int parentPatienceMilliseconds = 2000;
+
+} // namespace
+
+// The window is made at once, so that the other program can be told its id, but enters the
+// parent only once the parent is on screen: a host lays its window out when it shows it, and a
+// host that sizes its container by our window (as GTK's socket does) sizes it right only when
+// our window arrives after that first layout. A parent that never shows is entered anyway once
+// the patience runs out.
 bool UIWindow::Host::embed(std::uintptr_t parent) {
     if (!parent)
         return false;
@@ -330,13 +362,34 @@ bool UIWindow::Host::embed(std::uintptr_t parent) {
         return false;
     widget->setAttribute(Qt::WA_NativeWindow);
     widget->winId(); // makes the native window, so that it can be given its parent
-    QWindow* own = widget->windowHandle();
-    if (!own)
+    if (!widget->windowHandle())
         return false;
-    own->setParent(foreignParent.get());
+    if (isViewable(parent)) {
+        enterParent();
+        return true;
+    }
+    embedding = std::make_unique<QTimer>();
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(embedding.get(), &QTimer::timeout, widget.get(), [this, parent, waited] {
+        *waited += parentPollMilliseconds;
+        if (isViewable(parent) || *waited >= parentPatienceMilliseconds) {
+            embedding->stop();
+            enterParent();
+        }
+    });
+    embedding->start(parentPollMilliseconds);
+    return true;
+}
+
+void UIWindow::Host::enterParent() {
+    widget->windowHandle()->setParent(foreignParent.get());
     widget->move(0, 0);
     widget->show();
-    return true;
+}
+
+void UIWindow::Host::resize(int width, int height) {
+    if (widget->width() != width || widget->height() != height)
+        widget->resize(width, height);
 }
 
 std::uintptr_t UIWindow::Host::nativeWindow() const {

@@ -2,6 +2,7 @@
 
 #include "UIKit/UIWindow.h"
 
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdint>
@@ -18,12 +19,17 @@ struct UIWindow::Host {
     void show();
     bool embed(std::uintptr_t parent);
     std::uintptr_t nativeWindow() const;
+    void resize(int width, int height);
     void update();
     void setTitle(const std::string& title);
 
     struct Widget;
     std::unique_ptr<Widget> widget;
     std::unique_ptr<QWindow> foreignParent; // the other program's window we are embedded in
+    std::unique_ptr<QTimer> embedding;      // waits for that window to be on screen
+
+private:
+    void enterParent();
 };
 
 } // namespace UIKit

@@ -4,6 +4,8 @@
 // line. Commands:
 //   port INDEX VALUE   delivers a control value as the host does
 //   bytes INDEX SIZE   delivers SIZE bytes of a control value (a malformed event)
+//   size W H           makes the parent W x H and tells the screen through its resize interface
+//   geometry           prints "geometry W H", the size of the screen's own window
 //   quit               closes the screen and the window
 // It prints "window ID" (the parent) and "ready" once the screen is open, "resize W H" when the
 // screen asks for a size, and "write INDEX VALUE" for every value the screen writes back.
@@ -142,6 +144,22 @@ int main(int argc, char** argv) {
             command >> port >> size;
             const std::vector<char> bytes(size, 0x7f);
             descriptor->port_event(handle, port, size, 0, bytes.data());
+        } else if (verb == "size" && x) {
+            uint32_t size[2] = {0, 0};
+            command >> size[0] >> size[1];
+            xcb_configure_window(x, parent, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(x);
+            const auto* resized =
+                static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+            if (resized && resized->ui_resize)
+                resized->ui_resize(handle, int(size[0]), int(size[1]));
+        } else if (verb == "geometry" && x && widget) {
+            const auto window = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(widget));
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+            if (geometry)
+                std::printf("geometry %u %u\n", geometry->width, geometry->height);
+            std::free(geometry);
         } else if (verb == "quit") {
             open = false;
         }
