@@ -9,6 +9,7 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/AnalysisResolution.h"
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
+#include "Velmora_Pro/MainScreen/PlaybackTime.h"
 #include "Velmora_Pro/MainScreen/WaveformNormalisation.h"
 #include "Velmora_Pro/MainScreen/WorkFolder.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
@@ -51,6 +52,7 @@ void MainViewController::fileChanged() {
         maxLeftGain = maxRightGain = automaticGainMaximum;
         stopPlayback();
         setToolbarActive(false);
+        clearFileViews();
         return;
     }
 
@@ -85,6 +87,17 @@ void MainViewController::fileChanged() {
         if (auto self = weak.lock())
             self->showLoadingFailedAlert();
     });
+}
+
+void MainViewController::clearFileViews() {
+    songLabel->setText("");
+    waveFormBar->setAlpha(0);
+    leftWaveFormData.clear();
+    rightWaveFormData.clear();
+    plot->updateBuffer(nullptr, 0);
+    progressSlider->setValue(0);
+    progressLabel->setText(playbackTimeText(0, false));
+    durationLabel->setText(playbackTimeText(0, false));
 }
 
 std::optional<URL> MainViewController::lastWorkFile() {

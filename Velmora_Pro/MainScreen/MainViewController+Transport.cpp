@@ -83,7 +83,8 @@ void MainViewController::updateProgress() {
     auto& engine = *audioEngine_;
     volumeMeter->setLeftVolume(engine.leftAmplitude());
     volumeMeter->setRightVolume(engine.rightAmplitude());
-    if (!engine.player || !engine.isLoaded)
+    // The player keeps the last file it played; with no file selected it has nothing to show.
+    if (!engine.player || !engine.isLoaded || !selectedAudioFile_)
         return;
     const double duration = engine.duration();
     const double current = engine.currentTime();

@@ -116,6 +116,8 @@ private:
     void setCardsActive(bool active);
     void setToolbarActive(bool active);
     void showWorkButtons();
+    // The no-file state shows nothing of the file before: no name, waveform, position or length.
+    void clearFileViews();
 
     // Preset pages.
     std::vector<std::shared_ptr<UIKit::UIView>> makeFilterViews();
