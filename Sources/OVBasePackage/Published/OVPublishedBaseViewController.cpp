@@ -2,6 +2,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "Foundation/RuntimeSettings.h"
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
@@ -278,6 +279,7 @@ void OVPublishedBaseViewController::prepare(UIStoryboardSegue& segue, const std:
     screen->buttonTextColor = buttonTextColor;
     screen->appId = transcriptionAppId;
     screen->ovBackendKey = transcriptionBackendKey;
+    screen->profileId = Foundation::RuntimeSettings::profileId();
     screen->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
     screen->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
 }
