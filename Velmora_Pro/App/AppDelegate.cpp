@@ -5,6 +5,7 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIWindow.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
@@ -52,6 +53,8 @@ bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
     OVFileUtilities::clearTempFolder();
     application.applicationIconBadgeNumber = 0;
     loadCloudServices();
+    UIKit::UIBarButtonItem::appearance().normalTitleFont =
+        UIKit::UIFont::namedOrSystem("AvenirNext-Medium", 16);
     becomeNotificationDelegate();
     loadMainWindow();
     return true;
