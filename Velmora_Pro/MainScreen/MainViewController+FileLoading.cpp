@@ -50,6 +50,7 @@ void MainViewController::fileChanged() {
         importTutorialView->setHidden(false);
         optimalLeftGain = optimalRightGain = 1.0f;
         maxLeftGain = maxRightGain = automaticGainMaximum;
+        loadingFile_ = false;
         stopPlayback();
         setToolbarActive(false);
         clearFileViews();
@@ -117,6 +118,8 @@ void MainViewController::processAudioFile() {
         return;
     const URL url = *selectedAudioFile_;
     NSLog("Process Audio");
+    loadingFile_ = true;
+    updateIdleTimer();
     leftWaveFormData.clear();
     rightWaveFormData.clear();
     const auto weak = weakSelf();
@@ -238,6 +241,8 @@ void MainViewController::audioProcessingCompleted(bool success) {
     if (!success) {
         if (shouldCancelLoading)
             return;
+        loadingFile_ = false;
+        updateIdleTimer();
         if (selectedAudioFile_)
             setSelectedAudioFile(std::nullopt);
         const auto weak = weakSelf();
@@ -319,6 +324,8 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
 
 void MainViewController::playerSetupFinished() {
     NSLog("Finished setting up audio player");
+    loadingFile_ = false;
+    updateIdleTimer();
     applyOptimalGains();
     activateFrontFilter(true);
     const auto weak = weakSelf();

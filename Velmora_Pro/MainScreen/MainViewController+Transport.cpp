@@ -3,6 +3,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
@@ -62,6 +63,11 @@ void MainViewController::updatePlayPauseButton() {
     playPauseButton->setImage(MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play,
                                                      size > 0 ? size : 48));
     OVAudioOverseeer::refreshNowPlaying();
+    updateIdleTimer();
+}
+
+void MainViewController::updateIdleTimer() {
+    UIApplication::shared().setIdleTimerDisabled(loadingFile_ || isPlaying());
 }
 
 void MainViewController::stopPlayback() {

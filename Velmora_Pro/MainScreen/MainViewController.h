@@ -152,6 +152,8 @@ private:
     void startProgressTimer();
     void updateProgress();
     void updatePlayPauseButton();
+    // The desktop's screensaver is held off while a file loads or plays.
+    void updateIdleTimer();
     void stopPlayback();
     void playerDidFinish();
     void sliderValueChanged();
@@ -183,6 +185,8 @@ private:
     bool shouldCancelLoading = false;
     bool shouldResume = false;
     bool didRunInitialAppear = false;
+    // From the validation of a file until its player is set up or the load has failed.
+    bool loadingFile_ = false;
     std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
     float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;
     float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;
