@@ -139,8 +139,10 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
             .async([self, weakScreen, configuration, request, source]() mutable {
                 auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async(
-                    [self = std::move(self), file, request] { finishExport(*self, file, request); });
+                DispatchQueue::main().async([self = std::move(self), file, request] {
+                    finishExport(*self, file, request);
+                    self->exportRendered();
+                });
             });
     });
 }

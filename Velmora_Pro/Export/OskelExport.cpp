@@ -44,6 +44,7 @@ void endWithoutHandOff(MainViewController& screen) {
 void startOskelExport(MainViewController& screen, std::optional<VideoExportOptions> options) {
     NSLog("Beginning oskel export");
     ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true);
+    screen.prepareForExport();
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
     const std::weak_ptr<MainViewController> weak =
@@ -57,7 +58,7 @@ void startOskelExport(MainViewController& screen, std::optional<VideoExportOptio
             .async([self = std::move(self), weak, source, options]() mutable {
                 exportForOskel(weak, self->audioEngine(), source, options);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self)] {});
+                DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });
             });
     });
 }

@@ -58,7 +58,10 @@ public:
 
     // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
     // Before it renders: the progress and meter timer stops (the render itself stops playback).
+    // From then until exportRendered(), a file handed over waits: the render keeps the engine and
+    // its file, and the file handed over is loaded once the render is done.
     void prepareForExport();
+    void exportRendered();
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
     void resumeAfterExport();
@@ -187,6 +190,9 @@ private:
     bool didRunInitialAppear = false;
     // From the validation of a file until its player is set up or the load has failed.
     bool loadingFile_ = false;
+    // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
+    bool exportRendering_ = false;
+    bool handedOverDuringExport_ = false;
     std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
     float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;
     float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;

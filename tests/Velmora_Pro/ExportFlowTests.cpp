@@ -314,3 +314,36 @@ TEST(ExportFlow, ADuckedRenderGetsItsGainBackWhenItFails) {
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.25f);
     TestSupport::runUntilIdle();
 }
+
+// Files handed over while an export renders wait for it: the render keeps the engine and the file
+// it renders, its screen shows, and the last file handed over is loaded once the render is done.
+TEST(ExportFlow, FilesHandedOverDuringAnExportAreLoadedOnceItHasRendered) {
+    ExportFixture f;
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    const auto exported = f.screen->selectedAudioFile()->absoluteString();
+    const auto second = f.writeSquares("second.wav", {0.25f, 0.25f});
+    const auto third = f.writeSquares("third.wav", {0.25f, 0.25f});
+    f.setUnityPreGain();
+    VelmoraPro::startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    f.screen->setImportedFileToProcess(second);
+    f.screen->setImportedFileToProcess(third);
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->absoluteString(), exported)
+        << "a file was loaded in the middle of the export";
+    EXPECT_EQ(f.logCount("New Audio File Set: "), 1u);
+
+    TestSupport::advance(0.2);
+    TestSupport::runUntilIdle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()))
+        << "the export's own screen, for the file it rendered";
+    const auto file = f.temporary("tone_Velmora.wav");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_NEAR(std::stod(probe(file)["duration"]), f.sourceSeconds + extraRenderTime(f.draw), 0.03);
+
+    f.finishLoading();
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "third.wav");
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u) << "the first file's and the last one's";
+}
+
