@@ -11,6 +11,7 @@
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
@@ -67,6 +68,10 @@ void AppDelegate::applicationWillEnterForeground(UIKit::UIApplication& applicati
 
 void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) {
     application.applicationIconBadgeNumber = 0;
+}
+
+void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
+    ExportWork::cancelAndWait();
 }
 
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {

@@ -10,6 +10,7 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/TrimAndFade.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
@@ -56,6 +57,7 @@ void startOskelExport(MainViewController& screen, std::optional<VideoExportOptio
             return;
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
             .async([self = std::move(self), weak, source, options]() mutable {
+                const ExportWork::Running running;
                 exportForOskel(weak, self->audioEngine(), source, options);
                 // The screen is let go on the main thread only.
                 DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });

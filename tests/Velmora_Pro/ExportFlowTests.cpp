@@ -4,13 +4,16 @@
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 using namespace VelmoraPro;
 using namespace OVBasePackage;
@@ -347,3 +350,38 @@ TEST(ExportFlow, FilesHandedOverDuringAnExportAreLoadedOnceItHasRendered) {
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u) << "the first file's and the last one's";
 }
 
+// Quitting in the middle of an export stops its render at the next block, and the exit goes on
+// only once the render has let go; the export ends as a failure, not with a file to publish.
+TEST(ExportFlow, QuittingStopsARenderInProgressAndWaitsForIt) {
+    ExportFixture f;
+    std::atomic<bool> rendering{false}, quitReturned{false};
+    VelmoraPro::setExtraRenderTimeSource([&] {
+        // Called by the render, on its own thread, before its first block: it goes on once the
+        // application has begun to quit.
+        rendering = true;
+        while (!ExportWork::isCancelled())
+            std::this_thread::yield();
+        return uint64_t(0);
+    });
+    std::thread quitting([&] {
+        while (!rendering)
+            std::this_thread::yield();
+        ExportWork::cancelAndWait();
+        quitReturned = true;
+    });
+    f.setUnityPreGain();
+    VelmoraPro::startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    TestSupport::advance(0.2);
+    TestSupport::runUntilIdle();
+    quitting.join();
+    EXPECT_TRUE(quitReturned);
+    EXPECT_EQ(f.logCount("Render complete"), 0u);
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()));
+
+    // Work started after the exit was asked for is not stopped by it.
+    VelmoraPro::setExtraRenderTimeSource([] { return uint64_t(0); });
+    TestSupport::advance(3.0);
+    f.exportWith({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    EXPECT_EQ(f.logCount("Render complete"), 1u);
+}
