@@ -41,8 +41,8 @@ inside() {
   failure=""
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
-  if wait_for_main_screen && export_reel && ! within 5 after_export_screen_shown; then
-    failure="the after-export screen did not appear"
+  if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
+    failure="the video's after-export screen did not appear"
   fi
   screenshot "$screenshot" || true
   stop_and_report "$pid" "$failure" "$log"

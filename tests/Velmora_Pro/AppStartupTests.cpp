@@ -2,6 +2,7 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
+#include "Share/AudioShare.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
@@ -226,7 +227,7 @@ TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
          {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
     ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
     TestSupport::advance(0.2);
-    const auto written = URL::fileURL(Foundation::NSTemporaryDirectory() + "Shared.wav");
+    const auto written = URL::fileURL(Share::AudioShare::receivedFilesFolder() + "Shared.wav");
     EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{written});
 }
 
