@@ -4,7 +4,7 @@
 # SECOND and THIRD over at once. The export must finish with the whole song, and THIRD be loaded
 # after it. The application is started again (it reopens THIRD), an export is begun and the window
 # is closed in the middle of it: the application must end cleanly. At a third start the reopened
-# file must show the import and export buttons, each opening its dialog or menu.
+# file must show the import and export buttons, each opening its screen or menu.
 #   handover-during-export-under-xvfb.sh APP CLOSE-WINDOW FILE SECOND THIRD SCREENSHOT SCRATCH
 # The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
@@ -17,8 +17,6 @@ app="$1" close_window="$2" file="$3" second="$4" third="$5" screenshot="$6" scra
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools xvfb-run dbus-run-session xdotool ffmpeg
 
-dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 loaded_count() { grep -c "Finished setting up audio player" "$log"; }
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
 
@@ -77,10 +75,10 @@ third_run() {
   else
     sleep "$patience" # the controls fade in
     screenshot "$screenshot" || true
-    if ! { click 1176 48; within 10 dialog_shown; }; then
-      failure="after the closed export the import button did not open the file dialog"
-    elif ! { within 10 dialog_focused; xdotool key Escape; within 10 eval '! dialog_shown'; }; then
-      failure="the file dialog did not go away"
+    if ! { click 1176 48; within 10 import_screen_shown; }; then
+      failure="after the closed export the import button did not open the import screen"
+    elif ! { sleep 0.5; import_cancel_clicked; within 10 eval '! import_screen_shown'; }; then
+      failure="the import screen did not go away"
     elif ! { sleep "$patience"; click 1228 48; within 5 export_sheet_shown; }; then
       failure="after the closed export the export button did not open the export menu"
     fi
