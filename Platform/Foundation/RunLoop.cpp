@@ -133,8 +133,12 @@ bool RunLoop::isMainThread() const {
 }
 
 void RunLoop::removeAllTasks() {
-    std::lock_guard lock(state_->mutex);
-    state_->tasks = {};
+    decltype(state_->tasks) dropped;
+    {
+        std::lock_guard lock(state_->mutex);
+        std::swap(dropped, state_->tasks);
+    }
+    // What the tasks hold goes here, outside the lock: a destructor may post or cancel a task.
 }
 
 bool isMainThread() {

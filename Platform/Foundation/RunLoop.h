@@ -39,7 +39,8 @@ public:
     void adoptCurrentThread();
     bool isMainThread() const;
 
-    // Drops every pending task; used when a test tears its runtime down.
+    // Drops every pending task; used when a test tears its runtime down, and at the application's
+    // exit.
     void removeAllTasks();
 
 private:

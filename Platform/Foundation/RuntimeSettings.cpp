@@ -14,9 +14,10 @@ namespace Foundation {
 namespace {
 
 // Settings-file key and environment variable of each runtime setting.
-constexpr std::array<std::pair<const char*, const char*>, 2> settings{{
+constexpr std::array<std::pair<const char*, const char*>, 3> settings{{
     {"OVBACKEND_KEY", "VELMORA_BACKEND_KEY"},
     {"OVBACKEND_URL", "VELMORA_BACKEND_URL"},
+    {"OVPROFILE_ID", "VELMORA_PROFILE_ID"},
 }};
 
 const char* environmentName(const std::string& key) {
@@ -52,6 +53,10 @@ std::string RuntimeSettings::backendKey() {
 
 std::string RuntimeSettings::backendURL() {
     return *value("OVBACKEND_URL");
+}
+
+std::string RuntimeSettings::profileId() {
+    return *value("OVPROFILE_ID");
 }
 
 bool RuntimeSettings::isRuntimeSetting(const std::string& key) {

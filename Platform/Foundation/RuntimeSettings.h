@@ -12,12 +12,14 @@ namespace Foundation {
 //
 //   "OVBACKEND_KEY"   VELMORA_BACKEND_KEY   the transcription backend's bearer key
 //   "OVBACKEND_URL"   VELMORA_BACKEND_URL   the transcription backend's address
+//   "OVPROFILE_ID"    VELMORA_PROFILE_ID    the user's profile at the transcription backend
 //
 // A missing setting reads as the empty text.
 class RuntimeSettings {
 public:
     static std::string backendKey();
     static std::string backendURL();
+    static std::string profileId();
 
     // True for the keys above.
     static bool isRuntimeSetting(const std::string& key);

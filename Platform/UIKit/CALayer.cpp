@@ -371,23 +371,36 @@ CGRect CALayer::subtreeBounds() const {
 
 const CALayer* CALayer::soleFadingLayer(double time) const {
     const CALayer* fading = nullptr;
+    CGRect fadingBox; // in this layer's coordinates
     bool alone = true;
-    std::function<void(const CALayer&, bool)> visit = [&](const CALayer& layer, bool clipped) {
-        if (layer.hidden_ || !alone)
-            return;
-        for (const auto& r : layer.animations_) {
-            if (time >= r->animation.beginTime + r->animation.activeDuration())
-                continue;
-            if (r->animation.keyPath != "opacity" || clipped || (fading && fading != &layer)) {
+    // Layers are visited in drawing order, each with its transform to this layer's coordinates.
+    std::function<void(const CALayer&, bool, const CGAffineTransform&, bool)> visit =
+        [&](const CALayer& layer, bool clipped, const CGAffineTransform& toHere, bool insideFading) {
+            if (layer.hidden_ || !alone)
+                return;
+            // Drawn after the fading layer and over it: the fade is no longer the top picture there.
+            if (fading && !insideFading && layer.opacity() > 0 &&
+                toHere.apply(layer.bounds()).intersects(fadingBox)) {
                 alone = false;
                 return;
             }
-            fading = &layer;
-        }
-        for (const auto& sub : layer.sublayers_)
-            visit(*sub, clipped || layer.masksToBounds_);
-    };
-    visit(*this, false);
+            for (const auto& r : layer.animations_) {
+                if (time >= r->animation.beginTime + r->animation.activeDuration())
+                    continue;
+                if (r->animation.keyPath != "opacity" || clipped || (fading && fading != &layer)) {
+                    alone = false;
+                    return;
+                }
+                if (!fading) {
+                    fading = &layer;
+                    fadingBox = toHere.apply(layer.subtreeBounds());
+                }
+            }
+            for (const auto& sub : layer.sublayers_)
+                visit(*sub, clipped || layer.masksToBounds_,
+                      sub->transformToSuperlayer().concatenating(toHere), insideFading || fading == &layer);
+        };
+    visit(*this, false, CGAffineTransform(), false);
     return alone ? fading : nullptr;
 }
 

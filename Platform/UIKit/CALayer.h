@@ -110,8 +110,8 @@ public:
     CGRect subtreeBounds() const;
     // The one visible layer at or below this one that animations running at `time` fade (they
     // animate its opacity and nothing else, and none runs anywhere else), when no layer between
-    // the two clips to its bounds; nothing otherwise. Such a layer can be drawn once and laid
-    // over the rest at each frame's opacity.
+    // the two clips to its bounds and nothing visible is drawn over it; nothing otherwise. Such a
+    // layer can be drawn once and laid over the rest at each frame's opacity.
     const CALayer* soleFadingLayer(double time) const;
 
     // Key-value access to animatable properties ("opacity", "position", "bounds", "transform", …).

@@ -144,6 +144,7 @@ void UIApplication::enterForeground() {
 void UIApplication::terminate() {
     if (delegate)
         delegate->applicationWillTerminate(*this);
+    setIdleTimerDisabled(false); // nothing holds the screensaver off past the end
 }
 
 void WindowEvents::didMinimize(UIWindow&) {

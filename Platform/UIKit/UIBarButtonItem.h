@@ -1,9 +1,11 @@
 #pragma once
 
+#include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ struct UIBarButtonItem {
     UIBarButtonItemStyle style = UIBarButtonItemStyle::plain;
     bool isEnabled = true;
     std::function<void()> action;
+
+    // What every bar button item shows unless it says otherwise: the title font of the normal
+    // state, when one is set (else the bar's own).
+    struct Appearance {
+        std::optional<UIFont> normalTitleFont;
+    };
+    static Appearance& appearance();
 };
 
 // What a controller shows in the navigation bar while it is on top.

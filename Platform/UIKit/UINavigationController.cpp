@@ -28,7 +28,9 @@ void UINavigationBar::show(const UINavigationItem& item, const std::string& back
             button->setTitle(title);
         if (image.size().width > 0)
             button->setImage(image);
-        if (bold)
+        if (const auto& font = UIBarButtonItem::appearance().normalTitleFont)
+            button->titleLabel().setFont(*font);
+        else if (bold)
             button->titleLabel().setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
         button->setEnabled(enabled);
         button->addAction(

@@ -6,11 +6,13 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIWindow.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
@@ -55,6 +57,8 @@ bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
     OVFileUtilities::clearTempFolder();
     application.applicationIconBadgeNumber = 0;
     loadCloudServices();
+    UIKit::UIBarButtonItem::appearance().normalTitleFont =
+        UIKit::UIFont::namedOrSystem("AvenirNext-Medium", 16);
     becomeNotificationDelegate();
     loadMainWindow();
     return true;
@@ -67,6 +71,10 @@ void AppDelegate::applicationWillEnterForeground(UIKit::UIApplication& applicati
 
 void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) {
     application.applicationIconBadgeNumber = 0;
+}
+
+void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
+    ExportWork::cancelAndWait();
 }
 
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {

@@ -36,6 +36,8 @@ public:
                             const UIKit::UIApplicationLaunchOptions& options) override;
     void applicationWillEnterForeground(UIKit::UIApplication& application) override;
     void applicationDidBecomeActive(UIKit::UIApplication& application) override;
+    // An export still running is stopped, and the exit waits until it has let go.
+    void applicationWillTerminate(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.
     bool openURL(UIKit::UIApplication& application, const Foundation::URL& url) override;
 

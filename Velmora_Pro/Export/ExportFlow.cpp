@@ -8,11 +8,14 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
 #include "Velmora_Pro/Export/VideoExport.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
+
+#include <stdexcept>
 
 using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
@@ -96,6 +99,7 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
     // Encoding takes a while for a long file; the window keeps drawing behind the overlay meanwhile.
     DispatchQueue::global(Foundation::QualityOfService::userInitiated).async([weakScreen, job] {
+        const ExportWork::Running running;
         const Mp3EncodingOutcome outcome = encodeMp3(job);
         DispatchQueue::main().async([weakScreen, job, outcome] {
             auto self = weakScreen.lock();
@@ -137,10 +141,13 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
         postProgress(weakScreen, exportStartProgress);
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
             .async([self, weakScreen, configuration, request, source]() mutable {
+                const ExportWork::Running running;
                 auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async(
-                    [self = std::move(self), file, request] { finishExport(*self, file, request); });
+                DispatchQueue::main().async([self = std::move(self), file, request] {
+                    finishExport(*self, file, request);
+                    self->exportRendered();
+                });
             });
     });
 }
@@ -175,6 +182,8 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
         engine.renderToFile(
             *output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
             [screen](double fraction) {
+                if (ExportWork::isCancelled())
+                    throw std::runtime_error("The export was stopped: the application is quitting.");
                 postProgress(screen,
                              exportStartProgress + (renderEndProgress - exportStartProgress) * fraction);
             });

@@ -10,6 +10,7 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/TrimAndFade.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
@@ -44,6 +45,7 @@ void endWithoutHandOff(MainViewController& screen) {
 void startOskelExport(MainViewController& screen, std::optional<VideoExportOptions> options) {
     NSLog("Beginning oskel export");
     ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true);
+    screen.prepareForExport();
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
     const std::weak_ptr<MainViewController> weak =
@@ -55,9 +57,10 @@ void startOskelExport(MainViewController& screen, std::optional<VideoExportOptio
             return;
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
             .async([self = std::move(self), weak, source, options]() mutable {
+                const ExportWork::Running running;
                 exportForOskel(weak, self->audioEngine(), source, options);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self)] {});
+                DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });
             });
     });
 }

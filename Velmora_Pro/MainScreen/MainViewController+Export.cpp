@@ -2,12 +2,21 @@
 
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
+#include <utility>
+
 namespace VelmoraPro {
 
 void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
     timer.reset();
+    exportRendering_ = true;
+}
+
+void MainViewController::exportRendered() {
+    exportRendering_ = false;
+    if (std::exchange(handedOverDuringExport_, false) && importedFileToProcess_)
+        handleAudioImport(*importedFileToProcess_);
 }
 
 void MainViewController::resumeAfterExport() {

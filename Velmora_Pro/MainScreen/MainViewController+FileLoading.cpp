@@ -9,6 +9,7 @@
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/AnalysisResolution.h"
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
+#include "Velmora_Pro/MainScreen/PlaybackTime.h"
 #include "Velmora_Pro/MainScreen/WaveformNormalisation.h"
 #include "Velmora_Pro/MainScreen/WorkFolder.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
@@ -49,8 +50,10 @@ void MainViewController::fileChanged() {
         importTutorialView->setHidden(false);
         optimalLeftGain = optimalRightGain = 1.0f;
         maxLeftGain = maxRightGain = automaticGainMaximum;
+        loadingFile_ = false;
         stopPlayback();
         setToolbarActive(false);
+        clearFileViews();
         return;
     }
 
@@ -87,6 +90,17 @@ void MainViewController::fileChanged() {
     });
 }
 
+void MainViewController::clearFileViews() {
+    songLabel->setText("");
+    waveFormBar->setAlpha(0);
+    leftWaveFormData.clear();
+    rightWaveFormData.clear();
+    plot->updateBuffer(nullptr, 0);
+    progressSlider->setValue(0);
+    progressLabel->setText(playbackTimeText(0, false));
+    durationLabel->setText(playbackTimeText(0, false));
+}
+
 std::optional<URL> MainViewController::lastWorkFile() {
     return WorkFolder::lastFile();
 }
@@ -104,6 +118,8 @@ void MainViewController::processAudioFile() {
         return;
     const URL url = *selectedAudioFile_;
     NSLog("Process Audio");
+    loadingFile_ = true;
+    updateIdleTimer();
     leftWaveFormData.clear();
     rightWaveFormData.clear();
     const auto weak = weakSelf();
@@ -225,6 +241,8 @@ void MainViewController::audioProcessingCompleted(bool success) {
     if (!success) {
         if (shouldCancelLoading)
             return;
+        loadingFile_ = false;
+        updateIdleTimer();
         if (selectedAudioFile_)
             setSelectedAudioFile(std::nullopt);
         const auto weak = weakSelf();
@@ -306,6 +324,8 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
 
 void MainViewController::playerSetupFinished() {
     NSLog("Finished setting up audio player");
+    loadingFile_ = false;
+    updateIdleTimer();
     applyOptimalGains();
     activateFrontFilter(true);
     const auto weak = weakSelf();

@@ -3,6 +3,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "UIKit/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
@@ -62,6 +63,11 @@ void MainViewController::updatePlayPauseButton() {
     playPauseButton->setImage(MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play,
                                                      size > 0 ? size : 48));
     OVAudioOverseeer::refreshNowPlaying();
+    updateIdleTimer();
+}
+
+void MainViewController::updateIdleTimer() {
+    UIApplication::shared().setIdleTimerDisabled(loadingFile_ || isPlaying());
 }
 
 void MainViewController::stopPlayback() {
@@ -83,7 +89,8 @@ void MainViewController::updateProgress() {
     auto& engine = *audioEngine_;
     volumeMeter->setLeftVolume(engine.leftAmplitude());
     volumeMeter->setRightVolume(engine.rightAmplitude());
-    if (!engine.player || !engine.isLoaded)
+    // The player keeps the last file it played; with no file selected it has nothing to show.
+    if (!engine.player || !engine.isLoaded || !selectedAudioFile_)
         return;
     const double duration = engine.duration();
     const double current = engine.currentTime();

@@ -61,8 +61,14 @@ std::shared_ptr<MainViewController> MainViewController::strongSelf() {
 
 void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
     importedFileToProcess_ = std::move(url);
-    if (importedFileToProcess_ && didRunInitialAppear)
-        handleAudioImport(*importedFileToProcess_);
+    if (!importedFileToProcess_ || !didRunInitialAppear)
+        return;
+    if (exportRendering_) {
+        NSLog("Loading " + importedFileToProcess_->lastPathComponent() + " once the export has rendered");
+        handedOverDuringExport_ = true;
+        return;
+    }
+    handleAudioImport(*importedFileToProcess_);
 }
 
 void MainViewController::viewDidLoad() {

@@ -58,7 +58,10 @@ public:
 
     // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
     // Before it renders: the progress and meter timer stops (the render itself stops playback).
+    // From then until exportRendered(), a file handed over waits: the render keeps the engine and
+    // its file, and the file handed over is loaded once the render is done.
     void prepareForExport();
+    void exportRendered();
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
     void resumeAfterExport();
@@ -116,6 +119,8 @@ private:
     void setCardsActive(bool active);
     void setToolbarActive(bool active);
     void showWorkButtons();
+    // The no-file state shows nothing of the file before: no name, waveform, position or length.
+    void clearFileViews();
 
     // Preset pages.
     std::vector<std::shared_ptr<UIKit::UIView>> makeFilterViews();
@@ -150,6 +155,8 @@ private:
     void startProgressTimer();
     void updateProgress();
     void updatePlayPauseButton();
+    // The desktop's screensaver is held off while a file loads or plays.
+    void updateIdleTimer();
     void stopPlayback();
     void playerDidFinish();
     void sliderValueChanged();
@@ -181,6 +188,11 @@ private:
     bool shouldCancelLoading = false;
     bool shouldResume = false;
     bool didRunInitialAppear = false;
+    // From the validation of a file until its player is set up or the load has failed.
+    bool loadingFile_ = false;
+    // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
+    bool exportRendering_ = false;
+    bool handedOverDuringExport_ = false;
     std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
     float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;
     float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;

@@ -144,8 +144,7 @@ void ParallaxViewController::customEQReset() {}
 
 void ParallaxViewController::showFrequencyInput(float frequency, float min, float max, int sliderIndex,
                                                 const std::shared_ptr<OVCustomEffectView>& v) {
-    presentFrequencyPrompt(shared_from_this(), frequency, min, max,
-                           [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+    presentFrequencyPrompt(shared_from_this(), frequency, min, max, updatingFrequency(v, sliderIndex));
 }
 
 void ParallaxViewController::updateContentViews() {

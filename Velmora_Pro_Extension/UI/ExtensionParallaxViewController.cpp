@@ -96,9 +96,8 @@ void ExtensionParallaxViewController::willRotate(double duration) {
 void ExtensionParallaxViewController::showFrequencyInput(
     float frequency, float min, float max, int sliderIndex,
     const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) {
-    OVBasePackage::presentFrequencyPrompt(
-        shared_from_this(), frequency, min, max,
-        [v, sliderIndex](float value) { v->updateFrequency(value, sliderIndex); });
+    OVBasePackage::presentFrequencyPrompt(shared_from_this(), frequency, min, max,
+                                          OVBasePackage::updatingFrequency(v, sliderIndex));
 }
 
 void ExtensionParallaxViewController::updateContentViews() {

@@ -259,3 +259,43 @@ TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne
 }
 
 } // namespace
+
+// Two files handed over at once while an export renders: the export keeps the whole song and the
+// last file is loaded after it; a window closed in the middle of the next export ends the
+// application cleanly, and the next start shows the reopened file with working import and export
+// buttons.
+TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportEndsCleanly) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Long.wav", second = scratch / "Second.wav", third = scratch / "Third.wav";
+    const double songSeconds = 600;
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth " +
+                         std::to_string(songSeconds) + " sine 220 sine 330 gain -6")
+                  .status,
+              0);
+    for (const auto& file : {second, third})
+        ASSERT_EQ(
+            runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 4 sine 440 gain -6").status, 0);
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-after-closed-export.png";
+    fs::remove(screenshot);
+
+    const auto run = runCommand(
+        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/handover-during-export-under-xvfb.sh") +
+        " " + shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(std::string(VELMORA_CLOSE_WINDOW)) +
+        " " + shellQuoted(song) + " " + shellQuoted(second) + " " + shellQuoted(third) + " " +
+        shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Long_Velmora.mp3";
+    ASSERT_TRUE(fs::is_regular_file(mp3));
+    EXPECT_GE(std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()), songSeconds + 1);
+    // Loud to its end: nothing of the song went silent when the files arrived.
+    for (const double at : {5.0, songSeconds / 2, songSeconds - 5}) {
+        const auto decoded = runCommand("ffmpeg -hide_banner -nostats -ss " + std::to_string(at) +
+                                        " -t 3 -i " + shellQuoted(mp3) + " -af volumedetect -f null - 2>&1");
+        const auto peak = decoded.output.find("max_volume:");
+        ASSERT_NE(peak, std::string::npos) << decoded.output;
+        EXPECT_GT(std::strtod(decoded.output.c_str() + peak + 11, nullptr), -20) << "at " << at << " s";
+    }
+}

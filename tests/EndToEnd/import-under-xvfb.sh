@@ -27,11 +27,6 @@ dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 hint_clicked() { click 640 512; }
 import_clicked() { click 1176 48; }
-# The import screen's card (its colour above the first row), its "Import File" row and its
-# cancel button, centred on the display.
-import_screen_shown() { colour_near 460 200 29 32 39; }
-import_file_clicked() { click 640 282; }
-import_cancel_clicked() { click 640 572; }
 # The waveform, in the main screen's blue, across the middle of its bar.
 waveform_shown() { colour_near 640 512 50 123 246 || colour_near 560 512 50 123 246; }
 

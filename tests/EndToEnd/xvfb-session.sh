@@ -70,6 +70,11 @@ sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
 after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
 video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# The import screen's card (its colour above the first row), its "Import File" row and its
+# cancel button, centred on the display.
+import_screen_shown() { colour_near 460 200 29 32 39; }
+import_file_clicked() { click 640 282; }
+import_cancel_clicked() { click 640 572; }
 
 # Waits until the file given on the command line is loaded and dismisses the one-time tutorial.
 wait_for_main_screen() {

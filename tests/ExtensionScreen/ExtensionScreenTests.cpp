@@ -195,6 +195,26 @@ TEST_F(ExtensionPaging, ThePromptAcceptsTheRangeAndComesBackAfterARefusal) {
     }
 }
 
+TEST_F(ExtensionPaging, ThePromptHoldsItsEditorWeakly) {
+    auto editor = PinnedBaseView::create<OVCustomEffectView>();
+    for (int band = 0; band < 6; ++band)
+        editor->set(2500, band == 3 ? 500 : 20, band == 3 ? 5000 : 20000, 0.8f, 0, true, band);
+    int reported = 0;
+    editor->frequencyChangedHandler = [&](float, int) { ++reported; };
+    screen->showFrequencyInput(2500, 500, 5000, 3, editor);
+    advance(1);
+    auto prompt = alert();
+    ASSERT_TRUE(prompt);
+    prompt->textFields().front()->setText("800");
+    const std::weak_ptr<OVCustomEffectView> watched = editor;
+    editor.reset();
+    EXPECT_TRUE(watched.expired()) << "the prompt kept its editor alive";
+    prompt->choose(prompt->actions().front());
+    advance(1);
+    EXPECT_EQ(reported, 0);
+    EXPECT_FALSE(alert());
+}
+
 TEST(ExtensionThumbSlider, TheLabelRidesTwentyFivePointsAboveTheThumbAsWideAsIt) {
     TestSupport::TestRuntime runtime;
     auto slider = std::make_shared<ThumbTextSlider>(CGRect{0, 0, 200, 30});

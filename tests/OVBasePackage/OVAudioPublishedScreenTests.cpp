@@ -1,5 +1,6 @@
 #include "EngineTestRig.h"
 
+#include "Foundation/RuntimeSettings.h"
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "OVBasePackage/Published/OVPublishedPresentation.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
@@ -464,6 +465,44 @@ TEST_F(AudioPublishedTest, TranscribeOpensTheTranscriptionScreenWithTheScreensSe
     EXPECT_EQ(transcription->buttonTextColor, UIColor::whiteColor());
     transcription->closeTapped();
     advance(1);
+}
+
+// The profile at the service comes from the runtime settings, beside the service's address and
+// key: the environment first, then the settings file; with neither it stays empty.
+TEST_F(AudioPublishedTest, TheTranscriptionScreenGetsTheProfileOfTheRuntimeSettings) {
+    const auto settingsFile = Foundation::RuntimeSettings::settingsFile();
+    std::filesystem::create_directories(settingsFile.parent_path());
+    const struct {
+        const char* name;
+        const char* environment; // nullptr: unset
+        const char* file;        // the settings file's text; nullptr: no file
+        std::string profile;
+    } cases[] = {
+        {"nothing set", nullptr, nullptr, ""},
+        {"the settings file", nullptr, R"({"OVPROFILE_ID": "profile-from-file"})", "profile-from-file"},
+        {"the environment", "profile-from-environment", R"({"OVPROFILE_ID": "profile-from-file"})",
+         "profile-from-environment"},
+        {"an empty variable", "", R"({"OVPROFILE_ID": "profile-from-file"})", "profile-from-file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.environment ? setenv("VELMORA_PROFILE_ID", c.environment, 1) : unsetenv("VELMORA_PROFILE_ID");
+        std::filesystem::remove(settingsFile);
+        if (c.file)
+            std::ofstream(settingsFile) << c.file;
+        auto screen = present(applicationButtons);
+        tapButton(*screen->buttons[5]);
+        advance(1);
+        auto transcription = presentedBy<OVTranscriptionViewController>(*screen);
+        ASSERT_TRUE(transcription);
+        EXPECT_EQ(transcription->profileId, c.profile);
+        transcription->closeTapped();
+        advance(1);
+        screen->closeTapped();
+        advance(1);
+    }
+    unsetenv("VELMORA_PROFILE_ID");
+    std::filesystem::remove(settingsFile);
 }
 
 TEST_F(AudioPublishedTest, WithoutAUsableURLTheButtonsOnlyLog) {

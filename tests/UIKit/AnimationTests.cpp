@@ -190,6 +190,28 @@ TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
     window->layer().setDisplayObserver(nullptr);
 }
 
+// A fade laid over the rest of the window as one picture would cover what is drawn above it (a
+// pulsing hint under an overlay), so a fading layer with anything visible over it is drawn in full.
+TEST_F(Animation, AFadeWithSomethingDrawnOverItIsNotLaidOverTheRest) {
+    auto hint = make<UILabel>(CGRect{40, 200, 200, 40});
+    auto overlay = make<UIView>(CGRect{0, 0, 320, 300});
+    auto aside = make<UIView>(CGRect{300, 200, 80, 40});
+    root->addSubview(hint);
+    root->addSubview(aside);
+    root->addSubview(overlay);
+    hint->setText("Tap here");
+    overlay->setBackgroundColor(UIColor::blackColor().withAlphaComponent(0.8));
+    window->layoutIfNeeded();
+    UIView::animate(0.9, 0, UIViewAnimationOptionRepeat | UIViewAnimationOptionAutoreverse,
+                    [&] { hint->setAlpha(0.4); });
+    advance(2.0);
+    const double now = Foundation::Clock::currentTime();
+    EXPECT_EQ(window->layer().soleFadingLayer(now), nullptr) << "the overlay is drawn over the fading hint";
+    overlay->setHidden(true);
+    EXPECT_EQ(window->layer().soleFadingLayer(now), &hint->layer())
+        << "beside the hint, not over it, nothing is in the way";
+}
+
 // A view whose drawing alone changed (a movie's next picture) asks for its own box, in the
 // window's coordinates; any other change for the whole window.
 TEST_F(Animation, ALayerWhoseDrawingAloneChangedAsksForItsOwnBox) {

@@ -1,7 +1,11 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "Share/AudioShare.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
 #include "Velmora_Pro/App/AppDelegate.h"
@@ -126,6 +130,32 @@ TEST_F(AppStartup, LaunchEmptiesTheTemporaryFolderAndTheBadgeIsClearedOnEveryRet
     application.applicationIconBadgeNumber = 2;
     application.becomeActive(); // … and restored
     EXPECT_EQ(application.applicationIconBadgeNumber, 0);
+}
+
+// Every bar button the application shows, in a navigation bar or a picker's toolbar, gets its title
+// font from the launch.
+TEST_F(AppStartup, LaunchGivesEveryBarButtonItsTitleFont) {
+    auto& appearance = UIKit::UIBarButtonItem::appearance();
+    appearance = {};
+    launch(true);
+    const auto expected = UIKit::UIFont::namedOrSystem("AvenirNext-Medium", 16);
+    ASSERT_TRUE(appearance.normalTitleFont);
+    EXPECT_EQ(*appearance.normalTitleFont, expected);
+
+    UIKit::UINavigationItem item;
+    auto done = std::make_shared<UIKit::UIBarButtonItem>(UIKit::UIBarButtonItem{"Done"});
+    done->style = UIKit::UIBarButtonItemStyle::done;
+    item.rightBarButtonItems.push_back(done);
+    UIKit::UINavigationBar bar;
+    bar.show(item, "Back", [] {});
+    ASSERT_EQ(bar.buttons().size(), 2u); // the back button and "Done"
+    for (const auto& button : bar.buttons())
+        EXPECT_EQ(button->titleLabel().font(), expected) << button->currentTitle();
+
+    auto transcription = std::make_shared<OVTranscriptionViewController>();
+    transcription->loadViewIfNeeded();
+    EXPECT_EQ(transcription->doneButton->titleLabel().font(), expected);
+    appearance = {};
 }
 
 TEST_F(AppStartup, OpenedFileIsCopiedAndHandedOverNoSoonerThanAFifthOfASecond) {

@@ -4,13 +4,16 @@
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 using namespace VelmoraPro;
 using namespace OVBasePackage;
@@ -313,4 +316,72 @@ TEST(ExportFlow, ADuckedRenderGetsItsGainBackWhenItFails) {
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.5f);
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.25f);
     TestSupport::runUntilIdle();
+}
+
+// Files handed over while an export renders wait for it: the render keeps the engine and the file
+// it renders, its screen shows, and the last file handed over is loaded once the render is done.
+TEST(ExportFlow, FilesHandedOverDuringAnExportAreLoadedOnceItHasRendered) {
+    ExportFixture f;
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    const auto exported = f.screen->selectedAudioFile()->absoluteString();
+    const auto second = f.writeSquares("second.wav", {0.25f, 0.25f});
+    const auto third = f.writeSquares("third.wav", {0.25f, 0.25f});
+    f.setUnityPreGain();
+    VelmoraPro::startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    f.screen->setImportedFileToProcess(second);
+    f.screen->setImportedFileToProcess(third);
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->absoluteString(), exported)
+        << "a file was loaded in the middle of the export";
+    EXPECT_EQ(f.logCount("New Audio File Set: "), 1u);
+
+    TestSupport::advance(0.2);
+    TestSupport::runUntilIdle();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()))
+        << "the export's own screen, for the file it rendered";
+    const auto file = f.temporary("tone_Velmora.wav");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_NEAR(std::stod(probe(file)["duration"]), f.sourceSeconds + extraRenderTime(f.draw), 0.03);
+
+    f.finishLoading();
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "third.wav");
+    EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u) << "the first file's and the last one's";
+}
+
+// Quitting in the middle of an export stops its render at the next block, and the exit goes on
+// only once the render has let go; the export ends as a failure, not with a file to publish.
+TEST(ExportFlow, QuittingStopsARenderInProgressAndWaitsForIt) {
+    ExportFixture f;
+    std::atomic<bool> rendering{false}, quitReturned{false};
+    VelmoraPro::setExtraRenderTimeSource([&] {
+        // Called by the render, on its own thread, before its first block: it goes on once the
+        // application has begun to quit.
+        rendering = true;
+        while (!ExportWork::isCancelled())
+            std::this_thread::yield();
+        return uint64_t(0);
+    });
+    std::thread quitting([&] {
+        while (!rendering)
+            std::this_thread::yield();
+        ExportWork::cancelAndWait();
+        quitReturned = true;
+    });
+    f.setUnityPreGain();
+    VelmoraPro::startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    TestSupport::advance(0.2);
+    TestSupport::runUntilIdle();
+    quitting.join();
+    EXPECT_TRUE(quitReturned);
+    EXPECT_EQ(f.logCount("Render complete"), 0u);
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()));
+
+    // Work started after the exit was asked for is not stopped by it.
+    VelmoraPro::setExtraRenderTimeSource([] { return uint64_t(0); });
+    TestSupport::advance(3.0);
+    f.exportWith({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    EXPECT_EQ(f.logCount("Render complete"), 1u);
 }

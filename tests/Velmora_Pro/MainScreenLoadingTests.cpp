@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 using namespace UIKit;
 using namespace VelmoraPro;
@@ -128,6 +129,41 @@ TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
     EXPECT_FALSE(f.views().toolbar().isUserInteractionEnabled());
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 0u);
+}
+
+// A file that fails to load leaves the screen as a fresh one shows it, whatever was loaded before:
+// no file name, no waveform strip, no position or length of a player, the hint in front.
+TEST(MainScreenLoading, AFailedLoadLeavesNothingOfAFileBehind) {
+    for (const bool loadedBefore : {false, true}) {
+        SCOPED_TRACE(loadedBefore ? "a file loaded before" : "no file before");
+        const auto stateOf = [](const MainScreenViews& v) {
+            return std::make_tuple(v.waveform().points().size(), v.waveform().superview()->alpha(),
+                                   v.durationLabel().text(), v.importHint().isHidden(), v.toolbar().alpha());
+        };
+        MainScreenFixture f;
+        f.show();
+        const auto fresh = stateOf(f.views());
+        if (loadedBefore) {
+            f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
+            f.finishLoading();
+            ASSERT_TRUE(f.views().showsLabel("good.wav"));
+            ASSERT_FALSE(f.views().waveform().points().empty());
+        }
+        const auto path = f.rig.folder / "notes.wav";
+        std::ofstream(path) << "these are words, not sound";
+        f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
+        TestSupport::runUntilIdle();
+        TestSupport::advance(0.5);
+        auto alert = f.alert();
+        ASSERT_TRUE(alert);
+        ASSERT_EQ(alert->title, "Processing failed");
+        choose(*alert, "Close");
+        TestSupport::advance(1.0);
+
+        EXPECT_FALSE(f.views().showsLabel("notes.wav")) << "the failed file's name";
+        EXPECT_FALSE(f.views().showsLabel("good.wav")) << "the name of a file that is no longer loaded";
+        EXPECT_EQ(stateOf(f.views()), fresh);
+    }
 }
 
 TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {

@@ -277,6 +277,35 @@ TEST_F(ParallaxTest, PromptOfAScreenThatIsGoneDoesNothing) {
     EXPECT_TRUE(updates.empty());
 }
 
+// The prompt holds the editor it was opened for weakly: an editor taken away while the prompt is
+// up is let go at once, and a value applied or refused afterwards reaches nothing.
+TEST_F(ParallaxTest, PromptOfAnEditorThatIsGoneKeepsNothingAliveAndDoesNothing) {
+    for (const char* text : {"700", "12000"}) {
+        screen->showFrequencyInput(1000, 500, 5000, 3, editor);
+        advance(1);
+        auto prompt = alert();
+        ASSERT_TRUE(prompt);
+        prompt->textFields().front()->setText(text);
+        const std::weak_ptr<OVCustomEffectView> watched = editor;
+        editor.reset();
+        EXPECT_TRUE(watched.expired()) << "the prompt for '" << text << "' kept its editor alive";
+        prompt->choose(prompt->actions().front());
+        advance(1);
+        if (auto refusal = alert()) { // out of range: the refusal, whose "Close" reopens the prompt
+            refusal->choose(refusal->actions().front());
+            advance(1);
+            ASSERT_TRUE(alert());
+            alert()->choose(alert()->actions().front());
+            advance(1);
+        }
+        EXPECT_TRUE(updates.empty()) << text;
+        if (auto left = alert())
+            left->choose(left->actions().back());
+        advance(1);
+        editor = makeEditor();
+    }
+}
+
 TEST(TypedFrequency, WholeTextMustBeANumber) {
     const struct {
         const char* text;

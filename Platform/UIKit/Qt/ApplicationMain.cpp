@@ -3,8 +3,10 @@
 #include "Foundation/ProductIdentity.h"
 
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/RunLoop.h"
 #include "UIKit/EventLoop.h"
 #include "UIKit/SingleInstance.h"
+#include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 
 #include <QApplication>
@@ -45,6 +47,13 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     application.becomeActive();
     const int code = EventLoop::run();
     application.terminate();
+    // The delegate, its window and what they and the tasks left on the main queue hold go now,
+    // while everything they use still stands, not among the process's exit handlers.
+    Foundation::RunLoop::main().removeAllTasks();
+    if (delegate && delegate->window)
+        UIViewController::setRootViewController(*delegate->window, nullptr);
+    delegate.reset();
+    application.delegate.reset();
     return code;
 }
 

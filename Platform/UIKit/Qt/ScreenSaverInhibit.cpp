@@ -32,7 +32,7 @@ void UIApplication::setIdleTimerDisabled(bool disabled) {
             return;
         }
         QDBusMessage call = screenSaverCall("Inhibit");
-        call << QStringLiteral("Velmora Pro") << QStringLiteral("Making a video");
+        call << QStringLiteral("Velmora Pro") << QStringLiteral("Playing or processing audio");
         const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMilliseconds);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
             !reply.arguments().front().canConvert<uint>()) {

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "Foundation/RuntimeSettings.h"
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
@@ -285,6 +286,7 @@ void OVPublishedBaseViewController::prepare(UIStoryboardSegue& segue, const std:
     screen->buttonTextColor = buttonTextColor;
     screen->appId = transcriptionAppId;
     screen->ovBackendKey = transcriptionBackendKey;
+    screen->profileId = Foundation::RuntimeSettings::profileId();
     screen->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
     screen->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
 }

@@ -12,6 +12,7 @@
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
@@ -151,6 +152,9 @@ void OVTranscriptionViewController::loadView() {
     languageToolbar->setBackgroundColor(UIColor::hex(0x2a2e36));
     doneButton = makeButton("");
     doneButton->setTitleColor(accent);
+    // The picker's toolbar button is a bar button: its font is the one every bar button shares.
+    if (const auto& font = UIBarButtonItem::appearance().normalTitleFont)
+        doneButton->titleLabel().setFont(*font);
     doneButton->addAction([this](auto&&...) { closeLanguageTapped(); }, UIControlEventTouchUpInside);
     languageToolbar->addSubview(doneButton);
     languagePicker = std::make_shared<UIPickerView>();

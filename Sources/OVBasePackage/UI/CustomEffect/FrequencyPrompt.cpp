@@ -2,6 +2,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
@@ -84,6 +85,13 @@ void presentFrequencyPrompt(const std::shared_ptr<UIViewController>& presenter, 
                             }));
     alert->addAction(UIAlertAction::make(NSLocalizedString("Cancel"), UIAlertActionStyle::cancel));
     presenter->present(alert, true);
+}
+
+std::function<void(float)> updatingFrequency(const std::shared_ptr<OVCustomEffectView>& editor, int band) {
+    return [weakEditor = std::weak_ptr<OVCustomEffectView>(editor), band](float value) {
+        if (auto editor = weakEditor.lock())
+            editor->updateFrequency(value, band);
+    };
 }
 
 } // namespace OVBasePackage

@@ -10,6 +10,8 @@ class UIViewController;
 
 namespace OVBasePackage {
 
+class OVCustomEffectView;
+
 // The value of a typed frequency: the whole text must be a number in plain decimal notation (an
 // optional sign, digits with an optional point, an optional exponent; a point whatever the
 // user's locale). An empty text, a blank before or after the number, any other character, and a
@@ -22,5 +24,10 @@ float typedFrequency(const std::string& text);
 // opened. Taps after `presenter` has gone do nothing.
 void presentFrequencyPrompt(const std::shared_ptr<UIKit::UIViewController>& presenter, float frequency,
                             float min, float max, std::function<void(float)> accept);
+
+// The prompt's `accept` for band `band` of the six-band editor `editor`, which it holds weakly: a
+// prompt left open does not keep an editor alive, and a value accepted after the editor has gone
+// reaches nothing.
+std::function<void(float)> updatingFrequency(const std::shared_ptr<OVCustomEffectView>& editor, int band);
 
 } // namespace OVBasePackage

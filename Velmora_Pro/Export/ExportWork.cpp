@@ -1,0 +1,58 @@
+#include "Velmora_Pro/Export/ExportWork.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace VelmoraPro::ExportWork {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable finished;
+    uint64_t lastStarted = 0;
+    uint64_t lastCancelled = 0; // every work up to this one is asked to stop
+    int running = 0;
+};
+
+Registry& registry() {
+    static Registry shared;
+    return shared;
+}
+
+thread_local const Running* innermost = nullptr;
+
+} // namespace
+
+Running::Running() : outer_(innermost) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    id_ = ++r.lastStarted;
+    ++r.running;
+    innermost = this;
+}
+
+Running::~Running() {
+    innermost = outer_;
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    --r.running;
+    r.finished.notify_all();
+}
+
+bool isCancelled() {
+    if (!innermost)
+        return false;
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return innermost->id_ <= r.lastCancelled;
+}
+
+void cancelAndWait() {
+    auto& r = registry();
+    std::unique_lock lock(r.mutex);
+    r.lastCancelled = r.lastStarted;
+    r.finished.wait(lock, [&r] { return r.running == 0; });
+}
+
+} // namespace VelmoraPro::ExportWork
