@@ -37,9 +37,13 @@ std::string dmiValue(const std::filesystem::path& file) {
     std::string lower = printable;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    static const std::array<const char*, 7> placeholders = {
-        "to be filled by o.e.m.", "system product name", "system manufacturer", "default string",
-        "not specified", "none", "o.e.m."};
+    static const std::array<const char*, 7> placeholders = {"to be filled by o.e.m.",
+                                                            "system product name",
+                                                            "system manufacturer",
+                                                            "default string",
+                                                            "not specified",
+                                                            "none",
+                                                            "o.e.m."};
     for (const char* placeholder : placeholders)
         if (lower == placeholder)
             return {};
@@ -76,7 +80,8 @@ std::string UIDevice::versionFromOSRelease(const std::filesystem::path& osReleas
         if (line.rfind("PRETTY_NAME=", 0) != 0)
             continue;
         std::string value = trimmed(line.substr(12));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return value;
     }

@@ -15,7 +15,23 @@ using UIKit::CGPath;
 
 constexpr CGFloat iconSize = 64;
 
-enum class Mark { sparkle, splitWave, stems, filmPlay, cleanWave, wave, echoes, frame, rings, mic, multiMic, clapper, lens, ear, boost };
+enum class Mark {
+    sparkle,
+    splitWave,
+    stems,
+    filmPlay,
+    cleanWave,
+    wave,
+    echoes,
+    frame,
+    rings,
+    mic,
+    multiMic,
+    clapper,
+    lens,
+    ear,
+    boost
+};
 
 struct AppIcon {
     const char* name;
@@ -56,7 +72,8 @@ void fillWhite(CGContext& context, const CGPath& path) {
     context.fillPath();
 }
 
-CGPath sineWave(CGFloat left, CGFloat right, CGFloat middle, CGFloat amplitude, double cycles, double phase = 0) {
+CGPath sineWave(CGFloat left, CGFloat right, CGFloat middle, CGFloat amplitude, double cycles,
+                double phase = 0) {
     CGPath wave;
     const int steps = 48;
     for (int i = 0; i <= steps; ++i) {
@@ -71,7 +88,8 @@ CGPath sineWave(CGFloat left, CGFloat right, CGFloat middle, CGFloat amplitude, 
     return wave;
 }
 
-void bars(CGContext& context, const std::vector<CGFloat>& heights, CGFloat left, CGFloat base, CGFloat pitch) {
+void bars(CGContext& context, const std::vector<CGFloat>& heights, CGFloat left, CGFloat base,
+          CGFloat pitch) {
     for (std::size_t i = 0; i < heights.size(); ++i) {
         CGPath bar;
         bar.addRoundedRect(CGRect{{left + CGFloat(i) * pitch, base - heights[i]}, {pitch * 0.55, heights[i]}},
@@ -82,7 +100,8 @@ void bars(CGContext& context, const std::vector<CGFloat>& heights, CGFloat left,
 
 void microphone(CGContext& context, CGPoint centre, CGFloat scale) {
     CGPath head;
-    head.addRoundedRect(CGRect{{centre.x - 7 * scale, centre.y - 16 * scale}, {14 * scale, 22 * scale}}, 7 * scale);
+    head.addRoundedRect(CGRect{{centre.x - 7 * scale, centre.y - 16 * scale}, {14 * scale, 22 * scale}},
+                        7 * scale);
     fillWhite(context, head);
     CGPath cradle;
     cradle.addArc({centre.x, centre.y - 2 * scale}, 11 * scale, 0, M_PI, false);
@@ -327,13 +346,15 @@ void drawPromoFrame(CGContext& context, CGSize size, int frame, int count) {
     const double t = count > 1 ? double(frame) / (count - 1) : 0;
     CGPath all;
     all.addRect(CGRect{{0, 0}, size});
-    fillGradient(context, all,
-                 {{shade(UIColor::hex(0x5A2FC2), -0.3 + 0.3 * t), 0}, {shade(UIColor::hex(0xFF3D7F), -0.2 * t), 1}},
-                 {0, 0}, {size.width, size.height});
+    fillGradient(
+        context, all,
+        {{shade(UIColor::hex(0x5A2FC2), -0.3 + 0.3 * t), 0}, {shade(UIColor::hex(0xFF3D7F), -0.2 * t), 1}},
+        {0, 0}, {size.width, size.height});
     const CGFloat middle = size.height * 0.5;
     for (int k = 0; k < 3; ++k) {
-        const CGPath wave = sineWave(size.width * 0.08, size.width * 0.92, middle + (k - 1) * size.height * 0.08,
-                                     size.height * (0.04 + 0.08 * t) / (k + 1), 2 + k, t * 4 + k);
+        const CGPath wave =
+            sineWave(size.width * 0.08, size.width * 0.92, middle + (k - 1) * size.height * 0.08,
+                     size.height * (0.04 + 0.08 * t) / (k + 1), 2 + k, t * 4 + k);
         context.setStrokeColor(UIColor::white(1, 0.9 - 0.25 * k));
         context.setLineWidth(size.width * 0.018);
         context.setLineCap(CGLineCap::round);
@@ -342,7 +363,8 @@ void drawPromoFrame(CGContext& context, CGSize size, int frame, int count) {
     }
     CGPath film;
     const CGFloat side = size.width * 0.28;
-    film.addRoundedRect(CGRect{{(size.width - side) / 2, size.height * 0.16}, {side, side * 0.8}}, side * 0.12);
+    film.addRoundedRect(CGRect{{(size.width - side) / 2, size.height * 0.16}, {side, side * 0.8}},
+                        side * 0.12);
     context.setStrokeColor(UIColor::whiteColor());
     context.setLineWidth(size.width * 0.014);
     context.addPath(film);

@@ -41,7 +41,8 @@ bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: velmora-artwork <resources folder> [<promotional movie frames folder>]\n");
+        std::fprintf(stderr,
+                     "usage: velmora-artwork <resources folder> [<promotional movie frames folder>]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

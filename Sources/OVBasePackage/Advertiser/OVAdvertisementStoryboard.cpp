@@ -37,7 +37,8 @@ void registerScenes() {
         {"TVRemixAdvertisement1",
          scene<OVTVRemixAdvertisementViewController>(
              {"Tavik Remix", "menu.tvremix", "Split any song into stems",
-              "Vocals, drums, bass and the rest, each on its own track, ready to remix.", "Try Tavik Remix"})},
+              "Vocals, drums, bass and the rest, each on its own track, ready to remix.",
+              "Try Tavik Remix"})},
         {"TVRemixAdvertisement2",
          scene<OVTVRemixAdvertisementViewController>(
              {"Tavik Remix", "menu.tvremix", "Make a karaoke of any song",
@@ -62,9 +63,11 @@ void registerScenes() {
     };
     for (const auto& [identifier, factory] : scenes)
         UIStoryboard::registerScene(bundle, name, identifier, factory);
-    UIStoryboard::registerScene(bundle, name, playerScene, [] { return std::make_shared<AVPlayerViewController>(); });
-    UIStoryboard::registerSegue(bundle, name, "OskelAdvertisement", OVOskelAdvertisementViewController::embedSegue,
-                                playerScene, UIStoryboardSegueKind::embed);
+    UIStoryboard::registerScene(bundle, name, playerScene,
+                                [] { return std::make_shared<AVPlayerViewController>(); });
+    UIStoryboard::registerSegue(bundle, name, "OskelAdvertisement",
+                                OVOskelAdvertisementViewController::embedSegue, playerScene,
+                                UIStoryboardSegueKind::embed);
 }
 
 } // namespace OVBasePackage::OVAdvertisementStoryboard

@@ -66,13 +66,15 @@ void OVAdvertisementViewController::loadView() {
     actionButton->titleLabel().setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
     actionButton->setBackgroundColor(accent);
     actionButton->layer().setCornerRadius(10);
-    actionButton->addAction([this](UIControl&, const UIEvent*) { actionTapped(); }, UIControlEventTouchUpInside);
+    actionButton->addAction([this](UIControl&, const UIEvent*) { actionTapped(); },
+                            UIControlEventTouchUpInside);
     closeButton = std::make_shared<UIButton>();
     closeButton->setTitle(localized("Not Now"));
     closeButton->setTitleColor(primaryText);
     closeButton->titleLabel().setFont(UIFont::systemFont(16, UIFont::Weight::medium));
     closeButton->layer().setCornerRadius(10);
-    closeButton->addAction([this](UIControl&, const UIEvent*) { closeTapped(); }, UIControlEventTouchUpInside);
+    closeButton->addAction([this](UIControl&, const UIEvent*) { closeTapped(); },
+                           UIControlEventTouchUpInside);
     card_->addSubview(actionButton);
     card_->addSubview(closeButton);
 }
@@ -91,7 +93,8 @@ void OVAdvertisementViewController::viewDidLayoutSubviews() {
     const CGFloat textsAndButtons = 64 + 72 + 2 * buttonHeight + 12 + 3 * 20;
     const CGFloat hero = std::clamp<CGFloat>(size.height - 32 - 2 * padding - textsAndButtons, 96, 420);
     const CGFloat height = 2 * padding + hero + textsAndButtons;
-    card_->setFrame({(size.width - width) / 2, std::max<CGFloat>(16, (size.height - height) / 2), width, height});
+    card_->setFrame(
+        {(size.width - width) / 2, std::max<CGFloat>(16, (size.height - height) / 2), width, height});
 
     CGFloat y = padding;
     heroArea->setFrame({padding, y, inner, hero});
@@ -122,9 +125,10 @@ void OVAdvertisementViewController::openStorePage() {
         dismiss(true);
         return;
     }
-    auto alert = UIAlertController::make(localized("Cannot Open Link"),
-                                         localized("On this device, it's not possible to open app store links."),
-                                         UIAlertControllerStyle::alert);
+    auto alert =
+        UIAlertController::make(localized("Cannot Open Link"),
+                                localized("On this device, it's not possible to open app store links."),
+                                UIAlertControllerStyle::alert);
     alert->addAction(UIAlertAction::make(localized("Close"), UIAlertActionStyle::cancel, nullptr));
     present(alert, true);
 }

@@ -45,9 +45,9 @@ void OVOskelAdvertisementViewController::loadView() {
                                                      NSLayoutAttribute::height, 9.0 / 16.0, 0);
     embedContainerView->addConstraint(aspectRatioConstraint);
     containerHeight_ = embedContainerView->heightAnchor().constraintEqualToConstant(0);
-    NSLayoutConstraint::activate({containerHeight_,
-                                  embedContainerView->centerXAnchor().constraintEqualTo(heroArea->centerXAnchor()),
-                                  embedContainerView->topAnchor().constraintEqualTo(heroArea->topAnchor())});
+    NSLayoutConstraint::activate(
+        {containerHeight_, embedContainerView->centerXAnchor().constraintEqualTo(heroArea->centerXAnchor()),
+         embedContainerView->topAnchor().constraintEqualTo(heroArea->topAnchor())});
     performEmbedSegue(embedSegue, *embedContainerView);
 }
 
@@ -59,8 +59,9 @@ void OVOskelAdvertisementViewController::viewDidLoad() {
         return;
     const ConstraintRef old = aspectRatioConstraint;
     embedContainerView->removeConstraint(old);
-    aspectRatioConstraint = NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
-                                                     old->secondAttribute(), size->width / size->height, 0);
+    aspectRatioConstraint =
+        NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
+                                 old->secondAttribute(), size->width / size->height, 0);
     embedContainerView->addConstraint(aspectRatioConstraint);
 }
 

@@ -13,7 +13,8 @@ bool glintoraMayShow(const char* counter) {
     return !isInstalled("glintora") && count(counter) == 0;
 }
 bool tvRemixMayShow(const char* counter) {
-    return !isInstalled("tvremix") && count(counter) == 0 && dayCount("OVTVRemixAddLastShowDate") >= pauseDays;
+    return !isInstalled("tvremix") && count(counter) == 0 &&
+           dayCount("OVTVRemixAddLastShowDate") >= pauseDays;
 }
 bool tvVideoRemixMayShow(const char* counter) {
     return !isInstalled("tvvremix") && count(counter) == 0 &&

@@ -24,7 +24,9 @@ public:
     static bool shouldShowVariation1();
     static bool shouldShowVariation2();
     static bool shouldShowVariation3();
-    static bool shouldShow() { return shouldShowVariation1() || shouldShowVariation2() || shouldShowVariation3(); }
+    static bool shouldShow() {
+        return shouldShowVariation1() || shouldShowVariation2() || shouldShowVariation3();
+    }
     static void showIfRequired(UIKit::UIViewController& presenter);
 };
 

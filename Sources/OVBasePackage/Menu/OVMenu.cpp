@@ -29,9 +29,10 @@ void presentMenu(UIViewController& presenter, const OVMenuConfiguration& configu
                  std::function<void(bool)>) {
     OVMenuStoryboard::registerScenes();
     const auto storyboard = UIStoryboard::named(OVMenuStoryboard::name, bundlePath());
-    auto menu = storyboard
-                    ? std::dynamic_pointer_cast<OVMenuViewController>(storyboard->instantiateInitialViewController())
-                    : nullptr;
+    auto menu =
+        storyboard
+            ? std::dynamic_pointer_cast<OVMenuViewController>(storyboard->instantiateInitialViewController())
+            : nullptr;
     if (!menu)
         throw std::logic_error("The storyboard \"OVMenu\" has no side menu");
     menu->appName = configuration.appName;

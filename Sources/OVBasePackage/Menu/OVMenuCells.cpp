@@ -113,7 +113,7 @@ void OVSocialMenuCell::layoutSubviews() {
     const CGRect b = contentView().bounds();
     constexpr CGFloat size = 36;
     UIButton* order[] = {twitterButton.get(), facebookButton.get(), instagramButton.get(),
-                               tiktokButton.get(),  youtubeButton.get(),  blueSkyButton.get()};
+                         tiktokButton.get(),  youtubeButton.get(),  blueSkyButton.get()};
     const CGFloat gap = std::max<CGFloat>(4, (b.width() - 2 * inset - 6 * size) / 5);
     CGFloat x = inset;
     for (UIButton* button : order) {

@@ -28,7 +28,8 @@ OVSocialMenuItem::OVSocialMenuItem(std::optional<std::string> twitterHandle,
 }
 
 OVAppMenuItem::OVAppMenuItem(std::string label, std::string subLabel, UIKit::UIImage image, std::string appId)
-    : label(std::move(label)), image(std::move(image)), appId(std::move(appId)), subLabel(std::move(subLabel)) {
+    : label(std::move(label)), image(std::move(image)), appId(std::move(appId)),
+      subLabel(std::move(subLabel)) {
     cellIdentifier = identifier;
 }
 

@@ -51,9 +51,8 @@ void OVMenuViewController::loadView() {
 
     backgroundView = std::make_shared<UIView>();
     backgroundView->setBackgroundColor(UIColor::blackColor());
-    backgroundView->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) {
-        close();
-    }));
+    backgroundView->addGestureRecognizer(
+        std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { close(); }));
     root.addSubview(backgroundView);
 
     closeImage = std::make_shared<UIImageView>();
@@ -73,9 +72,12 @@ void OVMenuViewController::loadView() {
 
     tblView = std::make_shared<UITableView>();
     tblView->setBackgroundColor(OVMenuStyle::panel);
-    tblView->registerCell(OVActionMenuItem::identifier, [](const std::string&) { return std::make_shared<OVActionMenuCell>(); });
-    tblView->registerCell(OVAppMenuItem::identifier, [](const std::string&) { return std::make_shared<OVAppMenuCell>(); });
-    tblView->registerCell(OVSocialMenuItem::identifier, [](const std::string&) { return std::make_shared<OVSocialMenuCell>(); });
+    tblView->registerCell(OVActionMenuItem::identifier,
+                          [](const std::string&) { return std::make_shared<OVActionMenuCell>(); });
+    tblView->registerCell(OVAppMenuItem::identifier,
+                          [](const std::string&) { return std::make_shared<OVAppMenuCell>(); });
+    tblView->registerCell(OVSocialMenuItem::identifier,
+                          [](const std::string&) { return std::make_shared<OVSocialMenuCell>(); });
     tblView->dataSource = this;
     tblView->tableDelegate = this;
     panel_->addSubview(tblView);
@@ -93,9 +95,8 @@ void OVMenuViewController::viewDidLoad() {
 void OVMenuViewController::viewDidLayoutSubviews() {
     const CGRect bounds = view().bounds();
     backgroundView->setFrame(bounds);
-    closeImage->setFrame(
-        {std::max(OVMenuStyle::panelWidth + 16, bounds.width() - closeGlyphSize - 24), 24, closeGlyphSize,
-         closeGlyphSize});
+    closeImage->setFrame({std::max(OVMenuStyle::panelWidth + 16, bounds.width() - closeGlyphSize - 24), 24,
+                          closeGlyphSize, closeGlyphSize});
     tblView->setFrame({0, 24, OVMenuStyle::panelWidth, std::max<CGFloat>(0, panel_->bounds().height() - 24)});
 }
 
@@ -158,8 +159,8 @@ void OVMenuViewController::buildMenuItems() {
                                                            tiktokHandle, youtubeHandle, blueSkyHandle));
 
     appItems.clear();
-    appItems.push_back(
-        std::make_shared<OVActionMenuItem>(localized("Try our Other Apps"), false, [](OVMenuViewController*) {}));
+    appItems.push_back(std::make_shared<OVActionMenuItem>(localized("Try our Other Apps"), false,
+                                                          [](OVMenuViewController*) {}));
     const auto& catalogue = ovMenuCatalogue();
     for (std::size_t k = 0; k < catalogue.size(); ++k) {
         const auto& entry = catalogue[k];
@@ -190,7 +191,8 @@ std::shared_ptr<UITableViewCell> OVMenuViewController::cellForRow(UITableView& t
             actionCell->setShowLine(action->showLine);
             actionCell->titleLabel->setText(action->label);
             // The heading of the other applications stands out from the rows it heads.
-            actionCell->titleLabel->setTextColor(indexPath.section == 0 ? OVMenuStyle::text : OVMenuStyle::heading);
+            actionCell->titleLabel->setTextColor(indexPath.section == 0 ? OVMenuStyle::text
+                                                                        : OVMenuStyle::heading);
         }
     } else if (auto* social = dynamic_cast<OVSocialMenuItem*>(item.get())) {
         if (auto* socialCell = dynamic_cast<OVSocialMenuCell*>(cell.get())) {
@@ -255,7 +257,8 @@ void OVMenuViewController::showTellAFriend() {
         auto self = weak.lock();
         if (!self || !completed)
             return;
-        ov_showCompletionOverlay(*self, localized("Thank you for sharing") + " " + self->appName + "!", "", 2.0);
+        ov_showCompletionOverlay(*self, localized("Thank you for sharing") + " " + self->appName + "!", "",
+                                 2.0);
     };
     present(sheet, true);
 }
@@ -284,7 +287,8 @@ void OVMenuViewController::showContactMail() {
 }
 
 void OVMenuViewController::mailComposeControllerDidFinish(MFMailComposeViewController& controller,
-                                                          MFMailComposeResult, const std::optional<std::string>&) {
+                                                          MFMailComposeResult,
+                                                          const std::optional<std::string>&) {
     controller.dismiss(true);
 }
 

@@ -35,8 +35,8 @@ std::string freeSpaceText(std::optional<std::int64_t> bytes) {
     return Foundation::stringWithFormat("%ld Gb", mebibytes / 1024);
 }
 
-std::string informationText(const std::string& version, const std::string& device,
-                            const std::string& system, const std::string& freeSpace) {
+std::string informationText(const std::string& version, const std::string& device, const std::string& system,
+                            const std::string& freeSpace) {
     return "<br /><br /><br /><br />App Version : " + version + "<br />Device: " + device +
            "<br />OS: " + system + "<br />Free Space: " + freeSpace + "<br />";
 }

@@ -26,8 +26,8 @@ std::optional<std::int64_t> availableBytes(const std::filesystem::path& folder);
 std::string freeSpaceText(std::optional<std::int64_t> bytes);
 
 // The body's facts, in this order, as HTML lines after four empty ones.
-std::string informationText(const std::string& version, const std::string& device,
-                            const std::string& system, const std::string& freeSpace);
+std::string informationText(const std::string& version, const std::string& device, const std::string& system,
+                            const std::string& freeSpace);
 // The information text, then "<br />", `additional` and "<br />" when `additional` is not empty.
 std::string body(const std::string& informationText, const std::string& additional);
 
