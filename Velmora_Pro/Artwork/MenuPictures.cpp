@@ -104,7 +104,7 @@ void microphone(CGContext& context, CGPoint centre, CGFloat scale) {
                         7 * scale);
     fillWhite(context, head);
     CGPath cradle;
-    cradle.addArc({centre.x, centre.y - 2 * scale}, 11 * scale, 0, M_PI, false);
+    cradle.addArc({centre.x, centre.y - 2 * scale}, 11 * scale, 0, M_PI, true);
     cradle.moveTo({centre.x, centre.y + 9 * scale});
     cradle.addLineTo({centre.x, centre.y + 15 * scale});
     strokeWhite(context, cradle, 2.6 * scale);
@@ -168,10 +168,14 @@ void drawMark(CGContext& context, Mark mark) {
         break;
     }
     case Mark::echoes:
-        for (int k = 0; k < 3; ++k) {
-            CGPath arc;
-            arc.addArc({18, c}, 10 + k * 10, -M_PI / 3, M_PI / 3, false);
-            strokeWhite(context, arc, 3.2 - k * 0.6);
+        // A sound and its fading repeats.
+        for (int k = 0; k < 5; ++k) {
+            CGPath bar;
+            const CGFloat height = 34 - k * 6.5;
+            bar.addRoundedRect(CGRect{{13 + k * 8.0, c - height / 2}, {4.5, height}}, 2.25);
+            context.setFillColor(UIColor::white(1, 1 - k * 0.17));
+            context.addPath(bar);
+            context.fillPath();
         }
         break;
     case Mark::frame: {
@@ -221,14 +225,16 @@ void drawMark(CGContext& context, Mark mark) {
         break;
     }
     case Mark::ear: {
-        CGPath ear;
-        ear.addArc({c, 28}, 13, M_PI * 0.9, M_PI * 2.3, false);
-        ear.addQuadCurveTo({28, 50}, {38, 40});
-        strokeWhite(context, ear, 4);
-        for (int k = 0; k < 2; ++k) {
+        // A listener and the sound reaching it.
+        CGPath dot;
+        dot.addEllipse(CGRect{{14, c - 6}, {12, 12}});
+        fillWhite(context, dot);
+        for (int k = 0; k < 3; ++k) {
+            const CGFloat r = 12 + k * 8.0;
             CGPath wave;
-            wave.addArc({c, 28}, 19 + k * 6, -M_PI / 5, M_PI / 5, false);
-            strokeWhite(context, wave, 2);
+            wave.moveTo({20 + r * 0.5, c - r * 0.866});
+            wave.addQuadCurveTo({20 + r * 0.5, c + r * 0.866}, {20 + r * 1.5, c});
+            strokeWhite(context, wave, 3.2 - k * 0.6);
         }
         break;
     }
