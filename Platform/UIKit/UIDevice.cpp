@@ -25,10 +25,17 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// One DMI value: its first line, printable ASCII only, or empty when the firmware left a placeholder.
-std::string dmiValue(const std::filesystem::path& file) {
-    std::string line = readPrefix(file, 256);
-    line = line.substr(0, line.find('\n'));
+constexpr std::size_t dmiLimit = 256, osReleaseLimit = 64 * 1024;
+
+std::string machine() {
+    utsname names{};
+    return uname(&names) == 0 ? std::string(names.machine) : std::string("unknown");
+}
+
+} // namespace
+
+std::string UIDevice::dmiValue(const std::string& bytes) {
+    const std::string line = bytes.substr(0, std::min(bytes.find('\n'), dmiLimit));
     std::string printable;
     for (const char c : line)
         if (c >= 0x20 && c < 0x7f)
@@ -50,28 +57,24 @@ std::string dmiValue(const std::filesystem::path& file) {
     return printable;
 }
 
-std::string machine() {
-    utsname names{};
-    return uname(&names) == 0 ? std::string(names.machine) : std::string("unknown");
-}
-
-} // namespace
-
 UIDevice& UIDevice::current() {
     static UIDevice device;
     return device;
 }
 
 std::string UIDevice::modelFromDMI(const std::filesystem::path& dmi) {
-    const std::string vendor = dmiValue(dmi / "sys_vendor");
-    const std::string product = dmiValue(dmi / "product_name");
+    const std::string vendor = dmiValue(readPrefix(dmi / "sys_vendor", dmiLimit));
+    const std::string product = dmiValue(readPrefix(dmi / "product_name", dmiLimit));
     if (vendor.empty() || product.rfind(vendor, 0) == 0)
         return product;
     return product.empty() ? vendor : vendor + " " + product;
 }
 
 std::string UIDevice::versionFromOSRelease(const std::filesystem::path& osRelease) {
-    const std::string text = readPrefix(osRelease, 64 * 1024);
+    return prettyName(readPrefix(osRelease, osReleaseLimit));
+}
+
+std::string UIDevice::prettyName(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());

@@ -23,6 +23,11 @@ public:
     static std::string modelFromDMI(const std::filesystem::path& dmi);
     // PRETTY_NAME of an os-release file (read up to 64 KiB), unquoted; empty when absent.
     static std::string versionFromOSRelease(const std::filesystem::path& osRelease);
+
+    // What the two readers above take from the bytes they read: one DMI value (its first line,
+    // printable ASCII, trimmed; empty for a placeholder) and the PRETTY_NAME of os-release text.
+    static std::string dmiValue(const std::string& bytes);
+    static std::string prettyName(const std::string& osRelease);
 };
 
 } // namespace UIKit
