@@ -142,7 +142,7 @@ TEST_F(MoviePlayer, ASeekLandsOnThePictureOfItsTime) {
 
 TEST_F(MoviePlayer, ARotatedMovieIsShownUprightAtAnySize) {
     auto player = open(MovieClip::numberedRotated);
-    for (const auto [width, height] : {std::pair{360, 640}, std::pair{90, 160}, std::pair{1080, 1920}}) {
+    for (const auto& [width, height] : {std::pair{360, 640}, std::pair{90, 160}, std::pair{1080, 1920}}) {
         player->setVideoOutputSize(width, height);
         player->seekToTime(3.4);
         EXPECT_EQ(numberShown(*player, true), frameAt(3.4)) << width << "x" << height;

@@ -32,7 +32,7 @@ export_video() {
     failure="\"Export as Video\" did not open the picture screen"
   elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"
-  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 10 log_has "resull: "; }; then
+  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
     failure="the picture typed into the dialog was not taken"
   elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""

@@ -112,8 +112,9 @@ TEST_F(ImporterTest, TheOptionsFollowWhatMayBeImported) {
     std::vector<std::string> titles;
     for (const auto& action : sheet()->actions()) {
         titles.push_back(action->title());
-        if (action->style() != UIAlertActionStyle::cancel)
+        if (action->style() != UIAlertActionStyle::cancel) {
             EXPECT_FALSE(action->image.isNull()) << action->title();
+        }
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Select an Entire Folder", "From Files", "From Photos App",
                                                 "Cancel"}));

@@ -155,8 +155,9 @@ TEST(TrimAndFade, TheSpanIsCutExactlyAndFadedLinearly) {
         for (size_t w = 0; w < levels.size(); ++w)
             EXPECT_NEAR(levels[w], expectedLevel(gain, 0.1 * double(w)), 0.01 * amplitude / std::sqrt(2.0))
                 << "window at " << 0.1 * double(w) << " s";
-        if (c.in && !c.out)
+        if (c.in && !c.out) {
             EXPECT_NEAR(levels.back(), expectedLevel(gain, 0.5), 0.01) << "full volume by the end";
+        }
     }
 }
 
