@@ -86,6 +86,10 @@ std::string UIDevice::prettyName(const std::string& text) {
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             value = value.substr(1, value.size() - 2);
+        // A terminal's escape sequences or other control bytes have no place in a mail.
+        value.erase(std::remove_if(value.begin(), value.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                    value.end());
         return value;
     }
     return {};

@@ -194,6 +194,9 @@ TEST(DeviceFacts, ModelAndSystemComeFromTheFilesAndPlaceholdersAreDropped) {
     EXPECT_EQ(UIDevice::versionFromOSRelease(scratch / "os-release"), "Debian GNU/Linux 12 (bookworm)");
     write("os-release", "ID=plain\nPRETTY_NAME=Plain Linux\n");
     EXPECT_EQ(UIDevice::versionFromOSRelease(scratch / "os-release"), "Plain Linux");
+    write("os-release", "PRETTY_NAME=\"\x1b[31mRed\x1b[0m\tLinux\x7f\"\n");
+    EXPECT_EQ(UIDevice::versionFromOSRelease(scratch / "os-release"), "[31mRed[0mLinux")
+        << "no control bytes";
     write("os-release", "ID=none\n");
     EXPECT_EQ(UIDevice::versionFromOSRelease(scratch / "os-release"), "");
     EXPECT_FALSE(UIDevice::current().model().empty());

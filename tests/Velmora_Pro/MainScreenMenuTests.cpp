@@ -47,8 +47,9 @@ TEST(MainScreenMenu, TheMenuButtonOpensTheSideMenuWithTheApplicationsSettings) {
     EXPECT_TRUE(std::dynamic_pointer_cast<const TellAFriendImageProvider>(menu->tellAFriendImageProvider));
     EXPECT_EQ(menu->appItems.size(), 15u) << "the heading and fourteen applications: not this one";
     for (const auto& item : menu->appItems)
-        if (auto* app = dynamic_cast<OVAppMenuItem*>(item.get()))
+        if (auto* app = dynamic_cast<OVAppMenuItem*>(item.get())) {
             EXPECT_NE(app->label, "Velmora");
+        }
 }
 
 TEST(MainScreenMenu, InAFreshHomeTheFirstAppearanceShowsThePromotionAndTheNextOnesDoNot) {
