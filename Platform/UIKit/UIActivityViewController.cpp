@@ -1,9 +1,11 @@
 #include "UIKit/UIActivityViewController.h"
 
+#include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "UIKit/DesktopClipboard.h"
 #include "UIKit/ExternalProgram.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace UIKit {
@@ -26,8 +28,21 @@ UIActivityViewController::makeForTexts(std::vector<std::string> texts) {
     return sheet;
 }
 
+std::shared_ptr<UIActivityViewController> UIActivityViewController::makeForItemProviders(
+    std::vector<std::shared_ptr<const UIActivityItemProvider>> providers,
+    const std::vector<UIActivityType>& excludedActivityTypes) {
+    auto sheet = std::shared_ptr<UIActivityViewController>(new UIActivityViewController({}, {}));
+    sheet->itemProviders = std::move(providers);
+    sheet->excluded_ = excludedActivityTypes;
+    sheet->fromProviders_ = true;
+    sheet->addActivities({copyActivity, mailActivity});
+    return sheet;
+}
+
 void UIActivityViewController::addActivities(std::initializer_list<const char*> activities) {
     for (const char* activity : activities) {
+        if (std::find(excluded_.begin(), excluded_.end(), activity) != excluded_.end())
+            continue;
         addAction(
             UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
                 const bool done = perform(activity);
@@ -41,7 +56,53 @@ void UIActivityViewController::addActivities(std::initializer_list<const char*> 
     }));
 }
 
+bool UIActivityViewController::performWithProviders(const std::string& activityType) {
+    std::vector<std::string> texts;
+    std::vector<std::string> pictures;
+    std::string subject;
+    for (const auto& provider : itemProviders) {
+        if (!provider)
+            continue;
+        if (const auto item = provider->itemForActivityType(activityType)) {
+            if (const auto* text = std::get_if<std::string>(&*item); text && !text->empty()) {
+                texts.push_back(*text);
+            } else if (const auto* image = std::get_if<UIImage>(&*item); image && !image->isNull()) {
+                // A picture travels as a file of the private temporary folder.
+                const auto file = Foundation::temporaryFolder() /
+                                  ("Shared Picture " + std::to_string(pictures.size() + 1) + ".png");
+                if (image->writePNG(file))
+                    pictures.push_back(file.string());
+            }
+        }
+        if (subject.empty())
+            subject = provider->subjectForActivityType(activityType);
+    }
+    std::string text;
+    for (const auto& t : texts)
+        text += (text.empty() ? "" : "\n") + t;
+    if (activityType == copyActivity) {
+        if (text.empty())
+            return false;
+        DesktopClipboard::setText(text);
+        return true;
+    }
+    if (activityType != mailActivity)
+        return false;
+    std::vector<std::string> command{"xdg-email", "--utf8"};
+    if (!subject.empty())
+        command.insert(command.end(), {"--subject", subject});
+    if (!text.empty())
+        command.insert(command.end(), {"--body", text});
+    for (const auto& picture : pictures)
+        command.insert(command.end(), {"--attach", picture});
+    return ExternalProgram::start(command);
+}
+
 bool UIActivityViewController::perform(const std::string& activityType) {
+    if (std::find(excluded_.begin(), excluded_.end(), activityType) != excluded_.end())
+        return false;
+    if (fromProviders_)
+        return performWithProviders(activityType);
     if (!texts_.empty()) {
         std::string text;
         for (const auto& t : texts_)

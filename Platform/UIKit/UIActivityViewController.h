@@ -11,8 +11,9 @@
 namespace UIKit {
 
 // The share sheet for files, offering what this desktop can do with them: open with the default
-// application, show in the file manager, copy the location, send by mail; or for texts: copy them,
-// send them by mail. Shown as an action sheet (anchored through its popover controller on a tablet).
+// application, show in the file manager, copy the location, send by mail; for texts: copy them,
+// send them by mail; for what item providers give (texts and pictures): copy the texts, send
+// everything by mail. Shown as an action sheet (anchored through its popover controller on a tablet).
 class UIActivityViewController : public UIAlertController {
 public:
     // The activity types, which are also the buttons' titles.
@@ -28,6 +29,12 @@ public:
     }
     // A sheet for texts (each may be empty).
     static std::shared_ptr<UIActivityViewController> makeForTexts(std::vector<std::string> texts);
+    // A sheet for the items `providers` give once a service is picked, offering every activity
+    // not in `excludedActivityTypes`.
+    static std::shared_ptr<UIActivityViewController>
+    makeForItemProviders(std::vector<std::shared_ptr<const UIActivityItemProvider>> providers,
+                         const std::vector<UIActivityType>& excludedActivityTypes);
+    const std::vector<UIActivityType>& excludedActivityTypes() const { return excluded_; }
 
     // Asked for their text once a service is picked; a mail takes the texts as its body and the
     // first subject a provider gives as its subject.
@@ -41,8 +48,11 @@ public:
 private:
     UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts);
     void addActivities(std::initializer_list<const char*> activities);
+    bool performWithProviders(const std::string& activityType);
     std::vector<Foundation::URL> items_;
     std::vector<std::string> texts_;
+    std::vector<UIActivityType> excluded_;
+    bool fromProviders_ = false;
 };
 
 } // namespace UIKit

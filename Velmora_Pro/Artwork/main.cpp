@@ -1,9 +1,10 @@
 // Draws the application's pictures into its resources folder at build time.
-//   velmora-artwork <resources folder>
+//   velmora-artwork <resources folder> [<promotional movie frames folder>]
 
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
+#include "Velmora_Pro/Artwork/MenuPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
@@ -39,16 +40,21 @@ bool writeAll(const fs::path& folder, const std::vector<Picture>& pictures) {
 } // namespace VelmoraPro::Artwork
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmora-artwork <resources folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr,
+                     "usage: velmora-artwork <resources folder> [<promotional movie frames folder>]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path folder = argv[1];
     using namespace VelmoraPro::Artwork;
+    // The promotional movie is a portrait clip, one still per second.
+    constexpr int promoWidth = 360, promoHeight = 640, promoFrames = 6;
     const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
                          writeAll(folder, onboardingPictures()) &&
                          writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
+                         writeAll(folder / "OVBasePackage_OVBasePackage.bundle", menuPictures()) &&
+                         (argc < 3 || writePromoFrames(argv[2], promoWidth, promoHeight, promoFrames)) &&
                          VelmoraPro::drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
     if (!written) {
         std::fprintf(stderr, "velmora-artwork: cannot write into %s\n", folder.c_str());

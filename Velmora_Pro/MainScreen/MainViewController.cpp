@@ -25,6 +25,7 @@
 #include "Velmora_Pro/Onboarding/ReviewManager.h"
 #include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 #include "Velmora_Pro/Settings/Config.h"
+#include "Velmora_Pro/Sharing/TellAFriendProviders.h"
 #include "WaveformKit/WaveformAudioFile.h"
 
 #include <cmath>
@@ -254,6 +255,8 @@ void MainViewController::menuTapped() {
     configuration.tiktokHandle = MainScreenSettings::tiktokLink;
     configuration.youtubeHandle = MainScreenSettings::youtubeLink;
     configuration.blueSkyHandle = MainScreenSettings::blueSkyLink;
+    configuration.tellAFriendTextProvider = std::make_shared<TellAFriendTextProvider>(std::string());
+    configuration.tellAFriendImageProvider = std::make_shared<TellAFriendImageProvider>(UIImage::empty());
     presentMenu(*this, configuration, [](bool) {});
 }
 

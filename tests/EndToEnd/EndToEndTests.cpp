@@ -128,6 +128,21 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
 
 // Clicked as a person would: "Export as Reel" in the export menu, a picture chosen in the span
 // screen's dialog, "Export"; the video holds the default 15 s span of the song.
+TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundCloseIt) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto run =
+        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/menu-under-xvfb.sh") + " " +
+                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto shown = scratch / "run/menu-open.png";
+    ASSERT_TRUE(fs::is_regular_file(shown));
+    EXPECT_GT(fs::file_size(shown), 10000u) << "the open menu, not an empty display";
+    fs::copy_file(shown, TestSupport::screenshotFolder() / "end-to-end-menu-open.png",
+                  fs::copy_options::overwrite_existing);
+}
+
 TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Reel Song.wav";

@@ -104,8 +104,8 @@ export_standard_mp3() {
 }
 
 # Runs SCRIPT --inside ARGS... on a fresh virtual display and session bus, with HOME and the XDG
-# folders inside SCRATCH and the onboarding marked as seen, so the application opens on its main
-# screen. Documents are "$HOME/Documents".
+# folders inside SCRATCH and the onboarding and the promotions marked as seen, so the application
+# opens on its main screen with nothing over it. Documents are "$HOME/Documents".
 #   run_in_session SCRATCH SCRIPT ARGS...
 run_in_session() {
   local scratch="$1" script="$2"
@@ -117,7 +117,8 @@ run_in_session() {
   export XDG_DOCUMENTS_DIR="$HOME/Documents"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   mkdir -p "$XDG_CONFIG_HOME/velmora-pro"
-  echo '{"DidShowIntro": true}' >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
+  echo '{"DidShowIntro": true, "OVGlintora1DidShowCount": 1, "OVGlintora2DidShowCount": 1}' \
+    >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
   # Generous: a loaded machine takes well over a minute for the longest session.
   timeout $((180 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
 }

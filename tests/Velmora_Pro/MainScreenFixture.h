@@ -25,6 +25,7 @@ struct MainScreenFixture {
 
     explicit MainScreenFixture(UIKit::CGSize size = {390, 844}) {
         Foundation::UserDefaults::resetStandardUserDefaults();
+        markPromotionsSeen();
         engine = std::make_shared<VelmoraPro::VLAudioEngine>();
         window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
         screen = std::make_shared<VelmoraPro::MainViewController>(engine);
@@ -34,6 +35,13 @@ struct MainScreenFixture {
         TestSupport::runUntilIdle();
         OVBasePackage::forgetSharedImportScreen(); // it belongs to this window's screen
         Foundation::UserDefaults::resetStandardUserDefaults();
+    }
+
+    // The promotions the main screen would show in a fresh home are marked as seen, so none covers
+    // the screen the tests drive.
+    static void markPromotionsSeen() {
+        for (const char* counter : {"OVGlintora1DidShowCount", "OVGlintora2DidShowCount"})
+            Foundation::UserDefaults::standard().setInteger(counter, 1);
     }
 
     // Shows the screen: its view loads and it appears for the first time.

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "OVBasePackage/Menu/OVMenuItem.h"
+#include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIViewController.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace OVBasePackage {
 
-// One extra row of the side menu.
-struct OVMenuItem {
-    std::string title;
-    std::function<void()> action;
-};
-
-// What the side menu shows: the application's name and store identifiers, its links and rows.
+// What the side menu shows: the embedding application's name and store identifiers, its links
+// (each a complete web link; an empty tutorial or tips link means no such row), the rows it adds
+// on top, the providers of what "Tell a Friend" shares and an HTML fragment for the support mail.
 struct OVMenuConfiguration {
     std::string appName;
     std::string appIdFree;
@@ -27,11 +26,21 @@ struct OVMenuConfiguration {
     std::string tiktokHandle;
     std::string youtubeHandle;
     std::string blueSkyHandle;
-    std::vector<OVMenuItem> customMenuItems;
     std::string additionalContactUsInfo;
+    std::vector<std::shared_ptr<OVMenuItem>> customMenuItems;
+    std::shared_ptr<const UIKit::UIActivityItemProvider> tellAFriendTextProvider;
+    std::shared_ptr<const UIKit::UIActivityItemProvider> tellAFriendImageProvider;
 };
 
-// Presents the side menu over `presenter`; `completion` learns whether it was shown.
+namespace OVMenuStoryboard {
+constexpr const char* name = "OVMenu";
+// Registers the menu as the storyboard's initial scene; registering again changes nothing.
+void registerScenes();
+} // namespace OVMenuStoryboard
+
+// Presents a new side menu over `presenter`, unanimated: the menu slides itself in once it has
+// appeared and dismisses itself when closed. `completion` is kept for the callers' sake and never
+// called.
 void presentMenu(UIKit::UIViewController& presenter, const OVMenuConfiguration& configuration,
                  std::function<void(bool)> completion);
 
