@@ -53,11 +53,12 @@ public:
             runCommand("xdg-mime default fake-" + scheme + ".desktop x-scheme-handler/" + scheme).status, 0);
     }
 
-    // The next program started: its name and arguments; empty when none starts within 20 s.
+    // The next program started: its name and arguments; empty when none starts within 60 s (a
+    // row's action asks xdg-mime first, which takes many seconds on a loaded machine).
     std::vector<std::string> nextStart() const {
         const int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
         std::string received;
-        for (int rounds = 0; rounds < 200 && received.find('\036') == std::string::npos; ++rounds) {
+        for (int rounds = 0; rounds < 600 && received.find('\036') == std::string::npos; ++rounds) {
             pollfd waiting{fd, POLLIN, 0};
             if (poll(&waiting, 1, 100) == 1 && (waiting.revents & POLLIN)) {
                 char chunk[4096];
