@@ -1,5 +1,7 @@
 #include "Share/PasteHandOffURL.h"
 
+#include "Foundation/TextBytes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -30,8 +32,7 @@ std::string handedOverName(const Foundation::URL& url) {
 }
 
 bool isControlCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
+    return Foundation::isControlCharacter(static_cast<unsigned char>(c));
 }
 
 PasteHandOffRequest refused(std::string why) {

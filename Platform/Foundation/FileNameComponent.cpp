@@ -1,18 +1,10 @@
 #include "Foundation/FileNameComponent.h"
 
+#include "Foundation/TextBytes.h"
+
 #include <algorithm>
 
 namespace Foundation {
-namespace {
-
-bool isControl(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-bool isUTF8Continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-} // namespace
 
 std::string safeFileNameComponent(const std::string& name, std::size_t maximumBytes) {
     std::string safe;
@@ -20,14 +12,9 @@ std::string safeFileNameComponent(const std::string& name, std::size_t maximumBy
     for (const unsigned char c : name) {
         if (safe.size() > maximumBytes)
             break;
-        safe += (c == '/' || isControl(c)) ? '_' : char(c);
+        safe += (c == '/' || isControlCharacter(c)) ? '_' : char(c);
     }
-    if (safe.size() > maximumBytes) {
-        std::size_t cut = maximumBytes;
-        while (cut > 0 && isUTF8Continuation(static_cast<unsigned char>(safe[cut])))
-            --cut;
-        safe.resize(cut);
-    }
+    cutAtCharacterBoundary(safe, maximumBytes);
     if (safe == "." || safe == "..")
         return {};
     return safe;

@@ -254,11 +254,14 @@ TEST_F(MoviePlayer, AFileThatCannotBePlayedFailsWithAClearErrorAndNoCrash) {
 TEST_F(MoviePlayer, APlayerLetGoWhileDecodingLeavesNoWorkBehind) {
     // Work that outlived its player would run on after the application's end had begun; with the
     // player, its decoding and the movie it reads are gone.
-    const auto clip = std::filesystem::canonical(movieClip(MovieClip::numbered));
+    // A test beside this one may make the same clip and rename it over this one's: the file still
+    // open is then the clip's name with " (deleted)" after it.
+    const auto clip = std::filesystem::canonical(movieClip(MovieClip::numbered)).string();
     const auto movieOpen = [&] {
         for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
             std::error_code error;
-            if (std::filesystem::read_symlink(fd.path(), error) == clip)
+            const auto target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (target == clip || target == clip + " (deleted)")
                 return true;
         }
         return false;

@@ -42,16 +42,19 @@ export_video() {
   [ -z "$failure" ]
 }
 
-# The play button starts the video: its picture shows and the elapsed time moves on.
+elapsed_time_moved() {
+  elapsed_time "$scratch/elapsed-playing.png" && ! cmp -s "$scratch/elapsed-before.png" "$scratch/elapsed-playing.png"
+}
+
+# The play button starts the video: the elapsed time moves on (a loaded machine may take a while
+# to show its first second) and its picture shows.
 play_video() {
   elapsed_time "$scratch/elapsed-before.png"
   play_button
-  sleep $((2 * patience))
-  elapsed_time "$scratch/elapsed-playing.png"
-  if ! picture_shown; then
-    failure="the after-export screen shows no picture of the video"
-  elif cmp -s "$scratch/elapsed-before.png" "$scratch/elapsed-playing.png"; then
+  if ! within 6 elapsed_time_moved; then
     failure="the video did not play after a click on its play button"
+  elif ! picture_shown; then
+    failure="the after-export screen shows no picture of the video"
   fi
   [ -z "$failure" ]
 }
