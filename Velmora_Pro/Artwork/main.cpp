@@ -4,6 +4,7 @@
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
+#include "Velmora_Pro/Artwork/MicPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     using namespace VelmoraPro::Artwork;
     const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
-                         writeAll(folder, onboardingPictures()) &&
+                         writeAll(folder, onboardingPictures()) && writeAll(folder, micPictures()) &&
                          writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
                          VelmoraPro::drawNowPlayingIcon().writePNG(folder / "vl-pro-nowplaying-icon.png");
     if (!written) {
