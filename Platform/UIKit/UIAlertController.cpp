@@ -138,8 +138,8 @@ CGRect UIAlertController::panelFrame(CGSize bounds, CGFloat height) const {
     if (regular) {
         if (auto source = popover_.sourceView.lock()) {
             // Beside the anchor: below it when there is room, else above.
-            const CGRect anchor = source->convertRectToView(
-                popover_.sourceRect.isEmpty() ? source->bounds() : popover_.sourceRect, source->window());
+            const CGRect anchor =
+                source->convertRectToView(popover_.sourceRect.value_or(source->bounds()), source->window());
             const CGFloat width = std::min<CGFloat>(320, bounds.width - 2 * padding);
             const CGFloat x = std::clamp(anchor.midX() - width / 2, padding, bounds.width - width - padding);
             const CGFloat below = anchor.maxY() + 8;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,11 @@ private:
     Handler handler_;
 };
 
-// Where an action sheet points on a tablet.
+// Where an action sheet points on a tablet: a rectangle (or, without width or height, a point) of
+// its source view; without one, the source view's bounds.
 struct UIPopoverPresentationController {
     std::weak_ptr<UIView> sourceView;
-    CGRect sourceRect;
+    std::optional<CGRect> sourceRect;
 };
 
 // A modal panel with a title, a message, optional text fields and buttons for its actions. The

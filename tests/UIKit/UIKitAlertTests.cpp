@@ -94,6 +94,39 @@ TEST_F(AlertTest, ActionSheetAnchorsToItsSourceOnATablet) {
     EXPECT_NEAR(panel.midX(), std::min<CGFloat>(830, 1024 - 16 - panel.width() / 2), 1);
 }
 
+TEST_F(AlertTest, ActionSheetAnchorsAtAPointOfItsSourceOnATablet) {
+    // A point (a rectangle without width or height) anchors the sheet as firmly as a rectangle.
+    window->setFrame({0, 0, 1024, 768});
+    struct Case {
+        CGRect sourceRect;
+        CGFloat midX; // where the panel's middle lands (clamped inside the window)
+        bool below;   // below the point when there is room, else above it
+    };
+    const Case cases[] = {
+        {{500, 200, 0, 0}, 500, true},
+        {{1000, 40, 24, 0}, 1024 - 16 - 160, true},
+        {{-44, 0, 24, 0}, 16 + 160, true},
+        {{300, 700, 0, 0}, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourceRect.origin.x);
+        auto sheet = UIAlertController::make("", "", UIAlertControllerStyle::actionSheet);
+        sheet->addAction(UIAlertAction::make("Export as MOV", UIAlertActionStyle::defaultStyle));
+        sheet->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+        sheet->popoverPresentationController().sourceView = screen->viewPointer();
+        sheet->popoverPresentationController().sourceRect = c.sourceRect;
+        screen->present(sheet, false);
+        window->layoutIfNeeded();
+        const CGRect panel = sheet->panel().frame();
+        EXPECT_NEAR(panel.midX(), c.midX, 1);
+        if (c.below)
+            EXPECT_NEAR(panel.minY(), c.sourceRect.maxY() + 8, 1);
+        else
+            EXPECT_NEAR(panel.maxY(), c.sourceRect.minY() - 8, 1);
+        screen->dismiss(false);
+    }
+}
+
 TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {
     screen->view().setBackgroundColor(UIColor::systemBlueColor());
     auto label = std::make_shared<UILabel>(CGRect{20, 20, 360, 30});
