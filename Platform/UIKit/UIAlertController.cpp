@@ -159,8 +159,12 @@ void UIAlertController::viewDidLayoutSubviews() {
     const bool popover = style_ == UIAlertControllerStyle::actionSheet &&
                          traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
                          popover_.sourceView.lock();
-    if (popover)
+    if (popover) {
+        // Nothing dims the screen behind a popover, so a hairline sets the panel off it.
         dimming_->setBackgroundColor(UIColor::clearColor());
+        panel_->layer().setBorderWidth(1);
+        panel_->layer().setBorderColor(UIColor::separatorColor());
+    }
     const CGFloat width = panelFrame(bounds, 0).width();
     const CGFloat inner = width - 2 * padding;
 
