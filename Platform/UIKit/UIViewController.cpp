@@ -45,6 +45,20 @@ UIViewController::UIViewController(std::string nibName, std::string bundlePath)
 UIViewController::~UIViewController() {
     if (auto* root = dynamic_cast<RootView*>(view_.get()))
         root->detachFromOwner();
+    if (presented_ && presented_->presenting_ == this) {
+        // A presented screen kept elsewhere outlives its presenter: it leaves the window with it
+        // and may be presented again.
+        UIViewController& controller = *presented_;
+        if (controller.view_)
+            controller.view_->removeFromSuperview();
+        if (controller.appearance_ != Appearance::disappeared) {
+            controller.beginAppearanceTransition(false, false);
+            controller.endAppearanceTransition();
+        }
+        controller.transition_ = Transition::none;
+        controller.presenting_ = nullptr;
+        controller.context_ = nullptr;
+    }
 }
 
 UIView& UIViewController::view() {
