@@ -240,20 +240,17 @@ CGFloat OVAdvancedExportViewController::layoutRows(const std::vector<Row>& rows,
 
 void OVAdvancedExportViewController::viewDidLayoutSubviews() {
     backdrop_->setFrame(view().bounds());
-    const CGFloat inner = 440 - 2 * margin;
-    const CGFloat sectionHeight = std::max(layoutRows(videoRows_, inner), layoutRows(audioRows_, inner));
-    const CGFloat wanted = 60 + (rowHeight + 8) + sectionHeight + 16 + 44 + margin;
+    // The card fits the section on show, so an audio export's shorter list leaves no gap.
+    const auto& rows = audioView->isHidden() ? videoRows_ : audioRows_;
+    const CGFloat choiceHeight = audioVideoSegment->isHidden() ? 0 : rowHeight + 8;
+    const CGFloat wanted = 60 + choiceHeight + layoutRows(rows, 440 - 2 * margin) + 16 + 44 + margin;
     const CGRect card = OVPresetSceneStyle::centredCard(view().bounds().size, {440, wanted});
     card_->setFrame(card);
     const CGFloat width = card.size.width - 2 * margin;
-    layoutRows(videoRows_, width);
-    layoutRows(audioRows_, width);
+    const CGFloat sectionHeight = std::max(layoutRows(videoRows_, width), layoutRows(audioRows_, width));
     titleLabel->setFrame({margin, 18, width, 26});
-    CGFloat y = 60;
-    if (!audioVideoSegment->isHidden()) {
-        audioVideoSegment->setFrame({margin, y, width, 32});
-        y += rowHeight + 8;
-    }
+    audioVideoSegment->setFrame({margin, 60, width, 32});
+    const CGFloat y = 60 + choiceHeight;
     videoView->setFrame({margin, y, width, sectionHeight});
     audioView->setFrame({margin, y, width, sectionHeight});
     const CGFloat buttonWidth = (width - 12) / 2;
