@@ -172,7 +172,7 @@ void connectCard(UIResponder& owner, const std::vector<std::shared_ptr<UIView>>&
             continue;
         (*thumbnail)
             ->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
-                [card, action](UIGestureRecognizer& sender) { (card->*action)(sender); }));
+                [card, action = action](UIGestureRecognizer& sender) { (card->*action)(sender); }));
     }
 }
 
