@@ -61,18 +61,22 @@ bool same(const OVExportConfiguration& a, const OVExportConfiguration& b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char folder[] = "/tmp/export-settings-fuzz-XXXXXX";
-    require(mkdtemp(folder) != nullptr, "no scratch folder");
+    // In memory where the machine offers it: each stored choice is synced to disk, and an input's
+    // time should be the reading, not the disk's.
+    std::string folder =
+        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/export-settings-fuzz-XXXXXX");
+    require(mkdtemp(folder.data()) != nullptr, "no scratch folder");
     scratch = folder;
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
     });
-    setenv("HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (std::string(folder) + "/cache").c_str(), 1);
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
     Foundation::UserDefaults::resetStandardUserDefaults();
     settingsFile = Foundation::UserDefaults::standard().storeFile();
+    openScreen(true); // the toolkit's fonts load once, here, not in the first input's time
     return 0;
 }
 
