@@ -47,14 +47,12 @@ UIViewController::~UIViewController() {
         root->detachFromOwner();
     if (presented_ && presented_->presenting_ == this) {
         // A presented screen kept elsewhere outlives its presenter: it leaves the window with it
-        // and may be presented again.
+        // and may be presented again. No callback runs: a presenter may go at any time, even at
+        // exit, when what the callbacks would reach may be gone already.
         UIViewController& controller = *presented_;
         if (controller.view_)
             controller.view_->removeFromSuperview();
-        if (controller.appearance_ != Appearance::disappeared) {
-            controller.beginAppearanceTransition(false, false);
-            controller.endAppearanceTransition();
-        }
+        controller.appearance_ = Appearance::disappeared;
         controller.transition_ = Transition::none;
         controller.presenting_ = nullptr;
         controller.context_ = nullptr;
