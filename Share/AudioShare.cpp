@@ -1,22 +1,19 @@
 #include "Share/AudioShare.h"
 
 #include "Foundation/AppFolders.h"
-#include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Share/AudioFileFormat.h"
 #include "Share/PasteHandOffURL.h"
+#include "Share/PasteboardExchange.h"
+#include "Share/SiblingApp.h"
 #include "UIKit/UIPasteboard.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Share {
 
@@ -25,31 +22,26 @@ using namespace AudioToolbox;
 namespace {
 
 constexpr const char* audioType = "public.audio";
+constexpr const char* installText = "\n\nInstall AudioShare for easy storage and management of all your "
+                                    "soundfiles, and more copy/paste functionality. You can get it on the "
+                                    "App Store.";
 
-// Writes the pieces one after another into a new file at `path`; false (and nothing left behind)
-// when any write fails.
-bool writePieces(const std::string& path, const std::vector<Foundation::Data>& pieces) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (const auto& piece : pieces) {
-        std::size_t written = 0;
-        while (ok && written < piece.size()) {
-            const auto n = ::write(fd, piece.data() + written, piece.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ok = false;
-            else
-                written += static_cast<std::size_t>(n);
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(path.c_str());
-    return ok;
+const PasteboardExchange& exchange() {
+    static const PasteboardExchange audio(ExchangeKind{
+        audioType,
+        {audioType},
+        "audiosharecmd://addFromPaste?%@",
+        "audioshare.import://%@",
+        "://PastedAudio",
+        ".audioshare",
+        "AudioShare",
+        std::string("Audio was copied to pasteboard and can now be pasted in other apps.") + installText,
+        "Something went wrong. Could not export audio!",
+        "Audio was pasted from pasteboard.",
+        "No audio in pasteboard.",
+        installText,
+        "Hello developer. This app does not expose the needed appname.audioshare:// callback URL!"});
+    return audio;
 }
 
 const std::map<AudioFileTypeID, std::string>& extensionsByFileType() {
@@ -70,6 +62,18 @@ const std::map<AudioFileTypeID, std::string>& extensionsByFileType() {
                                                               {kAudioFileAIFCType, "aifc"},
                                                               {kAudioFileAIFFType, "aiff"}};
     return table;
+}
+
+// The received-files folder, made when missing; nothing when something else is in its place.
+std::optional<std::string> madeReceivedFolder() {
+    const std::string folder = AudioShare::receivedFilesFolder();
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) {
+        Foundation::NSLog("The folder for received files cannot be made: " + folder);
+        return std::nullopt;
+    }
+    return folder;
 }
 
 } // namespace
@@ -101,11 +105,15 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
     const auto pieces = UIKit::UIPasteboard::general().dataForPasteboardType(audioType);
     if (pieces.empty())
         return std::nullopt;
+    const auto folder = madeReceivedFolder();
+    if (!folder)
+        return std::nullopt;
 
     auto& files = Foundation::FileManager::defaultManager();
-    std::string path = Foundation::NSTemporaryDirectory() + name;
-    files.removeItem(Foundation::URL::fileURL(path));
-    if (!writePieces(path, pieces))
+    std::string path = *folder + name;
+    if (files.fileExists(path))
+        files.removeItem(Foundation::URL::fileURL(path));
+    if (!writeJoinedPieces(path, pieces))
         return std::nullopt;
 
     if (Foundation::URL::fileURL(path).pathExtension().empty()) {
@@ -114,7 +122,8 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
         Foundation::NSLog("Extension found: " + extension.value_or("(null)"));
         if (extension) {
             const auto named = path + "." + *extension;
-            files.removeItem(Foundation::URL::fileURL(named));
+            if (files.fileExists(named))
+                files.removeItem(Foundation::URL::fileURL(named));
             if (files.moveItem(Foundation::URL::fileURL(path), Foundation::URL::fileURL(named)))
                 path = named;
         }
@@ -122,25 +131,12 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
     return path;
 }
 
+std::string AudioShare::receivedFilesFolder() {
+    return Foundation::NSTemporaryDirectory() + "Received/";
+}
+
 std::optional<std::string> AudioShare::findCallbackScheme() const {
-    const auto types = Foundation::Bundle::main().objectForInfoDictionaryKey("CFBundleURLTypes");
-    if (!types || !types->is_array())
-        return std::nullopt;
-    const std::string suffix = ".audioshare";
-    for (const auto& type : *types) {
-        if (!type.is_object() || !type.contains("CFBundleURLSchemes") ||
-            !type["CFBundleURLSchemes"].is_array())
-            continue;
-        for (const auto& scheme : type["CFBundleURLSchemes"]) {
-            if (!scheme.is_string())
-                continue;
-            const auto text = scheme.get<std::string>();
-            if (text.size() >= suffix.size() &&
-                text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return text;
-        }
-    }
-    return std::nullopt;
+    return exchange().findCallbackScheme();
 }
 
 bool AudioShare::fileIsMIDI(const std::string& path) {
@@ -159,6 +155,34 @@ std::optional<std::string> AudioShare::findFileType(const std::string& path) {
     if (found == extensionsByFileType().end())
         return std::nullopt;
     return found->second;
+}
+
+bool AudioShare::addSoundFromURL(const Foundation::URL& url, const std::string& name) {
+    return exchange().addSoundFromURL(url, name);
+}
+
+bool AudioShare::addSoundFromPath(const std::string& path, const std::string& name) {
+    return exchange().addSoundFromPath(path, name);
+}
+
+bool AudioShare::addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name) {
+    return exchange().addSoundFromData(bytes, name);
+}
+
+bool AudioShare::initiateSoundImport() {
+    return exchange().initiateSoundImport();
+}
+
+std::string AudioShare::escapeString(const std::string& text) const {
+    return SiblingHandOffWire::escapeString(text);
+}
+
+void AudioShare::showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert) {
+    PasteboardExchange::showAlertController(alert);
+}
+
+void AudioShare::openURL(const Foundation::URL& url) {
+    PasteboardExchange::openURL(url);
 }
 
 } // namespace Share

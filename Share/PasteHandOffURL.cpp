@@ -46,7 +46,14 @@ PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
         return {};
     if (url.scheme() != callbackScheme && !isPublisherScheme(url.scheme()))
         return {};
-    auto name = handedOverName(url);
+    const auto encoded = handedOverName(url);
+    if (encoded.size() > 3 * maximumHandOffNameLength)
+        return refused("the file name is longer than " + std::to_string(maximumHandOffNameLength) + " bytes");
+    // The sender escapes the name for the query; what is checked, and written, is the name itself.
+    auto decoded = Foundation::percentDecode(encoded);
+    if (!decoded)
+        return refused("the file name is not validly percent-encoded");
+    auto name = std::move(*decoded);
     if (name.empty())
         return refused("the URL names no file");
     if (name.size() > maximumHandOffNameLength)

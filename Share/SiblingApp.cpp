@@ -39,15 +39,19 @@ std::vector<Foundation::URL> handOffURLs(const SiblingApp& app, const std::strin
 }
 
 Foundation::URL webPage(const SiblingApp& app) {
+    return webPage(app.name, app.defaultWebPage);
+}
+
+Foundation::URL webPage(const std::string& key, const std::string& defaultPage) {
     const auto pages = Foundation::Bundle::main().objectForInfoDictionaryKey("OVSiblingWebPages");
     if (pages && pages->is_object()) {
-        const auto page = pages->find(app.name);
+        const auto page = pages->find(key);
         if (page != pages->end() && page->is_string()) {
             if (auto url = Foundation::URL::fromString(page->get<std::string>()))
                 return *url;
         }
     }
-    return *Foundation::URL::fromString(app.defaultWebPage);
+    return *Foundation::URL::fromString(defaultPage);
 }
 
 } // namespace SiblingHandOffWire

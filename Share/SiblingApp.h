@@ -52,6 +52,8 @@ std::vector<Foundation::URL> handOffURLs(const SiblingApp& app, const std::strin
 // The application's web page: the setting "OVSiblingWebPages" of the information property list
 // (an object keyed by the hand-off class's name), else its default page.
 Foundation::URL webPage(const SiblingApp& app);
+// The same for any application named `key` in that setting.
+Foundation::URL webPage(const std::string& key, const std::string& defaultPage);
 
 } // namespace SiblingHandOffWire
 

@@ -14,6 +14,20 @@ seconds_of() {
   echo "$best"
 }
 
+# cpu_seconds_of CMD... : least user + system CPU seconds of three runs of the command.
+cpu_seconds_of() {
+  local best="" times
+  times="$(mktemp)"
+  for _ in 1 2 3; do
+    local used
+    /usr/bin/time -f '%U %S' -o "$times" "$@" >/dev/null 2>&1
+    used=$(awk '{ print $1 + $2 }' "$times")
+    if [ -z "$best" ] || [ "$(echo "$used < $best" | bc -l)" = 1 ]; then best=$used; fi
+  done
+  rm -f "$times"
+  echo "$best"
+}
+
 # print_ratio NAME OURS THEIRS
 print_ratio() {
   printf '%s ratio %.3f\n' "$1" "$(echo "$2 / $3" | bc -l)"

@@ -15,6 +15,23 @@ bool setAVError(AVError* error, int code, std::string message) {
     return false;
 }
 
+Foundation::Error foundationError(const AVError& error) {
+    return Foundation::Error{error.code, error.message, "AVAudioFile", {}};
+}
+
+AVAudioSettings losslessLinearPCMSettings(const AVAudioFormat& fileFormat) {
+    const bool int16 = fileFormat.commonFormat == AVAudioCommonFormat::pcmFormatInt16;
+    const bool int32 = fileFormat.commonFormat == AVAudioCommonFormat::pcmFormatInt32;
+    return AVAudioSettings{
+        {AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+        {AVSampleRateKey, fileFormat.sampleRate},
+        {AVNumberOfChannelsKey, int64_t(fileFormat.channelCount)},
+        {AVLinearPCMBitDepthKey, int64_t(int16 ? 16 : 32)},
+        {AVLinearPCMIsFloatKey, !int16 && !int32},
+        {AVLinearPCMIsNonInterleaved, false},
+    };
+}
+
 std::unique_ptr<AVAudioFile> AVAudioFile::forReading(const Foundation::URL& url, AVError* error) {
     if (!url.isFileURL()) {
         setAVError(error, AVAudioFileErrorUnreadable, "Not a file location: " + url.absoluteString());

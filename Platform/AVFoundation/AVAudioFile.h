@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAudioFormat.h"
 #include "AVFoundation/AVAudioPCMBuffer.h"
+#include "Foundation/Error.h"
 #include "Foundation/URL.h"
 
 #include <memory>
@@ -28,6 +29,13 @@ struct AVError {
 
 // Fills `error` (when given) and returns false; the common tail of every failing file operation.
 bool setAVError(AVError* error, int code, std::string message);
+// The same failure as a Foundation error of the domain "AVAudioFile".
+Foundation::Error foundationError(const AVError& error);
+
+// The settings of a linear PCM file that holds audio of `fileFormat` without loss: 16 or 32-bit
+// integers for such files, 32-bit floats for every other kind (float, 24-bit, compressed), at the
+// format's rate and channel count, interleaved.
+AVAudioSettings losslessLinearPCMSettings(const AVAudioFormat& fileFormat);
 
 // An audio file open for reading or for writing.
 //

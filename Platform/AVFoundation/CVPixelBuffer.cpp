@@ -9,12 +9,13 @@ std::shared_ptr<CVPixelBuffer> CVPixelBuffer::create(int width, int height) {
 }
 
 CVPixelBuffer::CVPixelBuffer(int width, int height)
-    : width_(width), height_(height), pixels_(size_t(width) * size_t(height) * 4) {
+    : width_(width), height_(height), pixels_(size_t(width) * size_t(height) * 4 + kScalerSlack) {
     fillBlack();
 }
 
 void CVPixelBuffer::fillBlack() {
-    for (size_t i = 3; i < pixels_.size(); i += 4) {
+    const size_t picture = size_t(width_) * size_t(height_) * 4;
+    for (size_t i = 3; i < picture; i += 4) {
         pixels_[i - 3] = pixels_[i - 2] = pixels_[i - 1] = 0;
         pixels_[i] = 255;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     // application composes, and none it decodes, is larger on a side.
     static std::shared_ptr<CVPixelBuffer> create(int width, int height);
     static constexpr int kMaximumSide = 4096;
+    // Bytes a buffer keeps writable past its last row: the image scaler writes whole runs of
+    // pixels, which at some widths reach past a picture's end (up to 56 bytes, measured).
+    static constexpr size_t kScalerSlack = 128;
 
     int width() const { return width_; }
     int height() const { return height_; }

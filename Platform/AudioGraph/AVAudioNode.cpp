@@ -94,7 +94,8 @@ std::optional<AudioTime> AVAudioNode::lastRenderTime() const {
     const int64_t sample = lastRenderSample_.load(std::memory_order_acquire);
     if (sample < 0)
         return std::nullopt;
-    return AudioTime{sample, renderRate_.load()};
+    return AudioTime::onTimeline(sample, renderRate_.load(),
+                                 lastRenderHostOrigin_.load(std::memory_order_relaxed));
 }
 
 RenderSetup AVAudioNode::renderSetup() const {

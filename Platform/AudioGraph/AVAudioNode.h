@@ -1,8 +1,11 @@
 #pragma once
 
+#include "AudioGraph/AudioTime.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,17 +43,9 @@ struct RenderCycle {
     bool eventsPending = false;
     // The engine's sample time of the cycle's first frame; it counts every frame rendered.
     int64_t sampleTime = 0;
-};
-
-// A point on an engine's sample timeline.
-struct AudioTime {
-    int64_t sampleTime = 0;
-    double sampleRate = 44100;
-    double seconds() const { return double(sampleTime) / sampleRate; }
-    // This time moved by `seconds`.
-    AudioTime offset(double seconds) const {
-        return AudioTime{sampleTime + int64_t(std::llround(seconds * sampleRate)), sampleRate};
-    }
+    // The host time of the engine's sample 0 at the rate rendered now (see AudioTime::onTimeline);
+    // not a number while no host times exist (offline rendering).
+    double hostOrigin = std::numeric_limits<double>::quiet_NaN();
 };
 
 class NodeTap;
@@ -105,9 +100,11 @@ public:
     void addTap(std::shared_ptr<NodeTap> tap);
     void removeTap(const std::shared_ptr<NodeTap>& tap);
     std::vector<std::shared_ptr<NodeTap>> taps() const;
-    // When the node last rendered (the sample time of that block's start); nothing before its first
-    // block.
+    // When the node last rendered (the sample and host times of that block's start); nothing before
+    // its first block.
     std::optional<AudioTime> lastRenderTime() const;
+    // Whether the node is part of the graph an engine renders.
+    bool isAttached() const { return engines_.load(std::memory_order_acquire) > 0; }
 
     // Used by the engine. ----------------------------------------------------------------------
     // Off the render thread: remembers the setup and calls prepare() when it changed.
@@ -121,8 +118,11 @@ public:
     virtual void deliverEvents() {}
     // The render thread, after render().
     void noteRendered(const RenderCycle& cycle) {
+        lastRenderHostOrigin_.store(cycle.hostOrigin, std::memory_order_relaxed);
         lastRenderSample_.store(cycle.sampleTime, std::memory_order_release);
     }
+    // An engine took the node into the graph it renders (+1) or let it go (-1).
+    void noteAttachment(int change) { engines_.fetch_add(change, std::memory_order_acq_rel); }
 
 protected:
     virtual void prepare(const RenderSetup& setup) { (void)setup; }
@@ -142,6 +142,8 @@ private:
     bool prepared_ = false;
     std::atomic<bool> started_{true};
     std::atomic<int64_t> lastRenderSample_{-1};
+    std::atomic<double> lastRenderHostOrigin_{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<int> engines_{0};
     std::atomic<double> renderRate_{44100};
 };
 

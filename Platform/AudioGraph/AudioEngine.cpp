@@ -7,10 +7,12 @@
 #include "AudioGraph/NullDevice.h"
 #include "AudioGraph/RtAudioDevice.h"
 #include "AudioGraph/SPSCQueue.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <semaphore>
 #include <set>
@@ -35,6 +37,7 @@ struct RenderPlan {
     std::vector<Step> steps;
     std::vector<float> samples;
     uint32_t maximumFrames = 0;
+    double sampleRate = 44100;
     bool synchronous = false;
 
     StereoBlock block(size_t step, uint32_t frames) {
@@ -46,6 +49,7 @@ struct RenderPlan {
 std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, const RenderSetup& setup) {
     auto plan = std::make_unique<RenderPlan>();
     plan->maximumFrames = setup.maximumFrames;
+    plan->sampleRate = setup.sampleRate;
     plan->synchronous = setup.synchronousReads;
     if (!output)
         return plan;
@@ -122,6 +126,14 @@ struct AudioEngine::Impl {
     bool offline = false;
     double openRate = 0;
     std::atomic<double> renderRate{44100};
+    // Host times of the timeline: the host time of sample 0 at the rate rendered now (not a number
+    // while rendering offline). A start sets it from the clock; the first cycle after it notes its
+    // first frame, and its delivery puts that frame at the clock's time then, as a device may
+    // stall before its first cycle.
+    std::atomic<double> hostOrigin{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<bool> anchorPending{false};
+    std::atomic<int64_t> anchorFrame{-1}; // the first frame of the first cycle after a start
+    std::atomic<int64_t> renderedEnd{0};  // the sample time after the last rendered frame
 
     // Render-thread side.
     RenderPlan* current = nullptr;
@@ -145,14 +157,34 @@ struct AudioEngine::Impl {
     void rebuild() {
         std::lock_guard lock(mutex);
         auto plan = compilePlan(output, setup);
+        for (const auto& node : plan->nodes)
+            node->noteAttachment(+1);
+        for (const auto& node : controlNodes)
+            node->noteAttachment(-1);
         controlNodes = plan->nodes;
         controlTaps = plan->taps;
         drainRetired();
         delete pending.exchange(plan.release());
     }
 
+    // Places the timeline on the clock: `frame` is rendered now.
+    void anchorHostTimes(int64_t frame, double rate) {
+        hostOrigin = Foundation::Clock::currentTime() - double(frame) / rate;
+    }
+    // After the first cycle of a start: its first frame is rendered now.
+    void anchorFirstCycle(double rate) {
+        if (!anchorPending.load())
+            return;
+        const int64_t frame = anchorFrame.exchange(-1);
+        if (frame < 0)
+            return; // not rendered yet
+        anchorPending = false;
+        anchorHostTimes(frame, rate);
+    }
+
     void deliverEvents() {
         std::lock_guard lock(mutex);
+        anchorFirstCycle(renderRate.load());
         for (const auto& node : controlNodes)
             node->deliverEvents();
         for (const auto& tap : controlTaps)
@@ -209,6 +241,8 @@ AudioEngine::~AudioEngine() {
         registry().erase(impl_.get());
     }
     impl_->closeDevice();
+    for (const auto& node : impl_->controlNodes)
+        node->noteAttachment(-1);
     if (impl_->notifier.joinable()) {
         impl_->quitting = true;
         impl_->wake.release();
@@ -272,6 +306,9 @@ void AudioEngine::start() {
         impl.deviceOpen = true;
         impl.openRate = rate;
     }
+    impl.anchorHostTimes(impl.renderedEnd.load(), rate);
+    impl.anchorFrame = -1;
+    impl.anchorPending = true;
     if (!impl.device->start(error))
         throw AudioGraphError("cannot start output: " + error);
     impl.running = true;
@@ -331,9 +368,15 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
         return;
     }
     bool eventsPending = false;
+    if (impl.anchorPending.load(std::memory_order_acquire)) {
+        int64_t none = -1;
+        impl.anchorFrame.compare_exchange_strong(none, impl.sampleTime);
+        eventsPending = true;
+    }
+    const double hostOrigin = impl.hostOrigin.load(std::memory_order_relaxed);
     for (uint32_t done = 0; done < frames;) {
         const uint32_t chunk = std::min(frames - done, plan->maximumFrames);
-        RenderCycle cycle{chunk, false, impl.sampleTime};
+        RenderCycle cycle{chunk, false, impl.sampleTime, hostOrigin};
         for (size_t s = 0; s < plan->steps.size(); ++s) {
             auto& step = plan->steps[s];
             for (size_t i = 0; i < step.inputs.size(); ++i)
@@ -351,12 +394,14 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
         impl.sampleTime += chunk;
         done += chunk;
     }
+    impl.renderedEnd.store(impl.sampleTime, std::memory_order_release);
     if (!eventsPending)
         return;
     if (plan->synchronous) {
         // Hand-pulled and offline cycles run on an ordinary thread: deliver at once, under the lock
         // the notifier thread (still running from an earlier real-time start) delivers under.
         std::lock_guard lock(impl.mutex);
+        impl.anchorFirstCycle(plan->sampleRate);
         for (const auto& node : plan->nodes)
             node->deliverEvents();
         for (const auto& tap : plan->taps)
@@ -381,6 +426,8 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
             throw AudioGraphError("cannot render: another offline render is running");
         impl_->closeDevice();
         impl_->offline = true;
+        impl_->anchorPending = false;
+        impl_->hostOrigin = std::numeric_limits<double>::quiet_NaN();
         impl_->setSetup(RenderSetup{format.sampleRate, maximumFrameCount, true});
         for (const auto& node : impl_->controlNodes)
             node->resetState();

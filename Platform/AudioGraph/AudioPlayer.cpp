@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -352,6 +353,21 @@ double AudioPlayer::currentTime() const {
     if ((position >> (64 - generationBits)) != (generation & ((uint64_t(1) << generationBits) - 1)))
         return start;
     return std::min(duration, start + double(position & frameMask) / impl.renderRate.load());
+}
+
+double AudioPlayer::bufferedDuration() const {
+    const auto& impl = *impl_;
+    if (impl.state.load() == ControlState::stopped)
+        return 0;
+    const uint64_t generation = impl.generation.load();
+    std::lock_guard lock(impl.mutex);
+    for (const auto& segment : impl.live) {
+        if (segment->generation != generation)
+            continue;
+        const double ahead = segment->ring.available() / impl.renderRate.load();
+        return segment->finished.load() ? std::numeric_limits<double>::infinity() : ahead;
+    }
+    return 0;
 }
 
 double AudioPlayer::editStartTime() const {

@@ -47,6 +47,9 @@ public:
     // While playing or paused: the position reached; stopped: the edit start time, or the
     // duration after a natural end.
     double currentTime() const;
+    // How much sound is decoded ahead of what has been rendered, in seconds at the render rate;
+    // all that is left once the file's end is decoded; 0 while stopped.
+    double bufferedDuration() const;
     double editStartTime() const;
     void setEditStartTime(double time);
 

@@ -1,6 +1,7 @@
 #include "AudioGraph/BufferTap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AudioGraph {
 
@@ -27,9 +28,14 @@ void BufferTap::remove() {
 void BufferTap::capture(RenderCycle& cycle, const StereoBlock& block) {
     if (ring_.space() < block.frames)
         return; // the deliverer is behind: drop the block
-    // A mark wherever the engine's timeline does not simply continue (the first block, a restart).
-    if (cycle.sampleTime != expectedSample_ && !marks_.push(Mark{captured_, cycle.sampleTime}))
+    // A mark wherever the engine's timeline does not simply continue (the first block, a restart,
+    // host times set anew).
+    const bool sameOrigin =
+        cycle.hostOrigin == markedOrigin_ || (std::isnan(cycle.hostOrigin) && std::isnan(markedOrigin_));
+    if ((cycle.sampleTime != expectedSample_ || !sameOrigin) &&
+        !marks_.push(Mark{captured_, cycle.sampleTime, cycle.hostOrigin}))
         return;
+    markedOrigin_ = cycle.hostOrigin;
     ring_.write(block.left, block.right, block.frames);
     captured_ += block.frames;
     expectedSample_ = cycle.sampleTime + block.frames;
@@ -54,7 +60,8 @@ void BufferTap::deliver() {
             mark_ = *nextMark_;
             nextMark_.reset();
         }
-        const AudioTime time{mark_.sampleTime + int64_t(delivered_ - mark_.frame), rate};
+        const AudioTime time = AudioTime::onTimeline(mark_.sampleTime + int64_t(delivered_ - mark_.frame),
+                                                     rate, mark_.hostOrigin);
         delivered_ += bufferSize_;
         std::weak_ptr<BufferTap> weak = weak_from_this();
         queue_.async([weak, buffer, time] {

@@ -12,8 +12,8 @@
 namespace AudioGraph {
 
 // Hands a node's output over in consecutive stereo buffers of `bufferSize` frames, each with the
-// engine time of its first frame, on the tap's own serial queue. Buffers the handler cannot take
-// fast enough are dropped whole (the ring holds about a second).
+// engine time (sample and host time) of its first frame, on the tap's own serial queue. Buffers the handler
+// cannot take fast enough are dropped whole (the ring holds about a second).
 class BufferTap final : public NodeTap, public std::enable_shared_from_this<BufferTap> {
 public:
     using Handler = std::function<void(const AVFoundation::AVAudioPCMBuffer& buffer, AudioTime time)>;
@@ -34,6 +34,7 @@ private:
     struct Mark {
         uint64_t frame;     // index in the captured stream
         int64_t sampleTime; // the engine time of that frame
+        double hostOrigin;  // the host time of the engine's sample 0 from that frame on
     };
 
     std::weak_ptr<AVAudioNode> node_; // the node owns its installed taps
@@ -46,9 +47,10 @@ private:
     // Render-thread side.
     uint64_t captured_ = 0;
     int64_t expectedSample_ = -1;
+    double markedOrigin_ = 0;
     // Delivering side.
     uint64_t delivered_ = 0;
-    Mark mark_{0, 0};
+    Mark mark_{0, 0, 0};
     std::optional<Mark> nextMark_;
 };
 

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
+#include <set>
 
 namespace Foundation {
 
@@ -63,7 +65,9 @@ void SystemClock::interruptWaits() {
 struct ManualClock::State {
     mutable std::mutex mutex;
     std::condition_variable changed;
+    mutable std::condition_variable waitersChanged;
     double time = 0;
+    std::multiset<double> deadlines; // of the threads waiting now
 };
 
 ManualClock::ManualClock(double start) : state_(std::make_unique<State>()) {
@@ -78,8 +82,21 @@ double ManualClock::now() const {
 
 bool ManualClock::waitUntil(double deadline, const std::atomic<bool>& cancelled) {
     std::unique_lock lock(state_->mutex);
+    const auto waiting = state_->deadlines.insert(deadline);
+    state_->waitersChanged.notify_all();
     state_->changed.wait(lock, [&] { return cancelled.load() || state_->time >= deadline; });
+    state_->deadlines.erase(waiting);
+    state_->waitersChanged.notify_all();
     return !cancelled.load();
+}
+
+bool ManualClock::waitForWaitersAhead(size_t count, double realSecondsLimit) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->waitersChanged.wait_for(lock, std::chrono::duration<double>(realSecondsLimit), [&] {
+        const auto ahead =
+            std::distance(state_->deadlines.upper_bound(state_->time), state_->deadlines.end());
+        return size_t(ahead) >= count;
+    });
 }
 
 void ManualClock::interruptWaits() {
@@ -96,6 +113,7 @@ void ManualClock::setTime(double time) {
         }
     }
     state_->changed.notify_all();
+    state_->waitersChanged.notify_all();
 }
 
 } // namespace Foundation

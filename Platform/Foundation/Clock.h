@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 namespace Foundation {
@@ -47,6 +48,10 @@ public:
     void interruptWaits() override;
     void setTime(double time);
     void advanceBy(double seconds) { setTime(now() + seconds); }
+    // Blocks until at least `count` threads wait on this clock for deadlines still ahead of it:
+    // threads the clock paces have then done everything that fell due. False when that takes
+    // longer than `realSecondsLimit` of real time.
+    bool waitForWaitersAhead(size_t count, double realSecondsLimit) const;
 
 private:
     struct State;

@@ -435,9 +435,20 @@ void CALayer::drawInContext(CGContext&) {}
 void CALayer::setNeedsDisplay() {
     for (CALayer* layer = this; layer; layer = layer->superlayer_) {
         if (layer->displayObserver_) {
-            layer->displayObserver_();
+            layer->displayObserver_(nullptr);
             return;
         }
+    }
+}
+
+void CALayer::setNeedsDisplayOfContents() {
+    CGRect area = bounds();
+    for (CALayer* layer = this; layer; layer = layer->superlayer_) {
+        if (layer->displayObserver_) {
+            layer->displayObserver_(&area);
+            return;
+        }
+        area = layer->transformToSuperlayer().apply(area);
     }
 }
 

@@ -128,7 +128,12 @@ public:
     virtual void drawInContext(CGContext& context);
     // Tells whoever shows the tree (a window) that it must be drawn again.
     void setNeedsDisplay();
-    void setDisplayObserver(std::function<void()> observer) { displayObserver_ = std::move(observer); }
+    // The same when only what the layer draws in its bounds changed, not where it is: only its box
+    // needs drawing again.
+    void setNeedsDisplayOfContents();
+    // Told the area to draw again, in the observed layer's coordinates, or nothing for all of it.
+    using DisplayObserver = std::function<void(const CGRect* area)>;
+    void setDisplayObserver(DisplayObserver observer) { displayObserver_ = std::move(observer); }
 
     // Converts between this layer's coordinates and its superlayer's.
     CGPoint convertFromSuperlayer(CGPoint p) const;
@@ -155,7 +160,7 @@ private:
     std::vector<std::shared_ptr<CALayer>> sublayers_;
     CALayerDelegate* delegate_ = nullptr;
     std::vector<std::shared_ptr<Running>> animations_;
-    std::function<void()> displayObserver_;
+    DisplayObserver displayObserver_;
 };
 
 } // namespace UIKit

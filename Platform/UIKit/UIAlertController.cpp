@@ -103,6 +103,8 @@ void UIAlertController::loadView() {
         if (action->style() == UIAlertActionStyle::destructive)
             button->setTitleColor(UIColor::systemRedColor());
         button->setEnabled(action->isEnabled);
+        if (action->image)
+            button->setImage(action->image.withRenderingMode(UIImageRenderingMode::alwaysOriginal));
         std::weak_ptr<UIAlertAction> weakAction = action;
         button->addAction([this, weakAction](UIControl&, const UIEvent*) { choose(weakAction.lock()); },
                           UIControlEventTouchUpInside);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/UIImage.h"
 #include "UIKit/UIViewController.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
     const std::string& title() const { return title_; }
     UIAlertActionStyle style() const { return style_; }
     bool isEnabled = true;
+    // Shown before the title, in its own colours.
+    UIImage image;
     void run() {
         if (handler_)
             handler_(*this);

@@ -1,5 +1,7 @@
 #include "UIKit/UIColor.h"
 
+#include "UIKit/UIImage.h"
+
 #include <algorithm>
 
 namespace UIKit {
@@ -16,6 +18,13 @@ UIColor UIColor::dynamic(Provider provider) {
 
 UIColor UIColor::hex(unsigned rgb, double alpha) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
+}
+
+UIColor UIColor::patternImage(const UIImage& image) {
+    UIColor color;
+    if (!image.isNull())
+        color.pattern_ = std::make_shared<const UIImage>(image);
+    return color;
 }
 
 namespace {
@@ -95,6 +104,8 @@ UIColor UIColor::interpolate(const UIColor& from, const UIColor& to, double t) {
 }
 
 bool UIColor::operator==(const UIColor& o) const {
+    if (pattern_ || o.pattern_)
+        return pattern_ && o.pattern_ && *pattern_ == *o.pattern_;
     if (provider_ || o.provider_) {
         return provider_ == o.provider_;
     }

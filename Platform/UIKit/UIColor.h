@@ -7,6 +7,8 @@
 
 namespace UIKit {
 
+class UIImage;
+
 // A colour in sRGB with straight (not premultiplied) alpha. A dynamic colour resolves against the
 // trait collection it is drawn with (light or dark appearance).
 class UIColor {
@@ -19,6 +21,9 @@ public:
     static UIColor dynamic(Provider provider);
     // 0xRRGGBB
     static UIColor hex(unsigned rgb, double alpha = 1.0);
+    // Paints `image` tiled from the origin of what it is drawn in (a view's or a layer's top-left
+    // corner), in the image's points. Its components are those of clear; no image gives clear.
+    static UIColor patternImage(const UIImage& image);
 
     static UIColor clearColor() { return {}; }
     static UIColor blackColor() { return {0, 0, 0}; }
@@ -57,6 +62,8 @@ public:
     double blue() const { return resolvedLight().b_; }
     double alpha() const { return resolvedLight().a_; }
     bool isDynamic() const { return provider_ != nullptr; }
+    // The tiled image of a pattern colour; nothing for a plain colour.
+    const std::shared_ptr<const UIImage>& pattern() const { return pattern_; }
 
     // Component-wise blend, used by animations.
     static UIColor interpolate(const UIColor& from, const UIColor& to, double t);
@@ -66,6 +73,7 @@ private:
     UIColor resolvedLight() const;
     double r_ = 0, g_ = 0, b_ = 0, a_ = 0;
     std::shared_ptr<const Provider> provider_;
+    std::shared_ptr<const UIImage> pattern_;
 };
 
 } // namespace UIKit

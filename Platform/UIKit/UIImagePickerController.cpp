@@ -24,28 +24,4 @@ void UIImagePickerController::deliver(const FileDialogAnswer& chosen) {
         delegate->didFinishPickingMedia(*this, Foundation::URL::fileURL(chosen.front().string()));
 }
 
-FileDialogRequest MPMediaPickerController::request() const {
-    FileDialogRequest request;
-    request.title = "Choose Music";
-    request.folder = userMusicFolder();
-    request.patterns = filePatternsForTypes({"public.audio"});
-    request.allowsMultiple = allowsPickingMultipleItems;
-    return request;
-}
-
-void MPMediaPickerController::deliver(const FileDialogAnswer& chosen) {
-    if (!delegate)
-        return;
-    if (chosen.empty()) {
-        delegate->mediaPickerDidCancel(*this);
-        return;
-    }
-    std::vector<Foundation::URL> items;
-    for (const auto& path : chosen)
-        items.push_back(Foundation::URL::fileURL(path.string()));
-    if (!allowsPickingMultipleItems)
-        items.resize(1);
-    delegate->didPickMediaItems(*this, items);
-}
-
 } // namespace UIKit

@@ -30,24 +30,4 @@ protected:
     void deliver(const FileDialogAnswer& chosen) override;
 };
 
-class MPMediaPickerController;
-
-class MPMediaPickerControllerDelegate {
-public:
-    virtual ~MPMediaPickerControllerDelegate() = default;
-    virtual void didPickMediaItems(MPMediaPickerController&, const std::vector<Foundation::URL>& items) = 0;
-    virtual void mediaPickerDidCancel(MPMediaPickerController&) {}
-};
-
-// Picks songs from the user's Music folder.
-class MPMediaPickerController : public FileDialogPicker {
-public:
-    MPMediaPickerControllerDelegate* delegate = nullptr;
-    bool allowsPickingMultipleItems = false;
-
-protected:
-    FileDialogRequest request() const override;
-    void deliver(const FileDialogAnswer& chosen) override;
-};
-
 } // namespace UIKit

@@ -27,7 +27,18 @@ Registry& registry() {
 
 } // namespace
 
-void UIStoryboardSegue::perform(bool animated) {
+void UIStoryboardSegue::perform(bool animated, UIView* container) {
+    if (kind_ == UIStoryboardSegueKind::embed) {
+        if (!container)
+            return; // an embed segue is performed into its container only
+        source_.addChild(destination_);
+        auto embedded = destination_->viewPointer();
+        embedded->translatesAutoresizingMaskIntoConstraints = false;
+        container->addSubview(embedded);
+        embedded->pinEdges(*container);
+        destination_->didMoveToParent(&source_);
+        return;
+    }
     if (kind_ == UIStoryboardSegueKind::show) {
         if (auto* nav = dynamic_cast<UINavigationController*>(&source_)) {
             nav->pushViewController(destination_, animated);

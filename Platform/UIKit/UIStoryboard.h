@@ -8,7 +8,9 @@
 
 namespace UIKit {
 
-enum class UIStoryboardSegueKind { show, presentModally };
+// An embed segue puts its destination into a container view of its source as the source's view
+// loads (UIViewController::performEmbedSegue); the others show it.
+enum class UIStoryboardSegueKind { show, presentModally, embed };
 
 // One transition between two scenes: the destination exists (its view not yet loaded) when the
 // source's `prepare` runs.
@@ -22,8 +24,9 @@ public:
     UIViewController& source() const { return source_; }
     const std::shared_ptr<UIViewController>& destination() const { return destination_; }
     UIStoryboardSegueKind kind() const { return kind_; }
-    // Shows the destination: pushed on the source's navigation controller, else presented.
-    void perform(bool animated = true);
+    // Shows the destination: pushed on the source's navigation controller, else presented; an
+    // embed segue's destination becomes a child of the source filling `container`.
+    void perform(bool animated = true, UIView* container = nullptr);
 
 private:
     std::string identifier_;

@@ -160,7 +160,7 @@ bool UIViewController::performSegue(const std::string& identifier, const std::an
         return false;
     }
     auto segue = storyboard_->makeSegue(*this, identifier);
-    if (!segue) {
+    if (!segue || segue->kind() == UIStoryboardSegueKind::embed) {
         Foundation::NSLog("Receiver has no segue with identifier '" + identifier + "'");
         return false;
     }
@@ -168,6 +168,17 @@ bool UIViewController::performSegue(const std::string& identifier, const std::an
         return false;
     prepare(*segue, sender);
     segue->perform();
+    return true;
+}
+
+bool UIViewController::performEmbedSegue(const std::string& identifier, UIView& container) {
+    auto segue = storyboard_ ? storyboard_->makeSegue(*this, identifier) : std::nullopt;
+    if (!segue || segue->kind() != UIStoryboardSegueKind::embed) {
+        Foundation::NSLog("Receiver has no embed segue with identifier '" + identifier + "'");
+        return false;
+    }
+    prepare(*segue, {});
+    segue->perform(false, &container);
     return true;
 }
 

@@ -104,6 +104,9 @@ public:
     virtual void prepare(UIStoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     // Returns false (and logs) when the storyboard has no segue `identifier` from this scene.
     bool performSegue(const std::string& identifier, const std::any& sender = {});
+    // The embed segue `identifier` of this scene, prepared, puts its destination into `container`
+    // (while this controller's view loads). False (and a log line) when the scene has none.
+    bool performEmbedSegue(const std::string& identifier, UIView& container);
 
     UINavigationController* navigationController() const;
     UINavigationItem& navigationItem();

@@ -1,15 +1,33 @@
 #include "WaveformKit/WaveformPlotView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace WaveformKit {
 
 using namespace UIKit;
 
+namespace {
+constexpr double bufferLineWidth = 1.5;
+}
+
 WaveformPlotView::WaveformPlotView() : waveformLayer_(std::make_shared<CAShapeLayer>()) {
-    waveformLayer_->setFillColor(color_);
-    waveformLayer_->setStrokeColor(UIColor::clearColor());
+    paintWaveform();
     layer().addSublayer(waveformLayer_);
+}
+
+void WaveformPlotView::paintWaveform() {
+    const bool line = plotType_ == WaveformPlotType::buffer;
+    waveformLayer_->setFillColor(line ? UIColor::clearColor() : color_);
+    waveformLayer_->setStrokeColor(line ? color_ : UIColor::clearColor());
+    waveformLayer_->setLineWidth(line ? bufferLineWidth : 1.0);
+    waveformLayer_->lineJoin = line ? CGLineJoin::round : CGLineJoin::miter;
+}
+
+void WaveformPlotView::setPlotType(WaveformPlotType type) {
+    plotType_ = type;
+    paintWaveform();
+    rebuildPath();
 }
 
 void WaveformPlotView::updateBuffer(const float* points, uint32_t length) {
@@ -19,7 +37,7 @@ void WaveformPlotView::updateBuffer(const float* points, uint32_t length) {
 
 void WaveformPlotView::setColor(const UIColor& color) {
     color_ = color;
-    waveformLayer_->setFillColor(color);
+    paintWaveform();
 }
 
 void WaveformPlotView::setShouldCenterYAxis(bool centered) {
@@ -49,15 +67,25 @@ void WaveformPlotView::rebuildPath() {
         const auto x = [&](std::size_t i) {
             return n == 1 ? width / 2 : width * CGFloat(i) / CGFloat(n - 1);
         };
-        const auto height = [&](std::size_t i) { return reach * std::clamp<CGFloat>(points_[i], 0, 1); };
-        path.moveTo({0, axis});
-        for (std::size_t i = 0; i < n; ++i)
-            path.addLineTo({x(i), axis - height(i)});
-        path.addLineTo({width, axis});
-        if (centerYAxis_)
-            for (std::size_t i = n; i-- > 0;)
-                path.addLineTo({x(i), axis + height(i)});
-        path.closeSubpath();
+        if (plotType_ == WaveformPlotType::buffer) {
+            const auto y = [&](std::size_t i) {
+                const CGFloat sample = std::isfinite(points_[i]) ? std::clamp<CGFloat>(points_[i], -1, 1) : 0;
+                return axis - reach * sample;
+            };
+            path.moveTo({x(0), y(0)});
+            for (std::size_t i = 1; i < n; ++i)
+                path.addLineTo({x(i), y(i)});
+        } else {
+            const auto height = [&](std::size_t i) { return reach * std::clamp<CGFloat>(points_[i], 0, 1); };
+            path.moveTo({0, axis});
+            for (std::size_t i = 0; i < n; ++i)
+                path.addLineTo({x(i), axis - height(i)});
+            path.addLineTo({width, axis});
+            if (centerYAxis_)
+                for (std::size_t i = n; i-- > 0;)
+                    path.addLineTo({x(i), axis + height(i)});
+            path.closeSubpath();
+        }
     }
     waveformLayer_->setPath(path);
     setNeedsDisplay();

@@ -9,15 +9,26 @@
 
 namespace WaveformKit {
 
-// Draws a buffer of waveform points (0 … 1, one per column) as a filled outline in its waveform
-// layer, mirrored about a centred horizontal axis or rising from the bottom edge.
+// What the plot's points are and how they are drawn.
+enum class WaveformPlotType {
+    // Waveform points (0 … 1, one per column): a filled outline, mirrored about the axis.
+    envelope,
+    // The samples of one buffer (−1 … 1): a line about the axis, replaced by the next buffer.
+    buffer,
+};
+
+// Draws a buffer of points in its waveform layer, about a centred horizontal axis or from the
+// bottom edge: waveform points as a filled outline, or a buffer's samples as a line.
 class WaveformPlotView : public UIKit::UIView {
 public:
     WaveformPlotView();
 
-    // The points to draw; values outside 0 … 1 are clamped when drawn.
+    // The points to draw; values outside the plot type's range are clamped when drawn.
     void updateBuffer(const float* points, uint32_t length);
     const std::vector<float>& points() const { return points_; }
+
+    WaveformPlotType plotType() const { return plotType_; }
+    void setPlotType(WaveformPlotType type);
 
     UIKit::UIColor color() const { return color_; }
     void setColor(const UIKit::UIColor& color);
@@ -34,9 +45,11 @@ public:
 
 private:
     void rebuildPath();
+    void paintWaveform();
 
     std::shared_ptr<UIKit::CAShapeLayer> waveformLayer_;
     std::vector<float> points_;
+    WaveformPlotType plotType_ = WaveformPlotType::envelope;
     UIKit::UIColor color_ = UIKit::UIColor::whiteColor();
     bool centerYAxis_ = true;
     double gain_ = 1.0;

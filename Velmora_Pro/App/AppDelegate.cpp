@@ -1,5 +1,6 @@
 #include "Velmora_Pro/App/AppDelegate.h"
 
+#include "AudioGraph/PlayerSoundOutput.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
@@ -48,6 +49,8 @@ bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
     OVConfig::install(std::make_shared<Config>());
     std::weak_ptr<VLAudioEngine> engine = audioEngine;
     OVAudioOverseeer::setEngineSource([engine] { return std::shared_ptr<OVAudioEngine>(engine.lock()); });
+    // Movies play their sound through the graph kit, on the sound card.
+    AudioGraph::PlayerSoundOutput::install();
 
     OVFileUtilities::clearTempFolder();
     application.applicationIconBadgeNumber = 0;

@@ -145,6 +145,85 @@ void drawShareBanner(CGContext& context) {
                      CGRect{{282, 162}, {290, 60}});
 }
 
+// A sibling application's icon: a rounded tile in its colours with a white mark.
+void drawAppTile(CGContext& context, const UIColor& top, const UIColor& bottom) {
+    CGPath tile;
+    tile.addRoundedRect(CGRect{{1, 1}, {28, 28}}, 7);
+    fillGradient(context, tile, {{top, 0}, {bottom, 1}}, {0, 1}, {0, 29});
+    context.setStrokeColor(UIColor::white(1, 0.25));
+    context.setLineWidth(1);
+    context.addPath(tile);
+    context.strokePath();
+}
+
+// Tavik: a tile of stems, four bars of different heights.
+void drawTavik(CGContext& context) {
+    drawAppTile(context, UIColor::hex(0xFF8A3D), UIColor::hex(0xD6336C));
+    context.setFillColor(UIColor::whiteColor());
+    const CGFloat heights[] = {8, 16, 12, 18};
+    for (int bar = 0; bar < 4; ++bar) {
+        CGPath stem;
+        stem.addRoundedRect(CGRect{{7.5 + bar * 4.5, 23 - heights[bar]}, {2.6, heights[bar]}}, 1.3);
+        context.addPath(stem);
+        context.fillPath();
+    }
+}
+
+// Velmora: a tile in the accent colour with a rising wave.
+void drawVelmora(CGContext& context) {
+    drawAppTile(context, UIColor::hex(0x5B9BFF), shade(kAccent, -0.3));
+    CGPath wave;
+    wave.moveTo({6, 17});
+    wave.addCurveTo({15, 15}, {9, 9}, {12, 9});
+    wave.addCurveTo({24, 11}, {18, 21}, {21, 21});
+    context.setStrokeColor(UIColor::whiteColor());
+    context.setLineWidth(2.6);
+    context.setLineCap(CGLineCap::round);
+    context.addPath(wave);
+    context.strokePath();
+    context.setLineCap(CGLineCap::butt);
+}
+
+// Files: a blue folder.
+void drawFilesIcon(CGContext& context) {
+    CGPath back;
+    back.moveTo({2, 6});
+    back.addLineTo({9, 6});
+    back.addLineTo({11, 8});
+    back.addLineTo({22, 8});
+    back.addLineTo({22, 20});
+    back.addLineTo({2, 20});
+    back.closeSubpath();
+    context.setFillColor(UIColor::hex(0x1E6FE8));
+    context.addPath(back);
+    context.fillPath();
+    CGPath front;
+    front.addRoundedRect(CGRect{{2, 10}, {20, 10}}, 1.5);
+    fillGradient(context, front, {{UIColor::hex(0x6CB2FF), 0}, {UIColor::hex(0x3B8BF5), 1}}, {0, 10},
+                 {0, 20});
+}
+
+// Photos: a framed picture of a sun over hills.
+void drawPhotosIcon(CGContext& context) {
+    CGPath frame;
+    frame.addRoundedRect(CGRect{{2, 4}, {20, 16}}, 2.5);
+    fillGradient(context, frame, {{UIColor::hex(0x7FD3FF), 0}, {UIColor::hex(0x3AA0E8), 1}}, {0, 4}, {0, 20});
+    context.setFillColor(UIColor::hex(0xFFD23F));
+    context.fillEllipse(CGRect{{14.5, 6.5}, {4.5, 4.5}});
+    CGPath hills;
+    hills.moveTo({2, 18});
+    hills.addLineTo({8, 11});
+    hills.addLineTo({13, 16});
+    hills.addLineTo({16, 13});
+    hills.addLineTo({22, 18});
+    hills.addLineTo({22, 20});
+    hills.addLineTo({2, 20});
+    hills.closeSubpath();
+    context.setFillColor(UIColor::hex(0x2E9E55));
+    context.addPath(hills);
+    context.fillPath();
+}
+
 } // namespace
 
 const std::vector<Picture>& controlPictures() {
@@ -163,6 +242,10 @@ const std::vector<Picture>& packagePictures() {
     static const std::vector<Picture> pictures = {
         {"sliderButton_horizontal", {30, 30}, drawSliderThumb},
         {"OVCheckmarkWhite", {50, 50}, drawCheckmark},
+        {"tavik", {30, 30}, drawTavik},
+        {"velmora", {30, 30}, drawVelmora},
+        {"files_icon", {24, 24}, drawFilesIcon},
+        {"photos_icon", {24, 24}, drawPhotosIcon},
     };
     return pictures;
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/FileNameComponent.h"
 
 using namespace OVBasePackage;
 
@@ -9,41 +10,13 @@ namespace VelmoraPro::ExportFiles {
 
 using namespace AVFoundation;
 
-namespace {
-// Leaves room for the suffix and the extension within the usual 255-byte name limit.
-constexpr size_t maximumNameBytes = 200;
-
-bool isControl(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-bool isUTF8Continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-} // namespace
-
-std::string safeFileNameComponent(const std::string& name) {
-    std::string safe;
-    safe.reserve(name.size());
-    for (const unsigned char c : name)
-        safe += (c == '/' || isControl(c)) ? '_' : char(c);
-    if (safe.size() > maximumNameBytes) {
-        size_t cut = maximumNameBytes;
-        while (cut > 0 && isUTF8Continuation(static_cast<unsigned char>(safe[cut])))
-            --cut;
-        safe.resize(cut);
-    }
-    if (safe == "." || safe == "..")
-        return {};
-    return safe;
-}
-
 std::string renderBaseName(const std::optional<Foundation::URL>& source) {
     if (!source)
         return fallbackBaseName;
     const auto decoded = Foundation::percentDecode(source->deletingPathExtension().lastPathComponent());
     if (!decoded)
         return fallbackBaseName;
-    const auto safe = safeFileNameComponent(*decoded);
+    const auto safe = Foundation::safeFileNameComponent(*decoded);
     if (safe.empty())
         return fallbackBaseName;
     return safe + nameSuffix;

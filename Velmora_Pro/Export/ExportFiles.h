@@ -15,11 +15,6 @@ namespace VelmoraPro::ExportFiles {
 inline constexpr const char* fallbackBaseName = "VelmoraExport";
 inline constexpr const char* nameSuffix = "_Velmora";
 
-// `name` made into one safe file-name component: path separators and control characters become
-// "_", and the name is cut to a length every file system takes. Empty when nothing usable is left
-// (an empty name, "." or "..").
-std::string safeFileNameComponent(const std::string& name);
-
 // The export's base name: the source's name without its extension, percent-decoded, reduced to a
 // safe component, with "_Velmora" appended; "VelmoraExport" without a source or a usable name.
 std::string renderBaseName(const std::optional<Foundation::URL>& source);

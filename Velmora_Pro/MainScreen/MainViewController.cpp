@@ -212,26 +212,27 @@ void MainViewController::importTapped() {
                 self->exportButton->setHidden(true);
             }
         });
-    presentImportAudio(*this, false, {OVImportApp::tavik, OVImportApp::tavikmultitrack},
-                       [weak](std::optional<URL> url, std::optional<std::string>) {
-                           auto self = weak.lock();
-                           if (!self)
-                               return;
-                           const auto finish = [weak, url] {
-                               auto self = weak.lock();
-                               if (!self)
-                                   return;
-                               self->showWorkButtons();
-                               self->fadeControls(self->selectedAudioFile_.has_value());
-                               if (url)
-                                   self->setSelectedAudioFile(*url);
-                           };
-                           // A picker that has already taken itself away leaves nothing to dismiss.
-                           if (self->presentedViewController())
-                               self->dismiss(true, finish);
-                           else
-                               finish();
-                       });
+    using OVBasePackage::OVImportApp;
+    OVBasePackage::presentImportAudio(*this, false, {OVImportApp::tavik, OVImportApp::tavikmultitrack},
+                                      [weak](std::optional<URL> url, std::optional<std::string>) {
+                                          auto self = weak.lock();
+                                          if (!self)
+                                              return;
+                                          const auto finish = [weak, url] {
+                                              auto self = weak.lock();
+                                              if (!self)
+                                                  return;
+                                              self->showWorkButtons();
+                                              self->fadeControls(self->selectedAudioFile_.has_value());
+                                              if (url)
+                                                  self->setSelectedAudioFile(*url);
+                                          };
+                                          // The import screen waits to be taken away here.
+                                          if (self->presentedViewController())
+                                              self->dismiss(true, finish);
+                                          else
+                                              finish();
+                                      });
 }
 
 void MainViewController::menuTapped() {

@@ -25,31 +25,31 @@ const std::vector<OVPublishedButtonConfig> videoButtons{
     OVPublishedButtonConfig::saveToDisk, OVPublishedButtonConfig::saveInPhotos,
     OVPublishedButtonConfig::purlow,     OVPublishedButtonConfig::lumvane,
     OVPublishedButtonConfig::share,      OVPublishedButtonConfig::transcribeFromVideo};
+
+// Playback stopped and the export counted: what comes before either after-export screen. The
+// screen's close handler holds the main screen weakly.
+std::function<void()> handOver(MainViewController& screen) {
+    screen.audioEngine().stop();
+    OVConfig::incrementFragmentsFixed();
+    return restoreAfterPublishing(std::static_pointer_cast<MainViewController>(screen.shared_from_this()));
+}
 } // namespace
 
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen) {
-    screen.audioEngine().stop();
-    OVConfig::incrementFragmentsFixed();
-    const std::weak_ptr<MainViewController> weakScreen =
-        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    auto closeHandler = handOver(screen);
     presentAudioPublished(screen, audioButtons, "", transcriptionAppId, Configuration::backendKey(), file,
                           file.absoluteString(), file.lastPathComponent(),
                           std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
-                          UIKit::UIColor::whiteColor(), restoreAfterPublishing(weakScreen));
+                          UIKit::UIColor::whiteColor(), std::move(closeHandler));
 }
 
 void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
                                       MainViewController& screen) {
-    screen.audioEngine().stop();
-    OVConfig::incrementFragmentsFixed();
-    const std::weak_ptr<MainViewController> weakScreen =
-        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    // The after-export screen of audio files shows the video until one of its own exists.
-    presentAudioPublished(screen, videoButtons, "Your video is ready: " + video.lastPathComponent(),
-                          transcriptionAppId, Configuration::backendKey(), audio, video.absoluteString(),
-                          video.lastPathComponent(), std::make_shared<SharingTextProvider>(),
-                          UIColorPL::navigationBackgroundColor(), UIKit::UIColor::whiteColor(),
-                          restoreAfterPublishing(weakScreen));
+    auto closeHandler = handOver(screen);
+    presentVideoPublished(screen, videoButtons, "", transcriptionAppId, Configuration::backendKey(), audio,
+                          video.absoluteString(), video.lastPathComponent(),
+                          std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
+                          UIKit::UIColor::whiteColor(), std::move(closeHandler));
 }
 
 std::function<void()> restoreAfterPublishing(std::weak_ptr<MainViewController> screen) {

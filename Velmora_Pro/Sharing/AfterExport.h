@@ -17,8 +17,8 @@ inline constexpr const char* transcriptionAppId = "velmora_pro";
 // Stops playback, counts the export and presents the audio after-export screen for `file`.
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen);
 
-// Stops playback, counts the export and presents the after-export screen for the finished video
-// (named in its title) with the sound it was made from, which is what gets transcribed.
+// Stops playback, counts the export and presents the video after-export screen for `video`; the
+// sound it was made from, `audio`, is what gets transcribed.
 void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
                                       MainViewController& screen);
 

@@ -1,5 +1,6 @@
 #include "AVFoundation/AVAssetExportSession.h"
 #include "AVFoundation/AVComposition.h"
+#include "AVFoundation/Media/CompositionVideo.h"
 #include "Foundation/DispatchQueue.h"
 
 #include "MediaTestFiles.h"
@@ -206,3 +207,28 @@ TEST_F(MediaComposition, AnUnreadableFileIsAnAssetWithoutTracksThatSaysWhy) {
 }
 
 } // namespace
+
+// The scaler writes whole runs of pixels, which at some widths reach past the end of a picture's
+// last row (56 bytes for a 2-pixel-wide one): pictures are converted into frames of any width
+// with nothing of the heap overwritten, as many times as a movie has frames.
+TEST_F(MediaComposition, PicturesOfAnyWidthAreConvertedWithinTheirFrames) {
+    for (const auto& [width, height] :
+         {std::pair{24, 32}, std::pair{26, 34}, std::pair{2, 2}, std::pair{1080, 16}}) {
+        const auto movie = scratch / ("source-" + std::to_string(width) + ".mp4");
+        ASSERT_EQ(TestSupport::runCommand(
+                      "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+                      std::to_string(height) + ":rate=30:duration=0.5 -c:v libx264 -pix_fmt yuv420p -f mp4 " +
+                      TestSupport::shellQuoted(movie))
+                      .status,
+                  0);
+        const auto asset = AVURLAsset::URLAssetWithURL(fileURL(movie));
+        const auto tracks = asset->tracksWithMediaType(AVMediaType::video);
+        ASSERT_EQ(tracks.size(), 1u) << width;
+        for (int round = 0; round < 20; ++round) {
+            CompositionVideo video(*tracks.front(), width, height);
+            bool changed = false;
+            for (double t = 0; t < 0.5; t += 1.0 / 30)
+                ASSERT_TRUE(video.frameAt(t, changed, nullptr)) << width;
+        }
+    }
+}

@@ -158,21 +158,64 @@ TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
-// Clicked as a person would: the hint and then the toolbar's import button open the file dialog
-// with no file, after a cancelled dialog, with a file loaded and after a relaunch that reopened
-// it; and the reopened file exports through the menu.
+// Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its
+// dialog, "Export"; the screen after it plays the video from its play button.
+TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Video Song.wav";
+    ASSERT_EQ(
+        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 8 sine 220 sine 330 gain -6").status,
+        0);
+    const auto picture = scratch / "picture.jpg";
+    ASSERT_EQ(
+        runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=640x480 -frames:v 1 " + shellQuoted(picture))
+            .status,
+        0);
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-video-playing.png";
+    fs::remove(screenshot);
+
+    const auto run =
+        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/video-under-xvfb.sh") + " " +
+                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
+                   shellQuoted(picture) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto video = scratch / "run/home/Documents/Velmora Pro/Velmora.m4v";
+    ASSERT_TRUE(fs::is_regular_file(video));
+    EXPECT_EQ(TestSupport::probe(video, "v:0", "stream=codec_name")["codec_name"], "h264");
+    EXPECT_GT(fs::file_size(screenshot), 10000u) << "the video's screen, not an empty display";
+}
+
+// Clicked as a person would: the hint and then the toolbar's import button open the import screen,
+// and its "Import File" the file dialog, with no file, after a cancelled import, with a file loaded
+// and after a relaunch that reopened it; a file imported through the import screen is shown as its
+// waveform; and the reopened file exports through the menu.
 TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExports) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Open Me.wav";
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
-        0);
+    // Fading out over its last three seconds, so its waveform has a shape to see.
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) +
+                         " synth 4 sine 220 sine 330 gain -6 fade t 0 4 3")
+                  .status,
+              0);
     const auto run = runCommand(
         shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/import-under-xvfb.sh") + " " +
         shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
+    const auto waveform = scratch / "run/waveform.png";
+    ASSERT_TRUE(fs::is_regular_file(waveform));
+    fs::copy_file(waveform, TestSupport::screenshotFolder() / "end-to-end-imported.png",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(scratch / "run/import-screen.png",
+                  TestSupport::screenshotFolder() / "end-to-end-import-screen.png",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(
+        fs::is_regular_file(scratch / "run/home/.cache/velmora-pro/Library/Caches/Import/Open Me.wav"))
+        << "the import screen's copy";
     const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Open Me_Velmora.mp3";
     ASSERT_TRUE(fs::is_regular_file(mp3));
     EXPECT_EQ(TestSupport::ffprobeValue(mp3, "stream=codec_name"), "mp3");

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts the application on a virtual display with no file, and clicks its way through every
-# state of the main screen as a person would: the hint opens the file dialog, which is cancelled;
-# then the toolbar's import button opens it again, and FILE is typed into it and opened; once FILE
-# is loaded the import button opens the dialog again (cancelled). The application is ended and
-# started again with no file: it reopens FILE, its import button opens the dialog (cancelled),
-# and a standard-quality 44.1 kHz MP3 is exported through the export menu. The MP3 lands in
-# SCRATCH/home/Documents/"Velmora Pro".
+# state of the main screen as a person would: the hint opens the import screen, whose "Import
+# File" opens the file dialog, which is cancelled, and so is the import screen; then the toolbar's
+# import button opens it again, and FILE is typed into the dialog and opened: the import screen
+# goes, FILE is loaded and the main screen shows its waveform (the display is drawn into
+# SCRATCH/import-screen.png with the import screen up, and into SCRATCH/waveform.png after it).
+# Once FILE is loaded the import button and the dialog open again (both cancelled). The
+# application is ended and started again with no file: it reopens FILE, its import button opens
+# the import screen and the dialog (cancelled), and a standard-quality 44.1 kHz MP3 is exported
+# through the export menu. The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
 #   import-under-xvfb.sh APP FILE SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -24,21 +27,37 @@ dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 hint_clicked() { click 640 512; }
 import_clicked() { click 1176 48; }
+# The import screen's card (its colour above the first row), its "Import File" row and its
+# cancel button, centred on the display.
+import_screen_shown() { colour_near 460 200 29 32 39; }
+import_file_clicked() { click 640 282; }
+import_cancel_clicked() { click 640 572; }
+# The waveform, in the main screen's blue, across the middle of its bar.
+waveform_shown() { colour_near 640 512 50 123 246 || colour_near 560 512 50 123 246; }
 
-# Clicks with "$1" and succeeds when the dialog opens; then cancels it, or types FILE into it
-# when "$2" is "open".
+# Clicks with "$1" and succeeds when the import screen and, from its "Import File", the dialog
+# open; then cancels both, or types FILE into the dialog when "$2" is "open" and waits for the
+# import screen to be taken away.
 dialog_opened_by() {
   sleep "$patience" # as a person takes a moment: the screen's controls fade back in after a dialog
   "$1"
-  within 10 dialog_shown || return 1
+  within 10 import_screen_shown || { echo "no import screen"; return 1; }
+  sleep 0.5 # its fade
+  [ "${2:-}" = open ] && screenshot "$scratch/import-screen.png"
+  import_file_clicked
+  within 10 dialog_shown || { echo "no file dialog from the import screen"; return 1; }
   within 10 dialog_focused || return 1
   if [ "${2:-}" = open ]; then
     xdotool type --delay 5 "$file"
     xdotool key Return
+    within 10 eval '! dialog_shown' && within 10 eval '! import_screen_shown'
   else
     xdotool key Escape
+    within 10 eval '! dialog_shown' || return 1
+    sleep 0.5
+    import_cancel_clicked
+    within 10 eval '! import_screen_shown'
   fi
-  within 10 eval '! dialog_shown'
 }
 
 first_run() {
@@ -52,6 +71,10 @@ first_run() {
     failure="after a cancelled dialog the import button did not open the file dialog"
   elif ! within 20 log_has "Finished setting up audio player"; then
     failure="the file typed into the dialog was not loaded"
+  elif ! within 10 waveform_shown; then
+    failure="the loaded file's waveform was not shown"
+  elif ! screenshot "$scratch/waveform.png"; then
+    failure="the screen could not be drawn"
   elif ! dialog_opened_by import_clicked; then
     failure="with a file loaded the import button did not open the file dialog"
   fi

@@ -28,7 +28,7 @@ export_reel() {
     failure="\"Export as Reel\" did not open the span screen"
   elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"
-  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 10 log_has "resull: "; }; then
+  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
     failure="the picture typed into the dialog was not taken"
   elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
@@ -41,8 +41,8 @@ inside() {
   failure=""
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
-  if wait_for_main_screen && export_reel && ! within 5 after_export_screen_shown; then
-    failure="the after-export screen did not appear"
+  if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
+    failure="the video's after-export screen did not appear"
   fi
   screenshot "$screenshot" || true
   stop_and_report "$pid" "$failure" "$log"

@@ -37,6 +37,16 @@ white_at() {
   awk -v rgb="$rgb" 'BEGIN { n = split(rgb, c, " "); exit !(n == 3 && c[1] > 235 && c[2] > 235 && c[3] > 235) }'
 }
 
+# Succeeds when the display's pixel at $1,$2 is within $6 (12 unless given) of the colour $3 $4 $5
+# (red, green, blue).
+colour_near() {
+  local rgb
+  rgb=$(ffmpeg -v error -f x11grab -draw_mouse 0 -video_size 1x1 -i "$DISPLAY+$1,$2" -frames:v 1 \
+          -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -tu1)
+  awk -v rgb="$rgb" -v r="$3" -v g="$4" -v b="$5" -v t="${6:-12}" 'function near(x, y) { return x - y <= t && y - x <= t }
+    BEGIN { n = split(rgb, c, " "); exit !(n == 3 && near(c[1], r) && near(c[2], g) && near(c[3], b)) }'
+}
+
 # Ends the application with process id $1; then succeeds when the failure's reason $2 is empty, or
 # prints it with the end of the application's log $3 and fails.
 stop_and_report() {
@@ -59,6 +69,7 @@ export_sheet_shown() { white_at 560 745; }                          # the sheet'
 quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller than the rate menu
 sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
 after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
+video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 # Waits until the file given on the command line is loaded and dismisses the one-time tutorial.

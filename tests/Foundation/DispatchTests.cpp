@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Foundation;
@@ -168,4 +169,23 @@ TEST(RunLoop, PlainLoopRunsUntilStopped) {
     RunLoop::main().run();
     poster.join();
     EXPECT_EQ(ran, 1);
+}
+
+TEST(ManualClock, TellsWhenThreadsItPacesHaveDoneWhatFellDue) {
+    ManualClock clock(0);
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> ticks{0};
+    // A thread that does one thing every 0.1 s of the clock, like a device rendering blocks.
+    std::thread paced([&] {
+        for (int tick = 1; clock.waitUntil(0.1 * tick, cancelled); ++tick)
+            ++ticks;
+    });
+    ASSERT_TRUE(clock.waitForWaitersAhead(1, 10));
+    EXPECT_EQ(ticks, 0);
+    clock.setTime(0.35);
+    ASSERT_TRUE(clock.waitForWaitersAhead(1, 10));
+    EXPECT_EQ(ticks, 3);
+    cancelled = true;
+    clock.interruptWaits();
+    paced.join();
 }

@@ -47,15 +47,16 @@ protected:
         const auto url = Foundation::URL::fromString(text);
         EXPECT_TRUE(url) << text;
         return AudioShare::sharedInstance().checkPendingImport(
-            *url, [this](const std::string& path) { received.push_back(path); });
+            *url, [this](const std::string& path) { receivedPaths.push_back(path); });
     }
-    fs::path temporary(const std::string& name) const {
-        return fs::path(Foundation::NSTemporaryDirectory()) / name;
+    // Where a received file of that name is written.
+    fs::path received(const std::string& name) const {
+        return fs::path(AudioShare::receivedFilesFolder()) / name;
     }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
-    std::vector<std::string> received;
+    std::vector<std::string> receivedPaths;
 };
 
 struct Claim {
@@ -74,19 +75,19 @@ TEST_P(AudioShareClaims, ClaimsOnlyHandOffsAndWritesTheJoinedItems) {
     const bool claimed = offer(claim.url);
     if (!claim.writtenName) {
         EXPECT_FALSE(claimed);
-        EXPECT_TRUE(received.empty());
+        EXPECT_TRUE(receivedPaths.empty());
         return;
     }
     ASSERT_TRUE(claimed);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], temporary(claim.writtenName).string());
-    EXPECT_EQ(readFile(received[0]), wave) << "the items joined in order, the empty one adding nothing";
+    ASSERT_EQ(receivedPaths.size(), 1u);
+    EXPECT_EQ(receivedPaths[0], received(claim.writtenName).string());
+    EXPECT_EQ(readFile(receivedPaths[0]), wave) << "the items joined in order, the empty one adding nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, AudioShareClaims,
     ::testing::Values(
-        Claim{"velmora://addFromPaste?My%20Song.wav", "My%20Song.wav"},      // name kept encoded
+        Claim{"velmora://addFromPaste?My%20Song.wav", "My Song.wav"},        // the name itself, decoded
         Claim{"tvremix://addFromPasteXYZ?take.wav", "take.wav"},             // host is a prefix test
         Claim{"velmora-pro.audioshare://addFromPaste?back.wav", "back.wav"}, // our own callback scheme
         Claim{"velmora://addFromPaste?a?b.wav", "a.wav"},     // cut at the second "?", type found
@@ -94,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         Claim{"velmora://import?a.wav", nullptr}, Claim{"sibling://addFromPaste?a.wav", nullptr},
         Claim{"velmora://addFromPaste?../escape.wav", nullptr},
         Claim{"velmora://addFromPaste?sub/x.wav", nullptr}, Claim{"velmora://addFromPaste?..", nullptr},
-        Claim{"velmora://addFromPaste?", nullptr}, Claim{"file:///music/addFromPaste.wav", nullptr}));
+        Claim{"velmora://addFromPaste?..%2Fescape.wav", nullptr},
+        Claim{"velmora://addFromPaste?%2E%2E", nullptr}, Claim{"velmora://addFromPaste?", nullptr},
+        Claim{"file:///music/addFromPaste.wav", nullptr}));
 
 TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
     putAudio({Foundation::dataFromString("RIFF....WAVE")});
@@ -109,7 +112,13 @@ TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
           Refusal{"velmora://addFromPaste?sub/x.wav", "the name is not one plain file name"},
           Refusal{"velmora://addFromPaste?" + longest + "n.wav", "the file name is longer than 255 bytes"},
           Refusal{"velmora://addFromPaste?take\n1.wav", "the file name holds a control character"},
-          Refusal{"velmora://addFromPaste?take\x7f.wav", "the file name holds a control character"}}) {
+          Refusal{"velmora://addFromPaste?take\x7f.wav", "the file name holds a control character"},
+          // What the name says once decoded is checked again.
+          Refusal{"velmora://addFromPaste?..%2Fx.wav", "the name is not one plain file name"},
+          Refusal{"velmora://addFromPaste?%2E%2E", "the name is not one plain file name"},
+          Refusal{"velmora://addFromPaste?take%00.wav", "the file name holds a control character"},
+          Refusal{"velmora://addFromPaste?take%0A.wav", "the file name holds a control character"},
+          Refusal{"velmora://addFromPaste?100%.wav", "the file name is not validly percent-encoded"}}) {
         SCOPED_TRACE(refusal.url);
         std::vector<std::string> lines;
         Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -118,10 +127,10 @@ TEST_F(AudioShareTest, RefusedNamesWriteNothingAndSayWhy) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1], std::string("Declined the hand-off: ") + refusal.line);
     }
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(receivedPaths.empty());
     EXPECT_TRUE(fs::is_empty(Foundation::NSTemporaryDirectory())) << "no file was written";
     ASSERT_TRUE(offer("velmora://addFromPaste?" + longest + ".wav")) << "the longest name is taken";
-    EXPECT_EQ(received, std::vector<std::string>{temporary(longest + ".wav").string()});
+    EXPECT_EQ(receivedPaths, std::vector<std::string>{received(longest + ".wav").string()});
 }
 
 TEST_F(AudioShareTest, EmptyPasteboardIsDeclinedWithoutAFile) {
@@ -130,17 +139,29 @@ TEST_F(AudioShareTest, EmptyPasteboardIsDeclinedWithoutAFile) {
     Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
     EXPECT_FALSE(offer("velmora://addFromPaste?Song.wav"));
     Foundation::setLogSink(nullptr);
-    EXPECT_TRUE(received.empty());
-    EXPECT_FALSE(fs::exists(temporary("Song.wav")));
+    EXPECT_TRUE(receivedPaths.empty());
+    EXPECT_FALSE(fs::exists(received("Song.wav")));
     EXPECT_EQ(lines,
               std::vector<std::string>{"Pending import URL: velmora://addFromPaste?Song.wav (addFromPaste)"});
 }
 
 TEST_F(AudioShareTest, ReplacesAnOlderFileOfTheSameName) {
-    std::ofstream(temporary("Song.wav")) << std::string(10000, 'x');
+    std::ofstream(received("Song.wav")) << std::string(10000, 'x');
     putAudio({Foundation::dataFromString("new")});
     ASSERT_TRUE(offer("velmora://addFromPaste?Song.wav"));
-    EXPECT_EQ(readFile(temporary("Song.wav")), Foundation::dataFromString("new"));
+    EXPECT_EQ(readFile(received("Song.wav")), Foundation::dataFromString("new"));
+}
+
+TEST_F(AudioShareTest, AReceivedFileNeverTakesThePlaceOfTheApplicationsOwnFiles) {
+    // A render and the encoder's staging file lie in the temporary folder under plain names.
+    const auto render = fs::path(Foundation::NSTemporaryDirectory()) / "Song_Velmora.wav";
+    std::ofstream(render) << "the render";
+    putAudio({Foundation::dataFromString("handed over")});
+    ASSERT_TRUE(offer("velmora://addFromPaste?Song_Velmora.wav"));
+    ASSERT_EQ(receivedPaths, std::vector<std::string>{received("Song_Velmora.wav").string()});
+    EXPECT_NE(received("Song_Velmora.wav"), render);
+    EXPECT_EQ(readFile(render), Foundation::dataFromString("the render"));
+    EXPECT_EQ(readFile(receivedPaths[0]), Foundation::dataFromString("handed over"));
 }
 
 TEST_F(AudioShareTest, NameWithoutExtensionTakesTheContentsType) {
@@ -165,21 +186,21 @@ TEST_F(AudioShareTest, NameWithoutExtensionTakesTheContentsType) {
                   0)
             << extension;
         putAudio({readFile(file)});
-        received.clear();
+        receivedPaths.clear();
         ASSERT_TRUE(offer("velmora://addFromPaste?handed-" + extension)) << extension;
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0], temporary("handed-" + extension + "." + extension).string());
+        ASSERT_EQ(receivedPaths.size(), 1u);
+        EXPECT_EQ(receivedPaths[0], received("handed-" + extension + "." + extension).string());
     }
 
     putAudio({Foundation::dataFromString("MThd\0\0\0\6")});
-    received.clear();
+    receivedPaths.clear();
     ASSERT_TRUE(offer("velmora://addFromPaste?tune"));
-    EXPECT_EQ(received, std::vector<std::string>{temporary("tune.mid").string()});
+    EXPECT_EQ(receivedPaths, std::vector<std::string>{received("tune.mid").string()});
 
     putAudio({Foundation::dataFromString("not any audio file at all")});
-    received.clear();
+    receivedPaths.clear();
     ASSERT_TRUE(offer("velmora://addFromPaste?mystery"));
-    EXPECT_EQ(received, std::vector<std::string>{temporary("mystery").string()})
+    EXPECT_EQ(receivedPaths, std::vector<std::string>{received("mystery").string()})
         << "kept without extension, still passed on";
 }
 

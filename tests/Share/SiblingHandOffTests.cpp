@@ -18,11 +18,6 @@
 #include <iterator>
 #include <random>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace Share;
 
 namespace {

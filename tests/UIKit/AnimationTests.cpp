@@ -151,7 +151,7 @@ TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
     window->layoutIfNeeded();
     window->layoutIfNeeded(); // settled
     int displays = 0;
-    window->layer().setDisplayObserver([&] { ++displays; });
+    window->layer().setDisplayObserver([&](const CGRect*) { ++displays; });
     const auto sameAgain = [&] {
         label->setText("Tap here");
         label->setAlpha(label->alpha());
@@ -187,5 +187,24 @@ TEST_F(Animation, OnlyChangesAskForDrawingAndAPulseForItsOwnBox) {
     EXPECT_TRUE(window->layer().runningAnimationArea(hidden).isEmpty())
         << "a hidden pulse changes nothing on screen";
     EXPECT_EQ(window->layer().soleFadingLayer(hidden), nullptr);
+    window->layer().setDisplayObserver(nullptr);
+}
+
+// A view whose drawing alone changed (a movie's next picture) asks for its own box, in the
+// window's coordinates; any other change for the whole window.
+TEST_F(Animation, ALayerWhoseDrawingAloneChangedAsksForItsOwnBox) {
+    auto holder = make<UIView>(CGRect{30, 40, 300, 200});
+    auto picture = make<UIView>(CGRect{10, 20, 160, 90});
+    holder->addSubview(picture);
+    root->addSubview(holder);
+    window->layoutIfNeeded();
+    std::vector<std::optional<CGRect>> asked;
+    window->layer().setDisplayObserver(
+        [&](const CGRect* area) { asked.push_back(area ? std::optional(*area) : std::nullopt); });
+    picture->layer().setNeedsDisplayOfContents();
+    picture->setBackgroundColor(UIColor::redColor());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (CGRect{40, 60, 160, 90}));
+    EXPECT_EQ(asked[1], std::nullopt);
     window->layer().setDisplayObserver(nullptr);
 }

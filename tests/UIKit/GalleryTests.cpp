@@ -5,6 +5,7 @@
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIFont.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -302,6 +303,38 @@ TEST_F(Gallery, DynamicLabelColourFollowsTheWindowsAppearance) {
     EXPECT_TRUE(near(light, 1, 1, 1));
     EXPECT_TRUE(near(dark, 0, 0, 0));
     EXPECT_TRUE(near(UIColor::labelColor().resolved(window->traitCollection()), 1, 1, 1));
+}
+
+TEST_F(Gallery, APatternColourPaintsItsImageFromTheOriginOfWhatItIsDrawnIn) {
+    // Left half red, right half blue, as big as the views that use it.
+    const UIImage halves = UIGraphicsImageRenderer({100, 40}, 2).image([](CGContext& c) {
+        c.setFillColor(UIColor::redColor());
+        c.fill({0, 0, 50, 40});
+        c.setFillColor(UIColor::blueColor());
+        c.fill({50, 0, 50, 40});
+    });
+    const UIColor pattern = UIColor::patternImage(halves);
+    EXPECT_EQ(pattern, UIColor::patternImage(halves));
+    EXPECT_FALSE(pattern == UIColor::clearColor());
+    EXPECT_EQ(UIColor::patternImage(UIImage()), UIColor::clearColor());
+
+    auto bordered = make<UIView>(CGRect{30, 10, 100, 40});
+    bordered->layer().setBorderColor(pattern);
+    bordered->layer().setBorderWidth(4);
+    auto label = make<UILabel>(CGRect{0, 0, 100, 40});
+    label->setFont(UIFont::systemFont(40, UIFont::Weight::black));
+    label->setText("■■■■■■");
+    label->setTextColor(pattern);
+    root->addSubview(bordered);
+    root->addSubview(label);
+    for (const CGFloat scale : {1.0, 2.0}) {
+        const UIImage border = renderViewToImage(*bordered, scale);
+        EXPECT_TRUE(near(border.pixelColor(int(2 * scale), int(20 * scale)), 1, 0, 0)) << scale;
+        EXPECT_TRUE(near(border.pixelColor(int(98 * scale), int(20 * scale)), 0, 0, 1)) << scale;
+        const UIImage text = renderViewToImage(*label, scale);
+        EXPECT_TRUE(near(text.pixelColor(int(20 * scale), int(20 * scale)), 1, 0, 0)) << scale;
+        EXPECT_TRUE(near(text.pixelColor(int(80 * scale), int(20 * scale)), 0, 0, 1)) << scale;
+    }
 }
 
 TEST(Traits, SizeClassesAndIdiomFollowTheWindowSize) {

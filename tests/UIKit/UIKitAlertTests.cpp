@@ -4,6 +4,7 @@
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
 
@@ -125,6 +126,24 @@ TEST_F(AlertTest, ActionSheetAnchorsAtAPointOfItsSourceOnATablet) {
             EXPECT_NEAR(panel.maxY(), c.sourceRect.minY() - 8, 1);
         screen->dismiss(false);
     }
+}
+
+TEST_F(AlertTest, AnActionsImageShowsOnItsButtonInItsOwnColours) {
+    auto sheet = UIAlertController::make("", "Select Audio", UIAlertControllerStyle::actionSheet);
+    auto files = UIAlertAction::make("From Files", UIAlertActionStyle::defaultStyle);
+    const UIImage red = UIGraphicsImageRenderer(CGSize{20, 20}).image([](CGContext& context) {
+        context.setFillColor(UIColor::redColor());
+        context.fill({0, 0, 20, 20});
+    });
+    files->image = red.withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    sheet->addAction(files);
+    sheet->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    screen->present(sheet, false);
+    window->layoutIfNeeded();
+    const auto shown = sheet->actionButtons()[0]->currentImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.renderingMode(), UIImageRenderingMode::alwaysOriginal) << "not tinted";
+    EXPECT_TRUE(sheet->actionButtons()[1]->currentImage().isNull());
 }
 
 TEST_F(AlertTest, PresentedAlertDrawsAsAModalPanelOverTheScreen) {

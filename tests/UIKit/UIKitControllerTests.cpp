@@ -222,6 +222,43 @@ TEST_F(ControllerTest, SeguePreparesTheDestinationBeforeItAppears) {
     EXPECT_FALSE(first->performSegue("missing", std::string()));
 }
 
+TEST_F(ControllerTest, AnEmbedSegueFillsItsContainerWithAPreparedChild) {
+    // A scene that embeds another in a container while its view loads.
+    struct Host : UIViewController {
+        void loadView() override {
+            UIViewController::loadView();
+            container = std::make_shared<UIView>(CGRect{20, 30, 200, 100});
+            view().addSubview(container);
+            embedded = performEmbedSegue("embed", *container);
+        }
+        void prepare(UIStoryboardSegue& segue, const std::any&) override {
+            prepared = segue.identifier() + (segue.destination()->isViewLoaded() ? " loaded" : " unloaded");
+        }
+        std::shared_ptr<UIView> container;
+        bool embedded = false;
+        std::string prepared;
+    };
+    UIStoryboard::registerScene("", "Main", "host", [] { return std::make_shared<Host>(); });
+    UIStoryboard::registerScene("", "Main", "inner",
+                                [&] { return std::make_shared<Recorder>("inner", log); });
+    UIStoryboard::registerSegue("", "Main", "host", "embed", "inner", UIStoryboardSegueKind::embed);
+    auto host =
+        std::dynamic_pointer_cast<Host>(UIStoryboard::named("Main")->instantiateViewController("host"));
+    ASSERT_TRUE(host);
+    UIViewController::setRootViewController(*window, host);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(host->embedded);
+    EXPECT_EQ(host->prepared, "embed unloaded");
+    ASSERT_EQ(host->children().size(), 1u);
+    const auto& inner = host->children().front();
+    EXPECT_EQ(inner->parent(), host.get());
+    EXPECT_EQ(inner->view().superview(), host->container.get());
+    EXPECT_EQ(inner->view().frame(), (CGRect{0, 0, 200, 100}));
+    // It is no segue to perform later.
+    EXPECT_FALSE(host->performSegue("embed"));
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
 TEST_F(ControllerTest, ShowSeguePushesOntoTheNavigationStack) {
     UIStoryboard::registerScene("", "Main", "list", [&] { return std::make_shared<Recorder>("list", log); });
     UIStoryboard::registerScene("", "Main", "detail", [&] {

@@ -1,6 +1,7 @@
 #include "UIKitTesting.h"
 
 #include "UIKit/DesktopClipboard.h"
+#include "UIKit/PHPickerViewController.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIDocumentPickerViewController.h"
@@ -103,6 +104,44 @@ TEST_F(PickerTest, VideoPickerStartsInTheUsersVideosFolder) {
     unsetenv("XDG_VIDEOS_DIR");
     EXPECT_EQ(requests.back().folder, scratch / "Clips");
     EXPECT_EQ(picks.picked, std::vector<std::string>{(scratch / "Clips" / "take.mp4").string()});
+}
+
+struct PhotoPicks : PHPickerViewControllerDelegate {
+    void didFinishPicking(PHPickerViewController&, const std::vector<PHPickerResult>& results) override {
+        answers.push_back(results);
+    }
+    std::vector<std::vector<PHPickerResult>> answers;
+};
+
+TEST_F(PickerTest, PhotoPickerOffersTheVideosFolderAndHandsBackAtMostItsLimit) {
+    setenv("XDG_VIDEOS_DIR", (scratch / "Clips").c_str(), 1);
+    std::filesystem::create_directories(scratch / "Clips");
+    for (const char* name : {"one.mp4", "two.mov"})
+        std::ofstream(scratch / "Clips" / name) << "movie";
+    answer = {scratch / "Clips" / "one.mp4", scratch / "Clips" / "two.mov"};
+    PHPickerConfiguration configuration;
+    configuration.filter = PHPickerFilter::videos;
+    configuration.selectionLimit = 1;
+    auto picker = std::make_shared<PHPickerViewController>(configuration);
+    PhotoPicks photos;
+    picker->delegate = &photos;
+    present(picker);
+    EXPECT_EQ(requests.back().folder, scratch / "Clips");
+    EXPECT_FALSE(requests.back().allowsMultiple);
+    ASSERT_EQ(photos.answers.size(), 1u);
+    ASSERT_EQ(photos.answers[0].size(), 1u);
+    const auto& provider = *photos.answers[0][0].itemProvider;
+    EXPECT_TRUE(provider.hasItemConformingToTypeIdentifier("public.movie"));
+    EXPECT_EQ(provider.fileURL().path(), (scratch / "Clips" / "one.mp4").string());
+
+    // Closed without a choice: an answer with no results.
+    answer = {};
+    auto again = std::make_shared<PHPickerViewController>(configuration);
+    again->delegate = &photos;
+    present(again);
+    unsetenv("XDG_VIDEOS_DIR");
+    ASSERT_EQ(photos.answers.size(), 2u);
+    EXPECT_TRUE(photos.answers[1].empty());
 }
 
 TEST_F(PickerTest, ShareSheetCopiesTheFileLocationToTheDesktopClipboard) {

@@ -1,6 +1,7 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVConfig.h"
+#include "Share/AudioShare.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
 #include "Velmora_Pro/App/AppDelegate.h"
@@ -196,7 +197,7 @@ TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
          {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
     ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
     TestSupport::advance(0.2);
-    const auto written = URL::fileURL(Foundation::NSTemporaryDirectory() + "Shared.wav");
+    const auto written = URL::fileURL(Share::AudioShare::receivedFilesFolder() + "Shared.wav");
     EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{written});
 }
 

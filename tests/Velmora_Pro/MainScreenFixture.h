@@ -3,6 +3,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/EngineTestRig.h"
+#include "OVBasePackage/Import/OVImport.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIWindow.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
@@ -31,6 +32,7 @@ struct MainScreenFixture {
     ~MainScreenFixture() {
         UIKit::UIViewController::setRootViewController(*window, nullptr);
         TestSupport::runUntilIdle();
+        OVBasePackage::forgetSharedImportScreen(); // it belongs to this window's screen
         Foundation::UserDefaults::resetStandardUserDefaults();
     }
 

@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "MasteringModel/Presets/FilterConstructor.h"
+#include "OVBasePackage/Import/OVImportAudioViewController.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
@@ -217,41 +218,13 @@ TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
     EXPECT_TRUE(f.engine->isLoaded);
 }
 
-TEST(MainScreenLoading, ImportOpensThePickerAndLoadsAPrivateCopyOrKeepsTheStateWhenCancelled) {
-    MainScreenFixture f;
-    f.show();
-    const auto song = f.writeSquares("picked.wav", {0.25f, 0.25f});
-    std::filesystem::path answer;
-    UIKit::FileDialogs::setResponder([&answer](const UIKit::FileDialogRequest&) {
-        return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
-    });
-
-    // Cancelled with no file loaded: the buttons come back, the hint stays away.
-    auto& import = f.views().importButton();
-    import.sendActions(UIControlEventTouchUpInside);
-    TestSupport::advance(2.0);
-    EXPECT_FALSE(f.screen->selectedAudioFile());
-    EXPECT_FALSE(f.views().exportButton().isHidden());
-    EXPECT_FALSE(import.isHidden());
-    EXPECT_TRUE(f.views().importHint().isHidden());
-
-    answer = song.path();
-    import.sendActions(UIControlEventTouchUpInside);
-    TestSupport::advance(1.0);
-    f.finishLoading();
-    UIKit::FileDialogs::setResponder(nullptr);
-    ASSERT_TRUE(f.screen->selectedAudioFile());
-    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "picked.wav");
-    EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the import cache's copy";
-    EXPECT_TRUE(f.engine->isLoaded);
-
-    f.views().exportButton().sendActions(UIControlEventTouchUpInside);
-    TestSupport::advance(0.5);
-    ASSERT_TRUE(f.alert());
-    EXPECT_EQ(f.alert()->title, "Export") << "with a file the export menu opens, not the alert";
-}
-
 namespace {
+
+// The import screen the main screen shows, once its transition has ended.
+std::shared_ptr<OVBasePackage::OVImportAudioViewController> importScreen(MainScreenFixture& f) {
+    return std::dynamic_pointer_cast<OVBasePackage::OVImportAudioViewController>(
+        f.screen->presentedViewController());
+}
 
 // Taps the middle of `view` where the window shows it; false when the view cannot be seen there.
 bool tapOnScreen(MainScreenFixture& f, UIView& view) {
@@ -265,11 +238,66 @@ bool tapOnScreen(MainScreenFixture& f, UIView& view) {
     return true;
 }
 
+// Clicks the import screen's "Import File" row, which asks the file dialog.
+bool importFileRowClicked(MainScreenFixture& f) {
+    auto screen = importScreen(f);
+    if (!screen)
+        return false;
+    f.window->layoutIfNeeded();
+    const CGRect row = screen->tblView->rectForRow({0, 0});
+    f.window->tap(screen->tblView->convertPointToView(row.center(), nullptr));
+    TestSupport::advance(1.0);
+    TestSupport::runUntilIdle();
+    TestSupport::advance(1.0);
+    return true;
+}
+
 } // namespace
 
-// Whatever state the screen is in (no file yet, an open cancelled with no file, a file loaded, a
-// relaunch that reopened the last file), a click on what it shows opens the file dialog, and
-// once a file is loaded the export button opens the export menu.
+TEST(MainScreenLoading, ImportOpensTheImportScreenAndLoadsACopyOrKeepsTheStateWhenCancelled) {
+    MainScreenFixture f;
+    f.show();
+    const auto song = f.writeSquares("picked.wav", {0.25f, 0.25f});
+    std::filesystem::path answer;
+    UIKit::FileDialogs::setResponder([&answer](const UIKit::FileDialogRequest&) {
+        return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
+    });
+
+    // Cancelled with no file loaded: the buttons come back, the hint stays away.
+    auto& import = f.views().importButton();
+    import.sendActions(UIControlEventTouchUpInside);
+    TestSupport::advance(1.0);
+    ASSERT_TRUE(importScreen(f)) << "the import screen, not a bare file dialog";
+    ASSERT_TRUE(tapOnScreen(f, *importScreen(f)->cancelButton));
+    TestSupport::advance(1.0);
+    EXPECT_FALSE(f.screen->presentedViewController());
+    EXPECT_FALSE(f.screen->selectedAudioFile());
+    EXPECT_FALSE(f.views().exportButton().isHidden());
+    EXPECT_FALSE(import.isHidden());
+    EXPECT_TRUE(f.views().importHint().isHidden());
+
+    answer = song.path();
+    import.sendActions(UIControlEventTouchUpInside);
+    TestSupport::advance(1.0);
+    ASSERT_TRUE(importFileRowClicked(f));
+    f.finishLoading();
+    UIKit::FileDialogs::setResponder(nullptr);
+    EXPECT_FALSE(f.screen->presentedViewController()) << "the import screen is taken away";
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "picked.wav");
+    EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the import folder's copy";
+    EXPECT_TRUE(f.engine->isLoaded);
+
+    f.views().exportButton().sendActions(UIControlEventTouchUpInside);
+    TestSupport::advance(0.5);
+    ASSERT_TRUE(f.alert());
+    EXPECT_EQ(f.alert()->title, "Export") << "with a file the export menu opens, not the alert";
+}
+
+// Whatever state the screen is in (no file yet, an import cancelled with no file, a file loaded, a
+// relaunch that reopened the last file), a click on what it shows opens the import screen, whose
+// "Import File" opens the file dialog; and once a file is loaded the export button opens the
+// export menu.
 TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeExported) {
     int dialogs = 0;
     std::filesystem::path answer;
@@ -284,27 +312,38 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         TestSupport::advance(1.0);
         return true;
     };
+    // A dialog asked for from the import screen and cancelled, then the import screen cancelled.
+    const auto dialogOpenedAndCancelled = [&](MainScreenFixture& f) {
+        const int before = dialogs;
+        if (!importFileRowClicked(f) || dialogs != before + 1 || !importScreen(f))
+            return false;
+        tapOnScreen(f, *importScreen(f)->cancelButton);
+        TestSupport::advance(1.0);
+        return !f.screen->presentedViewController();
+    };
     {
         MainScreenFixture f;
         f.show();
         f.dismissTutorial();
         TestSupport::advance(1.0);
         ASSERT_TRUE(tapOnScreen(f, f.views().importHint())) << "no file yet: the hint";
-        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(dialogOpenedAndCancelled(f));
 
         ASSERT_TRUE(f.views().importHint().isHidden());
         ASSERT_TRUE(tapOnScreen(f, f.views().importButton())) << "cancelled with no file: the import button";
-        EXPECT_EQ(dialogs, 2);
+        EXPECT_TRUE(dialogOpenedAndCancelled(f));
 
         answer = f.writeSquares("picked.wav", {0.25f, 0.25f}).path();
         ASSERT_TRUE(tapOnScreen(f, f.views().importButton()));
+        ASSERT_TRUE(importFileRowClicked(f));
         f.finishLoading();
         ASSERT_TRUE(f.screen->selectedAudioFile());
         EXPECT_TRUE(exportMenuOpens(f)) << "a file picked in the dialog";
         answer.clear();
         ASSERT_TRUE(tapOnScreen(f, f.views().importButton())) << "a file loaded: the import button";
+        EXPECT_TRUE(dialogOpenedAndCancelled(f));
         EXPECT_EQ(dialogs, 4);
-        EXPECT_TRUE(f.screen->selectedAudioFile()) << "a cancelled dialog keeps the file";
+        EXPECT_TRUE(f.screen->selectedAudioFile()) << "a cancelled import keeps the file";
     }
     {
         // The next start reopens the work copy the run before left.
@@ -318,6 +357,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         EXPECT_TRUE(exportMenuOpens(relaunched)) << "a file reopened at the start";
         ASSERT_TRUE(tapOnScreen(relaunched, relaunched.views().importButton()))
             << "after a relaunch: the import button";
+        EXPECT_TRUE(dialogOpenedAndCancelled(relaunched));
         EXPECT_EQ(dialogs, 5);
     }
     UIKit::FileDialogs::setResponder(nullptr);

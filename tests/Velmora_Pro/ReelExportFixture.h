@@ -86,12 +86,13 @@ struct ReelExportFixture : MainScreenFixture {
         const auto bytes = name.ends_with(".png") ? picture.pngData() : picture.jpegData(0.95);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (exifOrientation != 1)
+        if (exifOrientation != 1) {
             EXPECT_EQ(TestSupport::runCommand(
                           "exiftool -q -overwrite_original -Orientation#=" + std::to_string(exifOrientation) +
                           " " + TestSupport::shellQuoted(path))
                           .status,
                       0);
+        }
         return path;
     }
 

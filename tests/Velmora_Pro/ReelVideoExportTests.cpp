@@ -1,9 +1,11 @@
 #include "ReelExportFixture.h"
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVPlayer.h"
 #include "Foundation/AppFolders.h"
 #include "Foundation/DispatchQueue.h"
-#include "OVBasePackage/Published/OVAudioPublishedViewController.h"
+#include "OVBasePackage/Published/OVVideoPublishedViewController.h"
+#include "UIKit/AVPlayerViewController.h"
 #include "UIKit/UIPasteboard.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
@@ -153,8 +155,9 @@ TEST(TrimAndFade, TheSpanIsCutExactlyAndFadedLinearly) {
         for (size_t w = 0; w < levels.size(); ++w)
             EXPECT_NEAR(levels[w], expectedLevel(gain, 0.1 * double(w)), 0.01 * amplitude / std::sqrt(2.0))
                 << "window at " << 0.1 * double(w) << " s";
-        if (c.in && !c.out)
+        if (c.in && !c.out) {
             EXPECT_NEAR(levels.back(), expectedLevel(gain, 0.5), 0.01) << "full volume by the end";
+        }
     }
 }
 
@@ -190,8 +193,8 @@ struct VideoExport : ReelExportFixture {
         }
         TestSupport::advance(0.5);
     }
-    std::shared_ptr<OVBasePackage::OVAudioPublishedViewController> afterExport() const {
-        return std::dynamic_pointer_cast<OVBasePackage::OVAudioPublishedViewController>(
+    std::shared_ptr<OVBasePackage::OVVideoPublishedViewController> afterExport() const {
+        return std::dynamic_pointer_cast<OVBasePackage::OVVideoPublishedViewController>(
             screen->presentedViewController());
     }
     UIKit::UIImage picture() {
@@ -213,6 +216,12 @@ TEST(VideoExportFlow, ASpanIsCutFadedAndMadeIntoTheVideoShownAfterTheExport) {
     EXPECT_EQ(TestSupport::probe(video, "v:0", "stream=codec_name")["codec_name"], "h264");
     EXPECT_EQ(TestSupport::probe(video, "a:0", "stream=codec_name")["codec_name"], "aac");
     EXPECT_NEAR(probedDuration(video), 2.0, 0.05);
+    // The screen's player holds the video, ready to play it.
+    ASSERT_TRUE(published->embeddedViewController && published->embeddedViewController->player());
+    const auto& player = *published->embeddedViewController->player();
+    EXPECT_EQ(player.url().path(), video.string());
+    EXPECT_EQ(player.status(), AVFoundation::AVPlayerStatus::readyToPlay);
+    EXPECT_NEAR(player.duration(), 2.0, 0.05);
     EXPECT_EQ(f.logCount("Generated video"), 1u);
     EXPECT_FALSE(ReelExportFixture::overlayShown(*f.screen));
 }

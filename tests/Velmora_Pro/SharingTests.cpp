@@ -1,8 +1,11 @@
 #include "ExportFixture.h"
 
+#include "AVFoundation/AVPlayer.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
+#include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
+#include "UIKit/AVPlayerViewController.h"
 #include "UIKit/BundleResources.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
 #include "Velmora_Pro/Settings/Configuration.h"
@@ -10,6 +13,7 @@
 #include "Velmora_Pro/Sharing/SharingTextProvider.h"
 #include "Velmora_Pro/Sharing/StoreLink.h"
 #include "Velmora_Pro/Sharing/TellAFriendProviders.h"
+#include "support/MovieClips.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,50 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
     EXPECT_EQ(f.logCount("Starting delay with updated settings"), delayStarts + 1);
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
     EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.automaticRightGain);
+    EXPECT_EQ(f.screen->presentedViewController(), nullptr);
+    EXPECT_FALSE(f.overlayShown());
+}
+
+TEST(Sharing, TheVideoScreenGetsTheVideoAndItsSoundAndClosingRestoresTheMainScreen) {
+    using Row = OVPublishedButtonConfig;
+    AVFoundation::AVPlayer::setSoundOutputFactory(nullptr);
+    ExportFixture f;
+    const auto video =
+        Foundation::URL::fileURL(TestSupport::movieClip(TestSupport::MovieClip::numbered).string());
+    const auto sound = Foundation::URL::fileURL(ExportFixture::temporary("trimmedOutput.m4a").string());
+    f.tapPlayPause();
+    ASSERT_NE(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+    const auto exports = OVConfig::fragmentsFixed();
+    VelmoraPro::presentVideoPublishedAfterExport(video, sound, *f.screen);
+    TestSupport::advance(1.0);
+    EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
+    EXPECT_EQ(OVConfig::fragmentsFixed(), exports + 1);
+    const auto published = std::dynamic_pointer_cast<OVBasePackage::OVVideoPublishedViewController>(
+        f.screen->presentedViewController());
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->storyboardIdentifier(), "VideoPublishedVC");
+    // The transcription button comes last.
+    EXPECT_EQ(published->buttonConfiguration,
+              (std::vector<Row>{Row::saveToDisk, Row::saveInPhotos, Row::purlow, Row::lumvane, Row::share,
+                                Row::transcribeFromVideo}));
+    EXPECT_EQ(published->customPageTitle, "Video Successfully Generated!");
+    EXPECT_EQ(published->transcriptionAppId, "velmora_pro");
+    EXPECT_EQ(published->transcriptionBackendKey, Configuration::backendKey());
+    EXPECT_EQ(published->transcriptionUrl, sound);
+    EXPECT_EQ(published->outputUrlString, video.absoluteString());
+    EXPECT_EQ(published->exportName, "numbered-v1.mp4");
+    EXPECT_EQ(published->buttonColor, UIColorPL::navigationBackgroundColor());
+    EXPECT_EQ(published->buttonTextColor, UIColor::whiteColor());
+    ASSERT_TRUE(published->embeddedViewController && published->embeddedViewController->player());
+    EXPECT_EQ(published->embeddedViewController->player()->url(), video);
+
+    const size_t reactivations = f.logCount("Reactivating engine");
+    published->embeddedViewController->player()->play();
+    published->closeTapped();
+    EXPECT_EQ(published->embeddedViewController->player()->rate(), 0);
+    TestSupport::advance(1.0);
+    EXPECT_EQ(f.logCount("Reactivating engine"), reactivations + 1);
+    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
     EXPECT_EQ(f.screen->presentedViewController(), nullptr);
     EXPECT_FALSE(f.overlayShown());
 }

@@ -174,3 +174,29 @@ TEST(WaveformPlotView, DrawsTheBufferMirroredAboutTheCentreOrFromTheBottom) {
     plot.updateBuffer(nullptr, 0);
     EXPECT_TRUE(plot.waveformLayer().path().isEmpty());
 }
+
+TEST(WaveformPlotView, DrawsABuffersSamplesAsOneLineAboutTheAxis) {
+    TestSupport::TestRuntime runtime;
+    WaveformKit::WaveformPlotView plot;
+    plot.setFrame({{0, 0}, {100, 40}});
+    plot.setColor(UIKit::UIColor::blueColor());
+    plot.setPlotType(WaveformKit::WaveformPlotType::buffer);
+    const float samples[] = {-1, 0, 0.5f, std::numeric_limits<float>::quiet_NaN(), 3};
+    plot.updateBuffer(samples, 5);
+    plot.layoutIfNeeded();
+    const auto& elements = plot.waveformLayer().path().elements();
+    ASSERT_EQ(elements.size(), 5u) << "an open line, one point per sample";
+    const UIKit::CGPoint expected[] = {{0, 40}, {25, 20}, {50, 10}, {75, 20}, {100, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(elements[i].type,
+                  i == 0 ? UIKit::CGPath::ElementType::moveTo : UIKit::CGPath::ElementType::lineTo);
+        EXPECT_DOUBLE_EQ(elements[i].points[0].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(elements[i].points[0].y, expected[i].y) << i;
+    }
+    EXPECT_EQ(plot.waveformLayer().strokeColor(), UIKit::UIColor::blueColor());
+    EXPECT_EQ(plot.waveformLayer().fillColor(), UIKit::UIColor::clearColor());
+
+    plot.setPlotType(WaveformKit::WaveformPlotType::envelope);
+    EXPECT_EQ(plot.waveformLayer().fillColor(), UIKit::UIColor::blueColor());
+    EXPECT_EQ(plot.waveformLayer().strokeColor(), UIKit::UIColor::clearColor());
+}

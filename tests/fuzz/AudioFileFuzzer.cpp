@@ -1,10 +1,12 @@
 // Opens its input as the application opens a recording: the bytes become a file (in memory, named
-// through /proc so that nothing is left behind however the run ends), which is opened for reading, reduced to
-// waveform points from its start, and then read from its middle as the player does after a seek. Every reader
+// through /proc so that nothing is left behind however the run ends), whose tags are read as the music
+// library reads them, which is opened for reading, reduced to waveform points from its start, and then
+// read from its middle as the player does after a seek. Every reader
 // must answer quickly, with bounded memory, or fail: under AddressSanitizer one allocation larger than a file
 // of a few kilobytes could need stops the run.
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVMetadataItem.h"
 #include "WaveformKit/WaveformReduction.h"
 
 #include <sys/mman.h>
@@ -71,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!replaceContents(data, size))
         std::abort();
     using namespace AVFoundation;
+    for (const auto& tag : commonMetadataOfFile(Foundation::URL::fileURL(recordingPath)))
+        if (tag.stringValue.empty() || tag.stringValue.size() > maximumTagBytes)
+            std::abort();
     auto file = AVAudioFile::forReading(Foundation::URL::fileURL(recordingPath));
     if (!file)
         return 0;

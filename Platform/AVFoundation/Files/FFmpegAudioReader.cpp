@@ -11,6 +11,7 @@ extern "C" {
 #include "AVFoundation/Files/AudioStreamLimits.h"
 #include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Files/TagText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,10 +108,10 @@ std::optional<std::string> implausibleParameters(const AVCodecParameters* codec,
     return std::nullopt;
 }
 
-// Opens the container with `format` and picks its audio stream; false with the error filled in
-// otherwise. Streams other than audio are discarded before FFmpeg analyses the streams, and the
-// audio streams' parameters are checked before any decoder is opened for them.
-bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
+// Opens the container with `format`, its header parsed (and with it the file's tags) but its
+// streams not yet analysed; false with the error filled in otherwise. Streams other than audio are
+// discarded, and the audio streams' parameters checked as far as the header tells them.
+bool openContainer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", servedDemuxers, 0);
     av_dict_set(&options, "probesize", probeBytes, 0);
@@ -127,10 +128,20 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
             stream->discard = AVDISCARD_ALL;
             continue;
         }
+        if (demuxer.stream < 0)
+            demuxer.stream = int(i);
         if (auto problem = implausibleParameters(stream->codecpar, false))
             return setAVError(error, AVAudioFileErrorDamaged, *problem);
     }
-    status = avformat_find_stream_info(demuxer.format, nullptr);
+    return true;
+}
+
+// Opens the container with `format` and picks its audio stream; false with the error filled in
+// otherwise. The audio streams' parameters are checked before any decoder is opened for them.
+bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& demuxer, AVError* error) {
+    if (!openContainer(path, format, demuxer, error))
+        return false;
+    int status = avformat_find_stream_info(demuxer.format, nullptr);
     if (status < 0)
         return setAVError(error, AVAudioFileErrorDamaged,
                           "The file's streams cannot be read (" + describeFFmpegStatus(status) + ")");
@@ -463,6 +474,29 @@ std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const 
     if (!reader->open(bytes, signature, error))
         return nullptr;
     return reader;
+}
+
+std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const FileBytes& bytes,
+                                           const ContainerSignature& signature) {
+    av_log_set_level(AV_LOG_QUIET);
+    if (signature.problem)
+        return {};
+    const AVInputFormat* format = probeFormat(url.path(), nullptr);
+    if (!format || declaredSizeProblem(bytes, {checkedContainerOf(format), signature.start, std::nullopt}))
+        return {};
+    // The header holds the tags: no stream needs to be analysed, no packet decoded.
+    Demuxer demuxer;
+    if (!openContainer(url.path(), format, demuxer, nullptr) || demuxer.stream < 0)
+        return {};
+    std::vector<AVMetadataItem> tags;
+    for (const char* key : {AVMetadataCommonKeyTitle, AVMetadataCommonKeyArtist}) {
+        const AVDictionaryEntry* entry = av_dict_get(demuxer.format->metadata, key, nullptr, 0);
+        if (!entry)
+            entry = av_dict_get(demuxer.format->streams[demuxer.stream]->metadata, key, nullptr, 0);
+        if (entry && entry->value)
+            appendTag(tags, key, entry->value);
+    }
+    return tags;
 }
 
 } // namespace AVFoundation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVMetadataItem.h"
 #include "AVFoundation/Files/ContainerSignature.h"
 
 namespace AVFoundation {
@@ -11,5 +12,10 @@ namespace AVFoundation {
 // `signature` are the file's, for the checks of its declared sizes.
 std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const FileBytes& bytes,
                                               const ContainerSignature& signature, AVError* error);
+
+// The title and artist tags of the file FFmpeg reads, from its container or its audio stream
+// (Ogg keeps its comments there); nothing for a file that is not of a kind read here.
+std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const FileBytes& bytes,
+                                           const ContainerSignature& signature);
 
 } // namespace AVFoundation

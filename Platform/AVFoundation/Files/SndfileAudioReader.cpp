@@ -1,6 +1,7 @@
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
 #include "AVFoundation/Files/AudioStreamLimits.h"
+#include "AVFoundation/Files/TagText.h"
 
 #include <sndfile.h>
 
@@ -140,6 +141,23 @@ std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint6
         return nullptr;
     }
     return std::make_unique<SndfileAudioReader>(url, file, info);
+}
+
+std::optional<std::vector<AVMetadataItem>> readSndfileTags(const Foundation::URL& url) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
+    if (!file)
+        return std::nullopt;
+    std::optional<std::vector<AVMetadataItem>> tags;
+    if (isServedContainer(info.format)) {
+        tags.emplace();
+        for (const auto& [key, type] : {std::pair{AVMetadataCommonKeyTitle, SF_STR_TITLE},
+                                        std::pair{AVMetadataCommonKeyArtist, SF_STR_ARTIST}})
+            if (const char* text = sf_get_string(file, type))
+                appendTag(*tags, key, text);
+    }
+    sf_close(file);
+    return tags;
 }
 
 } // namespace AVFoundation

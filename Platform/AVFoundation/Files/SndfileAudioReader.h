@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AVFoundation/AVAudioFile.h"
+#include "AVFoundation/AVMetadataItem.h"
 #include "AVFoundation/Files/ContainerSignature.h"
 
 namespace AVFoundation {
@@ -13,5 +14,8 @@ bool isSndfileContainer(AudioContainer container);
 // file (or cannot tell its length), so another reader can try it.
 std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint64_t fileSize, AVError* error,
                                                bool* recognised);
+
+// The title and artist tags of a file of those containers; nothing when libsndfile does not take it.
+std::optional<std::vector<AVMetadataItem>> readSndfileTags(const Foundation::URL& url);
 
 } // namespace AVFoundation

@@ -6,7 +6,7 @@
 namespace UIKit {
 
 QPen CGContext::Backend::pen() const {
-    QPen pen(QtBridge::color(state.stroke, traits), state.lineWidth);
+    QPen pen(QtBridge::brush(state.stroke, traits), state.lineWidth);
     pen.setCapStyle(state.cap == CGLineCap::round    ? Qt::RoundCap
                     : state.cap == CGLineCap::square ? Qt::SquareCap
                                                      : Qt::FlatCap);
@@ -100,7 +100,7 @@ void CGContext::addPath(const CGPath& path) {
 void CGContext::fillPath(bool evenOdd) {
     auto& path = backend_->currentPath;
     path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    backend_->painter.fillPath(path, QtBridge::color(backend_->state.fill, backend_->traits));
+    backend_->painter.fillPath(path, QtBridge::brush(backend_->state.fill, backend_->traits));
     path = QPainterPath();
 }
 
@@ -124,7 +124,7 @@ void CGContext::strokePartialPath(const CGPath& path, CGFloat start, CGFloat end
 }
 
 void CGContext::fill(const CGRect& rect) {
-    backend_->painter.fillRect(QtBridge::rect(rect), QtBridge::color(backend_->state.fill, backend_->traits));
+    backend_->painter.fillRect(QtBridge::rect(rect), QtBridge::brush(backend_->state.fill, backend_->traits));
 }
 
 void CGContext::stroke(const CGRect& rect) {
@@ -136,7 +136,7 @@ void CGContext::stroke(const CGRect& rect) {
 void CGContext::fillEllipse(const CGRect& rect) {
     QPainterPath p;
     p.addEllipse(QtBridge::rect(rect));
-    backend_->painter.fillPath(p, QtBridge::color(backend_->state.fill, backend_->traits));
+    backend_->painter.fillPath(p, QtBridge::brush(backend_->state.fill, backend_->traits));
 }
 
 void CGContext::clip(const CGRect& rect) {

@@ -25,6 +25,17 @@ QColor color(const UIColor& c, const UITraitCollection& traits) {
                             static_cast<float>(r.blue()), static_cast<float>(r.alpha()));
 }
 
+QBrush brush(const UIColor& c, const UITraitCollection& traits) {
+    const auto& pattern = c.pattern();
+    if (!pattern || !pattern->bitmap())
+        return QBrush(color(c, traits));
+    QImage tile = pattern->bitmap()->image;
+    tile.setDevicePixelRatio(1);
+    QBrush textured(tile);
+    textured.setTransform(QTransform::fromScale(1 / pattern->scale(), 1 / pattern->scale()));
+    return textured;
+}
+
 QFont font(const UIFont& f) {
     ensureApplication();
     static const bool hasFamily = QFontDatabase::families().contains(string(f.familyName()));

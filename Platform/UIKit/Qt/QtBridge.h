@@ -9,6 +9,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -32,6 +33,8 @@ namespace QtBridge {
 void ensureApplication();
 
 QColor color(const UIColor& c, const UITraitCollection& traits);
+// What paints with the colour: its image for a pattern colour, else the plain colour.
+QBrush brush(const UIColor& c, const UITraitCollection& traits);
 QFont font(const UIFont& f);
 QPainterPath path(const CGPath& p);
 inline QRectF rect(const CGRect& r) {

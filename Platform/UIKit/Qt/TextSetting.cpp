@@ -27,7 +27,7 @@ SetText prepare(const NSAttributedString& text, const TextStyle& style, const UI
         range.start = static_cast<int>(out.text.size());
         range.length = static_cast<int>(part.size());
         range.format.setFont(QtBridge::font(run.font.value_or(style.font)));
-        range.format.setForeground(QtBridge::color(run.foregroundColor.value_or(style.color), traits));
+        range.format.setForeground(QtBridge::brush(run.foregroundColor.value_or(style.color), traits));
         if (run.kern != 0) {
             range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
             range.format.setFontLetterSpacing(run.kern);
@@ -150,15 +150,15 @@ void CGContext::drawText(const NSAttributedString& text, const TextStyle& style,
     const Laid laid = lay(layout, set, style, width);
     auto& painter = backend_->painter;
     painter.save();
-    painter.setPen(QtBridge::color(style.color, backend_->traits));
+    painter.setPen(QPen(QtBridge::brush(style.color, backend_->traits), 1));
     layout.draw(&painter, QtBridge::point(rect.origin));
     if (laid.truncated) {
         QFont font = set.baseFont;
-        QColor color = QtBridge::color(style.color, backend_->traits);
+        QBrush color = QtBridge::brush(style.color, backend_->traits);
         for (const auto& range : set.formats) {
             if (laid.elidedStart >= range.start && laid.elidedStart < range.start + range.length) {
                 font = range.format.font();
-                color = range.format.foreground().color();
+                color = range.format.foreground();
             }
         }
         QFontMetricsF metrics(font, &QtBridge::measuringDevice());
@@ -169,7 +169,7 @@ void CGContext::drawText(const NSAttributedString& text, const TextStyle& style,
         if (style.alignment == NSTextAlignment::right)
             x += width - lineWidth;
         painter.setFont(font);
-        painter.setPen(color);
+        painter.setPen(QPen(color, 1));
         painter.drawText(QPointF(x, rect.origin.y + laid.elidedY + metrics.ascent()), laid.elided);
     }
     painter.restore();

@@ -58,7 +58,63 @@ const std::map<std::string, std::string>& byExtension() {
     return table;
 }
 
+// The identifiers of the MIME types the application's media are known by.
+const std::map<std::string, std::string>& byMIMEType() {
+    static const std::map<std::string, std::string> table{{"audio/x-wav", "com.microsoft.waveform-audio"},
+                                                          {"audio/x-aiff", "public.aiff-audio"},
+                                                          {"audio/x-aifc", "public.aifc-audio"},
+                                                          {"audio/x-caf", "com.apple.coreaudio-format"},
+                                                          {"audio/mpeg", "public.mp3"},
+                                                          {"audio/mp4", "public.mpeg-4-audio"},
+                                                          {"audio/flac", "org.xiph.flac"},
+                                                          {"audio/x-vorbis+ogg", "public.ogg-audio"},
+                                                          {"audio/ogg", "public.ogg-audio"},
+                                                          {"video/mp4", "public.mpeg-4"},
+                                                          {"video/quicktime", "com.apple.quicktime-movie"},
+                                                          {"video/x-m4v", "com.apple.m4v-video"},
+                                                          {"image/jpeg", "public.jpeg"},
+                                                          {"image/png", "public.png"},
+                                                          {"text/plain", "public.plain-text"}};
+    return table;
+}
+
+std::string typeIdentifierForMIMEType(const QString& mime) {
+    if (auto found = byMIMEType().find(mime.toStdString()); found != byMIMEType().end())
+        return found->second;
+    if (mime.startsWith("audio/"))
+        return "public.audio";
+    if (mime.startsWith("video/"))
+        return "public.movie";
+    if (mime.startsWith("image/"))
+        return "public.image";
+    if (mime.startsWith("text/"))
+        return "public.text";
+    return "public.data";
+}
+
 } // namespace
+
+std::optional<std::string> typeIdentifierForFileNameExtension(const std::filesystem::path& file) {
+    std::error_code error;
+    if (file.extension().empty() || std::filesystem::is_directory(file, error))
+        return std::nullopt;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QtBridge::string(file.filename().string()),
+                                                           QMimeDatabase::MatchExtension);
+    if (!mime.isValid() || mime.isDefault())
+        return std::nullopt;
+    return typeIdentifierForMIMEType(mime.name());
+}
+
+bool typeConformsTo(const std::string& type, const std::string& parent) {
+    for (std::string step = type;;) {
+        if (step == parent)
+            return true;
+        auto next = parents().find(step);
+        if (next == parents().end())
+            return false;
+        step = next->second;
+    }
+}
 
 std::string typeIdentifierForFile(const std::filesystem::path& file) {
     std::error_code error;
@@ -71,27 +127,11 @@ std::string typeIdentifierForFile(const std::filesystem::path& file) {
                    [](unsigned char c) { return std::tolower(c); });
     if (auto found = byExtension().find(extension); found != byExtension().end())
         return found->second;
-    const auto mime = QMimeDatabase().mimeTypeForFile(QtBridge::string(file.string())).name();
-    if (mime.startsWith("audio/"))
-        return "public.audio";
-    if (mime.startsWith("video/"))
-        return "public.movie";
-    if (mime.startsWith("image/"))
-        return "public.image";
-    if (mime.startsWith("text/"))
-        return "public.text";
-    return "public.data";
+    return typeIdentifierForMIMEType(QMimeDatabase().mimeTypeForFile(QtBridge::string(file.string())).name());
 }
 
 bool fileConformsToType(const std::filesystem::path& file, const std::string& typeIdentifier) {
-    for (std::string type = typeIdentifierForFile(file);;) {
-        if (type == typeIdentifier)
-            return true;
-        auto parent = parents().find(type);
-        if (parent == parents().end())
-            return false;
-        type = parent->second;
-    }
+    return typeConformsTo(typeIdentifierForFile(file), typeIdentifier);
 }
 
 } // namespace UIKit

@@ -1,5 +1,5 @@
-// Pictures into video frames: images copied into pixel buffers, and layer trees painted into
-// frames in place.
+// Pictures and video frames: images copied into pixel buffers, frames shown as images without a
+// copy, and layer trees painted into frames in place.
 
 #include "UIKit/CALayerAnimationTool.h"
 #include "UIKit/CARenderer.h"
@@ -21,6 +21,22 @@ std::shared_ptr<AVFoundation::CVPixelBuffer> pixelBufferFromImage(const UIImage&
         std::memcpy(buffer->baseAddress() + size_t(y) * size_t(buffer->bytesPerRow()),
                     pixels.constScanLine(y), size_t(buffer->bytesPerRow()));
     return buffer;
+}
+
+UIImage imageFromVideoFrame(std::shared_ptr<const AVFoundation::CVPixelBuffer> buffer, CGFloat scale) {
+    if (!buffer)
+        return {};
+    // The image keeps the buffer alive. A frame is opaque BGRA, which Qt's RGB32 is in memory:
+    // drawn 1:1 it is copied, not blended.
+    auto* owner = new std::shared_ptr<const AVFoundation::CVPixelBuffer>(buffer);
+    QImage pixels(
+        buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<std::shared_ptr<const AVFoundation::CVPixelBuffer>*>(info); },
+        owner);
+    auto bitmap = std::make_shared<UIImage::Bitmap>();
+    bitmap->image = std::move(pixels);
+    bitmap->image.setDevicePixelRatio(scale);
+    return UIImage::fromBitmap(std::move(bitmap), scale);
 }
 
 void CALayerAnimationTool::render(double videoTime, const AVFoundation::CVPixelBuffer& videoFrame,

@@ -81,9 +81,16 @@ struct UIWindow::Host::Widget : QWidget {
         animationTimer.setSingleShot(true);
         // The next frame of running animations repaints only what they change.
         QObject::connect(&animationTimer, &QTimer::timeout, this, [this] { update(animatedArea); });
-        window.layer().setDisplayObserver([this] {
+        window.layer().setDisplayObserver([this](const CGRect* area) {
             fade.layer = nullptr; // something changed: the pictures of a fade are drawn again
-            update();
+            if (!area) {
+                update();
+                return;
+            }
+            update(QRect(static_cast<int>(std::floor(area->minX())) - 1,
+                         static_cast<int>(std::floor(area->minY())) - 1,
+                         static_cast<int>(std::ceil(area->size.width)) + 3,
+                         static_cast<int>(std::ceil(area->size.height)) + 3));
         });
     }
     ~Widget() override { window.layer().setDisplayObserver(nullptr); }

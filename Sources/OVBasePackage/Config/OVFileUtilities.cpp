@@ -26,10 +26,10 @@ bool isSameFile(const std::string& first, const std::string& second) {
     return !code && a == b;
 }
 
-// Why `source` cannot be taken into the cache, or nothing when it can.
-std::optional<std::string> refusal(const URL& source) {
-    const std::string name = source.lastPathComponent();
-    if (!source.isFileURL() || name.empty() || name == "." || name == ".." || name == "/") {
+// Why `source` cannot be taken into the cache under `name`, or nothing when it can.
+std::optional<std::string> refusal(const URL& source, const std::string& name) {
+    if (!source.isFileURL() || name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string::npos) {
         return "The name \u201C" + name + "\u201D is not a file name.";
     }
     std::error_code code;
@@ -76,13 +76,17 @@ void OVFileUtilities::clearCacheImportFolder() {
 }
 
 std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
+    return copyToImportCache(source, source.lastPathComponent());
+}
+
+std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source, const std::string& name) {
     FileManager& files = FileManager::defaultManager();
     const auto library = files.urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory);
     if (!library) {
         NSLog("OVCopyToImportCache > Could not create library folder url");
         return std::nullopt;
     }
-    if (const auto reason = refusal(source)) {
+    if (const auto reason = refusal(source, name)) {
         NSLog("OVCopyToImportCache > Could not copy the file: " + source.absoluteString() + " " + *reason);
         return std::nullopt;
     }
@@ -96,7 +100,7 @@ std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
     }
     const URL folder = library->appendingPathComponent(importCacheComponent, true);
     files.createDirectory(folder, true);
-    const URL destination = folder.appendingPathComponent(source.lastPathComponent());
+    const URL destination = folder.appendingPathComponent(name);
     if (isSameFile(original.path(), destination.path())) {
         return destination; // already in the cache: removing it first would lose the only copy
     }

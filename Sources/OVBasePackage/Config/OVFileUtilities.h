@@ -3,6 +3,7 @@
 #include "Foundation/URL.h"
 
 #include <optional>
+#include <string>
 
 namespace OVBasePackage {
 
@@ -21,6 +22,9 @@ public:
     // name, and returns the copy; nothing on failure. A source that already is that cached file
     // is returned as it is.
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source);
+    // The same under the file name `name` (one plain component) in place of the source's own.
+    static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source,
+                                                            const std::string& name);
 };
 
 } // namespace OVBasePackage

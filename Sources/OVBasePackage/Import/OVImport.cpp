@@ -1,51 +1,65 @@
 #include "OVBasePackage/Import/OVImport.h"
 
-#include "Foundation/DispatchQueue.h"
-#include "OVBasePackage/Config/OVFileUtilities.h"
-#include "UIKit/UIDocumentPickerViewController.h"
+#include "OVBasePackage/Import/OVImportAudioViewController.h"
+#include "UIKit/BundleResources.h"
+#include "UIKit/UIStoryboard.h"
+
+#include <stdexcept>
+
+using namespace UIKit;
 
 namespace OVBasePackage {
-
 namespace {
 
-// Holds the picker's delegate for as long as the picker lives, and answers once.
-class ImportPicker : public UIKit::UIDocumentPickerViewController, private UIKit::UIDocumentPickerDelegate {
-public:
-    using Completion = std::function<void(std::optional<Foundation::URL>, std::optional<std::string>)>;
-    explicit ImportPicker(Completion completion)
-        : UIDocumentPickerViewController(std::vector<std::string>{"public.audio"}),
-          completion_(std::move(completion)) {
-        delegate = this;
-    }
+std::string bundlePath() {
+    return sharedPackageBundle().resourcePath().string();
+}
 
-private:
-    void didPickDocuments(UIKit::UIDocumentPickerViewController&,
-                          const std::vector<Foundation::URL>& urls) override {
-        if (urls.empty())
-            return answer(std::nullopt);
-        answer(OVFileUtilities::copyToImportCache(urls.front()));
-    }
-    void documentPickerWasCancelled(UIKit::UIDocumentPickerViewController&) override { answer(std::nullopt); }
-    void answer(std::optional<Foundation::URL> url) {
-        if (!completion_)
-            return;
-        auto completion = std::move(completion_);
-        completion_ = nullptr;
-        std::optional<std::string> name;
-        if (url)
-            name = url->lastPathComponent();
-        completion(std::move(url), std::move(name));
-    }
-    Completion completion_;
-};
+// Held for the whole process, like the screen on the platform; never destroyed at exit, when the
+// toolkit its views belong to may be gone already.
+std::shared_ptr<OVImportAudioViewController>& sharedScreen() {
+    static auto* screen = new std::shared_ptr<OVImportAudioViewController>();
+    return *screen;
+}
 
 } // namespace
 
+namespace OVImportStoryboard {
+void registerScenes() {
+    UIStoryboard::registerScene(
+        bundlePath(), name, "OVImportAudioViewController",
+        [] { return std::make_shared<OVImportAudioViewController>(); }, true);
+}
+} // namespace OVImportStoryboard
+
 void presentImportAudio(
-    UIKit::UIViewController& presenter, bool /*shouldConvertAllToM4A*/,
-    const std::vector<OVImportApp>& /*appsToShow*/,
+    UIViewController& presenter, bool shouldConvertAllToM4A, const std::vector<OVImportApp>& appsToShow,
     std::function<void(std::optional<Foundation::URL>, std::optional<std::string>)> completion) {
-    presenter.present(std::make_shared<ImportPicker>(std::move(completion)), true);
+    auto& screen = sharedScreen();
+    if (!screen) {
+        OVImportStoryboard::registerScenes();
+        const auto storyboard = UIStoryboard::named(OVImportStoryboard::name, bundlePath());
+        screen = storyboard ? std::dynamic_pointer_cast<OVImportAudioViewController>(
+                                  storyboard->instantiateInitialViewController())
+                            : nullptr;
+        if (!screen)
+            throw std::logic_error("The storyboard \"OVImport\" has no import screen");
+    }
+    screen->shouldConvertAllToM4A = shouldConvertAllToM4A;
+    screen->appsToShow = appsToShow;
+    screen->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+    screen->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
+    screen->cancelHandler = [completion] { completion(std::nullopt, std::nullopt); };
+    screen->completionHandler = std::move(completion);
+    presenter.present(screen, true);
+}
+
+std::shared_ptr<OVImportAudioViewController> sharedImportScreen() {
+    return sharedScreen();
+}
+
+void forgetSharedImportScreen() {
+    sharedScreen().reset();
 }
 
 } // namespace OVBasePackage

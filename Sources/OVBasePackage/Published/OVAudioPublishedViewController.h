@@ -41,7 +41,7 @@ public:
     void closeTapped() override;
 
     void audioPlayerDidFinishPlaying(bool successfully);
-    void updateButtonStates();
+    virtual void updateButtonStates();
     void playPauseTapped();
     void sliderValueChanged();
     void sliderStartDrag();

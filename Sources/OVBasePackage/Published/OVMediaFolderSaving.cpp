@@ -1,6 +1,7 @@
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
 
 #include "Foundation/FileManager.h"
+#include "Foundation/FileNameComponent.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UniformTypes.h"
 
@@ -12,14 +13,11 @@ namespace OVBasePackage {
 
 namespace {
 
-// The name without control characters or separators and without a leading dot, so it stays one
-// visible component of the destination folder.
+// The name as one visible component of the destination folder: a safe component without a
+// leading dot.
 std::string safeComponent(const std::string& name) {
-    std::string safe;
-    for (unsigned char c : name)
-        safe += (c < 0x20 || c == 0x7f || c == '/' || c == '\\') ? '_' : char(c);
-    while (!safe.empty() && safe.front() == '.')
-        safe.erase(0, 1);
+    std::string safe = Foundation::safeFileNameComponent(name);
+    safe.erase(0, safe.find_first_not_of('.'));
     return safe.empty() ? "Video" : safe;
 }
 

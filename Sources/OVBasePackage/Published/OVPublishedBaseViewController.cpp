@@ -1,5 +1,6 @@
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
 
+#include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
@@ -7,6 +8,7 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Services/StoreReview.h"
 #include "Share/SiblingShares.h"
+#include "UIKit/AVPlayerViewController.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
@@ -57,6 +59,11 @@ void OVPublishedBaseViewController::viewDidLoad() {
             button->setHidden(true);
         }
     }
+}
+
+void OVPublishedBaseViewController::pauseEmbeddedPlayer() {
+    if (embeddedViewController && embeddedViewController->player())
+        embeddedViewController->player()->pause();
 }
 
 void OVPublishedBaseViewController::buttonTapped(int k) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace UIKit {
+class AVPlayerViewController;
 class UIButton;
 class UILabel;
 } // namespace UIKit
@@ -61,6 +62,8 @@ public:
 
     // Set once the video was saved into the Videos folder.
     bool isSaved = false;
+    // The video screen's embedded player; paused before a save.
+    std::shared_ptr<UIKit::AVPlayerViewController> embeddedViewController;
 
     void viewDidLoad() override;
     void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
@@ -82,8 +85,8 @@ public:
     void documentPickerWasCancelled(UIKit::UIDocumentPickerViewController&) override {}
 
 protected:
-    // Stops an embedded video player before a save; the audio screen has none.
-    virtual void pauseEmbeddedPlayer() {}
+    // Pauses the embedded video player, if there is one.
+    void pauseEmbeddedPlayer();
     // `key` from the package's string table.
     static std::string localized(const std::string& key);
 

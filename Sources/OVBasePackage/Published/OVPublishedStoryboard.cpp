@@ -1,10 +1,15 @@
 #include "OVBasePackage/Published/OVPublishedStoryboard.h"
 
-#include "OVBasePackage/Published/OVAudioPublishedViewController.h"
+#include "OVBasePackage/Published/OVAudioPublishedV2ViewController.h"
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
+#include "OVBasePackage/Published/OVVideoPublishedV2ViewController.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
+#include "UIKit/AVPlayerViewController.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIStoryboard.h"
+
+#include <functional>
+#include <memory>
 
 using namespace UIKit;
 
@@ -16,11 +21,27 @@ std::string bundlePath() {
 
 void registerScenes() {
     OVTranscriptionScene::registerScene();
-    UIStoryboard::registerScene(bundlePath(), name, audioPublishedScene,
-                                [] { return std::make_shared<OVAudioPublishedViewController>(); });
-    UIStoryboard::registerSegue(bundlePath(), name, audioPublishedScene,
-                                OVPublishedBaseViewController::transcribeSegue,
-                                OVTranscriptionScene::identifier, UIStoryboardSegueKind::presentModally);
+    const std::string bundle = bundlePath();
+    const std::pair<const char*, UIStoryboard::Factory> scenes[] = {
+        {audioPublishedScene, [] { return std::make_shared<OVAudioPublishedViewController>(); }},
+        {audioPublishedV2Scene,
+         [] { return std::make_shared<OVBasePackage::OVAudioPublishedV2ViewController>(); }},
+        {videoPublishedScene,
+         [] { return std::make_shared<OVBasePackage::OVVideoPublishedViewController>(); }},
+        {videoPublishedV2Scene,
+         [] { return std::make_shared<OVBasePackage::OVVideoPublishedV2ViewController>(); }},
+    };
+    for (const auto& [scene, factory] : scenes) {
+        UIStoryboard::registerScene(bundle, name, scene, factory);
+        UIStoryboard::registerSegue(bundle, name, scene, OVPublishedBaseViewController::transcribeSegue,
+                                    OVTranscriptionScene::identifier, UIStoryboardSegueKind::presentModally);
+    }
+    UIStoryboard::registerScene(bundle, name, playerScene,
+                                [] { return std::make_shared<AVPlayerViewController>(); });
+    for (const char* scene : {videoPublishedScene, videoPublishedV2Scene})
+        UIStoryboard::registerSegue(bundle, name, scene,
+                                    OVBasePackage::OVVideoPublishedViewController::embedSegue, playerScene,
+                                    UIStoryboardSegueKind::embed);
 }
 
 } // namespace OVBasePackage::OVPublishedStoryboard

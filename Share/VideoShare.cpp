@@ -1,0 +1,139 @@
+#include "Share/VideoShare.h"
+
+#include "Foundation/AppFolders.h"
+#include "Foundation/FileManager.h"
+#include "Foundation/Log.h"
+#include "Share/AudioShare.h"
+#include "Share/PasteHandOffURL.h"
+#include "Share/PasteboardExchange.h"
+#include "Share/SiblingApp.h"
+#include "UIKit/UIPasteboard.h"
+
+#include <filesystem>
+
+namespace Share {
+namespace {
+
+constexpr const char* movieType = "public.movie";
+constexpr const char* installText = "\n\nInstall VideoShare for easy storage and management of all your "
+                                    "videofiles, and more copy/paste functionality. You can get it on the "
+                                    "App Store.";
+
+const PasteboardExchange& exchange() {
+    static const PasteboardExchange video(ExchangeKind{
+        movieType,
+        {"public.video", movieType},
+        "videosharecmd://addFromPaste?%@",
+        "videoshare.import://%@",
+        "://PastedVideo",
+        ".videoshare",
+        "VideoShare",
+        "Video was copied to pasteboard and can now be pasted in other apps.\n\nInstall VideoShare for easy "
+        "storage and management of all your soundfiles, and more copy/paste functionality. You can get it on "
+        "the App Store.",
+        "Something went wrong. Could not export Video!",
+        "Video was pasted from pasteboard.",
+        "No Video in pasteboard.",
+        installText,
+        "Hello developer. This app does not expose the needed appname.videoshare:// callback URL!"});
+    return video;
+}
+
+} // namespace
+
+VideoShare& VideoShare::sharedInstance() {
+    static VideoShare instance;
+    return instance;
+}
+
+bool VideoShare::checkPendingImport(const Foundation::URL& url,
+                                    const std::function<void(const Foundation::URL&)>& block) {
+    const auto request = readPasteHandOff(url, findCallbackScheme());
+    if (request.outcome != PasteHandOffRequest::Outcome::named)
+        return false;
+    const auto path = writeSoundImport(request.text);
+    if (!path)
+        return false;
+    if (block)
+        block(Foundation::URL::fileURL(*path));
+    return true;
+}
+
+std::optional<std::string> VideoShare::writeSoundImport(const std::string& name) {
+    Foundation::NSLog("Write Sound Import: " + name);
+    const auto pieces = UIKit::UIPasteboard::general().dataForPasteboardType(movieType);
+    if (pieces.empty())
+        return std::nullopt;
+
+    const std::string folder = receivedFilesFolder();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder, error);
+    std::string path = folder + name;
+    Foundation::NSLog("Path: " + path);
+    if (!writeJoinedPieces(path, pieces)) {
+        Foundation::NSLog("Failed to create handle");
+        return std::nullopt;
+    }
+    Foundation::NSLog("Import filename: " + name);
+
+    if (Foundation::URL::fileURL(path).pathExtension().empty()) {
+        const std::string extension = "mov";
+        Foundation::NSLog("Import extension found: " + extension);
+        const auto named = path + "." + extension;
+        auto& files = Foundation::FileManager::defaultManager();
+        if (files.fileExists(named))
+            files.removeItem(Foundation::URL::fileURL(named));
+        if (files.moveItem(Foundation::URL::fileURL(path), Foundation::URL::fileURL(named)))
+            path = named;
+        else
+            Foundation::NSLog("Import Failed to move to path with extension");
+    }
+    return path;
+}
+
+std::string VideoShare::receivedFilesFolder() {
+    return (Foundation::libraryFolder() / "Caches" / "VideoShareSDK").string() + "/";
+}
+
+std::optional<std::string> VideoShare::findCallbackScheme() const {
+    return exchange().findCallbackScheme();
+}
+
+bool VideoShare::fileIsMIDI(const std::string& path) {
+    return AudioShare::fileIsMIDI(path);
+}
+
+std::optional<std::string> VideoShare::findFileType(const std::string& path) {
+    return AudioShare::findFileType(path);
+}
+
+bool VideoShare::addSoundFromURL(const Foundation::URL& url, const std::string& name) {
+    return exchange().addSoundFromURL(url, name);
+}
+
+bool VideoShare::addSoundFromPath(const std::string& path, const std::string& name) {
+    return exchange().addSoundFromPath(path, name);
+}
+
+bool VideoShare::addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name) {
+    return exchange().addSoundFromData(bytes, name);
+}
+
+bool VideoShare::initiateSoundImport() {
+    return exchange().initiateSoundImport();
+}
+
+std::string VideoShare::escapeString(const std::string& text) const {
+    return SiblingHandOffWire::escapeString(text);
+}
+
+void VideoShare::showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert) {
+    PasteboardExchange::showAlertController(alert);
+}
+
+void VideoShare::openURL(const Foundation::URL& url) {
+    PasteboardExchange::openURL(url);
+}
+
+} // namespace Share

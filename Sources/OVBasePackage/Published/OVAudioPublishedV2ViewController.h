@@ -1,0 +1,27 @@
+#pragma once
+
+#include "OVBasePackage/Published/OVAudioPublishedViewController.h"
+
+#include <memory>
+
+namespace OVBasePackage {
+
+// The restyled audio after-export screen: the player in a black panel that fades in, the action
+// buttons, the play button and the title drawn with the theme's gradients.
+class OVAudioPublishedV2ViewController : public OVAudioPublishedViewController {
+public:
+    // The panel holding the player.
+    std::shared_ptr<UIKit::UIView> containerView;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    void updateButtonStates() override;
+
+private:
+    // The gradients are images of the views' sizes: made again when a size changes.
+    void applyGradients();
+};
+
+} // namespace OVBasePackage

@@ -1,0 +1,142 @@
+#include "OVBasePackage/Published/OVVideoPublishedViewController.h"
+
+#include "AVFoundation/AVPlayer.h"
+#include "OVBasePackage/Advertiser/VideoDisplaySize.h"
+#include "OVBasePackage/UI/OVScreenPalette.h"
+#include "UIKit/AVPlayerViewController.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIStoryboard.h"
+
+#include <algorithm>
+
+namespace OVBasePackage {
+
+using namespace UIKit;
+using namespace OVScreenPalette;
+
+namespace {
+
+constexpr CGFloat margin = 20;
+constexpr CGFloat contentTop = 70;
+constexpr CGFloat buttonHeight = 48, buttonGap = 12;
+constexpr CGFloat columnWidth = 300;
+// Wide windows put the buttons in a column beside the video, narrow ones under it.
+constexpr CGFloat sideBySideFrom = 720;
+
+} // namespace
+
+void OVVideoPublishedViewController::loadView() {
+    UIViewController::loadView();
+    auto& root = view();
+    root.setBackgroundColor(background);
+
+    titleLabel = makeLabel(22, UIFont::Weight::bold, primaryText);
+    titleLabel->adjustsFontSizeToFitWidth = true;
+    titleLabel->minimumScaleFactor = 0.7;
+    closeButton = std::make_shared<UIButton>();
+    closeButton->titleLabel().setFont(UIFont::systemFont(17, UIFont::Weight::semibold));
+    closeButton->setTitleColor(accent);
+    root.addSubview(titleLabel);
+    root.addSubview(closeButton);
+
+    playerArea = std::make_shared<UIView>();
+    root.addSubview(playerArea);
+    embedContainerView = std::make_shared<UIView>();
+    embedContainerView->setBackgroundColor(UIColor::blackColor());
+    embedContainerView->translatesAutoresizingMaskIntoConstraints = false;
+    playerArea->addSubview(embedContainerView);
+    UIView* container = embedContainerView.get();
+    aspectRatioConstraint = NSLayoutConstraint::make(container, NSLayoutAttribute::width, container,
+                                                     NSLayoutAttribute::height, 16.0 / 9.0, 0);
+    embedContainerView->addConstraint(aspectRatioConstraint);
+    containerHeight_ = embedContainerView->heightAnchor().constraintEqualToConstant(0);
+    NSLayoutConstraint::activate(
+        {containerHeight_, embedContainerView->centerXAnchor().constraintEqualTo(playerArea->centerXAnchor()),
+         embedContainerView->topAnchor().constraintEqualTo(playerArea->topAnchor())});
+
+    for (auto& button : buttons) {
+        button = std::make_shared<UIButton>();
+        button->titleLabel().setFont(UIFont::systemFont(16, UIFont::Weight::semibold));
+        root.addSubview(button);
+    }
+    performEmbedSegue(embedSegue, *embedContainerView);
+}
+
+void OVVideoPublishedViewController::viewDidLoad() {
+    OVPublishedBaseViewController::viewDidLoad();
+    const auto url = Foundation::URL::fromString(outputUrlString);
+    const auto size = url ? videoDisplaySize(*url) : std::nullopt;
+    if (!size || !(size->width > 0) || !(size->height > 0) || !embedContainerView || !aspectRatioConstraint)
+        return;
+    const ConstraintRef old = aspectRatioConstraint;
+    embedContainerView->removeConstraint(old);
+    aspectRatioConstraint =
+        NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
+                                 old->secondAttribute(), size->width / size->height, 0);
+    embedContainerView->addConstraint(aspectRatioConstraint);
+}
+
+void OVVideoPublishedViewController::viewDidLayoutSubviews() {
+    const CGSize size = view().bounds().size;
+    const CGFloat width = size.width - 2 * margin;
+    titleLabel->setFrame({margin, 18, width - 84, 32});
+    closeButton->setFrame({size.width - margin - 70, 18, 70, 32});
+
+    int shown = 0;
+    for (const auto& button : buttons)
+        shown += button->isHidden() ? 0 : 1;
+    const CGFloat buttonsHeight = shown > 0 ? shown * (buttonHeight + buttonGap) - buttonGap : 0;
+    const CGFloat ratio = aspectRatioConstraint && aspectRatioConstraint->multiplier() > 0
+                              ? aspectRatioConstraint->multiplier()
+                              : 16.0 / 9.0;
+    const bool sideBySide = size.width >= sideBySideFrom;
+    CGRect area;
+    CGFloat buttonX = margin, buttonWidth = width, buttonY = 0;
+    if (sideBySide) {
+        buttonWidth = columnWidth;
+        buttonX = size.width - margin - columnWidth;
+        buttonY = contentTop;
+        const CGFloat areaWidth = buttonX - 24 - margin;
+        area = {margin, contentTop, areaWidth,
+                std::min(size.height - contentTop - margin, areaWidth / ratio)};
+    } else {
+        // The buttons follow the video, which takes the width unless that makes it too tall.
+        const CGFloat below = shown > 0 ? buttonsHeight + 24 : 0;
+        const CGFloat tallest = std::max<CGFloat>(120, size.height - contentTop - margin - below);
+        area = {margin, contentTop, width, std::min(tallest, width / ratio)};
+        buttonY = area.maxY() + 24;
+    }
+    playerArea->setFrame(area);
+    // The container keeps the video's proportions, as large as the area allows.
+    containerHeight_->setConstant(std::max<CGFloat>(0, std::min(area.size.height, area.size.width / ratio)));
+    playerArea->setNeedsLayout();
+    playerArea->layoutIfNeeded();
+
+    for (const auto& button : buttons) {
+        if (button->isHidden())
+            continue;
+        button->setFrame({buttonX, buttonY, buttonWidth, buttonHeight});
+        buttonY += buttonHeight + buttonGap;
+    }
+}
+
+void OVVideoPublishedViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {
+    OVPublishedBaseViewController::prepare(segue, sender);
+    if (segue.identifier() != embedSegue)
+        return;
+    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
+    const auto url = Foundation::URL::fromString(outputUrlString);
+    if (!player || !url)
+        return;
+    embeddedViewController = player;
+    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*url));
+}
+
+void OVVideoPublishedViewController::closeTapped() {
+    pauseEmbeddedPlayer();
+    OVPublishedBaseViewController::closeTapped();
+}
+
+} // namespace OVBasePackage
