@@ -59,6 +59,13 @@ bool same(const OVExportConfiguration& a, const OVExportConfiguration& b) {
 
 } // namespace
 
+// Each input builds and lets go of two whole screens; under AddressSanitizer a quarantine of the
+// default size is recycled in bursts that stall a virtual machine for seconds. A smaller one still
+// holds every block freed within an input.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // In memory where the machine offers it: each stored choice is synced to disk, and an input's
