@@ -139,11 +139,17 @@ CGRect UIAlertController::panelFrame(CGSize bounds, CGFloat height) const {
     }
     if (regular) {
         if (auto source = popover_.sourceView.lock()) {
-            // Beside the anchor: below it when there is room, else above.
-            const CGRect anchor = source->convertRectToView(
-                popover_.sourceRect.isEmpty() ? source->bounds() : popover_.sourceRect, source->window());
+            // Beside the anchor: below it when there is room, else above; centred on it when the
+            // sheet may point from no side.
+            const CGRect anchor =
+                source->convertRectToView(popover_.sourceRect.value_or(source->bounds()), source->window());
             const CGFloat width = std::min<CGFloat>(320, bounds.width - 2 * padding);
             const CGFloat x = std::clamp(anchor.midX() - width / 2, padding, bounds.width - width - padding);
+            if (popover_.permittedArrowDirections == UIPopoverArrowDirection::none)
+                return {x,
+                        std::clamp(anchor.midY() - height / 2, padding,
+                                   std::max(padding, bounds.height - height - padding)),
+                        width, height};
             const CGFloat below = anchor.maxY() + 8;
             const CGFloat y = below + height <= bounds.height - padding
                                   ? below
@@ -161,8 +167,12 @@ void UIAlertController::viewDidLayoutSubviews() {
     const bool popover = style_ == UIAlertControllerStyle::actionSheet &&
                          traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
                          popover_.sourceView.lock();
-    if (popover)
+    if (popover) {
+        // Nothing dims the screen behind a popover, so a hairline sets the panel off it.
         dimming_->setBackgroundColor(UIColor::clearColor());
+        panel_->layer().setBorderWidth(1);
+        panel_->layer().setBorderColor(UIColor::separatorColor());
+    }
     const CGFloat width = panelFrame(bounds, 0).width();
     const CGFloat inner = width - 2 * padding;
 

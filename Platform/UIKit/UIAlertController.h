@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,16 @@ private:
     Handler handler_;
 };
 
-// Where an action sheet points on a tablet.
+// The sides of its anchor from which an action sheet's popover may point at it; a sheet that may
+// point from none is centred on its anchor.
+enum class UIPopoverArrowDirection : unsigned { none = 0, up = 1, down = 2, left = 4, right = 8, any = 15 };
+
+// Where an action sheet points on a tablet: a rectangle (or, without width or height, a point) of
+// its source view; without one, the source view's bounds.
 struct UIPopoverPresentationController {
     std::weak_ptr<UIView> sourceView;
-    CGRect sourceRect;
+    std::optional<CGRect> sourceRect;
+    UIPopoverArrowDirection permittedArrowDirections = UIPopoverArrowDirection::any;
 };
 
 // A modal panel with a title, a message, optional text fields and buttons for its actions. The

@@ -45,6 +45,18 @@ UIViewController::UIViewController(std::string nibName, std::string bundlePath)
 UIViewController::~UIViewController() {
     if (auto* root = dynamic_cast<RootView*>(view_.get()))
         root->detachFromOwner();
+    if (presented_ && presented_->presenting_ == this) {
+        // A presented screen kept elsewhere outlives its presenter: it leaves the window with it
+        // and may be presented again. No callback runs: a presenter may go at any time, even at
+        // exit, when what the callbacks would reach may be gone already.
+        UIViewController& controller = *presented_;
+        if (controller.view_)
+            controller.view_->removeFromSuperview();
+        controller.appearance_ = Appearance::disappeared;
+        controller.transition_ = Transition::none;
+        controller.presenting_ = nullptr;
+        controller.context_ = nullptr;
+    }
 }
 
 UIView& UIViewController::view() {

@@ -2,6 +2,7 @@
 
 #include "UIKit/CGContext.h"
 
+#include <functional>
 #include <string>
 
 namespace VelmoraPro::Artwork {
@@ -11,7 +12,7 @@ namespace VelmoraPro::Artwork {
 struct Picture {
     std::string name;
     UIKit::CGSize size;
-    void (*draw)(UIKit::CGContext& context);
+    std::function<void(UIKit::CGContext&)> draw;
 };
 
 } // namespace VelmoraPro::Artwork

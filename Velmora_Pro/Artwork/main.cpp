@@ -5,6 +5,7 @@
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
 #include "Velmora_Pro/Artwork/MenuPictures.h"
+#include "Velmora_Pro/Artwork/MicPictures.h"
 #include "Velmora_Pro/Artwork/NowPlayingIcon.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     // The promotional movie is a portrait clip, one still per second.
     constexpr int promoWidth = 360, promoHeight = 640, promoFrames = 6;
     const bool written = writeAll(folder, cardPictures()) && writeAll(folder, controlPictures()) &&
-                         writeAll(folder, onboardingPictures()) &&
+                         writeAll(folder, onboardingPictures()) && writeAll(folder, micPictures()) &&
                          writeAll(folder / "OVBasePackage_OVBasePackage.bundle", packagePictures()) &&
                          writeAll(folder / "OVBasePackage_OVBasePackage.bundle", menuPictures()) &&
                          (argc < 3 || writePromoFrames(argv[2], promoWidth, promoHeight, promoFrames)) &&

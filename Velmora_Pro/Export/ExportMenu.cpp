@@ -89,6 +89,7 @@ void showExportMenu(MainViewController& screen) {
     popover.sourceView = screen.view().shared_from_this();
     const CGRect bounds = screen.view().bounds();
     popover.sourceRect = {{bounds.size.width / 2, bounds.size.height / 2}, {0, 0}};
+    popover.permittedArrowDirections = UIPopoverArrowDirection::none;
 
     for (const ExportType type :
          {ExportType::m4a, ExportType::mp3, ExportType::wav, ExportType::reel, ExportType::video})

@@ -59,13 +59,14 @@ stop_and_report() {
   return 1
 }
 
-# Points of the main screen and of its centred menus on the 1280x800 display, which the window fills.
+# Points of the main screen and of its menus on the 1280x800 display, which the window fills: the
+# export sheet hangs below the window's middle, the menus after it are centred.
 # The steps below read the application's log from $log and leave the reason of a failed step in
 # $failure.
 log_has() { grep -qF "$1" "$log"; }
 tutorial_shown() { white_at 640 246; }                              # the headphones
-export_sheet_shown() { white_at 640 30; }                           # the sheet's title row
-quality_menu_shown() { white_at 520 300 && ! white_at 640 30; }     # taller than the rate menu
+export_sheet_shown() { white_at 560 745; }                          # the sheet's Cancel row
+quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller than the rate menu
 sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
 after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
 video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
@@ -93,7 +94,7 @@ wait_for_main_screen() {
 export_standard_mp3() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
-  elif ! { click 640 163; within 5 quality_menu_shown; }; then
+  elif ! { click 640 555; within 5 quality_menu_shown; }; then
     failure="\"Export as MP3\" did not ask for the quality"
   elif ! { click 640 409; within 5 sample_rate_menu_shown; }; then
     failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"

@@ -95,6 +95,51 @@ TEST_F(AlertTest, ActionSheetAnchorsToItsSourceOnATablet) {
     EXPECT_NEAR(panel.midX(), std::min<CGFloat>(830, 1024 - 16 - panel.width() / 2), 1);
 }
 
+TEST_F(AlertTest, ActionSheetAnchorsAtAPointOfItsSourceOnATablet) {
+    // A point (a rectangle without width or height) anchors the sheet as firmly as a rectangle; a
+    // sheet that may point from no side is centred on its anchor.
+    window->setFrame({0, 0, 1024, 768});
+    enum class Placement { below, above, centred };
+    struct Case {
+        CGRect sourceRect;
+        UIPopoverArrowDirection arrows;
+        CGFloat midX; // where the panel's middle lands (clamped inside the window)
+        Placement placement;
+    };
+    const Case cases[] = {
+        {{500, 200, 0, 0}, UIPopoverArrowDirection::any, 500, Placement::below},
+        {{1000, 40, 24, 0}, UIPopoverArrowDirection::any, 1024 - 16 - 160, Placement::below},
+        {{-44, 0, 24, 0}, UIPopoverArrowDirection::any, 16 + 160, Placement::below},
+        {{300, 700, 0, 0}, UIPopoverArrowDirection::up, 300, Placement::above},
+        {{512, 384, 0, 0}, UIPopoverArrowDirection::none, 512, Placement::centred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourceRect.origin.x);
+        auto sheet = UIAlertController::make("", "", UIAlertControllerStyle::actionSheet);
+        sheet->addAction(UIAlertAction::make("Export as MOV", UIAlertActionStyle::defaultStyle));
+        sheet->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+        sheet->popoverPresentationController().sourceView = screen->viewPointer();
+        sheet->popoverPresentationController().sourceRect = c.sourceRect;
+        sheet->popoverPresentationController().permittedArrowDirections = c.arrows;
+        screen->present(sheet, false);
+        window->layoutIfNeeded();
+        const CGRect panel = sheet->panel().frame();
+        EXPECT_NEAR(panel.midX(), c.midX, 1);
+        switch (c.placement) {
+        case Placement::below:
+            EXPECT_NEAR(panel.minY(), c.sourceRect.maxY() + 8, 1);
+            break;
+        case Placement::above:
+            EXPECT_NEAR(panel.maxY(), c.sourceRect.minY() - 8, 1);
+            break;
+        case Placement::centred:
+            EXPECT_NEAR(panel.midY(), c.sourceRect.midY(), 1);
+            break;
+        }
+        screen->dismiss(false);
+    }
+}
+
 TEST_F(AlertTest, AnActionsImageShowsOnItsButtonInItsOwnColours) {
     auto sheet = UIAlertController::make("", "Select Audio", UIAlertControllerStyle::actionSheet);
     auto files = UIAlertAction::make("From Files", UIAlertActionStyle::defaultStyle);

@@ -150,6 +150,34 @@ TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing
     }
 }
 
+TEST_F(ControllerTest, AScreenKeptAfterItsPresenterWentAwayCanBePresentedAgain) {
+    // A screen kept for reuse outlives the screen that showed it; the next one may show it again.
+    auto kept = std::make_shared<Recorder>("kept", log);
+    kept->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated);
+        {
+            auto first = installRoot();
+            first->present(kept, animated);
+            TestSupport::advance(1);
+            ASSERT_EQ(kept->presentingViewController(), first.get());
+            UIViewController::setRootViewController(*window, nullptr);
+        }
+        EXPECT_EQ(kept->presentingViewController(), nullptr);
+        EXPECT_EQ(kept->view().superview(), nullptr);
+        auto second = installRoot();
+        second->present(kept, animated);
+        TestSupport::advance(1);
+        EXPECT_EQ(second->presentedViewController(), kept);
+        EXPECT_EQ(kept->presentingViewController(), second.get());
+        EXPECT_TRUE(kept->isVisible());
+        second->dismiss(false);
+        TestSupport::advance(1);
+        EXPECT_EQ(kept->presentingViewController(), nullptr);
+        UIViewController::setRootViewController(*window, nullptr);
+    }
+}
+
 TEST_F(ControllerTest, AFirstResponderThatGoesAwayLeavesNoneBehind) {
     class KeyTaker : public UIViewController {
         bool canBecomeFirstResponder() const override { return true; }

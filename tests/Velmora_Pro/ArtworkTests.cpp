@@ -5,6 +5,7 @@
 #include "UIKit/UIKitTesting.h"
 #include "Velmora_Pro/Artwork/CardPictures.h"
 #include "Velmora_Pro/Artwork/ControlPictures.h"
+#include "Velmora_Pro/Artwork/MicPictures.h"
 #include "Velmora_Pro/Artwork/OnboardingPictures.h"
 #include "support/ScreenshotFolder.h"
 
@@ -87,7 +88,7 @@ bool writeContactSheet(const std::vector<Picture>& pictures, const Foundation::B
 
 TEST(Artwork, EveryPictureIsWrittenAtOneAndTwoTimes) {
     const fs::path main = Foundation::Bundle::main().resourcePath();
-    for (const auto* list : {&cardPictures(), &controlPictures(), &onboardingPictures()}) {
+    for (const auto* list : {&cardPictures(), &controlPictures(), &onboardingPictures(), &micPictures()}) {
         for (const auto& picture : *list)
             expectBothScales(main, picture);
     }

@@ -120,6 +120,7 @@ void OVAudioVideoImporter::presentImportOptions(std::shared_ptr<UIViewController
     if (presentingViewController_) {
         sheet->popoverPresentationController().sourceView = presentingViewController_->viewPointer();
         sheet->popoverPresentationController().sourceRect = below;
+        sheet->popoverPresentationController().permittedArrowDirections = UIPopoverArrowDirection::up;
     }
     const std::weak_ptr<OVAudioVideoImporter> weak = weak_from_this();
     const auto action = [&](const std::string& title, const char* image,

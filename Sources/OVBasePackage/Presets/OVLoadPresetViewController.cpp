@@ -139,6 +139,7 @@ void OVLoadPresetViewController::confirmDelete(const OVPresetStruct::Ref& preset
         UIAlertController::make("", deleteMessage(preset->name), UIAlertControllerStyle::actionSheet);
     sheet->popoverPresentationController().sourceView = viewPointer();
     sheet->popoverPresentationController().sourceRect = {view().bounds().center(), {0, 0}};
+    sheet->popoverPresentationController().permittedArrowDirections = UIPopoverArrowDirection::none;
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->addAction(UIAlertAction::make(
         localized("Yes, Delete now"), UIAlertActionStyle::destructive,

@@ -192,6 +192,7 @@ void OVPublishedBaseViewController::shareFile() {
     sheet->popoverPresentationController().sourceView = viewPointer();
     const CGRect bounds = view().bounds();
     sheet->popoverPresentationController().sourceRect = CGRect(bounds.midX(), bounds.midY(), 0, 0);
+    sheet->popoverPresentationController().permittedArrowDirections = UIPopoverArrowDirection::none;
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [weakSelf](const std::string&, bool completed) {
         if (!completed)

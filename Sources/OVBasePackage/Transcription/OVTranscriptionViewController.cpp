@@ -382,6 +382,7 @@ void OVTranscriptionViewController::shareTapped() {
     auto sheet = UIActivityViewController::makeForTexts({transcriptionText->text()});
     sheet->popoverPresentationController().sourceView = viewPointer();
     sheet->popoverPresentationController().sourceRect = {view().bounds().center(), {0, 0}};
+    sheet->popoverPresentationController().permittedArrowDirections = UIPopoverArrowDirection::none;
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     sheet->completionWithItemsHandler = [this, weakSelf](const std::string&, bool completed) {
         if (!completed || !weakSelf.lock())
