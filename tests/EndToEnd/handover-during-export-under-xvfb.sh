@@ -20,22 +20,8 @@ require_tools xvfb-run dbus-run-session xdotool ffmpeg
 loaded_count() { grep -c "Finished setting up audio player" "$log"; }
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
 
-# Clicks through the export menu to a standard-quality 44.1 kHz MP3 and waits until it renders.
-begin_export() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
-    failure="the export button did not open the export menu"
-  elif ! { click 640 163; within 5 quality_menu_shown; }; then
-    failure="\"Export as MP3\" did not ask for the quality"
-  elif ! { click 640 409; within 5 sample_rate_menu_shown; }; then
-    failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
-  elif ! { click 640 387; within 10 log_has "Start generating output"; }; then
-    failure="the export did not start rendering"
-  fi
-  [ -z "$failure" ]
-}
-
 first_run() {
-  if ! wait_for_main_screen || ! begin_export; then
+  if ! wait_for_main_screen || ! export_standard_mp3 "Start generating output" 10; then
     return 1
   elif ! "$app" "$second" "$third" >>"$log" 2>&1; then
     failure="the second start did not hand its two files over"
@@ -54,7 +40,7 @@ first_run() {
 second_run() {
   if ! within 20 log_has "Finished setting up audio player"; then
     failure="the second run did not reopen the file"
-  elif ! { sleep "$patience"; begin_export; }; then
+  elif ! { sleep "$patience"; export_standard_mp3 "Start generating output" 10; }; then
     return 1
   elif ! window_closed; then
     failure="the window could not be asked to close"

@@ -24,7 +24,7 @@ picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null
 export_reel() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
-  elif ! { click 640 643; within 5 span_screen_shown; }; then
+  elif ! { export_row_clicked Reel; within 5 span_screen_shown; }; then
     failure="\"Export as Reel\" did not open the span screen"
   elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"

@@ -28,7 +28,7 @@ picture_shown() { ! colour_near 478 300 0 0 0 40; }                        # not
 export_video() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
-  elif ! { click 640 687; within 5 picture_screen_shown; }; then
+  elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
     failure="\"Export as Video\" did not open the picture screen"
   elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"

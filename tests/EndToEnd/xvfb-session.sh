@@ -59,18 +59,23 @@ stop_and_report() {
   return 1
 }
 
-# Points of the main screen and of its menus on the 1280x800 display, which the window fills: the
-# export sheet hangs below the window's middle, the menus after it are centred.
+# Points of the main screen and of its centred menus on the 1280x800 display, which the window fills.
 # The steps below read the application's log from $log and leave the reason of a failed step in
 # $failure.
 log_has() { grep -qF "$1" "$log"; }
 tutorial_shown() { white_at 640 246; }                              # the headphones
-export_sheet_shown() { white_at 560 745; }                          # the sheet's Cancel row
+export_sheet_shown() { white_at 560 551; }                          # the sheet's Cancel row
 quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller than the rate menu
 sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
 after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
 video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# The export sheet's rows: "Export as M4A", "… MP3", "… WAV", "… Reel" and "… Video".
+export_row_clicked() {
+  case "$1" in
+    M4A) click 640 331 ;; MP3) click 640 375 ;; WAV) click 640 419 ;; Reel) click 640 463 ;; Video) click 640 507 ;;
+  esac
+}
 # The import screen's card (its colour above the first row), its "Import File" row and its
 # cancel button, centred on the display.
 import_screen_shown() { colour_near 460 200 29 32 39; }
@@ -90,16 +95,17 @@ wait_for_main_screen() {
 }
 
 # Clicks the export button and the menus after it through to a standard-quality 44.1 kHz MP3 and
-# waits until it is written.
+# waits until the log has $1 ("Output: ", the MP3 written, unless given) for at most $2 seconds (40).
 export_standard_mp3() {
+  local awaited="${1:-Output: }" seconds="${2:-40}"
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
-  elif ! { click 640 555; within 5 quality_menu_shown; }; then
+  elif ! { export_row_clicked MP3; within 5 quality_menu_shown; }; then
     failure="\"Export as MP3\" did not ask for the quality"
   elif ! { click 640 409; within 5 sample_rate_menu_shown; }; then
     failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
-  elif ! { click 640 387; within 40 log_has "Output: "; }; then
-    failure="no MP3 was written after \"44.1 Khz\""
+  elif ! { click 640 387; within "$seconds" log_has "$awaited"; }; then
+    failure="the log did not show \"$awaited\" after \"44.1 Khz\""
   fi
   [ -z "$failure" ]
 }
