@@ -90,10 +90,19 @@ void UIViewController::loadView() {
 }
 
 void UIViewController::layoutCallback(bool before) {
-    if (before)
+    if (before) {
         viewWillLayoutSubviews();
-    else
-        viewDidLayoutSubviews();
+        return;
+    }
+    viewDidLayoutSubviews();
+    // The screen this one presents sits in the window beside this view, not in it: laid out
+    // again, this view puts it where its presentation places it now (it follows a window that
+    // changed size, and lays out in turn what it presents). One still moving in or out is placed
+    // when its transition ends.
+    const auto& controller = presented_;
+    if (controller && controller->presenting_ == this && controller->transition_ == Transition::none &&
+        controller->context_ && controller->view_ && controller->view_->superview())
+        controller->view_->setFrame(controller->presentationFrame(*controller->context_));
 }
 
 void UIViewController::sizeCallback(CGSize size) {

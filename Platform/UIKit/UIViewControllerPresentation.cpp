@@ -125,6 +125,9 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
         if (!controller)
             return;
         controller->transition_ = Transition::none;
+        // The window may have changed size while the screen moved in.
+        if (controller->context_ && controller->view_->superview())
+            controller->view_->setFrame(controller->presentationFrame(*controller->context_));
         controller->endAppearanceTransition();
         if (auto context = weakContext.lock(); covers && context) {
             context->endAppearanceTransition();

@@ -5,6 +5,7 @@
 #include "UIKit/Qt/WindowHost.h"
 #include "UIKit/UIScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace UIKit {
@@ -43,12 +44,24 @@ void UIWindow::setBounds(const CGRect& bounds) {
 }
 
 void UIWindow::setFrame(const CGRect& frame) {
-    UIView::setFrame(frame);
+    CGRect allowed = frame;
+    allowed.size.width = std::max(allowed.size.width, minimumSize_.width);
+    allowed.size.height = std::max(allowed.size.height, minimumSize_.height);
+    UIView::setFrame(allowed);
     updateTraits();
     // Shown, the desktop window takes the new size too, and lays the tree out again for it.
     if (host_)
-        host_->resize(static_cast<int>(std::lround(frame.size.width)),
-                      static_cast<int>(std::lround(frame.size.height)));
+        host_->resize(static_cast<int>(std::lround(allowed.size.width)),
+                      static_cast<int>(std::lround(allowed.size.height)));
+}
+
+void UIWindow::setMinimumSize(CGSize size) {
+    minimumSize_ = {std::max<CGFloat>(0, size.width), std::max<CGFloat>(0, size.height)};
+    if (host_)
+        host_->setMinimumSize(minimumSize_);
+    const CGRect current = frame();
+    if (current.size.width < minimumSize_.width || current.size.height < minimumSize_.height)
+        setFrame(current);
 }
 
 void UIWindow::setScreenScale(CGFloat scale) {

@@ -25,6 +25,10 @@ public:
     void setUserInterfaceStyle(UIUserInterfaceStyle style);
     void setBounds(const CGRect& bounds) override;
     void setFrame(const CGRect& frame) override;
+    // The smallest size the window takes: setFrame() grows a smaller frame to it, and shown, the
+    // desktop window cannot be made smaller. Zero (the default) leaves the size free.
+    void setMinimumSize(CGSize size);
+    CGSize minimumSize() const { return minimumSize_; }
     CGFloat screenScale() const { return traits_.displayScale; }
     void setScreenScale(CGFloat scale);
 
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<GestureArena> arena_;
     std::unique_ptr<Host> host_;
     std::string title_;
+    CGSize minimumSize_;
 };
 
 } // namespace UIKit

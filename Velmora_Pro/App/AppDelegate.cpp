@@ -13,6 +13,7 @@
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportWork.h"
+#include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Settings/Config.h"
 
@@ -145,6 +146,7 @@ void AppDelegate::loadMainWindow() {
     if (!launchScreen)
         return;
     window = std::make_shared<UIKit::UIWindow>();
+    window->setMinimumSize(MainScreenStyle::minimumWindowSize);
     window->setTitle(Config::appName());
     UIViewController::setRootViewController(*window, launchScreen);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "UIKit/Geometry.h"
 #include "UIKit/UIColor.h"
 
-// The main screen's colours.
+// The main screen's colours, and the smallest window it stays usable in.
 namespace VelmoraPro::MainScreenStyle {
+
+// Every screen keeps its controls whole and apart down to this size; the window goes no smaller.
+inline constexpr UIKit::CGSize minimumWindowSize{800, 700};
 
 inline UIKit::UIColor backgroundColor() {
     return UIKit::UIColor::hex(0x0D111C);

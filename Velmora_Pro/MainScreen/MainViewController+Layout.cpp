@@ -16,6 +16,10 @@ namespace VelmoraPro {
 
 namespace {
 
+// The height the cards need for the equaliser's band strips to stay whole and apart with its
+// frequency drawer open.
+constexpr CGFloat editorCardHeight = 340;
+
 std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, const UIColor& color,
                                NSTextAlignment alignment = NSTextAlignment::left) {
     auto l = std::make_shared<UILabel>(CGRect{});
@@ -197,30 +201,38 @@ void MainViewController::viewDidLayoutSubviews() {
     const CGFloat columnWidth = wide ? std::min<CGFloat>(W - 2 * margin, 760) : W - 2 * margin;
     const CGFloat columnX = (W - columnWidth) / 2;
 
-    const CGFloat top = wide ? 24 : 16, barHeight = 48;
+    const CGFloat top = 16, barHeight = 48;
     menuButton->setFrame({{margin - 4, top}, {barHeight, barHeight}});
     exportButton->setFrame({{W - margin + 4 - barHeight, top}, {barHeight, barHeight}});
     restartButton->setFrame({{W - margin + 4 - 2 * barHeight - 4, top}, {barHeight, barHeight}});
     songLabel->setFrame({{margin + barHeight + 8, top}, {W - 2 * margin - 3 * barHeight - 20, barHeight}});
 
     const CGFloat toolbarHeight = toolbarHeightConstraint ? toolbarHeightConstraint->constant() : 190;
-    const CGFloat toolbarY = H - toolbarHeight - (wide ? 28 : 14);
+    const CGFloat toolbarY = H - toolbarHeight - (wide ? 20 : 14);
     toolbar->setFrame({{columnX, toolbarY}, {columnWidth, toolbarHeight}});
-    const CGFloat waveHeight = wide ? 120 : 84;
-    const CGFloat waveY = toolbarY - waveHeight - 10;
-    waveFormBar->setFrame({{columnX, waveY}, {columnWidth, waveHeight}});
-    plot->setFrame(CGRect{{12, 10}, {columnWidth - 24, waveHeight - 20}});
-    const CGFloat effectsHeight = 56, effectsY = waveY - effectsHeight - 10;
-    const CGFloat effectWidth = (columnWidth - 20) / 3;
+    // A short wide window gives the waveform's height to the cards, whose editor needs it most.
+    const CGFloat waveHeight = wide ? std::clamp<CGFloat>(H - 720, 64, 120) : 84;
+    const CGFloat gap = 10, effectsHeight = 56;
+    const CGFloat cardsY = top + barHeight + 8;
+    const CGFloat separateRowsCardsHeight = toolbarY - 2 * gap - waveHeight - effectsHeight - 8 - cardsY;
+    // Shorter still, the effects move into the waveform's row at its right.
+    const bool effectsBesideWaveform = wide && separateRowsCardsHeight < editorCardHeight;
+    const CGFloat waveY = toolbarY - waveHeight - gap;
+    const CGFloat effectWidth = effectsBesideWaveform ? 110 : (columnWidth - 2 * gap) / 3;
+    const CGFloat waveWidth = effectsBesideWaveform ? columnWidth - 3 * (effectWidth + gap) : columnWidth;
+    const CGFloat effectsX = effectsBesideWaveform ? columnX + waveWidth + gap : columnX;
+    const CGFloat effectsY = effectsBesideWaveform ? waveY : waveY - effectsHeight - gap;
+    const CGFloat effectHeight = effectsBesideWaveform ? waveHeight : effectsHeight;
+    waveFormBar->setFrame({{columnX, waveY}, {waveWidth, waveHeight}});
+    plot->setFrame(CGRect{{12, 10}, {waveWidth - 24, waveHeight - 20}});
     UIButton* effects[] = {presetReverbButton.get(), customReverbButton.get(), customDelayButton.get()};
     UIImageView* indicators[] = {presetReverbImage.get(), customReverbImage.get(), customDelayImage.get()};
     for (int i = 0; i < 3; ++i) {
         effects[i]->setFrame(
-            {{columnX + CGFloat(i) * (effectWidth + 10), effectsY}, {effectWidth, effectsHeight}});
+            {{effectsX + CGFloat(i) * (effectWidth + gap), effectsY}, {effectWidth, effectHeight}});
         indicators[i]->setFrame({{effectWidth - 18, 8}, {10, 10}});
     }
 
-    const CGFloat cardsY = top + barHeight + 8;
     const CGRect cards{{0, cardsY}, {W, std::max<CGFloat>(0, effectsY - 8 - cardsY)}};
     mainScrollView->setFrame(cards);
     bgScrollView->setFrame(cards);
@@ -229,8 +241,10 @@ void MainViewController::viewDidLayoutSubviews() {
     previousButton->setFrame({{0, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
     nextButton->setFrame({{W - 36, cards.origin.y + cards.size.height / 2 - 30}, {36, 60}});
 
-    const CGFloat hintWidth = std::min<CGFloat>(columnWidth, 420);
-    importTutorialView->setFrame({{(W - hintWidth) / 2, waveY + waveHeight / 2 - 34}, {hintWidth, 68}});
+    // The hint stands in the waveform's place while no file is loaded.
+    const CGFloat hintWidth = std::min<CGFloat>(waveWidth, 420);
+    importTutorialView->setFrame(
+        {{columnX + (waveWidth - hintWidth) / 2, waveY + waveHeight / 2 - 34}, {hintWidth, 68}});
     importTutorialView->viewWithTag(1)->setFrame({{16, 0}, {hintWidth - 32, 68}});
 
     // Transport rows inside the toolbar.

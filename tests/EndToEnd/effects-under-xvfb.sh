@@ -20,9 +20,9 @@ require_tools xvfb-run dbus-run-session xdotool ffmpeg
 # (the cards are centred on the 1280x800 display), and the log line its effect writes when it
 # goes on.
 editors=(
-  "preset-reverb 383 414 864 267 884 267 Activating preset reverb"
-  "custom-reverb 640 414 894 202 914 202 Activating custom reverb"
-  "delay 897 414 824 202 844 202 Starting delay with updated settings"
+  "preset-reverb 383 462 864 267 884 267 Activating preset reverb"
+  "custom-reverb 640 462 894 202 914 202 Activating custom reverb"
+  "delay 897 462 824 202 844 202 Starting delay with updated settings"
 )
 editor_closed() { ! white_at "$1" "$2" && ! white_at "$3" "$4"; }
 

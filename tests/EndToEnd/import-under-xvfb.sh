@@ -25,10 +25,10 @@ dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 # Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
 # build) comes a while after it shows.
 dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
-hint_clicked() { click 640 512; }
+hint_clicked() { click 640 540; }
 import_clicked() { click 1176 48; }
 # The waveform, in the main screen's blue, across the middle of its bar.
-waveform_shown() { colour_near 640 512 50 123 246 || colour_near 560 512 50 123 246; }
+waveform_shown() { colour_near 640 540 50 123 246 || colour_near 560 540 50 123 246; }
 
 # Clicks with "$1" and succeeds when the import screen and, from its "Import File", the dialog
 # open; then cancels both, or types FILE into the dialog when "$2" is "open" and waits for the

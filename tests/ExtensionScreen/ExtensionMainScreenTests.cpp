@@ -251,6 +251,26 @@ TEST_F(ExtensionMainScreen, TooSmallAWindowShowsTheMessageInPlaceOfThePages) {
     }
 }
 
+TEST_F(ExtensionMainScreen, EveryBandButtonShowsItsWholeFrequencyDownToTheNarrowestWindow) {
+    for (const CGFloat width : {300.0, 420.0, 640.0}) {
+        window->setFrame({0, 0, width, 380});
+        window->layoutIfNeeded();
+        host(AUv3FilterParam::selectedFilter, 0);
+        window->layoutIfNeeded();
+        for (OVBasePackage::OVSliderView* strip : editor().allSliders) {
+            const UILabel& title = strip->button->titleLabel();
+            ASSERT_FALSE(title.text().empty());
+            TextStyle drawn;
+            drawn.font = title.fittedFont();
+            EXPECT_TRUE(textFitsWidth(title.attributedText(), drawn, title.bounds().width()))
+                << width << " points wide: \"" << title.text() << "\" overprints its button";
+            const CGRect inButton = title.convertRectToView(title.bounds(), strip->button);
+            EXPECT_GE(inButton.minX(), 0) << width << ": " << title.text();
+            EXPECT_LE(inButton.maxX(), strip->button->bounds().width()) << width << ": " << title.text();
+        }
+    }
+}
+
 TEST_F(ExtensionMainScreen, Screenshots) {
     const auto folder = TestSupport::screenshotFolder();
     const struct {

@@ -115,6 +115,71 @@ TEST_F(ControllerTest, SheetOnATabletIsACentredCard) {
     EXPECT_FALSE(rootController->view().isHidden());
 }
 
+// A view that records the sizes it was laid out at.
+class SizeRecordingController : public UIViewController {
+public:
+    void viewDidLayoutSubviews() override { laidOutAt.push_back(view().bounds().size); }
+    std::vector<CGSize> laidOutAt;
+};
+
+TEST_F(ControllerTest, EveryPresentedScreenFollowsTheWindowWhenItChangesSize) {
+    auto rootController = installRoot();
+    auto cover = std::make_shared<SizeRecordingController>();
+    rootController->present(cover, false);
+    // A child that presents over its own part of the cover, and an alert-like screen over all.
+    auto child = std::make_shared<SizeRecordingController>();
+    child->definesPresentationContext = true;
+    cover->addChild(child);
+    cover->view().addSubview(child->viewPointer());
+    child->view().setFrame({10, 20, 200, 100});
+    auto overChild = std::make_shared<SizeRecordingController>();
+    overChild->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+    child->present(overChild, false);
+    auto overAll = std::make_shared<SizeRecordingController>();
+    overAll->modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
+    cover->present(overAll, true);
+    // The window changes size while the last screen still moves in.
+    window->setFrame({0, 0, 1000, 700});
+    child->view().setFrame({30, 40, 500, 300});
+    window->layoutIfNeeded();
+    TestSupport::advance(UIViewController::transitionDuration * 2);
+    window->layoutIfNeeded();
+
+    const CGRect whole{0, 0, 1000, 700};
+    EXPECT_EQ(cover->view().frame(), whole);
+    EXPECT_EQ(overAll->view().frame(), whole);
+    EXPECT_EQ(overChild->view().frame(), (CGRect{30, 40, 500, 300}));
+    ASSERT_FALSE(cover->laidOutAt.empty());
+    EXPECT_EQ(cover->laidOutAt.back(), whole.size);
+    ASSERT_FALSE(overAll->laidOutAt.empty());
+    EXPECT_EQ(overAll->laidOutAt.back(), whole.size);
+
+    // Smaller again, with every screen at rest.
+    window->setFrame({0, 0, 500, 400});
+    window->layoutIfNeeded();
+    EXPECT_EQ(cover->view().frame(), (CGRect{0, 0, 500, 400}));
+    EXPECT_EQ(overAll->view().frame(), (CGRect{0, 0, 500, 400}));
+    EXPECT_EQ(overAll->laidOutAt.back(), (CGSize{500, 400}));
+}
+
+TEST_F(ControllerTest, AWindowNeverTakesASizeBelowItsMinimum) {
+    window->setMinimumSize({640, 480});
+    EXPECT_EQ(window->bounds().size, (CGSize{640, 480})) << "a smaller window grows to its minimum";
+    const struct {
+        CGSize asked, taken;
+    } cases[] = {{{300, 200}, {640, 480}},
+                 {{900, 200}, {900, 480}},
+                 {{500, 900}, {640, 900}},
+                 {{1280, 800}, {1280, 800}}};
+    auto rootController = installRoot();
+    for (const auto& c : cases) {
+        window->setFrame({{0, 0}, c.asked});
+        window->layoutIfNeeded();
+        EXPECT_EQ(window->bounds().size, c.taken) << c.asked.width << "x" << c.asked.height;
+        EXPECT_EQ(rootController->view().bounds().size, c.taken);
+    }
+}
+
 TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing) {
     enum class Phase { presenting, dismissing };
     for (const Phase phase : {Phase::presenting, Phase::dismissing}) {

@@ -11,6 +11,7 @@
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
+#include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -113,6 +114,23 @@ TEST_F(AppStartup, LaunchScreenRoutesByWhetherTheOnboardingWasShown) {
         ASSERT_TRUE(std::dynamic_pointer_cast<LaunchViewController>(launchScreen()));
         EXPECT_EQ(onboarding() != nullptr, !shown);
         EXPECT_EQ(mainScreen() != nullptr, shown);
+    }
+}
+
+TEST_F(AppStartup, TheMainScreenFillsTheWindowAtEverySizeDownToTheWindowsMinimum) {
+    launch(true);
+    auto& window = *delegate->window;
+    ASSERT_TRUE(mainScreen());
+    const struct {
+        UIKit::CGSize asked, taken;
+    } cases[] = {{{1500, 900}, {1500, 900}},
+                 {{400, 300}, MainScreenStyle::minimumWindowSize},
+                 {{1280, 800}, {1280, 800}}};
+    for (const auto& c : cases) {
+        window.setFrame({{0, 0}, c.asked});
+        window.layoutIfNeeded();
+        EXPECT_EQ(window.bounds().size, c.taken);
+        EXPECT_EQ(mainScreen()->view().frame(), window.bounds()) << c.asked.width << "x" << c.asked.height;
     }
 }
 

@@ -22,9 +22,9 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace UIKit {
 
@@ -79,7 +79,7 @@ struct UIWindow::Host::Widget : QWidget {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_AcceptTouchEvents);
         setFocusPolicy(Qt::StrongFocus);
-        setMinimumSize(200, 150);
+        applyMinimumSize(window.minimumSize());
         setAcceptDrops(true);
         const CGRect b = window.bounds();
         resize(static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height)));
@@ -99,6 +99,12 @@ struct UIWindow::Host::Widget : QWidget {
         });
     }
     ~Widget() override { window.layer().setDisplayObserver(nullptr); }
+
+    // The window's own minimum, and never less than a size at which a window still shows something.
+    void applyMinimumSize(CGSize size) {
+        setMinimumSize(std::max(200, static_cast<int>(std::ceil(size.width))),
+                       std::max(150, static_cast<int>(std::ceil(size.height))));
+    }
 
     void syncScale() {
         const double dpr = devicePixelRatioF();
@@ -390,6 +396,10 @@ void UIWindow::Host::enterParent() {
 void UIWindow::Host::resize(int width, int height) {
     if (widget->width() != width || widget->height() != height)
         widget->resize(width, height);
+}
+
+void UIWindow::Host::setMinimumSize(CGSize size) {
+    widget->applyMinimumSize(size);
 }
 
 std::uintptr_t UIWindow::Host::nativeWindow() const {

@@ -20,6 +20,7 @@ struct UIWindow::Host {
     bool embed(std::uintptr_t parent);
     std::uintptr_t nativeWindow() const;
     void resize(int width, int height);
+    void setMinimumSize(CGSize size);
     void update();
     void setTitle(const std::string& title);
 

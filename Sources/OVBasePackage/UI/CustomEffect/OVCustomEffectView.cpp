@@ -140,6 +140,18 @@ void OVCustomEffectView::setActivatedSlider(int band) {
         openDrawer();
 }
 
+void OVCustomEffectView::layoutSubviews() {
+    const bool sideBySide = bounds().size.width >= sideBySideDrawerWidth;
+    const auto& wanted = sideBySide ? drawerArrangements_.sideBySide : drawerArrangements_.stacked;
+    if (!wanted.empty() && !wanted.front()->isActive()) {
+        // Deactivate first, so that the two arrangements never hold at once.
+        NSLayoutConstraint::deactivate(sideBySide ? drawerArrangements_.stacked
+                                                  : drawerArrangements_.sideBySide);
+        NSLayoutConstraint::activate(wanted);
+    }
+    PinnedBaseView::layoutSubviews();
+}
+
 void OVCustomEffectView::animateLayout() {
     setNeedsLayout();
     UIView::animate(layoutAnimationDuration, [this] { layoutIfNeeded(); });

@@ -106,6 +106,15 @@ public:
     bool gestureRecognizerShouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer,
                                              const UIKit::UITouch& touch) override;
 
+    // The drawer's rows one above the other, or side by side from this editor width on.
+    static constexpr UIKit::CGFloat sideBySideDrawerWidth = 640;
+    struct DrawerArrangements {
+        std::vector<UIKit::ConstraintRef> stacked, sideBySide;
+    };
+
+protected:
+    void layoutSubviews() override;
+
 private:
     friend struct OVCustomEffectViewNib;
 
@@ -130,6 +139,7 @@ private:
     UIKit::UIGestureRecognizer* backgroundTap_ = nullptr;
     // Holds the drawer open, active exactly while drawerBottomConstraint is not.
     UIKit::ConstraintRef drawerOpenConstraint_;
+    DrawerArrangements drawerArrangements_;
     int activatedSlider_ = -1;
 };
 

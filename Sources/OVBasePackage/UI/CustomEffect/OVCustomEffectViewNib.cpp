@@ -19,7 +19,10 @@ namespace {
 // Sizes of the card, in points.
 constexpr CGFloat cardInset = 12;
 constexpr CGFloat buttonWidth = 64, buttonHeight = 28, buttonSpacing = 8, topRow = 16;
-constexpr CGFloat drawerHeight = 96, drawerRowHeight = 30;
+constexpr CGFloat drawerRowHeight = 30, drawerPadding = 18;
+// The drawer's two rows one above the other, or side by side (on a wide editor, where the strips
+// keep the height they need to stay apart).
+constexpr CGFloat stackedDrawerHeight = 96, sideBySideDrawerHeight = 50;
 // The picture covers the top of the card; the panel rises over it when zoomed.
 constexpr CGFloat imageShare = 0.30, defaultPanelShare = 0.70, zoomedPanelTop = 56;
 
@@ -28,6 +31,7 @@ class EditorContent : public UIView {
 public:
     OVCustomEffectViewOutlets outlets;
     ConstraintRef drawerOpenConstraint;
+    OVCustomEffectView::DrawerArrangements drawerArrangements;
     std::shared_ptr<UITapGestureRecognizer> backgroundTap, frequencyLabelTap;
 };
 
@@ -61,14 +65,16 @@ std::shared_ptr<UIView> roundedBox(const UIColor& fill, const UIColor& border, C
     return box;
 }
 
-// One row of the drawer: a caption, a read-out box and a slider, at `top` in the drawer.
+// One row of the drawer: a caption, a read-out box and a slider. Where the row sits in the drawer
+// is up to the arrangement (see buildDrawer).
 struct DrawerRow {
+    UILabel* caption;
     UIView* box;
     UILabel* value;
     OVScrollViewSlider* slider;
 };
 
-DrawerRow drawerRow(UIView& drawer, const std::string& caption, CGFloat top, const UIColor& boxBorder,
+DrawerRow drawerRow(UIView& drawer, const std::string& caption, const UIColor& boxBorder,
                     std::vector<ConstraintRef>& layout) {
     auto* captionLabel = place(drawer, label(UIFont::systemFont(10, UIFont::Weight::semibold),
                                              CustomEffectStyle::secondaryText(), NSTextAlignment::left));
@@ -80,20 +86,17 @@ DrawerRow drawerRow(UIView& drawer, const std::string& caption, CGFloat top, con
     slider->setMinimumTrackTintColor(CustomEffectStyle::accent());
     slider->setMaximumTrackTintColor(CustomEffectStyle::track());
 
-    layout.push_back(captionLabel->leadingAnchor().constraintEqualTo(drawer.leadingAnchor(), 18));
     layout.push_back(captionLabel->widthAnchor().constraintEqualToConstant(40));
     layout.push_back(captionLabel->centerYAnchor().constraintEqualTo(box->centerYAnchor()));
     layout.push_back(captionLabel->heightAnchor().constraintEqualToConstant(drawerRowHeight));
     layout.push_back(box->leadingAnchor().constraintEqualTo(captionLabel->trailingAnchor()));
-    layout.push_back(box->topAnchor().constraintEqualTo(drawer.topAnchor(), top));
     layout.push_back(fixed(box->widthAnchor(), drawer, 112));
     layout.push_back(fixed(box->heightAnchor(), drawer, drawerRowHeight));
     value->pinEdges(*box);
     layout.push_back(slider->leadingAnchor().constraintEqualTo(box->trailingAnchor(), 18));
-    layout.push_back(slider->trailingAnchor().constraintEqualTo(drawer.trailingAnchor(), -18));
     layout.push_back(slider->centerYAnchor().constraintEqualTo(box->centerYAnchor()));
     layout.push_back(slider->heightAnchor().constraintEqualToConstant(drawerRowHeight));
-    return {box, value, slider};
+    return {captionLabel, box, value, slider};
 }
 
 void buildButtons(EditorContent& content, UIView& card, std::vector<ConstraintRef>& layout) {
@@ -170,15 +173,34 @@ void buildDrawer(EditorContent& content, UIView& panel, std::vector<ConstraintRe
 
     layout.push_back(drawer->leadingAnchor().constraintEqualTo(panel.leadingAnchor()));
     layout.push_back(drawer->trailingAnchor().constraintEqualTo(panel.trailingAnchor()));
-    layout.push_back(fixed(drawer->heightAnchor(), panel, drawerHeight));
     // Closed: the drawer hangs just below the panel, which clips it. Open: it rests on the panel's bottom.
     content.outlets.drawerBottomConstraint = drawer->topAnchor().constraintEqualTo(panel.bottomAnchor());
     layout.push_back(content.outlets.drawerBottomConstraint);
     content.drawerOpenConstraint = drawer->bottomAnchor().constraintEqualTo(panel.bottomAnchor());
 
-    const DrawerRow frequency = drawerRow(*drawer, "FREQ", 13, CustomEffectStyle::accent(), layout);
-    const DrawerRow q =
-        drawerRow(*drawer, "Q", 13 + drawerRowHeight + 10, CustomEffectStyle::track(), layout);
+    const DrawerRow frequency = drawerRow(*drawer, "FREQ", CustomEffectStyle::accent(), layout);
+    const DrawerRow q = drawerRow(*drawer, "Q", CustomEffectStyle::track(), layout);
+    const CGFloat rowGap = 10, stackedTop = (stackedDrawerHeight - 2 * drawerRowHeight - rowGap) / 2;
+    const CGFloat sideBySideTop = (sideBySideDrawerHeight - drawerRowHeight) / 2;
+    content.drawerArrangements.stacked = {
+        fixed(drawer->heightAnchor(), panel, stackedDrawerHeight),
+        frequency.caption->leadingAnchor().constraintEqualTo(drawer->leadingAnchor(), drawerPadding),
+        frequency.box->topAnchor().constraintEqualTo(drawer->topAnchor(), stackedTop),
+        frequency.slider->trailingAnchor().constraintEqualTo(drawer->trailingAnchor(), -drawerPadding),
+        q.caption->leadingAnchor().constraintEqualTo(drawer->leadingAnchor(), drawerPadding),
+        q.box->topAnchor().constraintEqualTo(frequency.box->bottomAnchor(), rowGap),
+        q.slider->trailingAnchor().constraintEqualTo(drawer->trailingAnchor(), -drawerPadding)};
+    content.drawerArrangements.sideBySide = {
+        fixed(drawer->heightAnchor(), panel, sideBySideDrawerHeight),
+        frequency.caption->leadingAnchor().constraintEqualTo(drawer->leadingAnchor(), drawerPadding),
+        frequency.box->topAnchor().constraintEqualTo(drawer->topAnchor(), sideBySideTop),
+        frequency.slider->trailingAnchor().constraintEqualTo(drawer->centerXAnchor(), -drawerPadding),
+        q.caption->leadingAnchor().constraintEqualTo(drawer->centerXAnchor(), drawerPadding),
+        q.box->topAnchor().constraintEqualTo(drawer->topAnchor(), sideBySideTop),
+        q.slider->trailingAnchor().constraintEqualTo(drawer->trailingAnchor(), -drawerPadding)};
+    for (const auto& constraint : content.drawerArrangements.stacked)
+        layout.push_back(constraint);
+
     frequency.value->setUserInteractionEnabled(true);
     content.frequencyLabelTap = std::make_shared<UITapGestureRecognizer>();
     frequency.value->addGestureRecognizer(content.frequencyLabelTap);
@@ -253,6 +275,7 @@ void OVCustomEffectViewNib::connect(UIResponder& owner, const std::vector<std::s
     auto& content = dynamic_cast<EditorContent&>(*objects.front());
     static_cast<OVCustomEffectViewOutlets&>(editor) = content.outlets;
     editor.drawerOpenConstraint_ = content.drawerOpenConstraint;
+    editor.drawerArrangements_ = content.drawerArrangements;
 
     using E = OVCustomEffectView;
     editor.resetButton->addTarget(&editor, sendTo(editor, [](E& e) { e.resetTapped(); }),

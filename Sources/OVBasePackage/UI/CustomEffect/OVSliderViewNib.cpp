@@ -42,6 +42,9 @@ std::vector<std::shared_ptr<UIView>> build() {
     slider->setMaximumTrackTintColor(CustomEffectStyle::track());
     auto* button = place(c, std::make_shared<UIButton>());
     button->titleLabel().setFont(UIFont::monospacedDigitSystemFont(13, UIFont::Weight::semibold));
+    // A five-digit frequency on a narrow strip shrinks to fit its button.
+    button->titleLabel().adjustsFontSizeToFitWidth = true;
+    button->titleLabel().minimumScaleFactor = 0.5;
     button->setTitleColor(CustomEffectStyle::text());
     button->setTitleColor(CustomEffectStyle::accent(), UIControlStateHighlighted);
     auto* q = place(c, readout(11, CustomEffectStyle::secondaryText()));
