@@ -265,8 +265,9 @@ TEST_F(ExtensionMainScreen, EveryBandButtonShowsItsWholeFrequencyDownToTheNarrow
             EXPECT_TRUE(textFitsWidth(title.attributedText(), drawn, title.bounds().width()))
                 << width << " points wide: \"" << title.text() << "\" overprints its button";
             const CGRect inButton = title.convertRectToView(title.bounds(), strip->button);
-            EXPECT_GE(inButton.minX(), 0) << width << ": " << title.text();
-            EXPECT_LE(inButton.maxX(), strip->button->bounds().width()) << width << ": " << title.text();
+            // Clear of the button's border.
+            EXPECT_GE(inButton.minX(), 2) << width << ": " << title.text();
+            EXPECT_LE(inButton.maxX(), strip->button->bounds().width() - 2) << width << ": " << title.text();
         }
     }
 }

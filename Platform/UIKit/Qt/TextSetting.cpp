@@ -133,11 +133,18 @@ CGSize measureText(const NSAttributedString& text, const TextStyle& style, CGFlo
     return lay(layout, set, style, maxWidth > 0 ? maxWidth : kUnbounded).size;
 }
 
+// The same test as drawing's: a line whose natural width passes `width` is cut (its measured size
+// is rounded up, so comparing that would let a cut text pass).
 bool textFitsWidth(const NSAttributedString& text, const TextStyle& style, CGFloat width) {
+    if (text.empty()) {
+        return true;
+    }
     TextStyle oneLine = style;
     oneLine.numberOfLines = 1;
-    oneLine.lineBreakMode = NSLineBreakMode::byClipping;
-    return measureText(text, oneLine, 0).width <= std::ceil(width);
+    oneLine.lineBreakMode = NSLineBreakMode::byTruncatingTail;
+    const SetText set = prepare(text, oneLine, UITraitCollection{});
+    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
+    return !lay(layout, set, oneLine, width > 0 ? width : 0).truncated;
 }
 
 void CGContext::drawText(const NSAttributedString& text, const TextStyle& style, const CGRect& rect) {

@@ -12,6 +12,9 @@ namespace OVBasePackage {
 
 namespace {
 
+// The room between a band button's title and its border.
+constexpr CGFloat titleInset = 3;
+
 // The nib's top-level view, carrying the objects the owner's outlets point to.
 class StripContent : public UIView {
 public:
@@ -42,7 +45,8 @@ std::vector<std::shared_ptr<UIView>> build() {
     slider->setMaximumTrackTintColor(CustomEffectStyle::track());
     auto* button = place(c, std::make_shared<UIButton>());
     button->titleLabel().setFont(UIFont::monospacedDigitSystemFont(13, UIFont::Weight::semibold));
-    // A five-digit frequency on a narrow strip shrinks to fit its button.
+    // A five-digit frequency on a narrow strip shrinks to fit inside its button's border.
+    button->contentEdgeInsets = {0, titleInset, 0, titleInset};
     button->titleLabel().adjustsFontSizeToFitWidth = true;
     button->titleLabel().minimumScaleFactor = 0.5;
     button->setTitleColor(CustomEffectStyle::text());
