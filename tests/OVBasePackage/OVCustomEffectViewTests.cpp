@@ -122,7 +122,8 @@ protected:
     }
     bool drawerIsOpen() const {
         const CGRect drawer = editor->drawer->frame();
-        return drawer.size.height > 80 &&
+        // Its rows side by side on this wide card, one above the other on a narrow one.
+        return drawer.size.height > 40 &&
                std::abs(drawer.maxY() - editor->drawer->superview()->bounds().size.height) < 0.5;
     }
     bool drawerIsOutOfSight() const {
@@ -203,6 +204,44 @@ TEST_F(OVCustomEffectViewTest, TappingABandButtonSelectsItAndLoadsTheDrawerTappi
     EXPECT_EQ(editor->frequencySlider->minimumValue(), 1000);
     EXPECT_EQ(editor->frequencySlider->value(), 7000);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(OVCustomEffectViewTest, TheDrawersRowsLieSideBySideOnAWideEditorAndStackedOnANarrowOne) {
+    const struct {
+        CGFloat width;
+        bool sideBySide;
+    } cases[] = {{390, false},
+                 {OVCustomEffectView::sideBySideDrawerWidth - 1, false},
+                 {OVCustomEffectView::sideBySideDrawerWidth, true},
+                 {1920, true}};
+    select(2);
+    for (const auto& c : cases) {
+        window->setFrame({0, 0, c.width, cardHeight});
+        window->layoutIfNeeded();
+        const auto inDrawer = [&](const UIView& v) {
+            return v.convertRectToView(v.bounds(), editor->drawer);
+        };
+        const CGRect frequencyBox = inDrawer(*editor->fqBox), qBox = inDrawer(*editor->qLabel->superview());
+        const CGRect frequencySlider = inDrawer(*editor->frequencySlider),
+                     qSlider = inDrawer(*editor->qSlider);
+        EXPECT_EQ(frequencyBox.minY() == qBox.minY(), c.sideBySide) << c.width;
+        if (c.sideBySide)
+            EXPECT_LT(frequencySlider.maxX(), qBox.minX()) << c.width;
+        else
+            EXPECT_GE(qBox.minY(), frequencyBox.maxY()) << c.width;
+        const CGRect drawer = editor->drawer->bounds();
+        for (const CGRect& part : {frequencyBox, qBox, frequencySlider, qSlider}) {
+            EXPECT_GE(part.minX(), drawer.minX()) << c.width;
+            EXPECT_LE(part.maxX(), drawer.maxX()) << c.width;
+            EXPECT_GE(part.minY(), drawer.minY()) << c.width;
+            EXPECT_LE(part.maxY(), drawer.maxY()) << c.width;
+            EXPECT_GT(part.width(), 40) << c.width;
+        }
+        EXPECT_TRUE(drawerIsOpen()) << c.width;
+        // The strips end where the drawer begins.
+        const CGRect stripFrame = strip(0).convertRectToView(strip(0).bounds(), editor->drawer->superview());
+        EXPECT_NEAR(stripFrame.maxY(), editor->drawer->frame().minY(), 0.5) << c.width;
+    }
 }
 
 TEST_F(OVCustomEffectViewTest, GainSlidersAndSwitchesReportTheirBand) {
