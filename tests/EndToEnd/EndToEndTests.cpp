@@ -238,6 +238,25 @@ TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExpo
         << "the song and its tail";
 }
 
+// The window made smaller with xdotool: the export button follows into its new corner and still
+// opens the export menu.
+TEST(EndToEnd, AResizedWindowKeepsItsExportButtonInsideAndWorking) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Resized.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 3 sine 220 gain -6").status,
+              0);
+    const auto run = runCommand(
+        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/resize-under-xvfb.sh") + " " +
+        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto shown = scratch / "run/resized.png";
+    ASSERT_TRUE(fs::is_regular_file(shown));
+    fs::copy_file(shown, TestSupport::screenshotFolder() / "end-to-end-resized-export-menu.png",
+                  fs::copy_options::overwrite_existing);
+}
+
 TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Effects.wav";
