@@ -382,14 +382,17 @@ void MainViewController::showResetDialog(std::optional<URL> restoring) {
 }
 
 void MainViewController::presentCloseAlert(const std::string& title, const std::string& message,
-                                           std::function<void()> onClose) {
+                                           uint64_t generation,
+                                           std::function<void(MainViewController&)> onClose) {
     auto alert =
         UIAlertController::make(Foundation::NSLocalizedString(title), Foundation::NSLocalizedString(message),
                                 UIAlertControllerStyle::alert);
+    const auto weak = weakSelf();
     alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel,
-                                         [onClose = std::move(onClose)](UIAlertAction&) {
-                                             if (onClose)
-                                                 onClose();
+                                         [weak, generation, onClose = std::move(onClose)](UIAlertAction&) {
+                                             auto self = weak.lock();
+                                             if (self && onClose && self->loadGeneration_ == generation)
+                                                 onClose(*self);
                                          }));
     present(alert, true);
 }

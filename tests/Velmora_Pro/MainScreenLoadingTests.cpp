@@ -166,6 +166,31 @@ TEST(MainScreenLoading, AFailedLoadLeavesNothingOfAFileBehind) {
     }
 }
 
+// Two files handed over at once, the first one bad: its late alert, closed after the second file
+// has loaded, leaves the second file loaded and its controls working.
+TEST(MainScreenLoading, ClosingALateAlertAboutAnOlderLoadLeavesTheNewerFileLoaded) {
+    MainScreenFixture f;
+    f.show();
+    const auto path = f.rig.folder / "notes.wav";
+    std::ofstream(path) << "these are words, not sound";
+    f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
+    f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
+    f.finishLoading();
+    ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    auto alert = f.alert();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->title, "Processing failed");
+    choose(*alert, "Close");
+    TestSupport::advance(1.0);
+
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "good.wav");
+    EXPECT_TRUE(f.views().showsLabel("good.wav"));
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 1.0);
+    EXPECT_TRUE(f.views().toolbar().isUserInteractionEnabled());
+    EXPECT_FALSE(f.views().waveform().points().empty());
+}
+
 TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {
     MainScreenFixture f;
     f.show();
