@@ -52,6 +52,7 @@ void MainViewController::fileChanged() {
         maxLeftGain = maxRightGain = automaticGainMaximum;
         loadingFile_ = false;
         stopPlayback();
+        setCardsActive(false);
         setToolbarActive(false);
         clearFileViews();
         return;

@@ -84,7 +84,7 @@ void MainViewController::viewDidLoad() {
     minVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeLow, 40));
     maxVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeHigh, 40));
 
-    mainScrollView->setAlpha(0.5);
+    mainScrollView->setAlpha(dimmedPagesAlpha);
     toolbar->setAlpha(0);
     toolbarHeightConstraint->setConstant(190);
 
@@ -183,7 +183,7 @@ void MainViewController::showWorkButtons() {
 }
 
 void MainViewController::setCardsActive(bool active) {
-    mainScrollView->setAlpha(active ? 1 : 0.5);
+    mainScrollView->setAlpha(active ? 1 : dimmedPagesAlpha);
     mainScrollView->setUserInteractionEnabled(active);
 }
 
