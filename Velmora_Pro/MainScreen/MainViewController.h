@@ -156,6 +156,8 @@ private:
     void togglePlayPause();
     void startProgressTimer();
     void updateProgress();
+    // The level meter reads the engine while playing and shows nothing otherwise.
+    void updateMeter();
     void updatePlayPauseButton();
     // The desktop's screensaver is held off while a file loads or plays.
     void updateIdleTimer();
