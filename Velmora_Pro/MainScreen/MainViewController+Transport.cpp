@@ -31,9 +31,7 @@ std::string percentText(float gain) {
 } // namespace
 
 bool MainViewController::isPlaying() const {
-    // A player just started counts as playing before its first samples have been rendered.
-    const auto status = audioEngine_->playerStatus();
-    return status == AudioGraph::PlayerStatus::playing || status == AudioGraph::PlayerStatus::scheduling;
+    return audioEngine_->isPlaying();
 }
 
 void MainViewController::togglePlayPause() {

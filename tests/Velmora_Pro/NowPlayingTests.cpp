@@ -104,3 +104,33 @@ TEST_F(NowPlaying, PositionChangesSeekAndResumeOnlyWhilePlaying) {
     EXPECT_EQ(relayed.back().second, 2.5);
     engine->stop();
 }
+
+// The status is published the moment playback starts or is moved, before the player has rendered
+// its first block: a play (as the space key does it) and twenty seeks while playing each leave the
+// desktop's controls showing "playing" at rate 1 from where the seek went, and a pause "paused".
+TEST_F(NowPlaying, PlayAndSeekPublishPlayingBeforeThePlayerHasRendered) {
+    load(30);
+    OVAudioOverseeer::shared();
+    const auto state = [] { return MPNowPlayingInfoCenter::defaultCenter().playbackState(); };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        engine->play();
+        OVAudioOverseeer::refreshNowPlaying();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::playing);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 1);
+
+        const double target = 1.0 + cycle;
+        commands().changePlaybackPositionCommand.send(MPRemoteCommandEvent{target});
+        TestSupport::runUntilIdle();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::playing);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 1);
+        EXPECT_NEAR(shown().elapsedPlaybackTime, target, 1e-6);
+
+        EngineTestRig::pull(*engine, 0.05);
+        commands().togglePlayPauseCommand.send({});
+        TestSupport::runUntilIdle();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::paused);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 0);
+    }
+    engine->stop();
+}
