@@ -46,7 +46,7 @@ asked_to_quit() { log_has "asking whether to quit"; }
 question_quit_clicked() { click 708 448; }
 
 second_run() {
-  if ! within 30 loaded_after_set "$(basename "$file")"; then
+  if ! within "$startup" loaded_after_set "$(basename "$file")"; then
     failure="the second run did not load the file it was given"
   elif ! { sleep "$patience"; export_standard_mp3 "Start generating output" 10; }; then
     return 1
@@ -70,7 +70,7 @@ second_run() {
 }
 
 third_run() {
-  if ! within 20 log_has "Finished setting up audio player"; then
+  if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the third start did not reopen the file"
   else
     sleep "$patience" # the controls fade in
