@@ -3,6 +3,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "UIKit/DesktopClipboard.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 
@@ -47,6 +48,10 @@ bool SiblingHandOff::writePasteboard(const Foundation::Data& bytes) const {
     return UIPasteboard::general().setItems(SiblingHandOffWire::pasteboardItems(bytes, app_.typeIdentifier));
 }
 
+void SiblingHandOff::offerOnDesktopClipboard(const std::string& path) {
+    Foundation::DispatchQueue::main().async([path] { DesktopClipboard::setFiles({path}); });
+}
+
 void SiblingHandOff::presentMissingFileAlert(UIViewController& presenter) {
     presentCloseAlert(presenter, "Something went wrong", "The file you try to share does not exist.");
 }
@@ -79,7 +84,10 @@ bool SoundHandOff::addSoundFromPath(const std::string& path, const std::string& 
         presentMissingFileAlert(*presenter);
         return false;
     }
-    return addSoundFromData(readFile(path), name, presenter);
+    const auto bytes = readFile(path);
+    if (bytes)
+        offerOnDesktopClipboard(path);
+    return addSoundFromData(bytes, name, presenter);
 }
 
 bool SoundHandOff::addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name,
@@ -108,7 +116,10 @@ bool VideoHandOff::addVideoFromPath(const std::string& path, const std::string& 
         Foundation::DispatchQueue::main().async([presenter] { presentMissingFileAlert(*presenter); });
         return false;
     }
-    return addVideoFromData(readFile(path), name, presenter);
+    const auto bytes = readFile(path);
+    if (bytes)
+        offerOnDesktopClipboard(path);
+    return addVideoFromData(bytes, name, presenter);
 }
 
 bool VideoHandOff::addVideoFromData(const std::optional<Foundation::Data>& bytes, const std::string& name,

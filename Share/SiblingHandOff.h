@@ -15,8 +15,8 @@ namespace Share {
 // Hands a finished file to a sibling application: its bytes go onto the general pasteboard as
 // typed items of at most 5 MiB, then the sibling is opened through its URL scheme with the file's
 // name as the query. Without the sibling, the user is offered its web page; the file stays on the
-// pasteboard either way. Failures show alerts on the presenter; the results only say whether the
-// hand-off went out.
+// pasteboard either way, and a file handed over from its path is on the desktop's clipboard too. Failures
+// show alerts on the presenter; the results only say whether the hand-off went out.
 class SiblingHandOff {
 public:
     const SiblingApp& app() const { return app_; }
@@ -34,6 +34,9 @@ protected:
     static std::optional<Foundation::Data> readFile(const std::string& path);
     // Replaces the general pasteboard's items with the file's; false when it could not be written.
     bool writePasteboard(const Foundation::Data& bytes) const;
+    // Puts the file itself on the desktop's clipboard as well (on the main queue), so that the
+    // prompts' "can now be pasted in other apps" holds for every program. Any thread.
+    static void offerOnDesktopClipboard(const std::string& path);
     static void presentMissingFileAlert(UIKit::UIViewController& presenter);
     static void presentNoBytesAlert(UIKit::UIViewController& presenter);
     // The alert "Get …" with "Cancel" and "Check it out!", which opens the sibling's web page.

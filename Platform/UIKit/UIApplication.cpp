@@ -2,6 +2,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "UIKit/EventLoop.h"
 #include "UIKit/ExternalProgram.h"
 #include "UIKit/LaunchArgument.h"
 #include "UIKit/UIWindow.h"
@@ -145,6 +146,15 @@ void UIApplication::terminate() {
     if (delegate)
         delegate->applicationWillTerminate(*this);
     setIdleTimerDisabled(false); // nothing holds the screensaver off past the end
+}
+
+void UIApplication::quit() {
+    EventLoop::quit(0);
+}
+
+bool WindowEvents::shouldClose(UIWindow&) {
+    auto& application = UIApplication::shared();
+    return !application.delegate || application.delegate->applicationShouldTerminate(application);
 }
 
 void WindowEvents::didMinimize(UIWindow&) {

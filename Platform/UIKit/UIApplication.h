@@ -29,6 +29,9 @@ public:
     virtual void applicationDidBecomeActive(UIApplication&) {}
     virtual void applicationWillResignActive(UIApplication&) {}
     virtual void applicationDidEnterBackground(UIApplication&) {}
+    // Asked when the user closes the window: false keeps the application running (the delegate
+    // may ask the user first and call UIApplication::quit() once they agree).
+    virtual bool applicationShouldTerminate(UIApplication&) { return true; }
     virtual void applicationWillTerminate(UIApplication&) {}
     // A URL (or a file, as a file URL) the application is asked to open; answers whether it did.
     virtual bool openURL(UIApplication&, const Foundation::URL&) { return false; }
@@ -66,6 +69,8 @@ public:
     void enterBackground();
     void enterForeground();
     void terminate();
+    // Ends the event loop, as closing the window does; the application then terminates.
+    void quit();
     // Hands arguments (URLs, or paths taken as file URLs) to the delegate, each as an opened URL.
     void openArguments(const std::vector<std::string>& arguments);
 

@@ -6,6 +6,7 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
+#include "UIKit/UIAlertController.h"
 #include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UIWindow.h"
@@ -35,6 +36,14 @@ std::shared_ptr<UIViewController> presentedBy(const UIViewController& controller
         if (auto presented = child->presentedViewController())
             return presented;
     return nullptr;
+}
+
+// The controller at the end of the window's presentation chain: the one a new alert goes over.
+std::shared_ptr<UIViewController> frontmostController(const UIKit::UIWindow& window) {
+    auto controller = UIViewController::rootViewController(window);
+    while (controller && controller->presentedViewController())
+        controller = controller->presentedViewController();
+    return controller;
 }
 
 } // namespace
@@ -72,6 +81,30 @@ void AppDelegate::applicationWillEnterForeground(UIKit::UIApplication& applicati
 
 void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) {
     application.applicationIconBadgeNumber = 0;
+}
+
+bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) {
+    if (!ExportWork::isAnyRunning() || !window)
+        return true;
+    auto front = frontmostController(*window);
+    if (!front)
+        return true;
+    const auto title = Foundation::NSLocalizedString(exportUnderWayTitle);
+    if (front->title == title && std::dynamic_pointer_cast<UIKit::UIAlertController>(front))
+        return false; // already asked
+    auto question = UIKit::UIAlertController::make(
+        title, Foundation::NSLocalizedString("Quit now and the export is cancelled: nothing of it is saved."),
+        UIKit::UIAlertControllerStyle::alert);
+    question->addAction(UIKit::UIAlertAction::make(Foundation::NSLocalizedString("Cancel"),
+                                                   UIKit::UIAlertActionStyle::cancel));
+    question->addAction(UIKit::UIAlertAction::make(
+        Foundation::NSLocalizedString("Quit"), UIKit::UIAlertActionStyle::destructive, [&application](auto&) {
+            NSLog("Quitting in the middle of an export: the export is cancelled");
+            application.quit();
+        }));
+    NSLog("The window was closed in the middle of an export: asking whether to quit");
+    front->present(question, true);
+    return false;
 }
 
 void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {

@@ -36,6 +36,9 @@ public:
                             const UIKit::UIApplicationLaunchOptions& options) override;
     void applicationWillEnterForeground(UIKit::UIApplication& application) override;
     void applicationDidBecomeActive(UIKit::UIApplication& application) override;
+    // While an export runs, asks before quitting (an alert over the window): Cancel keeps the export
+    // going, Quit ends the application, which cancels the export.
+    bool applicationShouldTerminate(UIKit::UIApplication& application) override;
     // An export still running is stopped, and the exit waits until it has let go.
     void applicationWillTerminate(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.
@@ -51,6 +54,8 @@ public:
     void loadCloudServices();
     // The name (type "plist") of the cloud services' configuration resource in the main bundle.
     static constexpr const char* cloudServicesConfigurationName = "CloudServices-Info";
+
+    static constexpr const char* exportUnderWayTitle = "An export is under way";
 
     static constexpr int lastHandOverAttempt = 7;
     static constexpr double handOverRetryInterval = 0.2;

@@ -117,6 +117,8 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
             case Mp3EncodingOutcome::savingFailed:
                 showMp3Failure(*self, "Failed to save MP3");
                 break;
+            case Mp3EncodingOutcome::cancelled:
+                break; // the application is quitting
             }
         });
     });

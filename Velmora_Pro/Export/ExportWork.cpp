@@ -48,6 +48,12 @@ bool isCancelled() {
     return innermost->id_ <= r.lastCancelled;
 }
 
+bool isAnyRunning() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.running > 0;
+}
+
 void cancelAndWait() {
     auto& r = registry();
     std::unique_lock lock(r.mutex);

@@ -25,6 +25,9 @@ private:
 // none).
 bool isCancelled();
 
+// Whether some piece of export work runs now.
+bool isAnyRunning();
+
 // Asks every piece of work that runs now to stop and returns once none runs. Work started later is
 // not affected. Main thread, at the application's exit.
 void cancelAndWait();

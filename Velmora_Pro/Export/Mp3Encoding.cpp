@@ -4,6 +4,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/UUID.h"
 #include "OVBasePackage/Export/OVMP3Converter.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,10 @@ Mp3EncodingOutcome encodeMp3(const Mp3EncodingJob& job) {
     if (!OVBasePackage::OVMP3Converter().convert(job.inputIntermediate, job.outputIntermediate,
                                                  job.sampleRate, job.channels, job.bitRate))
         return Mp3EncodingOutcome::encodingFailed;
+    if (ExportWork::isCancelled()) {
+        removeIfPresent(job.outputIntermediate);
+        return Mp3EncodingOutcome::cancelled;
+    }
     return replaceItem(job.outputIntermediate, job.result) ? Mp3EncodingOutcome::saved
                                                            : Mp3EncodingOutcome::savingFailed;
 }

@@ -17,11 +17,12 @@ struct Mp3EncodingJob {
     int32_t bitRate; // kbit/s
 };
 
-enum class Mp3EncodingOutcome { saved, encodingFailed, savingFailed };
+enum class Mp3EncodingOutcome { saved, encodingFailed, savingFailed, cancelled };
 
 // Clears the staging names, copies the render to the input name, encodes it and puts the MP3 in
 // place of any older result of that name in one rename, so a failed export never costs the user
-// the earlier file. Blocks; any thread, one job at a time.
+// the earlier file. Work the application's exit cancelled saves nothing. Blocks; any thread, one
+// job at a time.
 Mp3EncodingOutcome encodeMp3(const Mp3EncodingJob& job);
 
 } // namespace VelmoraPro

@@ -52,6 +52,7 @@ void MainViewController::fileChanged() {
         maxLeftGain = maxRightGain = automaticGainMaximum;
         loadingFile_ = false;
         stopPlayback();
+        setCardsActive(false);
         setToolbarActive(false);
         clearFileViews();
         return;
@@ -84,9 +85,10 @@ void MainViewController::fileChanged() {
     }
     selectedAudioFile_.reset(); // the controls stay as they are until the alert is closed
     const auto weak = weakSelf();
-    Foundation::DispatchQueue::main().async([weak] {
+    const auto generation = loadGeneration_;
+    Foundation::DispatchQueue::main().async([weak, generation] {
         if (auto self = weak.lock())
-            self->showLoadingFailedAlert();
+            self->showLoadingFailedAlert(generation);
     });
 }
 
@@ -144,9 +146,10 @@ void MainViewController::processAudioFile() {
     if (!analysisFile || !valid || shouldCancelLoading) {
         clearWorkFolder();
         setSelectedAudioFile(std::nullopt);
-        Foundation::DispatchQueue::main().async([weak] {
+        const auto failedGeneration = loadGeneration_;
+        Foundation::DispatchQueue::main().async([weak, failedGeneration] {
             if (auto self = weak.lock())
-                self->showProcessingFailedAlert();
+                self->showProcessingFailedAlert(failedGeneration);
         });
         return;
     }
@@ -287,14 +290,11 @@ void MainViewController::setupPlayer(std::function<void()> completion) {
 
 void MainViewController::constructPlayer(std::function<void()> completion) {
     const auto weak = weakSelf();
-    const auto clearSelection = [weak] {
-        if (auto self = weak.lock())
-            self->setSelectedAudioFile(std::nullopt);
-    };
+    const auto clearSelection = [](MainViewController& self) { self.setSelectedAudioFile(std::nullopt); };
     if (!selectedAudioFile_) {
         presentCloseAlert("Could not create Audio Player",
                           "Somehow the audio file could not be found. Please try to reload your audio file.",
-                          clearSelection);
+                          loadGeneration_, clearSelection);
         return;
     }
     auto& engine = *audioEngine_;
@@ -316,7 +316,7 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
         return;
     }
     presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player",
-                      playerNotStartedMessage, clearSelection);
+                      playerNotStartedMessage, loadGeneration_, clearSelection);
     updatePlayPauseButton();
     if (completion)
         completion();
@@ -371,22 +371,16 @@ void MainViewController::showWaveform() {
     updateProgress();
 }
 
-void MainViewController::showLoadingFailedAlert() {
+void MainViewController::showLoadingFailedAlert(uint64_t generation) {
     ov_hideLoadingOverlay(*this, true);
-    const auto weak = weakSelf();
-    presentCloseAlert("Loading File Failed", unsupportedFormatMessage, [weak] {
-        if (auto self = weak.lock())
-            self->audioProcessingCompleted(false);
-    });
+    presentCloseAlert("Loading File Failed", unsupportedFormatMessage, generation,
+                      [](MainViewController& self) { self.audioProcessingCompleted(false); });
 }
 
-void MainViewController::showProcessingFailedAlert() {
+void MainViewController::showProcessingFailedAlert(uint64_t generation) {
     ov_hideLoadingOverlay(*this, true);
-    const auto weak = weakSelf();
-    presentCloseAlert("Processing failed", unsupportedFormatMessage, [weak] {
-        if (auto self = weak.lock())
-            self->audioProcessingCompleted(false);
-    });
+    presentCloseAlert("Processing failed", unsupportedFormatMessage, generation,
+                      [](MainViewController& self) { self.audioProcessingCompleted(false); });
 }
 
 } // namespace VelmoraPro

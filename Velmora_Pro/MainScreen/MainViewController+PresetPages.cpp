@@ -358,7 +358,7 @@ void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
         audioEngine_->activateFilter(Filter(), 1);
         activeFilterIndex = NSNotFound;
         UIView::animate(compareFadeDuration, [this] {
-            mainScrollView->setAlpha(0.5);
+            mainScrollView->setAlpha(dimmedPagesAlpha);
             mainScrollView->setUserInteractionEnabled(false);
         });
     } else if (state == UIGestureRecognizerState::ended || state == UIGestureRecognizerState::cancelled) {

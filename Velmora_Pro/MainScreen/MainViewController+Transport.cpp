@@ -31,9 +31,7 @@ std::string percentText(float gain) {
 } // namespace
 
 bool MainViewController::isPlaying() const {
-    // A player just started counts as playing before its first samples have been rendered.
-    const auto status = audioEngine_->playerStatus();
-    return status == AudioGraph::PlayerStatus::playing || status == AudioGraph::PlayerStatus::scheduling;
+    return audioEngine_->isPlaying();
 }
 
 void MainViewController::togglePlayPause() {
@@ -62,6 +60,7 @@ void MainViewController::updatePlayPauseButton() {
     const bool playing = isPlaying();
     playPauseButton->setImage(MainScreenIcons::image(playing ? MainScreenIcons::pause : MainScreenIcons::play,
                                                      size > 0 ? size : 48));
+    updateMeter();
     OVAudioOverseeer::refreshNowPlaying();
     updateIdleTimer();
 }
@@ -85,10 +84,16 @@ void MainViewController::playerDidFinish() {
     OVAudioOverseeer::refreshNowPlaying();
 }
 
+void MainViewController::updateMeter() {
+    // The tap keeps its last reading once the player stops feeding it.
+    const bool playing = isPlaying();
+    volumeMeter->setLeftVolume(playing ? audioEngine_->leftAmplitude() : 0);
+    volumeMeter->setRightVolume(playing ? audioEngine_->rightAmplitude() : 0);
+}
+
 void MainViewController::updateProgress() {
+    updateMeter();
     auto& engine = *audioEngine_;
-    volumeMeter->setLeftVolume(engine.leftAmplitude());
-    volumeMeter->setRightVolume(engine.rightAmplitude());
     // The player keeps the last file it played; with no file selected it has nothing to show.
     if (!engine.player || !engine.isLoaded || !selectedAudioFile_)
         return;

@@ -84,7 +84,7 @@ void MainViewController::viewDidLoad() {
     minVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeLow, 40));
     maxVolumeImage->setImage(MainScreenIcons::image(MainScreenIcons::volumeHigh, 40));
 
-    mainScrollView->setAlpha(0.5);
+    mainScrollView->setAlpha(dimmedPagesAlpha);
     toolbar->setAlpha(0);
     toolbarHeightConstraint->setConstant(190);
 
@@ -183,7 +183,7 @@ void MainViewController::showWorkButtons() {
 }
 
 void MainViewController::setCardsActive(bool active) {
-    mainScrollView->setAlpha(active ? 1 : 0.5);
+    mainScrollView->setAlpha(active ? 1 : dimmedPagesAlpha);
     mainScrollView->setUserInteractionEnabled(active);
 }
 
@@ -382,14 +382,17 @@ void MainViewController::showResetDialog(std::optional<URL> restoring) {
 }
 
 void MainViewController::presentCloseAlert(const std::string& title, const std::string& message,
-                                           std::function<void()> onClose) {
+                                           uint64_t generation,
+                                           std::function<void(MainViewController&)> onClose) {
     auto alert =
         UIAlertController::make(Foundation::NSLocalizedString(title), Foundation::NSLocalizedString(message),
                                 UIAlertControllerStyle::alert);
+    const auto weak = weakSelf();
     alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel,
-                                         [onClose = std::move(onClose)](UIAlertAction&) {
-                                             if (onClose)
-                                                 onClose();
+                                         [weak, generation, onClose = std::move(onClose)](UIAlertAction&) {
+                                             auto self = weak.lock();
+                                             if (self && onClose && self->loadGeneration_ == generation)
+                                                 onClose(*self);
                                          }));
     present(alert, true);
 }

@@ -93,8 +93,10 @@ private:
     void updateEffectIndicators();
     void checkAudiobusState();
     void showResetDialog(std::optional<Foundation::URL> restoring);
-    void presentCloseAlert(const std::string& title, const std::string& message,
-                           std::function<void()> onClose);
+    // An alert about the load `generation`: closing it runs `onClose` only while no newer load
+    // has begun, so an alert that comes late never undoes the file loaded after it.
+    void presentCloseAlert(const std::string& title, const std::string& message, uint64_t generation,
+                           std::function<void(MainViewController&)> onClose);
 
     // Loading. Every assignment of the selected file runs the file-change step (a load or the
     // no-file state), also when the same value is assigned again.
@@ -113,8 +115,8 @@ private:
     void playerSetupFinished();
     void applyOptimalGains();
     void showWaveform();
-    void showLoadingFailedAlert();
-    void showProcessingFailedAlert();
+    void showLoadingFailedAlert(uint64_t generation);
+    void showProcessingFailedAlert(uint64_t generation);
     void fadeControls(bool fileSelected);
     void setCardsActive(bool active);
     void setToolbarActive(bool active);
@@ -154,6 +156,8 @@ private:
     void togglePlayPause();
     void startProgressTimer();
     void updateProgress();
+    // The level meter reads the engine while playing and shows nothing otherwise.
+    void updateMeter();
     void updatePlayPauseButton();
     // The desktop's screensaver is held off while a file loads or plays.
     void updateIdleTimer();

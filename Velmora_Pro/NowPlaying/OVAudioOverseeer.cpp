@@ -20,10 +20,6 @@ std::shared_ptr<OVAudioEngine> currentEngine() {
     return engineSource() ? engineSource()() : nullptr;
 }
 
-bool isPlaying(const OVAudioEngine& engine) {
-    return engine.playerStatus() == AudioGraph::PlayerStatus::playing;
-}
-
 } // namespace
 
 OVAudioOverseeer& OVAudioOverseeer::shared() {
@@ -50,7 +46,7 @@ OVAudioOverseeer::OVAudioOverseeer() {
 void OVAudioOverseeer::playPauseTapped() {
     Foundation::NSLog("Overseeer: PlayPause Tapped");
     if (auto engine = currentEngine()) {
-        if (isPlaying(*engine)) {
+        if (engine->isPlaying()) {
             engine->pause();
         } else {
             engine->play();
@@ -63,7 +59,7 @@ void OVAudioOverseeer::playPauseTapped() {
 void OVAudioOverseeer::playheadChanged(double position) {
     Foundation::NSLog("Overseeer: Playhead changed");
     if (auto engine = currentEngine()) {
-        const bool wasPlaying = isPlaying(*engine);
+        const bool wasPlaying = engine->isPlaying();
         if (wasPlaying) {
             engine->stop();
         }
@@ -91,7 +87,7 @@ void OVAudioOverseeer::refreshNowPlaying() {
         if (engine->player && engine->player->isLoaded()) {
             info.title = engine->player->url().lastPathComponent();
         }
-        info.isPlaying = isPlaying(*engine);
+        info.isPlaying = engine->isPlaying();
         info.playbackTime =
             info.isPlaying && engine->player ? engine->player->currentTime() : engine->playbackTime.load();
         info.duration = engine->duration();

@@ -99,9 +99,11 @@ void ParallaxViewController::willRotate(double duration) {
     UIView::animate(duration * 0.5, [this] { mainScrollView->setAlpha(0); });
     auto self = std::static_pointer_cast<ParallaxViewController>(shared_from_this());
     Foundation::DispatchQueue::main().asyncAfter(duration, [self, page, duration] {
-        self->mainScrollView->setContentOffset(
-            {self->mainScrollView->bounds().size.width * static_cast<CGFloat>(page), 0}, false);
-        UIView::animate(duration * 0.5, [&self] { self->mainScrollView->setAlpha(1); });
+        auto& pages = *self->mainScrollView;
+        pages.setContentOffset({pages.bounds().size.width * static_cast<CGFloat>(page), 0}, false);
+        // Pages that take no touches come back dimmed.
+        const CGFloat alpha = pages.isUserInteractionEnabled() ? 1 : dimmedPagesAlpha;
+        UIView::animate(duration * 0.5, [&pages, alpha] { pages.setAlpha(alpha); });
     });
 }
 

@@ -41,6 +41,8 @@ public:
     // turns in `rotationDuration`.
     virtual void willRotate(double duration);
     static constexpr double rotationDuration = 0.3;
+    // The opacity of pages that take no touches (no file to work on, or a comparison held down).
+    static constexpr UIKit::CGFloat dimmedPagesAlpha = 0.5;
     void viewWillTransition(UIKit::CGSize size) override;
     bool becomeFirstResponder() override;
     bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer,

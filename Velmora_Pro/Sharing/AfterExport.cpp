@@ -5,6 +5,7 @@
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Published/OVPublishedPresentation.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "UIKit/UIAlertController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
@@ -27,8 +28,12 @@ const std::vector<OVPublishedButtonConfig> videoButtons{
     OVPublishedButtonConfig::share,      OVPublishedButtonConfig::transcribeFromVideo};
 
 // Playback stopped and the export counted: what comes before either after-export screen. The
-// screen's close handler holds the main screen weakly.
+// screen's close handler holds the main screen weakly. An alert still open over the main screen
+// (whether to quit while the export ran) has nothing left to ask once the export is done: it goes,
+// so the export's own screen can come.
 std::function<void()> handOver(MainViewController& screen) {
+    if (std::dynamic_pointer_cast<UIKit::UIAlertController>(screen.presentedViewController()))
+        screen.dismiss(false);
     screen.audioEngine().stop();
     OVConfig::incrementFragmentsFixed();
     return restoreAfterPublishing(std::static_pointer_cast<MainViewController>(screen.shared_from_this()));

@@ -295,10 +295,10 @@ TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne
 } // namespace
 
 // Two files handed over at once while an export renders: the export keeps the whole song and the
-// last file is loaded after it; a window closed in the middle of the next export ends the
-// application cleanly, and the next start shows the reopened file with working import and export
-// buttons.
-TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportEndsCleanly) {
+// last file is loaded after it; a window closed in the middle of the next export asks first, and
+// Quit ends the application cleanly with nothing of that export saved (the first export's MP3
+// stays whole); the next start shows the reopened file with working import and export buttons.
+TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportAsksAndEndsCleanly) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Long.wav", second = scratch / "Second.wav", third = scratch / "Third.wav";
     const double songSeconds = 600;
@@ -321,7 +321,12 @@ TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportEn
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
 
-    const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Long_Velmora.mp3";
+    const auto documents = scratch / "run/home/Documents/Velmora Pro";
+    const auto mp3 = documents / "Long_Velmora.mp3";
+    std::vector<std::string> saved;
+    for (const auto& entry : fs::directory_iterator(documents))
+        saved.push_back(entry.path().filename().string());
+    EXPECT_EQ(saved, std::vector<std::string>{"Long_Velmora.mp3"}) << "no file of the export quit midway";
     ASSERT_TRUE(fs::is_regular_file(mp3));
     EXPECT_GE(std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()), songSeconds + 1);
     // Loud to its end: nothing of the song went silent when the files arrived.

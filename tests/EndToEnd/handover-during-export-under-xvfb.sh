@@ -2,9 +2,10 @@
 # Starts the application on a virtual display with FILE (a long one) and exports it as a
 # standard-quality 44.1 kHz MP3 through the menus; while the render runs, a second start hands
 # SECOND and THIRD over at once. The export must finish with the whole song, and THIRD be loaded
-# after it. The application is started again (it reopens THIRD), an export is begun and the window
-# is closed in the middle of it: the application must end cleanly. At a third start the reopened
-# file must show the import and export buttons, each opening its screen or menu.
+# after it. The application is started again with FILE, an export of it is begun and the window is
+# closed in the middle of it: the application must ask first, and Quit end it cleanly, with no MP3
+# of that export left (the unit tests follow Cancel). At a third start the reopened file must show
+# the import and export buttons, each opening its screen or menu.
 #   handover-during-export-under-xvfb.sh APP CLOSE-WINDOW FILE SECOND THIRD SCREENSHOT SCRATCH
 # The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
@@ -37,20 +38,33 @@ first_run() {
   [ -z "$failure" ]
 }
 
+# Whether the file named $1 was set and finished loading after that.
+loaded_after_set() { sed -n "/New Audio File Set: .*$1/,\$p" "$log" | grep -q "Finished setting up audio player"; }
+quit_question_shown() { white_at 515 400; }             # the alert's left margin
+asked_to_quit() { log_has "asking whether to quit"; }
+# The question's "Quit", the right one of its two buttons, in the alert centred on the display.
+question_quit_clicked() { click 708 448; }
+
 second_run() {
-  if ! within "$startup" log_has "Finished setting up audio player"; then
-    failure="the second run did not reopen the file"
+  if ! within "$startup" loaded_after_set "$(basename "$file")"; then
+    failure="the second run did not load the file it was given"
   elif ! { sleep "$patience"; export_standard_mp3 "Start generating output" 10; }; then
     return 1
-  elif ! window_closed; then
-    failure="the window could not be asked to close"
-  elif ! within 15 eval '! kill -0 "$pid" 2>/dev/null'; then
-    failure="the application did not end after its window was closed in the middle of an export"
+  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then
+    failure="closed in the middle of an export, the application did not ask whether to quit"
+  elif ! kill -0 "$pid" 2>/dev/null; then
+    failure="the application ended before the question was answered"
+  elif ! { screenshot "${screenshot%.png}-question.png"; question_quit_clicked; within 15 eval '! kill -0 "$pid" 2>/dev/null'; }; then
+    failure="after Quit the application did not end"
   else
     wait "$pid"
     local status=$?
     pid=""
-    [ "$status" = 0 ] || failure="closed in the middle of an export, the application ended with status $status"
+    if [ "$status" != 0 ]; then
+      failure="quit in the middle of an export, the application ended with status $status"
+    elif ! log_has "Quitting in the middle of an export" || log_has "Output: "; then
+      failure="the export was not cancelled by Quit"
+    fi
   fi
   [ -z "$failure" ]
 }
@@ -80,7 +94,7 @@ inside() {
   first_run
   stop_and_report "$pid" "$failure" "$log" || return 1
   log="$scratch/second.log"
-  "$app" >"$log" 2>&1 &
+  "$app" "$file" >"$log" 2>&1 &
   pid=$!
   second_run
   if [ -n "$failure" ]; then

@@ -333,6 +333,29 @@ TEST_F(AudioPublishedTest, SaveToFilesCopiesTheFileThenConfirmsAndAsksForAReview
     EXPECT_EQ(alert->actions()[0]->style(), UIAlertActionStyle::cancel);
 }
 
+// On the desktop the file dialog takes the focus from the window, which gets it back only after
+// the dialog has closed: the review is asked for all the same, but not from a minimised window.
+TEST_F(AudioPublishedTest, SaveToFilesAsksForAReviewWhileTheDialogStillHoldsTheFocus) {
+    const auto chosen = rig.folder / "Chosen";
+    std::filesystem::create_directories(chosen);
+    FileDialogs::setResponder([&](const FileDialogRequest&) {
+        UIApplication::shared().resignActive();
+        return FileDialogAnswer{chosen};
+    });
+    auto screen = present(applicationButtons);
+    tapButton(*screen->buttons[0]);
+    advance(1);
+    EXPECT_EQ(completionText(*screen), "Your File is Saved!");
+    EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
+
+    UIApplication::shared().enterBackground();
+    screen->saveToDisk();
+    advance(1);
+    EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u) << "no review asked while minimised";
+    UIApplication::shared().enterForeground();
+    UIApplication::shared().becomeActive();
+}
+
 TEST_F(AudioPublishedTest, ACompletedShareConfirmsAndACancelledOneDoesNothing) {
     auto screen = present(applicationButtons);
     tapButton(*screen->buttons[1]);

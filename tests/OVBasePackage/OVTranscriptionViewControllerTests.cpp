@@ -213,6 +213,7 @@ TEST_F(TranscriptionScreenTest, CopyAndShareHandOnTheShownText) {
     screen->transcriptionText->setText("first take");
     screen->copyTapped();
     EXPECT_EQ(UIPasteboard::general().string(), "first take");
+    EXPECT_EQ(DesktopClipboard::text(), "first take") << "what other programs paste";
     EXPECT_EQ(completionText(), "Transcription was Copied!");
     advance(2);
     EXPECT_EQ(completionText(), "") << "the overlay has gone";

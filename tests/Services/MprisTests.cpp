@@ -1,6 +1,7 @@
 #include "Services/MediaPlayer/MPNowPlayingInfoCenter.h"
 #include "Services/MediaPlayer/MPRemoteCommandCenter.h"
 #include "Services/MediaPlayer/RemoteControlEvents.h"
+#include "support/RunWhileServing.h"
 #include "support/TestRuntime.h"
 
 #include <QCoreApplication>
@@ -8,15 +9,14 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <string>
 
 #include <signal.h>
 
 using namespace Services;
+using TestSupport::runWhileServing;
 
 namespace {
 
@@ -57,26 +57,6 @@ bool startPrivateSessionBus() {
 }
 
 // Runs a command on another thread while this thread serves the session bus; gives its output.
-std::string runWhileServing(const std::string& command) {
-    auto output = std::async(std::launch::async, [command] {
-        std::string text;
-        if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-            std::array<char, 256> chunk{};
-            while (fgets(chunk.data(), chunk.size(), pipe)) {
-                text += chunk.data();
-            }
-            pclose(pipe);
-        }
-        return text;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (output.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < deadline) {
-        application().processEvents(QEventLoop::AllEvents, 10);
-    }
-    return output.get();
-}
-
 class MediaControls : public testing::Test {
 protected:
     void SetUp() override {

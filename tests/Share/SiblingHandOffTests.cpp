@@ -2,6 +2,7 @@
 #include "Foundation/Log.h"
 #include "Share/AudioShare.h"
 #include "Share/SiblingShares.h"
+#include "UIKit/DesktopClipboard.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIViewController.h"
@@ -15,8 +16,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <tuple>
 
 using namespace Share;
 
@@ -159,6 +162,47 @@ TEST_F(SiblingHandOffTest, WithoutTheSiblingTheInstallPromptOffersItsWebPage) {
     prompt->choose(prompt->actions()[1]);
     TestSupport::advance(1);
     EXPECT_EQ(handler.receivedURL(), "https://velmora.app/apps/tavik-remix");
+}
+
+// What the prompts say holds for every program: the file handed over is on the desktop's
+// clipboard as a file URL, for the audio kind and the video kind alike; a missing file leaves the
+// clipboard as it was.
+TEST_F(SiblingHandOffTest, AFileHandedOverCanBePastedFromTheDesktopClipboard) {
+    SchemeHandler handler(scratch.path(), {"https"});
+    const auto audio = writeFile("take.wav", 1000);
+    const auto video = writeFile("clip.m4v", 2000);
+    const std::vector<std::tuple<std::string, fs::path, std::function<void(const fs::path&)>>> kinds{
+        {"Audio", audio,
+         [this](const fs::path& file) {
+             TVRemixShare::sharedInstance().addSoundFromPath(file.string(), file.filename().string(),
+                                                             presenter);
+         }},
+        {"Video", video,
+         [this](const fs::path& file) {
+             PurlowShare::sharedInstance().addVideoFromPath(file.string(), file.filename().string(),
+                                                            presenter);
+         }},
+    };
+    for (const auto& [kind, file, handOver] : kinds) {
+        SCOPED_TRACE(kind);
+        UIKit::DesktopClipboard::setText("before");
+        handOver(file);
+        TestSupport::advance(1);
+        ASSERT_TRUE(alert());
+        EXPECT_EQ(alert()->message().rfind(kind + " was copied and can now be pasted in other apps.", 0), 0u);
+        EXPECT_EQ(UIKit::DesktopClipboard::files(), std::vector<std::string>{file.string()});
+        alert()->choose(alert()->actions()[0]);
+        TestSupport::advance(1);
+
+        UIKit::DesktopClipboard::setText("before");
+        handOver(scratch / "gone.wav");
+        TestSupport::advance(1);
+        EXPECT_EQ(UIKit::DesktopClipboard::text(), "before");
+        EXPECT_TRUE(UIKit::DesktopClipboard::files().empty());
+        ASSERT_TRUE(alert());
+        alert()->choose(alert()->actions()[0]);
+        TestSupport::advance(1);
+    }
 }
 
 TEST_F(SiblingHandOffTest, AMissingFileIsReportedAndLeavesThePasteboardAlone) {

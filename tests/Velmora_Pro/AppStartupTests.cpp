@@ -3,21 +3,27 @@
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "Share/AudioShare.h"
+#include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
+#include "UIKit/WindowEvents.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using namespace OVBasePackage;
 using namespace VelmoraPro;
@@ -260,6 +266,56 @@ TEST_F(AppStartup, UnclaimedUrlsAreAnsweredFalseAndHandNothingOver) {
     TestSupport::advance(2);
     EXPECT_TRUE(mainScreen()->handedOver.empty());
     EXPECT_FALSE(delegate->takePendingImport());
+}
+
+// Closing the window while an export runs asks first: Cancel keeps the export going, Quit ends the
+// application, whose exit stops the export and waits for it.
+TEST_F(AppStartup, ClosingTheWindowDuringAnExportAsksBeforeQuitting) {
+    launch(true);
+    auto& window = *delegate->window;
+    EXPECT_TRUE(UIKit::WindowEvents::shouldClose(window)) << "with no export the window closes at once";
+
+    std::atomic<bool> started{false}, stopped{false};
+    std::thread exportWork([&] {
+        const ExportWork::Running running;
+        started = true;
+        while (!ExportWork::isCancelled())
+            std::this_thread::yield();
+        stopped = true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    const auto question = [this] {
+        return std::dynamic_pointer_cast<UIKit::UIAlertController>(mainScreen()->presentedViewController());
+    };
+    const auto choose = [&](const std::string& title) {
+        for (const auto& action : question()->actions())
+            if (action->title() == title)
+                question()->choose(action);
+        TestSupport::advance(UIViewController::transitionDuration);
+    };
+    const auto quitLines = [this] {
+        return std::count(log.begin(), log.end(),
+                          "Quitting in the middle of an export: the export is cancelled");
+    };
+
+    EXPECT_FALSE(UIKit::WindowEvents::shouldClose(window));
+    ASSERT_TRUE(question());
+    EXPECT_EQ(question()->title, "An export is under way");
+    EXPECT_FALSE(UIKit::WindowEvents::shouldClose(window)) << "a second close while asking";
+    EXPECT_FALSE(question()->presentedViewController()) << "asked once";
+    choose("Cancel");
+    EXPECT_FALSE(question());
+    EXPECT_EQ(quitLines(), 0);
+    EXPECT_FALSE(stopped) << "Cancel keeps the export going";
+
+    EXPECT_FALSE(UIKit::WindowEvents::shouldClose(window));
+    ASSERT_TRUE(question());
+    choose("Quit");
+    EXPECT_EQ(quitLines(), 1);
+    UIKit::UIApplication::shared().terminate(); // what the end of the event loop leads to
+    exportWork.join();
+    EXPECT_TRUE(stopped);
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 #include "Velmora_Pro/Export/ExportWork.h"
+#include "Velmora_Pro/Export/Mp3Encoding.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -384,4 +386,48 @@ TEST(ExportFlow, QuittingStopsARenderInProgressAndWaitsForIt) {
     TestSupport::advance(3.0);
     f.exportWith({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
     EXPECT_EQ(f.logCount("Render complete"), 1u);
+}
+
+// Quitting also reaches an MP3 still being encoded: it saves nothing, and an earlier MP3 of the
+// same name stays as it was.
+TEST(ExportFlow, AnMp3EncodingCancelledByQuittingSavesNothing) {
+    ExportFixture f;
+    f.exportWith({Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    const auto render = Foundation::URL::fileURL(f.temporary("tone_Velmora.wav").string());
+    const auto result = f.documents("tone_Velmora.mp3");
+    ASSERT_TRUE(std::filesystem::exists(render.path()));
+    std::ofstream(result) << "the earlier export";
+
+    std::atomic<bool> started{false};
+    std::optional<Mp3EncodingOutcome> outcome;
+    std::thread encoding([&] {
+        const ExportWork::Running running;
+        started = true;
+        while (!ExportWork::isCancelled())
+            std::this_thread::yield();
+        outcome = encodeMp3({render, ExportFiles::mp3InputIntermediate(render),
+                             ExportFiles::mp3OutputIntermediate(), Foundation::URL::fileURL(result.string()),
+                             44100, 2, 128});
+    });
+    while (!started)
+        std::this_thread::yield();
+    ExportWork::cancelAndWait();
+    encoding.join();
+    EXPECT_EQ(outcome, Mp3EncodingOutcome::cancelled);
+    std::ifstream kept(result);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the earlier export");
+    EXPECT_FALSE(std::filesystem::exists(ExportFiles::mp3OutputIntermediate().path()));
+}
+
+// An alert left open over the main screen while the export ran (the question whether to quit,
+// answered with neither button) gives way to the export's own screen when the export is done.
+TEST(ExportFlow, TheAfterExportScreenComesAlsoWhenAnAlertWasLeftOpen) {
+    ExportFixture f;
+    auto question =
+        UIKit::UIAlertController::make("An export is under way", "", UIKit::UIAlertControllerStyle::alert);
+    question->addAction(UIKit::UIAlertAction::make("Cancel", UIKit::UIAlertActionStyle::cancel));
+    f.screen->present(question, false);
+    f.exportWith({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()));
 }

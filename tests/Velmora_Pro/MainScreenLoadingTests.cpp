@@ -166,6 +166,31 @@ TEST(MainScreenLoading, AFailedLoadLeavesNothingOfAFileBehind) {
     }
 }
 
+// Two files handed over at once, the first one bad: its late alert, closed after the second file
+// has loaded, leaves the second file loaded and its controls working.
+TEST(MainScreenLoading, ClosingALateAlertAboutAnOlderLoadLeavesTheNewerFileLoaded) {
+    MainScreenFixture f;
+    f.show();
+    const auto path = f.rig.folder / "notes.wav";
+    std::ofstream(path) << "these are words, not sound";
+    f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
+    f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
+    f.finishLoading();
+    ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    auto alert = f.alert();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->title, "Processing failed");
+    choose(*alert, "Close");
+    TestSupport::advance(1.0);
+
+    ASSERT_TRUE(f.screen->selectedAudioFile());
+    EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "good.wav");
+    EXPECT_TRUE(f.views().showsLabel("good.wav"));
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 1.0);
+    EXPECT_TRUE(f.views().toolbar().isUserInteractionEnabled());
+    EXPECT_FALSE(f.views().waveform().points().empty());
+}
+
 TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {
     MainScreenFixture f;
     f.show();
@@ -289,6 +314,73 @@ bool importFileRowClicked(MainScreenFixture& f) {
 }
 
 } // namespace
+
+// Whenever no file is loaded the preset cards are dimmed and take no touches; a loaded file
+// brightens them.
+TEST(MainScreenLoading, CardsAreDimmedAndTakeNoTouchesWheneverNoFileIsLoaded) {
+    const auto badFile = [](MainScreenFixture& f) {
+        const auto path = f.rig.folder / "notes.wav";
+        std::ofstream(path) << "these are words, not sound";
+        f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
+        TestSupport::runUntilIdle();
+        TestSupport::advance(0.5);
+    };
+    const auto loadGood = [](MainScreenFixture& f) {
+        f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
+        f.finishLoading();
+    };
+    const std::vector<std::pair<std::string, std::function<void(MainScreenFixture&)>>> states{
+        {"a fresh start", [](MainScreenFixture&) {}},
+        {"a cancelled import",
+         [](MainScreenFixture& f) {
+             UIKit::FileDialogs::setResponder(
+                 [](const UIKit::FileDialogRequest&) { return UIKit::FileDialogAnswer{}; });
+             f.views().importButton().sendActions(UIControlEventTouchUpInside);
+             TestSupport::advance(1.0);
+             ASSERT_TRUE(importScreen(f));
+             ASSERT_TRUE(tapOnScreen(f, *importScreen(f)->cancelButton));
+             UIKit::FileDialogs::setResponder(nullptr);
+         }},
+        {"a failed load after a good one, its alert still open",
+         [&](MainScreenFixture& f) {
+             loadGood(f);
+             badFile(f);
+             ASSERT_TRUE(f.alert());
+         }},
+        {"a failed load after a good one, its alert closed",
+         [&](MainScreenFixture& f) {
+             loadGood(f);
+             badFile(f);
+             ASSERT_TRUE(f.alert());
+             choose(*f.alert(), "Close");
+         }},
+        {"a reset",
+         [&](MainScreenFixture& f) {
+             loadGood(f);
+             ASSERT_TRUE(f.window->sendKey({UIKeyInput::escape, "", UIKeyModifierAlternate}));
+             TestSupport::runUntilIdle();
+             ASSERT_TRUE(f.alert());
+             choose(*f.alert(), "Reset");
+         }},
+        {"a turn of the window (portrait to landscape or back)",
+         [](MainScreenFixture& f) { f.screen->willRotate(ParallaxViewController::rotationDuration); }},
+    };
+    for (const auto& [name, reach] : states) {
+        SCOPED_TRACE(name);
+        MainScreenFixture f;
+        f.show();
+        reach(f);
+        TestSupport::advance(1.0);
+        EXPECT_FALSE(f.screen->selectedAudioFile());
+        EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
+        EXPECT_FALSE(f.screen->mainScrollView->isUserInteractionEnabled());
+    }
+    MainScreenFixture f;
+    f.show();
+    loadGood(f);
+    EXPECT_EQ(f.screen->mainScrollView->alpha(), 1.0);
+    EXPECT_TRUE(f.screen->mainScrollView->isUserInteractionEnabled());
+}
 
 TEST(MainScreenLoading, ImportOpensTheImportScreenAndLoadsACopyOrKeepsTheStateWhenCancelled) {
     MainScreenFixture f;

@@ -136,6 +136,45 @@ TEST(MainScreenTransport, SpacePlaysAndPausesAndTheTimerFeedsProgressAndMeter) {
     EXPECT_NEAR(progress.value(), 0.75, 0.02) << "the timer runs on through pauses";
 }
 
+// However playback ends, the level meter falls to zero at once and stays there while the progress
+// timer runs on.
+TEST(MainScreenTransport, TheMeterFallsToZeroWhenPlaybackPausesOrStops) {
+    const std::vector<std::pair<std::string, std::function<void(LoadedScreen&)>>> endings{
+        {"space", [](LoadedScreen& f) { f.pressSpace(); }},
+        {"media controls",
+         [](LoadedScreen& f) {
+             OVAudioOverseeer::setEngineSource([engine = f.engine] { return engine; });
+             OVNowPlayingManager::shared().notifySubscribers(OVNowPlayingEvent::playPauseTapped,
+                                                             std::nullopt);
+             TestSupport::runUntilIdle();
+             OVAudioOverseeer::setEngineSource(nullptr);
+         }},
+        {"end of the file",
+         [](LoadedScreen& f) {
+             EngineTestRig::pull(*f.engine, 2.0);
+             TestSupport::runUntilIdle();
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        LoadedScreen f;
+        OVAudioOverseeer::shared();
+        auto& meter = f.views().volumeMeter();
+        EXPECT_TRUE(f.pressSpace());
+        EngineTestRig::pull(*f.engine, 0.5);
+        TestSupport::advance(0.1);
+        ASSERT_GT(meter.leftVolume(), 0);
+        ASSERT_GT(meter.rightVolume(), 0);
+        end(f);
+        ASSERT_TRUE(MainScreenViews::showsIcon(f.views().playPauseButton(), MainScreenIcons::play));
+        EXPECT_EQ(meter.leftVolume(), 0);
+        EXPECT_EQ(meter.rightVolume(), 0);
+        TestSupport::advance(0.3);
+        EXPECT_EQ(meter.leftVolume(), 0);
+        EXPECT_EQ(meter.rightVolume(), 0);
+    }
+}
+
 TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndResumes) {
     LoadedScreen f;
     auto& progress = f.views().progressSlider();

@@ -1,10 +1,16 @@
 #include "OVBasePackage/EngineTestRig.h"
 #include "Services/MediaPlayer/MPNowPlayingInfoCenter.h"
 #include "Services/MediaPlayer/MPRemoteCommandCenter.h"
+#include "Services/MediaPlayer/RemoteControlEvents.h"
+#include "StandInScreenSaver.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
+#include "support/RunWhileServing.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Services;
 using namespace OVBasePackage;
@@ -103,4 +109,70 @@ TEST_F(NowPlaying, PositionChangesSeekAndResumeOnlyWhilePlaying) {
     ASSERT_FALSE(relayed.empty());
     EXPECT_EQ(relayed.back().second, 2.5);
     engine->stop();
+}
+
+// The status is published the moment playback starts or is moved, before the player has rendered
+// its first block: a play (as the space key does it) and twenty seeks while playing each leave the
+// desktop's controls showing "playing" at rate 1 from where the seek went, and a pause "paused".
+TEST_F(NowPlaying, PlayAndSeekPublishPlayingBeforeThePlayerHasRendered) {
+    load(30);
+    OVAudioOverseeer::shared();
+    const auto state = [] { return MPNowPlayingInfoCenter::defaultCenter().playbackState(); };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        engine->play();
+        OVAudioOverseeer::refreshNowPlaying();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::playing);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 1);
+
+        const double target = 1.0 + cycle;
+        commands().changePlaybackPositionCommand.send(MPRemoteCommandEvent{target});
+        TestSupport::runUntilIdle();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::playing);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 1);
+        EXPECT_NEAR(shown().elapsedPlaybackTime, target, 1e-6);
+
+        EngineTestRig::pull(*engine, 0.05);
+        commands().togglePlayPauseCommand.send({});
+        TestSupport::runUntilIdle();
+        EXPECT_EQ(state(), MPNowPlayingPlaybackState::paused);
+        EXPECT_DOUBLE_EQ(shown().playbackRate, 0);
+    }
+    engine->stop();
+}
+
+// The same through the desktop's own tool on a session bus: playerctl sees "Playing" after every
+// play and every seek while playing, and "Paused" after every pause, over twenty cycles, with the
+// player not yet having rendered its first block each time.
+TEST(NowPlayingOnTheBus, PlayerctlSeesPlayingAfterEveryPlayAndSeek) {
+    if (std::system("command -v playerctl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "playerctl missing";
+    TestSupport::ScratchFolder scratch;
+    ScreenSaverTesting::PrivateSessionBus bus(scratch.path());
+    EngineTestRig rig;
+    auto engine = std::make_shared<OVAudioEngine>();
+    engine->construct();
+    ASSERT_TRUE(engine->activatePlayer(rig.writeTone("Take 3.wav", 30)));
+    OVAudioOverseeer::setEngineSource([engine] { return engine; });
+    OVAudioOverseeer::shared();
+    ASSERT_TRUE(beginReceivingRemoteControlEvents()) << "the player's name on the bus";
+    OVAudioOverseeer::refreshNowPlaying();
+    const auto playerctl = [](const std::string& arguments) {
+        const auto output = TestSupport::runWhileServing("playerctl --player=velmora_pro " + arguments);
+        TestSupport::runUntilIdle();
+        return output;
+    };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        playerctl("play");
+        EXPECT_EQ(playerctl("status"), "Playing\n");
+        playerctl("position " + std::to_string(1 + cycle));
+        EXPECT_EQ(playerctl("status"), "Playing\n");
+        EngineTestRig::pull(*engine, 0.05);
+        playerctl("pause");
+        EXPECT_EQ(playerctl("status"), "Paused\n");
+    }
+    engine->stop();
+    endReceivingRemoteControlEvents();
+    OVAudioOverseeer::setEngineSource(nullptr);
 }

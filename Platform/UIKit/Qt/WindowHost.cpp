@@ -7,6 +7,7 @@
 #include "UIKit/Qt/QtBridge.h"
 #include "UIKit/WindowEvents.h"
 
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -252,6 +253,12 @@ struct UIWindow::Host::Widget : QWidget {
             return true;
         }
         return QWidget::event(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (WindowEvents::shouldClose(window))
+            e->accept();
+        else
+            e->ignore();
     }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::WindowStateChange) {

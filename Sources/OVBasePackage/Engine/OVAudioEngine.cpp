@@ -50,6 +50,10 @@ PlayerStatus OVAudioEngine::playerStatus() const {
     return player ? player->status() : PlayerStatus::stopped;
 }
 
+bool OVAudioEngine::isPlaying() const {
+    return player && player->isStarted();
+}
+
 bool OVAudioEngine::isBluetoothConnected() const {
     const auto outputs = AVAudioSession::sharedInstance().currentRoute().outputs;
     return std::any_of(outputs.begin(), outputs.end(), [](const auto& port) {

@@ -50,6 +50,8 @@ public:
     double leftAmplitude() const;
     double rightAmplitude() const;
     AudioGraph::PlayerStatus playerStatus() const;
+    // Whether the player plays: also when it has just been started and has rendered nothing yet.
+    bool isPlaying() const;
     bool isBluetoothConnected() const;
     bool isHeadphonesOrBluetoothConnected() const;
 

@@ -293,10 +293,12 @@ void OVPublishedBaseViewController::prepare(UIStoryboardSegue& segue, const std:
 }
 
 void OVPublishedBaseViewController::requestReview() {
-    // The window stands in for the foreground scene; the store decides whether a prompt shows.
+    // The window stands in for the foreground scene; the store decides whether a prompt shows. A
+    // window still in view counts even when it is not focused: a file dialog that has just
+    // closed may not have handed the focus back yet.
     DispatchQueue::main().async([] {
         auto& application = UIApplication::shared();
-        if (application.applicationState() != UIApplicationState::active)
+        if (application.applicationState() == UIApplicationState::background)
             return;
         if (UIWindow* scene = application.keyWindow())
             Services::SKStoreReviewController::requestReview(*scene);

@@ -10,6 +10,7 @@
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "Services/StoreReview.h"
 #include "UIKit/BundleResources.h"
+#include "UIKit/DesktopClipboard.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -394,6 +395,9 @@ void OVTranscriptionViewController::shareTapped() {
 }
 
 void OVTranscriptionViewController::copyTapped() {
+    // Other programs paste from the desktop's clipboard; the application's own screens read the
+    // pasteboard.
+    DesktopClipboard::setText(transcriptionText->text());
     UIPasteboard::general().setString(transcriptionText->text());
     ov_showCompletionOverlay(*this, localized("Transcription was Copied!"), "", completionDuration);
 }

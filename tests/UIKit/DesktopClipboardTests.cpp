@@ -1,0 +1,58 @@
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+// On a virtual display one probe process puts text, then files, on the desktop's clipboard and
+// another reads them: what the clipboard layer puts there is what other programs paste, text as
+// text and files as their file URLs (which a program that pastes text reads as the URL).
+TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
+    if (!onPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run missing";
+    TestSupport::ScratchFolder scratch;
+    const std::filesystem::path probe = VELMORA_CLIPBOARD_PROBE;
+    ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
+    const auto song = scratch / "Final Mix.wav";
+    std::ofstream(song) << "RIFF";
+    const auto read = scratch / "read.log";
+    const auto script = scratch / "clipboard.sh";
+    {
+        std::ofstream out(script);
+        // The writer says "ready" once the clipboard is its own; a blocking read waits for it.
+        out << "probe='" << probe.string() << "'\n"
+            << "export QT_QPA_PLATFORM=xcb\n"
+            << "put() { mkfifo \"$1.fifo\"; \"$probe\" \"$@\" > \"$1.fifo\" 2>/dev/null & pid=$!; "
+               "read -r line < \"$1.fifo\"; [ \"$line\" = ready ]; }\n"
+            << "cd '" << scratch.path().string() << "'\n"
+            << "put put-text 'first line' || exit 3\n"
+            << "\"$probe\" read >> '" << read.string() << "' 2>/dev/null\n"
+            << "kill $pid; wait $pid 2>/dev/null\n"
+            << "put put-files '" << song.string() << "' || exit 3\n"
+            << "\"$probe\" read >> '" << read.string() << "' 2>/dev/null\n"
+            << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
+    }
+    const int status = std::system(("xvfb-run -a sh '" + script.string() + "'").c_str());
+    const std::string output = readAll(read);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "text: first line\ntext: file://" + song.string() + "\nfile: " + song.string() + "\n");
+}
