@@ -143,7 +143,8 @@ TEST(RenderPipeline, EveryFileHasTheBytesOfTheSequentialPath) {
         }
 
         const auto pipelined = scratch / c.name;
-        std::vector<std::shared_ptr<RenderStage>> stages{fileStage(pipelined, c.settings)};
+        std::vector<std::shared_ptr<RenderStage>> stages;
+        stages.push_back(fileStage(pipelined, c.settings));
         if (c.encodesMp3)
             stages.push_back(mp3Stage(scratch / "encoded.mp3"));
         ASSERT_TRUE(stages.front() && stages.back());
