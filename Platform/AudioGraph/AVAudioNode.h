@@ -49,6 +49,9 @@ struct RenderCycle {
 };
 
 class NodeTap;
+namespace DSP {
+class BiquadSection;
+}
 
 // A node of the audio graph: it has inputs (other nodes), can be started (it processes), bypassed
 // (it passes its input through unchanged, keeping every parameter) and asked whether it is started.
@@ -116,6 +119,9 @@ public:
                         StereoBlock& output);
     // Off the render thread, after cycles that set RenderCycle::eventsPending.
     virtual void deliverEvents() {}
+    // The node's one biquad section, for a node whose rendering is nothing but that section over
+    // its one input while started: the engine runs a chain of such nodes as one cascade.
+    virtual DSP::BiquadSection* cascadeSection() { return nullptr; }
     // The render thread, after render().
     void noteRendered(const RenderCycle& cycle) {
         lastRenderHostOrigin_.store(cycle.hostOrigin, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAudioFile.h"
 #include "AudioGraph/AudioSettings.h"
+#include "AudioGraph/DSP/BiquadSection.h"
 #include "AudioGraph/GraphTopology.h"
 #include "AudioGraph/NodeTap.h"
 #include "AudioGraph/NullDevice.h"
@@ -31,11 +32,14 @@ struct RenderPlan {
         std::vector<size_t> inputs;
         std::vector<StereoBlock> inputBlocks; // filled per cycle, sized here
         std::vector<NodeTap*> taps;
+        // Steps from this one on that render as one cascade of biquad sections (1: on its own).
+        size_t cascade = 1;
     };
     std::vector<AVAudioNode::Pointer> nodes; // keeps every node alive while the plan lives
     std::vector<std::shared_ptr<NodeTap>> taps;
     std::vector<Step> steps;
     std::vector<float> samples;
+    std::vector<DSP::BiquadSection*> cascadeSections; // the started sections of one cascade, per cycle
     uint32_t maximumFrames = 0;
     double sampleRate = 44100;
     bool synchronous = false;
@@ -45,6 +49,47 @@ struct RenderPlan {
         return StereoBlock{base, base + maximumFrames, frames};
     }
 };
+
+// Marks each run of biquad steps where every one after the first takes only the one before it,
+// whose output nothing else reads or taps: such a run renders as one cascade into its last block.
+void findCascades(RenderPlan& plan) {
+    std::vector<size_t> readers(plan.steps.size(), 0);
+    for (const auto& step : plan.steps)
+        for (size_t input : step.inputs)
+            ++readers[input];
+    size_t longest = 0;
+    for (size_t first = 0; first < plan.steps.size();) {
+        size_t last = first;
+        if (plan.steps[first].node->cascadeSection() && plan.steps[first].inputs.size() == 1)
+            while (last + 1 < plan.steps.size() && plan.steps[last + 1].node->cascadeSection() &&
+                   plan.steps[last + 1].inputs == std::vector<size_t>{last} && readers[last] == 1 &&
+                   plan.steps[last].taps.empty())
+                ++last;
+        plan.steps[first].cascade = last - first + 1;
+        longest = std::max(longest, last - first + 1);
+        first = last + 1;
+    }
+    plan.cascadeSections.assign(longest, nullptr);
+}
+
+// Renders the cascade that starts at step `first` into its last step's block, as each of its steps
+// in turn would; returns that last step.
+size_t renderCascade(RenderPlan& plan, size_t first, RenderCycle& cycle) {
+    const size_t last = first + plan.steps[first].cascade - 1;
+    StereoBlock output = plan.block(last, cycle.frames);
+    output.copyFrom(plan.block(plan.steps[first].inputs[0], cycle.frames));
+    size_t started = 0;
+    for (size_t s = first; s <= last; ++s)
+        if (plan.steps[s].node->isStarted())
+            plan.cascadeSections[started++] = plan.steps[s].node->cascadeSection();
+    DSP::BiquadSection::processCascade(plan.cascadeSections.data(), started, output.left, output.right,
+                                       cycle.frames);
+    for (size_t s = first; s <= last; ++s)
+        plan.steps[s].node->noteRendered(cycle);
+    for (NodeTap* tap : plan.steps[last].taps)
+        tap->capture(cycle, output);
+    return last;
+}
 
 std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, const RenderSetup& setup) {
     auto plan = std::make_unique<RenderPlan>();
@@ -83,6 +128,7 @@ std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, cons
     };
     visit(output);
     plan->samples.assign(plan->steps.size() * 2 * size_t(setup.maximumFrames), 0.0f);
+    findCascades(*plan);
     return plan;
 }
 
@@ -379,6 +425,10 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
         RenderCycle cycle{chunk, false, impl.sampleTime, hostOrigin};
         for (size_t s = 0; s < plan->steps.size(); ++s) {
             auto& step = plan->steps[s];
+            if (step.cascade > 1) {
+                s = renderCascade(*plan, s, cycle);
+                continue;
+            }
             for (size_t i = 0; i < step.inputs.size(); ++i)
                 step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
             StereoBlock output = plan->block(s, chunk);

@@ -19,6 +19,7 @@ public:
     float cutoffFrequency() const { return section_.frequency(); }
     void setResonance(float decibels) { section_.setResonance(decibels); }
     float resonance() const { return section_.resonance(); }
+    DSP::BiquadSection* cascadeSection() override { return &section_; }
 
 protected:
     BiquadFilterNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}
@@ -52,6 +53,7 @@ public:
     float gain() const { return section_.gain(); }
     void setQ(float q) { section_.setQ(q); }
     float q() const { return section_.q(); }
+    DSP::BiquadSection* cascadeSection() override { return &section_; }
 
 protected:
     EqualizerNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}

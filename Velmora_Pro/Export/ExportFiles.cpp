@@ -83,12 +83,6 @@ int64_t loggedBitDepth(const OVExportConfiguration& configuration) {
     return configuration.audioFormat == OVExportAudioFormat::mp3 ? 32 : configuration.audioBitDepth;
 }
 
-Foundation::URL mp3InputIntermediate(const Foundation::URL& render) {
-    return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory())
-        .appendingPathComponent("tmp_conversion_input")
-        .appendingPathExtension(render.pathExtension());
-}
-
 Foundation::URL mp3OutputIntermediate() {
     return Foundation::URL::fileURL(Foundation::NSTemporaryDirectory())
         .appendingPathComponent("tmp_conversion_output")

@@ -31,8 +31,7 @@ AVFoundation::AVAudioSettings renderSettings(const OVBasePackage::OVExportConfig
 // The sample depth the render logs: 32 for the MP3 intermediate, else the configuration's.
 int64_t loggedBitDepth(const OVBasePackage::OVExportConfiguration& configuration);
 
-// The encoder's fixed staging names in the temporary folder.
-Foundation::URL mp3InputIntermediate(const Foundation::URL& render);
+// The MP3 encoder's fixed staging name in the temporary folder.
 Foundation::URL mp3OutputIntermediate();
 // The span a reel or video is cut to, "trimmedOutput.m4a" in the temporary folder; each trim
 // replaces the last one.

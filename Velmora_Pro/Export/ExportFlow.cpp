@@ -11,10 +11,13 @@
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/RenderFileStage.h"
 #include "Velmora_Pro/Export/VideoExport.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Sharing/AfterExport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using Foundation::DispatchQueue;
@@ -81,26 +84,30 @@ void showMp3Failure(MainViewController& screen, const std::string& message) {
     screen.resumeAfterExport();
 }
 
-void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
-                     const ExportRequest& request) {
-    const auto result = ExportFiles::mp3Result(render);
-    if (!result) {
+// The render has ended: the encoding that followed it is put in place of the result (off the main
+// thread) or its failure shown, once.
+void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFile>& render,
+                     const Mp3Export& mp3) {
+    if (!mp3.job) {
         showMp3Failure(screen, "Failed to save MP3");
         return;
     }
-    const Mp3EncodingJob job{render,
-                             ExportFiles::mp3InputIntermediate(render),
-                             ExportFiles::mp3OutputIntermediate(),
-                             *result,
-                             request.sampleRate,
-                             request.channels,
-                             bitRate(request.mp3Type)};
+    if (!mp3.encoder || mp3.encoder->failed()) {
+        showMp3Failure(screen, "Failed to create MP3");
+        return;
+    }
+    if (!render) {
+        ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
+        screen.resumeAfterExport();
+        return;
+    }
+    const Mp3EncodingJob job = *mp3.job;
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    // Encoding takes a while for a long file; the window keeps drawing behind the overlay meanwhile.
+    // Saving copies the MP3 into Documents; the window keeps drawing behind the overlay meanwhile.
     DispatchQueue::global(Foundation::QualityOfService::userInitiated).async([weakScreen, job] {
         const ExportWork::Running running;
-        const Mp3EncodingOutcome outcome = encodeMp3(job);
+        const Mp3EncodingOutcome outcome = saveMp3(job);
         DispatchQueue::main().async([weakScreen, job, outcome] {
             auto self = weakScreen.lock();
             if (!self)
@@ -110,9 +117,6 @@ void finishMp3Export(MainViewController& screen, const Foundation::URL& render,
                 NSLog("Output: " + job.result.absoluteString());
                 ov_hideLoadingOverlay(*self, false);
                 presentAudioPublishedAfterExport(job.result, *self);
-                break;
-            case Mp3EncodingOutcome::encodingFailed:
-                showMp3Failure(*self, "Failed to create MP3");
                 break;
             case Mp3EncodingOutcome::savingFailed:
                 showMp3Failure(*self, "Failed to save MP3");
@@ -144,10 +148,15 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
             .async([self, weakScreen, configuration, request, source]() mutable {
                 const ExportWork::Running running;
-                auto file = renderExport(configuration, self->audioEngine(), source, weakScreen);
+                // An MP3 is encoded as it renders; without its encoder there is nothing to render for.
+                const Mp3Export mp3 =
+                    request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
+                std::shared_ptr<AVAudioFile> file;
+                if (request.type != ExportType::mp3 || mp3.encoder)
+                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.encoder);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self), file, request] {
-                    finishExport(*self, file, request);
+                DispatchQueue::main().async([self = std::move(self), file, request, mp3] {
+                    finishExport(*self, file, request, mp3);
                     self->exportRendered();
                 });
             });
@@ -156,7 +165,8 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
 
 std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configuration, VLAudioEngine& engine,
                                           const std::optional<Foundation::URL>& source,
-                                          const std::weak_ptr<MainViewController>& screen) {
+                                          const std::weak_ptr<MainViewController>& screen,
+                                          const std::shared_ptr<RenderStage>& follower) {
     NSLog("Start generating output");
     engine.stop();
     const PreGainDuck duck(engine, configuration.duck3DB);
@@ -171,37 +181,52 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
     NSLog("Settings for the generated audio file: " + describe(settings));
 
     AVError error;
-    std::unique_ptr<AVAudioFile> output = AVAudioFile::forWriting(url, settings, &error);
-    if (!output) {
+    std::unique_ptr<AVAudioFile> writer = AVAudioFile::forWriting(url, settings, &error);
+    if (!writer) {
         postFailureAlert(screen, error.message);
         return nullptr;
     }
-    NSLog("Start render for file: " +
-          std::to_string(double(output->length()) / output->processingFormat().sampleRate));
+    const AVAudioFormat format = writer->processingFormat();
+    NSLog("Start render for file: " + std::to_string(double(writer->length()) / format.sampleRate));
 
     const double renderDuration = engine.duration() + drawExtraRenderTime();
+    const double totalFrames = std::max(1.0, std::trunc(format.sampleRate * renderDuration));
+    std::vector<std::shared_ptr<RenderStage>> stages{std::make_shared<RenderFileStage>(std::move(writer))};
+    if (follower)
+        stages.push_back(follower);
+    // The overlay follows the blocks that have been through every stage, the slowest's pace.
+    auto output = std::make_unique<PipelinedRenderFile>(
+        url, format, std::move(stages), [screen, totalFrames](int64_t frames) {
+            postProgress(screen, exportStartProgress + (renderEndProgress - exportStartProgress) *
+                                                           std::min(1.0, double(frames) / totalFrames));
+        });
+    // A follower reports its own failure when the export finishes; everything else is reported here.
+    const auto reportFailure = [&](const std::string& message) {
+        const auto failure = output->failure();
+        if (!(follower && failure && failure->stage == 1))
+            postFailureAlert(screen, message);
+    };
     try {
         engine.renderToFile(
             *output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
-            [screen](double fraction) {
+            [](double) {
                 if (ExportWork::isCancelled())
                     throw std::runtime_error("The export was stopped: the application is quitting.");
-                postProgress(screen,
-                             exportStartProgress + (renderEndProgress - exportStartProgress) * fraction);
             });
     } catch (const std::exception& failure) {
         engine.stop();
-        postFailureAlert(screen, failure.what());
+        reportFailure(failure.what());
+        output.reset(); // nothing of a stopped export is left
         return nullptr;
     }
     NSLog("Render complete");
     const bool finished = output->close(&error);
-    output.reset();
     engine.stop();
     if (!finished) {
-        postFailureAlert(screen, error.message);
+        reportFailure(error.message);
         return nullptr;
     }
+    output.reset();
 
     std::shared_ptr<AVAudioFile> rendered = AVAudioFile::forReading(url);
     if (!rendered)
@@ -210,7 +235,11 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
 }
 
 void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>& file,
-                  const ExportRequest& request) {
+                  const ExportRequest& request, const Mp3Export& mp3) {
+    if (request.type == ExportType::mp3) {
+        finishMp3Export(screen, file, mp3);
+        return;
+    }
     if (!file) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
         screen.resumeAfterExport();
@@ -222,8 +251,7 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
         ov_hideLoadingOverlay(screen, false);
         presentAudioPublishedAfterExport(file->url(), screen);
         break;
-    case ExportType::mp3:
-        finishMp3Export(screen, file->url(), request);
+    case ExportType::mp3: // finished above
         break;
     case ExportType::reel:
     case ExportType::video:

@@ -4,6 +4,8 @@
 #include "Foundation/URL.h"
 #include "OVBasePackage/Export/OVExportConfiguration.h"
 #include "Velmora_Pro/Export/ExportTypes.h"
+#include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/RenderPipeline.h"
 
 #include <memory>
 #include <optional>
@@ -25,16 +27,21 @@ inline constexpr double renderEndProgress = 0.8;
 void startExport(MainViewController& screen, const ExportRequest& request);
 
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
-// render opened for reading, or nothing after posting the failure's alert to `screen`. The ducked
-// pre-gain is restored on every way out. Runs on a background queue.
+// render opened for reading, or nothing after posting the failure's alert to `screen`. The render
+// file is written, and encoded, beside the render; `follower`, when given, takes every block too
+// (an encoder), and a failure of either stops both and leaves neither file. A follower's own
+// failure is not posted: the caller reports it. The ducked pre-gain is restored on every way out.
+// Runs on a background queue.
 std::shared_ptr<AVFoundation::AVAudioFile>
 renderExport(const OVBasePackage::OVExportConfiguration& configuration, VLAudioEngine& engine,
-             const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen);
+             const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen,
+             const std::shared_ptr<RenderStage>& follower = nullptr);
 
 // The render's completion on the main queue: the after-export screen for a WAV or M4A render, the
-// MP3 encoding (off the main thread) for MP3, the failure overlay without a render. Every way that
-// does not reach the after-export screen resumes the main screen.
+// MP3 put in place (off the main thread) for MP3, the failure overlay without a render, or the
+// failure of the MP3's encoding. Every way that does not reach the after-export screen resumes the
+// main screen.
 void finishExport(MainViewController& screen, const std::shared_ptr<AVFoundation::AVAudioFile>& file,
-                  const ExportRequest& request);
+                  const ExportRequest& request, const Mp3Export& mp3 = {});
 
 } // namespace VelmoraPro

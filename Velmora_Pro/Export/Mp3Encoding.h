@@ -1,15 +1,23 @@
 #pragma once
 
 #include "Foundation/URL.h"
+#include "Velmora_Pro/Export/ExportTypes.h"
+#include "Velmora_Pro/Export/RenderPipeline.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
-// Encoding a float WAV render into the finished MP3 in Documents.
+namespace OVBasePackage {
+class MP3StreamWriter;
+}
+
+// Encoding the render into the finished MP3 in Documents: the encoder follows the render block by
+// block into a staging file, which then replaces any older result of that name in one rename, so a
+// failed export never costs the user the earlier file.
 namespace VelmoraPro {
 
 struct Mp3EncodingJob {
-    Foundation::URL render;
-    Foundation::URL inputIntermediate;
     Foundation::URL outputIntermediate;
     Foundation::URL result;
     int32_t sampleRate;
@@ -17,12 +25,43 @@ struct Mp3EncodingJob {
     int32_t bitRate; // kbit/s
 };
 
-enum class Mp3EncodingOutcome { saved, encodingFailed, savingFailed, cancelled };
+enum class Mp3EncodingOutcome { saved, savingFailed, cancelled };
 
-// Clears the staging names, copies the render to the input name, encodes it and puts the MP3 in
-// place of any older result of that name in one rename, so a failed export never costs the user
-// the earlier file. Work the application's exit cancelled saves nothing. Blocks; any thread, one
-// job at a time.
-Mp3EncodingOutcome encodeMp3(const Mp3EncodingJob& job);
+// The render stage that encodes the render's two-channel blocks into the job's output
+// intermediate, as the file conversion of the float WAV would.
+class Mp3EncodingStage final : public RenderStage {
+public:
+    // Nothing when the encoder or its file cannot be set up.
+    static std::shared_ptr<Mp3EncodingStage> start(const Mp3EncodingJob& job);
+    ~Mp3EncodingStage() override;
+
+    bool append(const AVFoundation::AVAudioPCMBuffer& block, std::string& failure) override;
+    bool finish(std::string& failure) override;
+    void discard() override;
+    // Whether encoding or finishing the stream failed.
+    bool failed() const { return failed_; }
+
+private:
+    Mp3EncodingStage(const Mp3EncodingJob& job, std::unique_ptr<OVBasePackage::MP3StreamWriter> stream);
+
+    Mp3EncodingJob job_;
+    std::unique_ptr<OVBasePackage::MP3StreamWriter> stream_;
+    std::vector<float> interleaved_;
+    bool failed_ = false;
+};
+
+// An MP3 export's encoding, set up before its render: the job (none when Documents cannot be
+// had) and the encoder that follows the render (none when it could not start).
+struct Mp3Export {
+    std::optional<Mp3EncodingJob> job;
+    std::shared_ptr<Mp3EncodingStage> encoder;
+
+    // For the render of `source` that `request` asks for.
+    static Mp3Export prepare(const ExportRequest& request, const std::optional<Foundation::URL>& source);
+};
+
+// Puts the finished encoding in place of the job's result; an export the application's exit
+// cancelled saves nothing. Blocks; any thread.
+Mp3EncodingOutcome saveMp3(const Mp3EncodingJob& job);
 
 } // namespace VelmoraPro

@@ -2,8 +2,11 @@
 
 #include "AudioGraph/AVAudioUnitEffect.h"
 #include "AudioGraph/AVAudioUnitReverb.h"
+#include "AudioGraph/AudioEngine.h"
+#include "AudioGraph/AudioSettings.h"
 #include "AudioGraph/EffectNodes.h"
 #include "AudioGraph/Fader.h"
+#include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/TwoDecayReverbUnit.h"
 
 #include <cmath>
@@ -12,13 +15,15 @@
 
 // The application's mastering chain with one preset's settings: two faders around eight started
 // equaliser sections and the limiter, with the three reverbs and the delay bypassed. run() renders
-// one block through every node in order, as the graph engine does.
+// one block through the graph engine, pulled by hand, as an offline render does.
 class MasteringChain {
 public:
-    explicit MasteringChain(double sampleRate, uint32_t maximumFrames) : frames_(maximumFrames) {
+    explicit MasteringChain(double sampleRate, uint32_t maximumFrames) {
         using namespace AudioGraph;
+        AudioSettings::setSampleRate(sampleRate);
         const auto linear = [](double db) { return float(std::pow(10.0, db / 20.0)); };
-        auto preGain = add(std::make_shared<Fader>(nullptr, 1.0f));
+        source_ = std::make_shared<BlockSource>();
+        auto preGain = add(std::make_shared<Fader>(source_, 1.0f));
         auto highPass = add(std::make_shared<HighPassFilter>(preGain));
         highPass->setCutoffFrequency(30);
         auto lowShelf = add(std::make_shared<LowShelfEqualizer>(highPass));
@@ -44,37 +49,42 @@ public:
             node->bypass();
         auto limiter = add(std::make_shared<PeakLimiter>(delay));
         limiter->setPreGain(-0.3f);
-        add(std::make_shared<Fader>(limiter, 1.0f));
-
-        for (auto& node : nodes_)
-            node->prepareToRender({sampleRate, maximumFrames, true});
-        for (auto& buffer : buffers_)
-            buffer.assign(2 * size_t(maximumFrames), 0.0f);
+        engine_.setOutput(add(std::make_shared<Fader>(limiter, 1.0f)));
+        left_.assign(maximumFrames, 0.0f);
+        right_.assign(maximumFrames, 0.0f);
     }
 
-    // Renders `frames` frames from left/right (which it leaves untouched) into the returned block.
+    // Renders `frames` frames (at most the maximum) from left/right (which it leaves untouched) into
+    // the returned block.
     AudioGraph::StereoBlock run(const float* left, const float* right, uint32_t frames) {
-        AudioGraph::StereoBlock in = block(0, frames), out = block(1, frames);
-        std::copy_n(left, frames, in.left);
-        std::copy_n(right, frames, in.right);
-        AudioGraph::RenderCycle cycle{frames};
-        for (auto& node : nodes_) {
-            node->render(cycle, &in, 1, out);
-            std::swap(in, out);
-        }
-        return in;
+        source_->left = left;
+        source_->right = right;
+        engine_.renderCycle(left_.data(), right_.data(), frames);
+        return {left_.data(), right_.data(), frames};
     }
 
 private:
+    // Hands the block run() was given to the graph.
+    struct BlockSource final : AudioGraph::AVAudioNode {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        void render(AudioGraph::RenderCycle&, const AudioGraph::StereoBlock*, size_t,
+                    AudioGraph::StereoBlock& output) override {
+            // The engine may render the block in several cycles.
+            std::copy_n(left, output.frames, output.left);
+            std::copy_n(right, output.frames, output.right);
+            left += output.frames;
+            right += output.frames;
+        }
+    };
+
     template <typename Node> std::shared_ptr<Node> add(std::shared_ptr<Node> node) {
         nodes_.push_back(node);
         return node;
     }
-    AudioGraph::StereoBlock block(int index, uint32_t frames) {
-        return {buffers_[index].data(), buffers_[index].data() + frames_, frames};
-    }
 
-    uint32_t frames_;
+    std::shared_ptr<BlockSource> source_;
     std::vector<std::shared_ptr<AudioGraph::AVAudioNode>> nodes_;
-    std::vector<float> buffers_[2];
+    AudioGraph::AudioEngine engine_{std::make_shared<AudioGraph::ManualDevice>()};
+    std::vector<float> left_, right_;
 };

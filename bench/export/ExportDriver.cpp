@@ -1,5 +1,5 @@
 // export-driver IN.wav mp3|m4a OUT: loads IN into the mastering engine with a preset applied and
-// runs the export's render and conversion headless, leaving the finished file at OUT.
+// runs the export's render and its encoding side by side, headless, leaving the finished file at OUT.
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/NullDevice.h"
 #include "Foundation/FileManager.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     AudioGraph::AudioEngine::setDeviceFactory([] { return std::make_shared<AudioGraph::NullDevice>(); });
     const auto source = Foundation::URL::fileURL(std::filesystem::absolute(argv[1]).string());
     const auto output = Foundation::URL::fileURL(std::filesystem::absolute(argv[3]).string());
-    const bool mp3 = std::strcmp(argv[2], "mp3") == 0;
+    const bool isMp3 = std::strcmp(argv[2], "mp3") == 0;
 
     auto engine = std::make_shared<VLAudioEngine>();
     engine->construct();
@@ -35,28 +35,26 @@ int main(int argc, char** argv) {
     engine->activateFilter(*FilterConstructor::buildFilters().at(1), 2);
     setExtraRenderTimeSource([] { return uint64_t(0); });
 
-    const ExportRequest request{mp3 ? VelmoraPro::ExportType::mp3 : VelmoraPro::ExportType::m4a,
+    const ExportRequest request{isMp3 ? VelmoraPro::ExportType::mp3 : VelmoraPro::ExportType::m4a,
                                 44100,
                                 Mp3Type::standard,
                                 WAVType::standard,
                                 2,
                                 {}};
-    const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {});
+    // The MP3's encoder follows the render, as in the application.
+    const Mp3Export mp3 = isMp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
+    if (isMp3 && !mp3.encoder)
+        return 1;
+    const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {}, mp3.encoder);
     if (!render)
         return 1;
-    const auto rendered = render->url();
     auto& files = Foundation::FileManager::defaultManager();
     if (files.fileExists(output.path()))
         files.removeItem(output);
-    if (mp3) {
-        const Mp3EncodingJob job{rendered,
-                                 ExportFiles::mp3InputIntermediate(rendered),
-                                 ExportFiles::mp3OutputIntermediate(),
-                                 output,
-                                 request.sampleRate,
-                                 request.channels,
-                                 bitRate(request.mp3Type)};
-        return encodeMp3(job) == Mp3EncodingOutcome::saved ? 0 : 1;
+    if (isMp3) {
+        Mp3EncodingJob job = *mp3.job;
+        job.result = output;
+        return saveMp3(job) == Mp3EncodingOutcome::saved ? 0 : 1;
     }
-    return files.moveItem(rendered, output) ? 0 : 1;
+    return files.moveItem(render->url(), output) ? 0 : 1;
 }

@@ -388,35 +388,33 @@ TEST(ExportFlow, QuittingStopsARenderInProgressAndWaitsForIt) {
     EXPECT_EQ(f.logCount("Render complete"), 1u);
 }
 
-// Quitting also reaches an MP3 still being encoded: it saves nothing, and an earlier MP3 of the
-// same name stays as it was.
+// Quitting also reaches an MP3 encoded but not yet saved: it saves nothing, and an earlier MP3 of
+// the same name stays as it was.
 TEST(ExportFlow, AnMp3EncodingCancelledByQuittingSavesNothing) {
     ExportFixture f;
-    f.exportWith({Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
-    const auto render = Foundation::URL::fileURL(f.temporary("tone_Velmora.wav").string());
     const auto result = f.documents("tone_Velmora.mp3");
-    ASSERT_TRUE(std::filesystem::exists(render.path()));
     std::ofstream(result) << "the earlier export";
+    const Mp3EncodingJob job{ExportFiles::mp3OutputIntermediate(), Foundation::URL::fileURL(result.string()),
+                             44100, 2, 128};
+    std::ofstream(job.outputIntermediate.path()) << "a finished encoding";
 
     std::atomic<bool> started{false};
     std::optional<Mp3EncodingOutcome> outcome;
-    std::thread encoding([&] {
+    std::thread saving([&] {
         const ExportWork::Running running;
         started = true;
         while (!ExportWork::isCancelled())
             std::this_thread::yield();
-        outcome = encodeMp3({render, ExportFiles::mp3InputIntermediate(render),
-                             ExportFiles::mp3OutputIntermediate(), Foundation::URL::fileURL(result.string()),
-                             44100, 2, 128});
+        outcome = saveMp3(job);
     });
     while (!started)
         std::this_thread::yield();
     ExportWork::cancelAndWait();
-    encoding.join();
+    saving.join();
     EXPECT_EQ(outcome, Mp3EncodingOutcome::cancelled);
     std::ifstream kept(result);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the earlier export");
-    EXPECT_FALSE(std::filesystem::exists(ExportFiles::mp3OutputIntermediate().path()));
+    EXPECT_FALSE(std::filesystem::exists(job.outputIntermediate.path()));
 }
 
 // An alert left open over the main screen while the export ran (the question whether to quit,

@@ -81,6 +81,10 @@ void BiquadSection::reset() {
     designed_ = false;
 }
 
+bool BiquadSection::glidesNext() const {
+    return !designed_ || !(loadParameters() == applied_);
+}
+
 void BiquadSection::process(float* left, float* right, uint32_t frames) {
     DenormalGuard guard;
     double2 x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
@@ -88,6 +92,7 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
 
     const Parameters wanted = loadParameters();
     if (!designed_ || !(wanted == applied_)) {
+        // Keep in step with processCascade(), which glides through this path.
         const BiquadCoefficients target = design(wanted);
         if (!designed_)
             coefficients_ = target;
@@ -140,6 +145,71 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
     x2_ = x2;
     y1_ = y1;
     y2_ = y2;
+}
+
+void BiquadSection::processCascade(BiquadSection* const* sections, size_t count, float* left, float* right,
+                                   uint32_t frames) {
+    if (count > maximumCascade) {
+        for (size_t s = 0; s < count; ++s)
+            sections[s]->process(left, right, frames);
+        return;
+    }
+    // A block that starts with a glide runs it section by section, over the frames a glide covers.
+    uint32_t start = 0;
+    for (size_t s = 0; s < count && start == 0; ++s)
+        if (sections[s]->glidesNext())
+            start = std::min(frames, maximumGlideFrames);
+    if (start > 0)
+        for (size_t s = 0; s < count; ++s)
+            sections[s]->process(left, right, start);
+
+    DenormalGuard guard;
+    struct Lane {
+        Vectors c;
+        double2 x1, x2, y1, y2;
+    };
+    Lane lanes[maximumCascade];
+    for (size_t s = 0; s < count; ++s) {
+        const BiquadSection& section = *sections[s];
+        lanes[s] = {vectors(section.coefficients_), section.x1_, section.x2_, section.y1_, section.y2_};
+    }
+    // A wavefront: at step t section s takes frame t - s, which the section before it gave at the
+    // step before, so the sections of one step depend on none of each other.
+    double2 waiting[maximumCascade]; // waiting[s]: the frame section s takes next
+    const int64_t depth = int64_t(count);
+    for (int64_t t = start; count > 0 && t < int64_t(frames) + depth - 1; ++t) {
+        if (t < int64_t(frames))
+            waiting[0] = loadFrame(left, right, uint32_t(t));
+        // From the last section back, so each takes its frame before the one before it gives the next.
+        for (int64_t s = std::min(depth - 1, t - int64_t(start)); s >= 0; --s) {
+            const int64_t i = t - s;
+            if (i >= int64_t(frames))
+                break;
+            Lane& lane = lanes[s];
+            const Vectors& c = lane.c;
+            const double2 x = waiting[s];
+            const double2 y = c.b0 * x + c.b1 * lane.x1 + c.b2 * lane.x2 - c.a2 * lane.y2 - c.a1 * lane.y1;
+            lane.x2 = lane.x1;
+            lane.x1 = x;
+            lane.y2 = lane.y1;
+            lane.y1 = y;
+            if (s == depth - 1)
+                storeFrame(left, right, uint32_t(i), y);
+            else // what process() would have stored for the next section: single precision
+                waiting[s + 1] = double2{double(float(y[0])), double(float(y[1]))};
+        }
+    }
+    for (size_t s = 0; s < count; ++s) {
+        Lane& lane = lanes[s];
+        const double2 kept = lane.x1 + lane.x2 + lane.y1 + lane.y2;
+        if (!std::isfinite(kept[0] + kept[1]))
+            lane.x1 = lane.x2 = lane.y1 = lane.y2 = double2{};
+        BiquadSection& section = *sections[s];
+        section.x1_ = lane.x1;
+        section.x2_ = lane.x2;
+        section.y1_ = lane.y1;
+        section.y2_ = lane.y2;
+    }
 }
 
 } // namespace AudioGraph::DSP

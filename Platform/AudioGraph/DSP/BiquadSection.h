@@ -37,6 +37,14 @@ public:
     void process(float* left, float* right, uint32_t frames);
     void reset();
 
+    // Runs `count` sections one after the other over the block, as process() on each in turn
+    // would, sample for sample: every frame goes through all of them before the next, so the
+    // sections' recursions overlap instead of each waiting on its own.
+    static void processCascade(BiquadSection* const* sections, size_t count, float* left, float* right,
+                               uint32_t frames);
+    // The most sections processCascade() runs together; longer cascades run section by section.
+    static constexpr size_t maximumCascade = 16;
+
     // The coefficients the current parameters give at the prepared rate.
     BiquadCoefficients targetCoefficients() const;
 
@@ -46,6 +54,8 @@ private:
         bool operator==(const Parameters&) const = default;
     };
     Parameters loadParameters() const;
+    // Whether the next block starts with a glide to new coefficients.
+    bool glidesNext() const;
     BiquadCoefficients design(const Parameters& parameters) const;
 
     const BiquadKind kind_;

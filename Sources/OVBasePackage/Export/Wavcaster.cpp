@@ -2,8 +2,8 @@
 
 #include "AVFoundation/WaveLayout.h"
 #include "AudioToolbox/AudioFormatInfo.h"
-#include "AudioToolbox/MP3Encoder.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/Export/MP3StreamWriter.h"
 
 #include <cctype>
 #include <cstdio>
@@ -270,53 +270,28 @@ bool Wavcaster::convertFromWavToMp3(ConverterSettings& settings) {
     std::unique_ptr<FILE, CloseFile> input(std::fopen(settings.inputPath.c_str(), "rb"));
     if (!input || std::fseek(input.get(), long(layout->dataOffset), SEEK_SET) != 0)
         return false;
-    FILE* output = std::fopen(settings.outputPath.c_str(), "wb");
-    if (!output)
-        return false;
+    const int bitRate = settings.outputBitRate;
+    auto output = MP3StreamWriter::open(settings.outputPath, sampleRate,
+                                        int(settings.clientFormat.mChannelsPerFrame), bitRate);
     // Any failure from here on leaves no output behind.
-    bool ok = false;
-    {
-        const int bitRate = settings.outputBitRate;
+    bool ok = output != nullptr;
+    if (ok) {
+        std::printf("Mp3 Bitrate: %d\n", bitRate);
         const size_t blockFrames = size_t(32) * size_t(bitRate);
         std::vector<float> samples(blockFrames * 2);
-        std::vector<unsigned char> mp3(MP3Encoder::largestOutput(blockFrames));
-        const auto encoder =
-            MP3Encoder::make(sampleRate, int(settings.clientFormat.mChannelsPerFrame), bitRate);
-        if (encoder) {
-            std::printf("Mp3 Bitrate: %d\n", bitRate);
-            uint64_t framesLeft = layout->dataSize / 8;
-            ok = true;
-            while (ok) {
-                const size_t wanted = size_t(std::min<uint64_t>(blockFrames, framesLeft));
-                const size_t frames = wanted ? std::fread(samples.data(), 8, wanted, input.get()) : 0;
-                if (frames < wanted) {
-                    NSLog("The input could not be read");
-                    ok = false;
-                    break;
-                }
-                framesLeft -= frames;
-                const int bytes =
-                    frames > 0 ? encoder->encode(samples.data(), int(frames), mp3.data(), int(mp3.size()))
-                               : encoder->flush(mp3.data(), int(mp3.size()));
-                if (bytes < 0) {
-                    NSLog(stringWithFormat("The MP3 encoder failed: %d", bytes));
-                    ok = false;
-                    break;
-                }
-                if (std::fwrite(mp3.data(), 1, size_t(bytes), output) != size_t(bytes)) {
-                    NSLog("The MP3 file could not be written");
-                    ok = false;
-                    break;
-                }
-                if (frames == 0)
-                    break;
+        for (uint64_t framesLeft = layout->dataSize / 8; ok && framesLeft > 0;) {
+            const size_t wanted = size_t(std::min<uint64_t>(blockFrames, framesLeft));
+            if (std::fread(samples.data(), 8, wanted, input.get()) < wanted) {
+                NSLog("The input could not be read");
+                ok = false;
+                break;
             }
+            framesLeft -= wanted;
+            ok = output->append(samples.data(), wanted);
         }
+        ok = ok && output->finish();
     }
-    if (std::fclose(output) != 0 && ok) {
-        NSLog("The MP3 file could not be written");
-        ok = false;
-    }
+    output.reset();
     std::error_code ec;
     if (!ok && std::filesystem::is_regular_file(settings.outputPath, ec))
         std::filesystem::remove(settings.outputPath, ec);

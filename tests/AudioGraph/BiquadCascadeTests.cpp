@@ -1,0 +1,182 @@
+#include "AudioGraph/AmplitudeTap.h"
+#include "AudioGraph/AudioEngine.h"
+#include "AudioGraph/EffectNodes.h"
+#include "AudioGraph/ManualDevice.h"
+#include "TestNodes.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace AudioGraph;
+using AudioGraph::DSP::BiquadCoefficients;
+using AudioGraph::DSP::BiquadKind;
+using AudioGraph::DSP::BiquadSection;
+
+namespace {
+
+constexpr double rate = 44100;
+
+// Stereo noise, the same for every run.
+struct Noise {
+    std::vector<float> left, right;
+    explicit Noise(size_t frames) : left(frames), right(frames) {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> sample(-0.8f, 0.8f);
+        for (size_t i = 0; i < frames; ++i)
+            left[i] = sample(random), right[i] = sample(random);
+    }
+};
+
+// The mastering equaliser's eight sections at one preset's settings.
+struct EightSections {
+    std::shared_ptr<HighPassFilter> highPass;
+    std::shared_ptr<LowShelfEqualizer> lowShelf;
+    std::vector<std::shared_ptr<PeakingEqualizer>> peaking;
+    std::shared_ptr<HighShelfEqualizer> highShelf;
+    std::shared_ptr<LowPassFilter> lowPass;
+
+    explicit EightSections(const AVAudioNode::Pointer& input) {
+        highPass = std::make_shared<HighPassFilter>(input);
+        highPass->setCutoffFrequency(30);
+        lowShelf = std::make_shared<LowShelfEqualizer>(highPass);
+        lowShelf->setFrequency(100), lowShelf->setGain(1.26f), lowShelf->setQ(0.707f);
+        AVAudioNode::Pointer previous = lowShelf;
+        for (auto [frequency, gain] :
+             {std::pair{300.0f, 0.79f}, {1000.0f, 1.12f}, {3000.0f, 1.26f}, {6000.0f, 0.89f}}) {
+            auto node = std::make_shared<PeakingEqualizer>(previous);
+            node->setFrequency(frequency), node->setGain(gain), node->setQ(1);
+            peaking.push_back(node);
+            previous = node;
+        }
+        highShelf = std::make_shared<HighShelfEqualizer>(previous);
+        highShelf->setFrequency(10000), highShelf->setGain(1.12f), highShelf->setQ(0.707f);
+        lowPass = std::make_shared<LowPassFilter>(highShelf);
+        lowPass->setCutoffFrequency(18000);
+    }
+    std::vector<AVAudioNode*> nodes() const {
+        return {highPass.get(),   lowShelf.get(),   peaking[0].get(), peaking[1].get(),
+                peaking[2].get(), peaking[3].get(), highShelf.get(),  lowPass.get()};
+    }
+};
+
+// The plain reference: each started section on its own over the whole signal, channel by channel,
+// direct form I in double precision, its output stored in single precision for the next.
+void referenceSection(const BiquadCoefficients& c, std::vector<float>& samples) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& sample : samples) {
+        const double x = sample;
+        const double y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a2 * y2 - c.a1 * y1;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        sample = float(y);
+    }
+}
+
+double largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    double largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(double(a[i]) - double(b[i])));
+    return largest;
+}
+
+} // namespace
+
+// The engine runs the chain of equaliser nodes as one cascade; whichever nodes are bypassed or
+// tapped (a tap splits the cascade), three seconds of noise come out as the plain reference gives
+// them from the started sections.
+TEST(BiquadCascade, TheEnginesCascadeMatchesAPlainReferenceOnNoise) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> bypassed; // indices into the eight
+        std::optional<size_t> tapped;
+    };
+    const Case cases[] = {
+        {"all eight", {}, std::nullopt},
+        {"two bypassed", {2, 7}, std::nullopt},
+        {"a tap in the middle", {0}, 4},
+    };
+    const size_t frames = size_t(3 * rate);
+    const Noise noise(frames);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TestRuntime runtime;
+        auto device = std::make_shared<ManualDevice>();
+        AudioEngine engine(device);
+        auto source = std::make_shared<SignalSource>([&](uint64_t n) { return noise.left[n]; },
+                                                     [&](uint64_t n) { return noise.right[n]; });
+        const EightSections eq(source);
+        const auto nodes = eq.nodes();
+        for (size_t b : c.bypassed)
+            nodes[b]->bypass();
+        std::shared_ptr<AmplitudeTap> tap;
+        if (c.tapped) {
+            tap = std::make_shared<AmplitudeTap>(nodes[*c.tapped]->shared_from_this(), 256);
+            tap->start();
+        }
+        engine.setOutput(eq.lowPass);
+        engine.start();
+        std::vector<float> left, right;
+        for (size_t done = 0; done < frames;) {
+            // Blocks of several sizes, one shorter than a glide.
+            const auto count = uint32_t(std::min<size_t>(done % 3 ? 4096 : 100, frames - done));
+            const auto out = device->pull(count);
+            left.insert(left.end(), out.left.begin(), out.left.end());
+            right.insert(right.end(), out.right.begin(), out.right.end());
+            done += count;
+        }
+        engine.stop();
+
+        auto expectedLeft = noise.left, expectedRight = noise.right;
+        for (AVAudioNode* node : nodes) {
+            if (node->isBypassed())
+                continue;
+            const BiquadCoefficients coefficients = node->cascadeSection()->targetCoefficients();
+            referenceSection(coefficients, expectedLeft);
+            referenceSection(coefficients, expectedRight);
+        }
+        EXPECT_LE(largestDifference(left, expectedLeft), 1e-6);
+        EXPECT_LE(largestDifference(right, expectedRight), 1e-6);
+        EXPECT_GT(largestDifference(left, noise.left), 0.01) << "the sections did nothing";
+    }
+}
+
+// Run together, sections give what each of them run in turn gives, sample for sample, also
+// across parameter changes that glide and blocks shorter than a glide.
+TEST(BiquadCascade, SectionsRunTogetherEqualThemRunInTurn) {
+    const size_t frames = size_t(3 * rate);
+    const Noise noise(frames);
+    const BiquadKind kinds[] = {BiquadKind::highPass,  BiquadKind::lowShelf, BiquadKind::peaking,
+                                BiquadKind::peaking,   BiquadKind::peaking,  BiquadKind::peaking,
+                                BiquadKind::highShelf, BiquadKind::lowPass};
+    std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
+    for (BiquadKind kind : kinds) {
+        together.push_back(std::make_unique<BiquadSection>(kind));
+        inTurn.push_back(std::make_unique<BiquadSection>(kind));
+    }
+    std::vector<BiquadSection*> pointers;
+    for (auto& section : together)
+        pointers.push_back(section.get());
+    for (auto* sections : {&together, &inTurn})
+        for (auto& section : *sections)
+            section->prepare(rate, 4096);
+
+    auto a = noise, b = noise;
+    uint32_t block = 0;
+    for (size_t done = 0; done < frames; ++block) {
+        const auto count = uint32_t(std::min<size_t>(block % 4 == 1 ? 57 : 4096, frames - done));
+        if (block % 5 == 2)
+            for (auto* sections : {&together, &inTurn})
+                for (size_t s = 0; s < sections->size(); ++s) {
+                    (*sections)[s]->setFrequency(float(200 + 300 * s + 40 * block));
+                    (*sections)[s]->setGain(block % 2 ? 1.5f : 0.7f);
+                }
+        BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + done,
+                                      a.right.data() + done, count);
+        for (auto& section : inTurn)
+            section->process(b.left.data() + done, b.right.data() + done, count);
+        done += count;
+    }
+    EXPECT_LE(largestDifference(a.left, b.left), 1e-6);
+    EXPECT_LE(largestDifference(a.right, b.right), 1e-6);
+}
