@@ -29,7 +29,20 @@ std::filesystem::path userFolder(const char* variable, const char* kind, const c
             std::filesystem::path(path).lexically_normal() != homeFolder.lexically_normal())
             return path;
     }
-    return homeFolder / fallback;
+    std::error_code error;
+    if (std::filesystem::is_directory(homeFolder / fallback, error))
+        return homeFolder / fallback;
+    return homeFolder;
+}
+
+// The request with the folder it starts in: the caller's when absolute, else the user's own for
+// what is asked, never the process's working folder.
+FileDialogRequest withStartFolder(FileDialogRequest request) {
+    if (request.folder.is_absolute())
+        return request;
+    request.folder =
+        request.mode == FileDialogRequest::Mode::chooseSaveFolder ? userDocumentsFolder() : userMusicFolder();
+    return request;
 }
 
 } // namespace
@@ -38,7 +51,8 @@ void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRe
     responder() = std::move(r);
 }
 
-void FileDialogs::run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion) {
+void FileDialogs::run(const FileDialogRequest& asked, std::function<void(FileDialogAnswer)> completion) {
+    const FileDialogRequest request = withStartFolder(asked);
     if (auto& answer = responder()) {
         auto paths = answer(request);
         Foundation::DispatchQueue::main().async([completion, paths] { completion(paths); });
@@ -55,6 +69,9 @@ std::filesystem::path userVideosFolder() {
 }
 std::filesystem::path userMusicFolder() {
     return userFolder("XDG_MUSIC_DIR", "MUSIC", "Music");
+}
+std::filesystem::path userDocumentsFolder() {
+    return userFolder("XDG_DOCUMENTS_DIR", "DOCUMENTS", "Documents");
 }
 
 } // namespace UIKit
