@@ -203,8 +203,7 @@ void UIAlertController::viewDidLayoutSubviews() {
                          traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
                          popover_.sourceView.lock();
     if (popover) {
-        // Nothing dims the screen behind a popover, so a hairline sets the panel off it.
-        dimming_->setBackgroundColor(UIColor::clearColor());
+        // The screen behind dims as for an alert; a hairline sets the floating panel off it.
         panel_->layer().setBorderWidth(1);
         panel_->layer().setBorderColor(UIColor::separatorColor());
     }

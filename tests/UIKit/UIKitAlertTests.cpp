@@ -209,6 +209,37 @@ TEST_F(AlertTest, ActionSheetAnchorsAtAPointOfItsSourceOnATablet) {
     }
 }
 
+TEST_F(AlertTest, ActionSheetsDimTheScreenBehindThemAsAlertsDo) {
+    struct Case {
+        const char* name;
+        UIAlertControllerStyle style;
+        CGSize window;
+        bool anchored;
+    };
+    const Case cases[] = {
+        {"alert", UIAlertControllerStyle::alert, {1024, 768}, false},
+        {"sheet from the bottom", UIAlertControllerStyle::actionSheet, {400, 300}, false},
+        {"sheet beside its anchor", UIAlertControllerStyle::actionSheet, {1024, 768}, true},
+    };
+    screen->view().setBackgroundColor(UIColor::whiteColor());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setFrame({{0, 0}, c.window});
+        auto panel = UIAlertController::make("Export", "", c.style);
+        panel->addAction(UIAlertAction::make("Export as WAV", UIAlertActionStyle::defaultStyle));
+        panel->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+        if (c.anchored) {
+            panel->popoverPresentationController().sourceView = screen->viewPointer();
+            panel->popoverPresentationController().sourceRect = CGRect{512, 384, 0, 0};
+        }
+        screen->present(panel, true);
+        TestSupport::advance(1);
+        const auto image = renderViewToImage(*window, 1);
+        EXPECT_TRUE(near(image.pixelColor(4, 4), 0.6, 0.6, 0.6)) << "the window behind is dimmed";
+        screen->dismiss(false);
+    }
+}
+
 TEST_F(AlertTest, AnActionsImageShowsOnItsButtonInItsOwnColours) {
     auto sheet = UIAlertController::make("", "Select Audio", UIAlertControllerStyle::actionSheet);
     auto files = UIAlertAction::make("From Files", UIAlertActionStyle::defaultStyle);
