@@ -38,7 +38,7 @@ first_run() {
 }
 
 second_run() {
-  if ! within 20 log_has "Finished setting up audio player"; then
+  if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the second run did not reopen the file"
   elif ! { sleep "$patience"; export_standard_mp3 "Start generating output" 10; }; then
     return 1
@@ -56,7 +56,7 @@ second_run() {
 }
 
 third_run() {
-  if ! within 20 log_has "Finished setting up audio player"; then
+  if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the third start did not reopen the file"
   else
     sleep "$patience" # the controls fade in

@@ -56,7 +56,7 @@ dialog_opened_by() {
 }
 
 first_run() {
-  if ! within 15 log_has "Start blink"; then
+  if ! within "$startup" log_has "Start blink"; then
     failure="the main screen did not appear"
   elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
@@ -64,7 +64,7 @@ first_run() {
     failure="with no file the hint did not open the file dialog"
   elif ! dialog_opened_by import_clicked open; then
     failure="after a cancelled dialog the import button did not open the file dialog"
-  elif ! within 20 log_has "Finished setting up audio player"; then
+  elif ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the file typed into the dialog was not loaded"
   elif ! within 10 waveform_shown; then
     failure="the loaded file's waveform was not shown"
@@ -77,7 +77,7 @@ first_run() {
 }
 
 second_run() {
-  if ! within 20 log_has "Finished setting up audio player"; then
+  if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the relaunch did not reopen the file"
   elif ! dialog_opened_by import_clicked; then
     failure="after a relaunch the import button did not open the file dialog"

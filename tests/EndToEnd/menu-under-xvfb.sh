@@ -34,7 +34,7 @@ inside() {
   local log="$scratch/app.log" failure=""
   "$app" >"$log" 2>&1 &
   local pid=$!
-  if ! within 15 log_has "Start blink"; then
+  if ! within "$startup" log_has "Start blink"; then
     failure="the main screen did not appear"
   elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"

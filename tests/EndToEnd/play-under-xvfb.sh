@@ -26,7 +26,7 @@ inside() {
   local log="$scratch/app.log" failure=""
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
-  if ! within 15 title_is "$(basename "$file")"; then
+  if ! within "$startup" title_is "$(basename "$file")"; then
     failure="the file given on the command line was not loaded"
   elif ! within 8 playing_past_half_a_second; then
     failure="playback did not start"

@@ -12,6 +12,9 @@ require_tools() {
 # How many times longer than usual every wait may take: sanitizer builds run the application several
 # times slower (scripts/test sets it for them).
 patience="${VELMORA_E2E_PATIENCE:-1}"
+# How many seconds (times the patience) a start of the application may take: a loaded machine
+# starting many programs at once makes it slow.
+startup=40
 
 # Waits at most $1 seconds (times the patience) until the command that follows succeeds.
 within() {
@@ -84,7 +87,7 @@ import_cancel_clicked() { click 640 572; }
 
 # Waits until the file given on the command line is loaded and dismisses the one-time tutorial.
 wait_for_main_screen() {
-  if ! within 15 log_has "Finished setting up audio player"; then
+  if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the file given on the command line was not loaded"
   elif ! within 10 tutorial_shown; then
     failure="the one-time tutorial was not shown on the first start in a fresh home"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,15 +57,22 @@ public:
     // The next program started: its name and arguments; empty when none starts within 60 s (a
     // row's action asks xdg-mime first, which takes many seconds on a loaded machine).
     std::vector<std::string> nextStart() const {
-        const int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+        int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
         std::string received;
-        for (int rounds = 0; rounds < 600 && received.find('\036') == std::string::npos; ++rounds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (received.find('\036') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             pollfd waiting{fd, POLLIN, 0};
-            if (poll(&waiting, 1, 100) == 1 && (waiting.revents & POLLIN)) {
-                char chunk[4096];
-                const ssize_t got = read(fd, chunk, sizeof chunk);
-                if (got > 0)
-                    received.append(chunk, std::size_t(got));
+            if (poll(&waiting, 1, 100) != 1)
+                continue;
+            char chunk[4096];
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                received.append(chunk, std::size_t(got));
+            } else if (got == 0) {
+                // A writer came and went: the pipe reports its hang-up on every poll from now on,
+                // so it is opened afresh to wait for the next one.
+                close(fd);
+                fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
             }
         }
         close(fd);
