@@ -15,11 +15,15 @@ std::function<FileDialogAnswer(const FileDialogRequest&)>& responder() {
     return r;
 }
 
+std::filesystem::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
 std::filesystem::path userFolder(const char* variable, const char* kind, const char* fallback) {
     if (const char* set = std::getenv(variable); set && *set == '/')
         return set;
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path homeFolder = home && *home ? home : "/";
+    const std::filesystem::path homeFolder = UIKit::homeFolder();
     if (auto answer = ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
         std::string path = answer->output;
         while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
@@ -29,19 +33,19 @@ std::filesystem::path userFolder(const char* variable, const char* kind, const c
             std::filesystem::path(path).lexically_normal() != homeFolder.lexically_normal())
             return path;
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(homeFolder / fallback, error))
-        return homeFolder / fallback;
-    return homeFolder;
+    return homeFolder / fallback;
 }
 
 // The request with the folder it starts in: the caller's when absolute, else the user's own for
-// what is asked, never the process's working folder.
+// what is asked (the home folder when that is missing), never the process's working folder.
 FileDialogRequest withStartFolder(FileDialogRequest request) {
     if (request.folder.is_absolute())
         return request;
     request.folder =
         request.mode == FileDialogRequest::Mode::chooseSaveFolder ? userDocumentsFolder() : userMusicFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.folder, error))
+        request.folder = homeFolder();
     return request;
 }
 

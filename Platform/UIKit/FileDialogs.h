@@ -13,7 +13,7 @@ struct FileDialogRequest {
     Mode mode = Mode::openFiles;
     std::string title;
     // Where the dialog starts; unset (or relative), the user's Music folder for opening and the
-    // Documents folder for saving.
+    // Documents folder for saving, or the home folder when that is missing.
     std::filesystem::path folder;
     std::vector<std::string> patterns; // "*.wav" …; empty: any file
     bool allowsMultiple = false;
@@ -30,8 +30,7 @@ void run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)>
 void setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> responder);
 } // namespace FileDialogs
 
-// The user's folders ($XDG_PICTURES_DIR …, else xdg-user-dir, else ~/Pictures … when it exists,
-// else the home folder).
+// The user's folders ($XDG_PICTURES_DIR …, else xdg-user-dir, else ~/Pictures …).
 std::filesystem::path userPicturesFolder();
 std::filesystem::path userVideosFolder();
 std::filesystem::path userMusicFolder();

@@ -99,10 +99,10 @@ TEST_F(PickerTest, FileDialogsStartInTheUsersMusicFolderForOpeningAndDocumentsFo
     struct Case {
         const char* name;
         bool exporting;
-        const char* musicVariable; // XDG_MUSIC_DIR, nullptr unset
-        const char* userDirs;      // user-dirs.dirs for xdg-user-dir, "" none
-        bool musicFolderThere;     // ~/Music
-        std::filesystem::path expected;
+        const char* musicVariable;      // XDG_MUSIC_DIR, nullptr unset
+        const char* userDirs;           // user-dirs.dirs for xdg-user-dir, "" none
+        bool musicFolderThere;          // ~/Music
+        std::filesystem::path expected; // made before the dialog is asked for
     };
     const Case cases[] = {
         {"opening, the variable", false, "Tunes", "", true, scratch / "Tunes"},
@@ -122,6 +122,7 @@ TEST_F(PickerTest, FileDialogsStartInTheUsersMusicFolderForOpeningAndDocumentsFo
             std::filesystem::create_directories(home / "Music");
         else
             std::filesystem::remove_all(home / "Music");
+        std::filesystem::create_directories(c.expected);
         std::shared_ptr<UIDocumentPickerViewController> picker =
             c.exporting
                 ? std::make_shared<UIDocumentPickerViewController>(
