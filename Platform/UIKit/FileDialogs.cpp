@@ -15,11 +15,15 @@ std::function<FileDialogAnswer(const FileDialogRequest&)>& responder() {
     return r;
 }
 
+std::filesystem::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
 std::filesystem::path userFolder(const char* variable, const char* kind, const char* fallback) {
     if (const char* set = std::getenv(variable); set && *set == '/')
         return set;
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path homeFolder = home && *home ? home : "/";
+    const std::filesystem::path homeFolder = UIKit::homeFolder();
     if (auto answer = ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
         std::string path = answer->output;
         while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
@@ -32,13 +36,27 @@ std::filesystem::path userFolder(const char* variable, const char* kind, const c
     return homeFolder / fallback;
 }
 
+// The request with the folder it starts in: the caller's when absolute, else the user's own for
+// what is asked (the home folder when that is missing), never the process's working folder.
+FileDialogRequest withStartFolder(FileDialogRequest request) {
+    if (request.folder.is_absolute())
+        return request;
+    request.folder =
+        request.mode == FileDialogRequest::Mode::chooseSaveFolder ? userDocumentsFolder() : userMusicFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.folder, error))
+        request.folder = homeFolder();
+    return request;
+}
+
 } // namespace
 
 void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> r) {
     responder() = std::move(r);
 }
 
-void FileDialogs::run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion) {
+void FileDialogs::run(const FileDialogRequest& asked, std::function<void(FileDialogAnswer)> completion) {
+    const FileDialogRequest request = withStartFolder(asked);
     if (auto& answer = responder()) {
         auto paths = answer(request);
         Foundation::DispatchQueue::main().async([completion, paths] { completion(paths); });
@@ -55,6 +73,9 @@ std::filesystem::path userVideosFolder() {
 }
 std::filesystem::path userMusicFolder() {
     return userFolder("XDG_MUSIC_DIR", "MUSIC", "Music");
+}
+std::filesystem::path userDocumentsFolder() {
+    return userFolder("XDG_DOCUMENTS_DIR", "DOCUMENTS", "Documents");
 }
 
 } // namespace UIKit

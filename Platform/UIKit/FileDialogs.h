@@ -12,7 +12,9 @@ struct FileDialogRequest {
     enum class Mode { openFiles, openFolder, chooseSaveFolder };
     Mode mode = Mode::openFiles;
     std::string title;
-    std::filesystem::path folder;      // where the dialog starts
+    // Where the dialog starts; unset (or relative), the user's Music folder for opening and the
+    // Documents folder for saving, or the home folder when that is missing.
+    std::filesystem::path folder;
     std::vector<std::string> patterns; // "*.wav" …; empty: any file
     bool allowsMultiple = false;
 };
@@ -21,15 +23,17 @@ struct FileDialogRequest {
 using FileDialogAnswer = std::vector<std::filesystem::path>;
 
 namespace FileDialogs {
-// Shows the dialog (window-modal, not blocking the event loop) and answers on the main queue.
+// Shows the dialog (window-modal, not blocking the event loop) and answers on the main queue. The
+// dialog (and a test's responder) is asked with the request's folder filled in.
 void run(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion);
 // Tests answer in place of the dialog: while set, `run` shows nothing and asks this instead.
 void setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> responder);
 } // namespace FileDialogs
 
-// The user's media folders ($XDG_PICTURES_DIR …, else xdg-user-dir, else ~/Pictures …).
+// The user's folders ($XDG_PICTURES_DIR …, else xdg-user-dir, else ~/Pictures …).
 std::filesystem::path userPicturesFolder();
 std::filesystem::path userVideosFolder();
 std::filesystem::path userMusicFolder();
+std::filesystem::path userDocumentsFolder();
 
 } // namespace UIKit

@@ -36,6 +36,30 @@ std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFont& font) 
 
 } // namespace
 
+// The panel's key commands serve the text fields inside it.
+class UIAlertController::Panel : public UIView {
+public:
+    explicit Panel(std::weak_ptr<UIAlertController> alert) : alert_(std::move(alert)) {}
+    std::vector<UIKeyCommand> keyCommands() const override {
+        std::weak_ptr<UIAlertController> weak = alert_;
+        return {{UIKeyInput::returnKey, UIKeyModifierNone,
+                 [weak] {
+                     if (auto alert = weak.lock())
+                         alert->choose(alert->defaultAction());
+                 },
+                 "Apply"},
+                {UIKeyInput::escape, UIKeyModifierNone,
+                 [weak] {
+                     if (auto alert = weak.lock())
+                         alert->cancel();
+                 },
+                 "Cancel"}};
+    }
+
+private:
+    std::weak_ptr<UIAlertController> alert_;
+};
+
 UIAlertController::UIAlertController(std::string title, std::string message, UIAlertControllerStyle style)
     : message_(std::move(message)), style_(style) {
     this->title = std::move(title);
@@ -73,13 +97,32 @@ void UIAlertController::choose(const std::shared_ptr<UIAlertAction>& action) {
     dismiss(true, [action] { action->run(); });
 }
 
+void UIAlertController::cancel() {
+    for (auto& action : actions_)
+        if (action->style() == UIAlertActionStyle::cancel)
+            return choose(action);
+    if (!chosen_) {
+        chosen_ = true;
+        dismiss(true);
+    }
+}
+
+std::shared_ptr<UIAlertAction> UIAlertController::defaultAction() const {
+    if (preferredAction)
+        return preferredAction;
+    for (auto& action : actions_)
+        if (action->style() != UIAlertActionStyle::cancel)
+            return action;
+    return nullptr;
+}
+
 void UIAlertController::loadView() {
     UIViewController::loadView();
     UIView* root = &view();
     dimming_ = std::make_shared<UIView>();
     dimming_->setBackgroundColor(UIColor::white(0, 0.4));
     root->addSubview(dimming_);
-    panel_ = std::make_shared<UIView>();
+    panel_ = std::make_shared<Panel>(std::static_pointer_cast<UIAlertController>(shared_from_this()));
     panel_->setBackgroundColor(panelColor());
     panel_->layer().setCornerRadius(14);
     panel_->setClipsToBounds(true);
@@ -117,15 +160,7 @@ void UIAlertController::loadView() {
     }
     if (style_ == UIAlertControllerStyle::actionSheet) {
         // A tap outside an action sheet cancels it.
-        auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) {
-            for (auto& a : actions_)
-                if (a->style() == UIAlertActionStyle::cancel)
-                    return choose(a);
-            if (!chosen_) {
-                chosen_ = true;
-                dismiss(true);
-            }
-        });
+        auto tap = std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { cancel(); });
         dimming_->addGestureRecognizer(tap);
     }
 }
@@ -168,8 +203,7 @@ void UIAlertController::viewDidLayoutSubviews() {
                          traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
                          popover_.sourceView.lock();
     if (popover) {
-        // Nothing dims the screen behind a popover, so a hairline sets the panel off it.
-        dimming_->setBackgroundColor(UIColor::clearColor());
+        // The screen behind dims as for an alert; a hairline sets the floating panel off it.
         panel_->layer().setBorderWidth(1);
         panel_->layer().setBorderColor(UIColor::separatorColor());
     }

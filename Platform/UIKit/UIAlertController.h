@@ -57,6 +57,8 @@ struct UIPopoverPresentationController {
 // A modal panel with a title, a message, optional text fields and buttons for its actions. The
 // alert sits centred over a dimmed window; an action sheet rises from the bottom, or on a tablet
 // floats beside its popover anchor. Choosing an action dismisses the panel, then runs the handler.
+// While one of its text fields is edited, return chooses the default action (the preferred one,
+// else the first that is not a cancel) and escape cancels.
 class UIAlertController : public UIViewController {
 public:
     static std::shared_ptr<UIAlertController> make(std::string title, std::string message,
@@ -79,6 +81,10 @@ public:
     const std::vector<std::shared_ptr<UIButton>>& actionButtons() const { return buttons_; }
     // What a tap on the action's button does.
     void choose(const std::shared_ptr<UIAlertAction>& action);
+    // Chooses the cancel action; without one, dismisses the panel and runs no handler.
+    void cancel();
+    // The action return chooses, if any.
+    std::shared_ptr<UIAlertAction> defaultAction() const;
     // The panel itself (inside the dimmed full-window view).
     UIView& panel() const { return *panel_; }
 
@@ -87,6 +93,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
+    class Panel;
     CGRect panelFrame(CGSize bounds, CGFloat height) const;
     std::string message_;
     UIAlertControllerStyle style_;

@@ -131,6 +131,45 @@ void UIPageViewController::slide(const std::shared_ptr<UIViewController>& from,
         });
 }
 
+bool UIPageViewController::scrollWheel(const UIScrollWheelEvent& wheel) {
+    if (turning_ || incoming_)
+        return true; // the page under way takes the wheel
+    wheelTravel_ += wheel.delta.x != 0 ? wheel.delta.x : wheel.delta.y;
+    if (std::fabs(wheelTravel_) < UIScrollWheelNotch)
+        return true;
+    const int side = wheelTravel_ > 0 ? 1 : -1;
+    wheelTravel_ = 0;
+    return turn(side);
+}
+
+bool UIPageViewController::pageWithArrowKey(const std::string& key) {
+    if (key == UIKeyInput::rightArrow)
+        return turn(1);
+    if (key == UIKeyInput::leftArrow)
+        return turn(-1);
+    return false;
+}
+
+bool UIPageViewController::turn(int side) {
+    if (shown_.empty() || turning_ || incoming_ || !dataSource)
+        return false;
+    const auto current = shown_.front();
+    auto next = side > 0 ? dataSource->viewControllerAfter(*this, *current)
+                         : dataSource->viewControllerBefore(*this, *current);
+    if (!next)
+        return false;
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    setViewControllers({next},
+                       side > 0 ? UIPageViewControllerNavigationDirection::forward
+                                : UIPageViewControllerNavigationDirection::reverse,
+                       true, [weakSelf, current](bool finished) {
+                           auto self = std::static_pointer_cast<UIPageViewController>(weakSelf.lock());
+                           if (self && self->delegate)
+                               self->delegate->didFinishAnimating(*self, finished, {current}, true);
+                       });
+    return true;
+}
+
 void UIPageViewController::handlePan(UIPanGestureRecognizer& pan) {
     if (shown_.empty() || (turning_ && !incoming_))
         return;

@@ -38,8 +38,8 @@ public:
 };
 
 // Pages side by side, one on screen: a horizontal swipe drags the neighbour in and, past a third of
-// the width or when flicked, turns to it. The page control (when the data source gives a count)
-// sits under the pages.
+// the width or when flicked, turns to it; so do a notch of the mouse wheel and the left and right
+// arrow keys. The page control (when the data source gives a count) sits under the pages.
 class UIPageViewController : public UIViewController {
 public:
     UIPageViewController();
@@ -60,6 +60,8 @@ public:
 
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    bool scrollWheel(const UIScrollWheelEvent& wheel) override;
+    bool pageWithArrowKey(const std::string& key) override;
 
     static constexpr double turnDuration = 0.3;
     static constexpr CGFloat pageControlHeight = 37;
@@ -74,6 +76,8 @@ private:
     void slide(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
                CGFloat fromEnd, std::function<void(bool)> completion);
     void handlePan(UIPanGestureRecognizer& pan);
+    // Turns to the neighbour on `side` (+1 after, -1 before) as a swipe would; false without one.
+    bool turn(int side);
 
     std::vector<std::shared_ptr<UIViewController>> shown_;
     std::shared_ptr<UIPageControl> pageControl_;
@@ -82,6 +86,7 @@ private:
     std::shared_ptr<UIViewController> incoming_;
     int incomingSide_ = 0;
     bool turning_ = false;
+    CGFloat wheelTravel_ = 0; // wheel motion not yet turned into a page
 };
 
 } // namespace UIKit

@@ -7,6 +7,7 @@
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIPanGestureRecognizer.h"
 #include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/UIWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,21 @@ void UIPickerView::handleTap(CGPoint point) {
     if (row < 0 || row >= numberOfRows(component))
         return;
     settle(component, row, true, true);
+}
+
+bool UIPickerView::scrollWheel(const UIScrollWheelEvent& wheel) {
+    const int component = componentAt(convertPointFromView(wheel.location, window()));
+    if (component < 0 || numberOfRows(component) == 0 || dragged_ >= 0)
+        return UIView::scrollWheel(wheel);
+    wheelTravel_ += wheel.delta.y;
+    if (std::fabs(wheelTravel_) < UIScrollWheelNotch)
+        return true;
+    const int step = wheelTravel_ > 0 ? 1 : -1;
+    wheelTravel_ = 0;
+    const int row =
+        std::clamp(selected_[static_cast<size_t>(component)] + step, 0, numberOfRows(component) - 1);
+    settle(component, row, true, true);
+    return true;
 }
 
 void UIPickerView::settle(int component, int row, bool animated, bool byUser) {

@@ -31,7 +31,8 @@ public:
 
 // Spinning wheels of rows, one per component, side by side. The selected row of each wheel sits in
 // the band across the middle; rows further away fade. Dragging a wheel turns it and lets it come
-// to rest on the nearest row; tapping a row turns it into the band. The delegate hears only of
+// to rest on the nearest row; tapping a row turns it into the band; a notch of the mouse wheel over
+// a wheel turns it one row. The delegate hears only of
 // choices the user makes, not of `selectRow`.
 class UIPickerView : public UIView {
 public:
@@ -63,6 +64,7 @@ public:
 
     CGSize intrinsicContentSize() const override;
     void draw(const CGRect& rect) override;
+    bool scrollWheel(const UIScrollWheelEvent& wheel) override;
 
 private:
     void setup();
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<CADisplayLink> displayLink_;
     int dragged_ = -1;
     double dragStart_ = 0;
+    CGFloat wheelTravel_ = 0; // wheel motion not yet turned into a row
 };
 
 } // namespace UIKit

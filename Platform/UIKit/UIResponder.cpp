@@ -28,6 +28,11 @@ bool UIResponder::pressesBegan(const UIKeyPress& press) {
     return next && next->pressesBegan(press);
 }
 
+bool UIResponder::scrollWheel(const UIScrollWheelEvent& wheel) {
+    auto* next = nextResponder();
+    return next && next->scrollWheel(wheel);
+}
+
 bool UIResponder::becomeFirstResponder() {
     if (firstResponder == this) {
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIKit/UIKeyCommand.h"
+#include "UIKit/UIScrollWheel.h"
 #include "UIKit/UITouch.h"
 
 #include <vector>
@@ -25,6 +26,8 @@ public:
     virtual std::vector<UIKeyCommand> keyCommands() const { return {}; }
     // A key no command took; the default passes it up the chain. Returns whether it was handled.
     virtual bool pressesBegan(const UIKeyPress& press);
+    // The wheel over this responder; the default passes it up the chain. Returns whether it was taken.
+    virtual bool scrollWheel(const UIScrollWheelEvent& wheel);
 
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool canResignFirstResponder() const { return true; }

@@ -87,6 +87,60 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     startSettling(offset, kSettleDuration, false);
 }
 
+bool UIScrollView::scrollWheel(const UIScrollWheelEvent& wheel) {
+    if (!isScrollEnabled() || dragging_ || (!canScrollX() && !canScrollY()))
+        return UIView::scrollWheel(wheel);
+    CGPoint delta = wheel.delta;
+    if (!canScrollY() && delta.x == 0)
+        delta = {delta.y, 0};
+    if (isPagingEnabled) {
+        wheelTravel_ += canScrollX() ? delta.x : delta.y;
+        if (std::fabs(wheelTravel_) < UIScrollWheelNotch)
+            return true;
+        const int step = wheelTravel_ > 0 ? 1 : -1;
+        wheelTravel_ = 0;
+        return turnPages(step) || UIView::scrollWheel(wheel);
+    }
+    // Where a running motion was heading is where the wheel goes on from.
+    const CGPoint from = motion_ == Motion::settling ? motionTo_ : contentOffset();
+    const CGPoint target =
+        clamped({canScrollX() ? from.x + delta.x : from.x, canScrollY() ? from.y + delta.y : from.y});
+    if (target == contentOffset() && motion_ == Motion::none)
+        return UIView::scrollWheel(wheel); // at its end: an enclosing scroll view may move
+    setContentOffset(target, false);
+    return true;
+}
+
+bool UIScrollView::pageWithArrowKey(const std::string& key) {
+    if (!isPagingEnabled || !isScrollEnabled() || dragging_)
+        return false;
+    const bool across = canScrollX();
+    if (key == (across ? UIKeyInput::rightArrow : UIKeyInput::downArrow))
+        return turnPages(1);
+    if (key == (across ? UIKeyInput::leftArrow : UIKeyInput::upArrow))
+        return turnPages(-1);
+    return false;
+}
+
+bool UIScrollView::turnPages(int step) {
+    const bool across = canScrollX();
+    const CGFloat page = across ? bounds().size.width : bounds().size.height;
+    if (!(page > 0))
+        return false;
+    const CGPoint heading = motion_ == Motion::settling ? motionTo_ : contentOffset();
+    const CGFloat at = across ? heading.x : heading.y;
+    const CGFloat last = across ? maximumContentOffset().x : maximumContentOffset().y;
+    const CGFloat target =
+        std::clamp((std::round(at / page) + step) * page, CGFloat(0), std::max(CGFloat(0), last));
+    if (target == at)
+        return false;
+    if (delegate)
+        delegate->scrollViewWillBeginDecelerating(*this);
+    decelerating_ = true;
+    startSettling(across ? CGPoint{target, heading.y} : CGPoint{heading.x, target}, kSettleDuration, true);
+    return true;
+}
+
 void UIScrollView::handlePan() {
     using State = UIGestureRecognizerState;
     const State state = pan_->state();

@@ -23,7 +23,9 @@ public:
 };
 
 // Shows a window onto content larger than itself: dragging moves the content offset (its bounds
-// origin); on release it decelerates, or settles on a page, on the runtime clock.
+// origin); on release it decelerates, or settles on a page, on the runtime clock. The wheel scrolls
+// it (a vertical wheel scrolls a view that moves only across); paged, the wheel and the arrow keys
+// turn one page a notch or a press, ending as a drag's settling does.
 class UIScrollView : public UIView {
 public:
     UIScrollView();
@@ -57,6 +59,9 @@ public:
     CGPoint minimumContentOffset() const;
     CGPoint maximumContentOffset() const;
 
+    bool scrollWheel(const UIScrollWheelEvent& wheel) override;
+    bool pageWithArrowKey(const std::string& key) override;
+
 protected:
     // Subclasses may move where a drag's motion comes to rest (before the delegate is asked).
     virtual void willEndDragging(CGPoint /*velocity*/, CGPoint& /*targetContentOffset*/) {}
@@ -69,6 +74,8 @@ private:
     CGPoint clamped(CGPoint offset) const;
     bool canScrollX() const;
     bool canScrollY() const;
+    // Turns `step` pages along the paged axis; false when already at that end.
+    bool turnPages(int step);
 
     CGSize contentSize_;
     std::shared_ptr<UIPanGestureRecognizer> pan_;
@@ -83,6 +90,7 @@ private:
     double motionStart_ = 0;
     double motionDuration_ = 0;
     CGPoint motionFrom_, motionTo_, velocity_;
+    CGFloat wheelTravel_ = 0; // wheel motion not yet turned into a page
 };
 
 } // namespace UIKit

@@ -11,6 +11,7 @@ UITextField::UITextField(const CGRect& frame) : UITextField() {
 
 void UITextField::setText(const std::string& text) {
     text_ = text;
+    allSelected_ = false;
     setNeedsDisplay();
 }
 
@@ -73,6 +74,7 @@ void UITextField::replace(std::size_t location, std::size_t length, const std::s
     if (delegate && !delegate->shouldChangeCharacters(*this, location, length, replacement))
         return;
     text_.replace(location, length, replacement);
+    allSelected_ = false;
     setNeedsDisplay();
     sendActions(UIControlEventEditingChanged);
 }
@@ -84,17 +86,34 @@ void UITextField::insertText(const std::string& text) {
     }
     if (typed.empty())
         return;
-    replace(text_.size(), 0, typed);
+    if (allSelected_)
+        replace(0, text_.size(), typed);
+    else
+        replace(text_.size(), 0, typed);
 }
 
 void UITextField::deleteBackward() {
     if (text_.empty())
         return;
+    if (allSelected_) {
+        replace(0, text_.size(), "");
+        return;
+    }
     // Step back over one UTF-8 character.
     std::size_t start = text_.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80)
         --start;
     replace(start, text_.size() - start, "");
+}
+
+void UITextField::selectAll() {
+    allSelected_ = !text_.empty();
+    setNeedsDisplay();
+}
+
+void UITextField::didResignFirstResponder() {
+    allSelected_ = false;
+    setNeedsLayout();
 }
 
 bool UITextField::becomeFirstResponder() {
@@ -139,6 +158,12 @@ bool UITextField::pressesBegan(const UIKeyPress& press) {
     }
     if (press.input == UIKeyInput::escape) {
         resignFirstResponder();
+        return true;
+    }
+    const std::uint32_t shortcutModifiers =
+        UIKeyModifierCommand | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierShift;
+    if (press.input == "a" && (press.modifierFlags & shortcutModifiers) == UIKeyModifierCommand) {
+        selectAll();
         return true;
     }
     const bool printable =
@@ -195,6 +220,10 @@ void UITextField::draw(const CGRect&) {
     const CGRect line{area.minX(), area.midY() - h / 2, area.size.width, h};
     c->saveGState();
     c->clip(area);
+    if (allSelected_ && !showPlaceholder) {
+        c->setFillColor(tintColor().withAlphaComponent(0.3));
+        c->fill({line.minX(), line.minY(), measureText(NSAttributedString(text_), style).width, h});
+    }
     c->drawText(NSAttributedString(showPlaceholder ? placeholder : text_), style, line);
     if (isEditing()) {
         const CGFloat x =

@@ -31,6 +31,8 @@ enum class UITextFieldViewMode { never, whileEditing, unlessEditing, always };
 enum class UIKeyboardType { defaultType, numberPad };
 
 // One line of editable text. A tap makes it first responder; typed keys edit the text at its end.
+// Select all (the command key with A) marks the whole text: what is typed next replaces it, a
+// backspace deletes it.
 class UITextField : public UIControl {
 public:
     UITextField();
@@ -63,6 +65,8 @@ public:
     // Typing: the text typed, a backspace, return.
     void insertText(const std::string& text);
     void deleteBackward();
+    void selectAll();
+    bool isAllSelected() const { return allSelected_; }
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -76,11 +80,12 @@ public:
 private:
     void replace(std::size_t location, std::size_t length, const std::string& replacement);
     bool showsRightView() const;
-    void didResignFirstResponder() override { setNeedsLayout(); }
+    void didResignFirstResponder() override;
     void didBecomeFirstResponder() override { setNeedsLayout(); }
     std::string text_;
     std::shared_ptr<UIView> rightView_;
     UITextFieldViewMode rightViewMode_ = UITextFieldViewMode::never;
+    bool allSelected_ = false;
 };
 
 } // namespace UIKit

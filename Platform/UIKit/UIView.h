@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace UIKit {
@@ -169,6 +170,9 @@ public:
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer);
 
     UIResponder* nextResponder() const override;
+    // Paged content turns a page for an arrow key (UIKeyInput) that no responder took; returns
+    // whether it did.
+    virtual bool pageWithArrowKey(const std::string& /*key*/) { return false; }
 
     // Animation of the view's animatable properties (frame, bounds, centre, transform, alpha,
     // background colour) changed inside `animations`; the completion runs once when every animation

@@ -34,6 +34,10 @@ public:
         if (owner_)
             owner_->traitCollectionDidChange(previous);
     }
+    bool scrollWheel(const UIScrollWheelEvent& wheel) override {
+        return (owner_ && owner_->scrollWheel(wheel)) || UIView::scrollWheel(wheel);
+    }
+    bool pageWithArrowKey(const std::string& key) override { return owner_ && owner_->pageWithArrowKey(key); }
 
 private:
     UIViewController* owner_;

@@ -116,6 +116,10 @@ public:
     static std::shared_ptr<UIViewController> rootViewController(const UIWindow& window);
 
     UIResponder* nextResponder() const override;
+    // What the controller's view does with the wheel and with arrow keys for paging (see UIView);
+    // by default nothing, and the view passes the wheel on.
+    bool scrollWheel(const UIScrollWheelEvent&) override { return false; }
+    virtual bool pageWithArrowKey(const std::string& /*key*/) { return false; }
 
     // Drives the appearance callbacks of a controller whose view a container shows or hides.
     void beginAppearanceTransition(bool appearing, bool animated);

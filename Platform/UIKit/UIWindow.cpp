@@ -154,7 +154,43 @@ bool UIWindow::sendKey(const UIKeyPress& press) {
             }
         }
     }
-    return first && first->pressesBegan(press);
+    if (first && first->pressesBegan(press))
+        return true;
+    return turnFrontPages(press.input);
+}
+
+namespace {
+
+// The innermost paged content of `view`'s tree, front to back, that turns a page for `key`.
+bool turnPages(UIView& view, const std::string& key) {
+    if (view.isHidden() || view.alpha() <= 0 || !view.isUserInteractionEnabled())
+        return false;
+    const auto& subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (turnPages(**it, key))
+            return true;
+    return view.pageWithArrowKey(key);
+}
+
+} // namespace
+
+bool UIWindow::turnFrontPages(const std::string& key) {
+    if (key != UIKeyInput::leftArrow && key != UIKeyInput::rightArrow && key != UIKeyInput::upArrow &&
+        key != UIKeyInput::downArrow)
+        return false;
+    layoutIfNeeded();
+    // Only the front screen (a presented one covers those behind it) turns.
+    const auto& screens = subviews();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (!(*it)->isHidden())
+            return turnPages(**it, key);
+    return false;
+}
+
+bool UIWindow::sendScrollWheel(CGPoint location, CGPoint delta) {
+    layoutIfNeeded();
+    UIView* view = hitTest(location, nullptr);
+    return view && view->scrollWheel({location, delta});
 }
 
 void UIWindow::redraw() {

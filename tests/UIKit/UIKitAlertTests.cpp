@@ -45,6 +45,75 @@ TEST_F(AlertTest, TextFieldReturnsWhatWasTypedToTheHandlerAfterDismissal) {
     EXPECT_TRUE(dismissedFirst);
 }
 
+TEST_F(AlertTest, APromptTakesTheDesktopsSelectAllReturnAndEscape) {
+    // Control with A arrives as the command key with "a" and a control character as its text.
+    const UIKeyPress selectAll{"a", "\x01", UIKeyModifierCommand};
+    const UIKeyPress enter{UIKeyInput::returnKey, "\r", 0};
+    const UIKeyPress escape{UIKeyInput::escape, "\x1b", 0};
+    struct Case {
+        const char* name;
+        std::vector<UIKeyPress> keys;
+        bool withCancel;
+        std::string chosen; // the action whose handler ran ("" none)
+        std::string text;   // the field's text when it ran, or at the end
+    };
+    const Case cases[] = {
+        {"typing replaces the selection",
+         {selectAll, {"N", "N", 0}, {"o", "o", 0}, enter},
+         true,
+         "Save",
+         "No"},
+        {"a backspace deletes it", {selectAll, {UIKeyInput::backspace, "\b", 0}, enter}, true, "Save", ""},
+        {"without select all typing appends", {{"!", "!", 0}, enter}, true, "Save", "My Song!"},
+        {"escape chooses cancel", {selectAll, {"x", "x", 0}, escape}, true, "Cancel", "x"},
+        {"escape without a cancel action closes", {escape}, false, "", "My Song"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto alert = UIAlertController::make("Enter Name", "", UIAlertControllerStyle::alert);
+        alert->addTextField([](UITextField& f) { f.setText("My Song"); });
+        std::string chosen, text;
+        const auto record = [&](UIAlertAction& action) {
+            chosen = action.title();
+            text = alert->textFields()[0]->text();
+        };
+        alert->addAction(UIAlertAction::make("Save", UIAlertActionStyle::defaultStyle, record));
+        if (c.withCancel)
+            alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel, record));
+        alert->addAction(UIAlertAction::make("Keep Both", UIAlertActionStyle::defaultStyle, record));
+        screen->present(alert, true);
+        TestSupport::advance(1);
+        for (const auto& key : c.keys)
+            EXPECT_TRUE(window->sendKey(key));
+        TestSupport::advance(1);
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(chosen.empty() ? alert->textFields()[0]->text() : text, c.text);
+    }
+}
+
+TEST_F(AlertTest, ReturnChoosesThePreferredActionAndNothingWhileItIsDisabled) {
+    auto alert = UIAlertController::make("Rename", "", UIAlertControllerStyle::alert);
+    alert->addTextField();
+    int first = 0, preferred = 0;
+    alert->addAction(
+        UIAlertAction::make("Other", UIAlertActionStyle::defaultStyle, [&](UIAlertAction&) { ++first; }));
+    alert->preferredAction =
+        UIAlertAction::make("Rename", UIAlertActionStyle::defaultStyle, [&](UIAlertAction&) { ++preferred; });
+    alert->addAction(alert->preferredAction);
+    alert->preferredAction->isEnabled = false;
+    screen->present(alert, true);
+    TestSupport::advance(1);
+    window->sendKey({UIKeyInput::returnKey, "\r", 0});
+    TestSupport::advance(1);
+    EXPECT_TRUE(screen->presentedViewController() == alert);
+    alert->preferredAction->isEnabled = true;
+    window->sendKey({UIKeyInput::returnKey, "\r", 0});
+    TestSupport::advance(1);
+    EXPECT_EQ(preferred, 1);
+    EXPECT_EQ(first, 0);
+}
+
 TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
     std::weak_ptr<UIAlertController> weakAlert;
     bool ran = false;
@@ -136,6 +205,37 @@ TEST_F(AlertTest, ActionSheetAnchorsAtAPointOfItsSourceOnATablet) {
             EXPECT_NEAR(panel.midY(), c.sourceRect.midY(), 1);
             break;
         }
+        screen->dismiss(false);
+    }
+}
+
+TEST_F(AlertTest, ActionSheetsDimTheScreenBehindThemAsAlertsDo) {
+    struct Case {
+        const char* name;
+        UIAlertControllerStyle style;
+        CGSize window;
+        bool anchored;
+    };
+    const Case cases[] = {
+        {"alert", UIAlertControllerStyle::alert, {1024, 768}, false},
+        {"sheet from the bottom", UIAlertControllerStyle::actionSheet, {400, 300}, false},
+        {"sheet beside its anchor", UIAlertControllerStyle::actionSheet, {1024, 768}, true},
+    };
+    screen->view().setBackgroundColor(UIColor::whiteColor());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setFrame({{0, 0}, c.window});
+        auto panel = UIAlertController::make("Export", "", c.style);
+        panel->addAction(UIAlertAction::make("Export as WAV", UIAlertActionStyle::defaultStyle));
+        panel->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+        if (c.anchored) {
+            panel->popoverPresentationController().sourceView = screen->viewPointer();
+            panel->popoverPresentationController().sourceRect = CGRect{512, 384, 0, 0};
+        }
+        screen->present(panel, true);
+        TestSupport::advance(1);
+        const auto image = renderViewToImage(*window, 1);
+        EXPECT_TRUE(near(image.pixelColor(4, 4), 0.6, 0.6, 0.6)) << "the window behind is dimmed";
         screen->dismiss(false);
     }
 }

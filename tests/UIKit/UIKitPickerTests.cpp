@@ -94,6 +94,47 @@ TEST_F(PickerTest, ExportCopiesIntoTheChosenFolderAndCancelIsReported) {
     EXPECT_TRUE(picks.cancelled);
 }
 
+TEST_F(PickerTest, FileDialogsStartInTheUsersMusicFolderForOpeningAndDocumentsForSaving) {
+    const auto home = scratch / "home";
+    struct Case {
+        const char* name;
+        bool exporting;
+        const char* musicVariable;      // XDG_MUSIC_DIR, nullptr unset
+        const char* userDirs;           // user-dirs.dirs for xdg-user-dir, "" none
+        bool musicFolderThere;          // ~/Music
+        std::filesystem::path expected; // made before the dialog is asked for
+    };
+    const Case cases[] = {
+        {"opening, the variable", false, "Tunes", "", true, scratch / "Tunes"},
+        {"opening, xdg-user-dir", false, nullptr, "XDG_MUSIC_DIR=\"$HOME/Songs\"\n", true, home / "Songs"},
+        {"opening, ~/Music", false, nullptr, "", true, home / "Music"},
+        {"opening, no music folder at all", false, nullptr, "", false, home},
+        {"saving", true, "Tunes", "", true, home / "Documents"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.musicVariable)
+            setenv("XDG_MUSIC_DIR", (scratch / c.musicVariable).c_str(), 1);
+        else
+            unsetenv("XDG_MUSIC_DIR");
+        std::ofstream(home / ".config" / "user-dirs.dirs") << c.userDirs;
+        if (c.musicFolderThere)
+            std::filesystem::create_directories(home / "Music");
+        else
+            std::filesystem::remove_all(home / "Music");
+        std::filesystem::create_directories(c.expected);
+        std::shared_ptr<UIDocumentPickerViewController> picker =
+            c.exporting
+                ? std::make_shared<UIDocumentPickerViewController>(
+                      std::vector{Foundation::URL::fileURL(song.string())}, true)
+                : std::make_shared<UIDocumentPickerViewController>(std::vector<std::string>{"public.audio"});
+        picker->delegate = &picks;
+        present(picker);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().folder, c.expected);
+    }
+}
+
 TEST_F(PickerTest, VideoPickerStartsInTheUsersVideosFolder) {
     setenv("XDG_VIDEOS_DIR", (scratch / "Clips").c_str(), 1);
     answer = {scratch / "Clips" / "take.mp4"};

@@ -342,3 +342,26 @@ TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRan
     EXPECT_FALSE(f.screen->presentedViewController());
     EXPECT_EQ(f.savedBands("after the refused load")[1].gain, 4.5);
 }
+
+TEST(MainScreenPresetPages, ArrowKeysAndTheWheelTurnTheCardsAndActivateTheCardShown) {
+    PagesFixture f;
+    f.load();
+    auto& pages = *f.screen->mainScrollView;
+    const CGPoint middle = pages.convertPointToView(pages.bounds().center(), nullptr);
+    const auto shownPage = [&] { return std::lround(pages.contentOffset().x / pages.bounds().size.width); };
+    ASSERT_EQ(f.lastActivatedPage(), 0);
+    EXPECT_TRUE(f.window->sendKey({UIKeyInput::rightArrow, "", 0}));
+    TestSupport::advance(1);
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(shownPage(), 1);
+    EXPECT_EQ(f.lastActivatedPage(), 1);
+    EXPECT_TRUE(f.window->sendScrollWheel(middle, {0, UIScrollWheelNotch}));
+    TestSupport::advance(1);
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(shownPage(), 2);
+    EXPECT_EQ(f.lastActivatedPage(), 2);
+    EXPECT_TRUE(f.window->sendKey({UIKeyInput::leftArrow, "", 0}));
+    TestSupport::advance(1);
+    f.engine->waitForFilterActivations();
+    EXPECT_EQ(f.lastActivatedPage(), 1);
+}

@@ -173,6 +173,30 @@ TEST_F(OnboardingTest, SwipesTurnOnePageAndStopAtEitherEnd) {
     EXPECT_EQ(pages().viewControllerAfter(pages(), stranger), nullptr);
 }
 
+TEST_F(OnboardingTest, ArrowKeysAndTheWheelTurnThePagesAsSwipesDo) {
+    int finished = 0;
+    pages().scrollFinishedHandler = [&] { ++finished; };
+    const CGPoint middle{195, 300};
+    EXPECT_FALSE(window->sendKey({UIKeyInput::leftArrow, "", 0})) << "nothing before the first page";
+    EXPECT_TRUE(window->sendKey({UIKeyInput::rightArrow, "", 0}));
+    advance(1);
+    EXPECT_TRUE(window->sendScrollWheel(middle, {0, UIScrollWheelNotch}));
+    advance(1);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(pages().pageControl().currentPage(), 2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(window->sendScrollWheel(middle, {0, -UIScrollWheelNotch}));
+    advance(1);
+    EXPECT_EQ(page(), 1);
+    for (int i = 0; i < 10; ++i) {
+        window->sendKey({UIKeyInput::rightArrow, "", 0});
+        advance(1);
+    }
+    EXPECT_EQ(page(), 7);
+    EXPECT_EQ(pages().pageControl().currentPage(), 7);
+    EXPECT_TRUE(pages().pageViewControllers[7]->isVisible());
+}
+
 TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScreen) {
     auto& start = dynamic_cast<IntroStartViewController&>(*pages().pageViewControllers.back());
     pages().setViewControllers({pages().pageViewControllers.back()},

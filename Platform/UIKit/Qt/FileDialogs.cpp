@@ -3,15 +3,22 @@
 #include "Foundation/DispatchQueue.h"
 #include "UIKit/Qt/QtBridge.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
+
+#include <filesystem>
 
 namespace UIKit {
 
 void FileDialogs::show(const FileDialogRequest& request, std::function<void(FileDialogAnswer)> completion) {
     QtBridge::ensureApplication();
-    auto* dialog =
-        new QFileDialog(nullptr, QtBridge::string(request.title), QtBridge::string(request.folder.string()));
+    // A folder that is not there would leave the dialog in the process's working folder.
+    std::error_code error;
+    const QString folder = std::filesystem::is_directory(request.folder, error)
+                               ? QtBridge::string(request.folder.string())
+                               : QDir::homePath();
+    auto* dialog = new QFileDialog(nullptr, QtBridge::string(request.title), folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     switch (request.mode) {

@@ -19,6 +19,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -230,6 +231,19 @@ struct UIWindow::Host::Widget : QWidget {
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton)
             window.sendTouch(UITouchPhase::ended, at(e->position()));
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        // A touchpad reports pixels; a mouse wheel eighths of a degree, 120 a notch. Both count
+        // positive for the content moving back (up, left), the opposite of the toolkit's delta.
+        const QPoint pixels = e->pixelDelta();
+        const QPoint angle = e->angleDelta();
+        const CGPoint delta = !pixels.isNull() ? CGPoint{-CGFloat(pixels.x()), -CGFloat(pixels.y())}
+                                               : CGPoint{-angle.x() / 120.0 * UIScrollWheelNotch,
+                                                         -angle.y() / 120.0 * UIScrollWheelNotch};
+        if (window.sendScrollWheel(at(e->position()), delta))
+            e->accept();
+        else
+            e->ignore();
     }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate ||
