@@ -28,11 +28,18 @@ function(velmora_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE TestSupport ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Instrumented tests run many times slower (the screenshot tests that play movies take
+    # minutes under ThreadSanitizer), most of all on a loaded machine.
+    if(VELMORA_TSAN OR VELMORA_SANITIZE)
+        set(timeout 1500)
+    else()
+        set(timeout 600)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600 LABELS ${name} ${ARG_PROPERTIES})
+        PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${timeout} LABELS ${name} ${ARG_PROPERTIES})
 endfunction()
 
 # velmora_benchmark(<name> SOURCES <files>... [LIBS <deps>...])
