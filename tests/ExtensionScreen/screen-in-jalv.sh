@@ -7,8 +7,10 @@
 # sound.
 #   screen-in-jalv.sh LV2_FOLDER SCREENSHOTS [--clicks]
 set -u
+# Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
+patience="${VELMORA_E2E_PATIENCE:-1}"
 if [ "${1:-}" != "--inside" ]; then
-  exec timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
+  exec timeout $((300 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
 fi
 shift
 lv2="$1" shots="$2" clicks="${3:-}"
@@ -26,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
+within() { local deadline=$((SECONDS + $1 * patience)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
 fail() { echo "FAIL: $1"; echo "--- jalv output"; tail -n 20 "$work/jalv.out"; echo "--- jalv errors"; tail -n 30 "$work/jalv.err"; exit 1; }
 # The screen's own window (the one with our class) and its parent, the host's container.
 screen_window() {

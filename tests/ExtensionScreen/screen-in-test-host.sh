@@ -4,8 +4,10 @@
 # gain slider, hostile port events, and the host resizing the screen.
 #   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
 set -u
+# Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
+patience="${VELMORA_E2E_PATIENCE:-1}"
 if [ "${1:-}" != "--inside" ]; then
-  exec timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
+  exec timeout $((300 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
 fi
 shift
 host="$1" bundle="$2" shots="$3"
@@ -13,7 +15,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
-within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
+within() { local deadline=$((SECONDS + $1 * patience)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
 has() { grep -qx "$1" "$out"; }
 at_least() { [ "$(grep -c "$2" "$out")" -ge "$1" ]; } # at least $1 lines of the host match $2
 size=420x620
@@ -34,7 +36,7 @@ for port in $(seq 0 26); do
   case $port in 0) v=3 ;; 1) v=1 ;; 2) v=1.37 ;; *) v=0.8 ;; esac
   echo "port $port $v" >&3
 done
-within 10 at_least 27 '^done port' || fail "the host's port events were not taken"
+within 30 at_least 27 '^done port' || fail "the host's port events were not taken"
 settled_shot "$shots/plugin-screen-pages.png" || fail "the screen did not settle"
 grep -q '^write' "$out" && fail "the screen wrote values back that nobody edited"
 
