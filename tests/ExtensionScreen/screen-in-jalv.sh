@@ -54,20 +54,16 @@ ours=$(screen_window)
 within 10 viewable "$ours" || fail "the plug-in's screen is not on screen"
 parent=$(xwininfo -tree -id "$ours" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
 
-# What shows of the screen is what both it and its container hold; it must be the screen's size.
-settle() {
-  local last="" now
-  for _ in $(seq 50); do
-    now="$(field "$ours" Width)x$(field "$ours" Height) $(field "$parent" Width)x$(field "$parent" Height)"
-    [ "$now" = "$last" ] && return 0
-    last=$now; sleep 0.1
+# What shows of the screen is what both it and its container hold; it must be the screen's size
+# (a loaded machine may take a while to size the container after the screen asked).
+big_enough() { [ "$(field "$1" Width)" -ge 420 ] && [ "$(field "$1" Height)" -ge 620 ]; }
+at_screen_size() { big_enough "$ours" && big_enough "$parent"; }
+if ! within 10 at_screen_size; then
+  for window in "$ours" "$parent"; do
+    big_enough "$window" ||
+      fail "the screen shows at $(field "$window" Width)x$(field "$window" Height) in $window, not 420x620"
   done
-}
-settle
-for window in "$ours" "$parent"; do
-  [ "$(field "$window" Width)" -ge 420 ] && [ "$(field "$window" Height)" -ge 620 ] ||
-    fail "the screen shows at $(field "$window" Width)x$(field "$window" Height) in $window, not 420x620"
-done
+fi
 
 # A screenshot of jalv's whole window once it has settled: two pictures in a row alike.
 x=$(field "$ours" 'Absolute upper-left X') y=$(field "$ours" 'Absolute upper-left Y')
