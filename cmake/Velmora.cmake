@@ -37,6 +37,8 @@ function(velmora_test name)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests starts the instrumented program, slow on a loaded machine.
+        DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
         PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${timeout} LABELS ${name} ${ARG_PROPERTIES})

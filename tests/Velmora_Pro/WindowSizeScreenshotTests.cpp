@@ -191,9 +191,10 @@ protected:
             for (UIView* part : parts) {
                 const CGRect frame = inWindow(*part);
                 EXPECT_TRUE(contains(visible, frame)) << what << ": " << describe(frame) << " cut";
-                if (shown(*editor.drawer) && drawer.minY() < visible.maxY() - 1)
+                if (shown(*editor.drawer) && drawer.minY() < visible.maxY() - 1) {
                     EXPECT_FALSE(overlap(frame, drawer))
                         << what << ": " << describe(frame) << " under the drawer";
+                }
             }
             for (std::size_t i = 0; i < std::size(parts); ++i)
                 for (std::size_t j = i + 1; j < std::size(parts); ++j)
