@@ -17,6 +17,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
@@ -47,13 +48,6 @@ bool showsText(const UIView& view, const std::string& text) {
         if (showsText(*child, text))
             return true;
     return false;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class TranscriptionScreenTest : public testing::Test {
@@ -256,11 +250,11 @@ TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
 
     screen->transcriptionText->setText("first take");
     screen->saveTapped();
-    EXPECT_EQ(readFile(file.path()), "first take");
+    EXPECT_EQ(TestSupport::fileBytes(file.path()), "first take");
     advance(1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::chooseSaveFolder);
-    EXPECT_EQ(readFile((exports / "transcription.txt").string()), "first take");
+    EXPECT_EQ(TestSupport::fileBytes((exports / "transcription.txt").string()), "first take");
     EXPECT_EQ(completionText(), "Your File is Saved!");
     advance(2);
     EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u) << "a rating is asked for";
@@ -270,7 +264,7 @@ TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
     answer = {};
     screen->saveTapped();
     advance(1);
-    EXPECT_EQ(readFile(file.path()), "second, longer take");
+    EXPECT_EQ(TestSupport::fileBytes(file.path()), "second, longer take");
     EXPECT_EQ(completionText(), "");
     EXPECT_FALSE(screen->presentedViewController());
 

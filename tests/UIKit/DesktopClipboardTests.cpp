@@ -1,3 +1,5 @@
+#include "support/ExternalTools.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +10,11 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
-
 // On a virtual display one probe process puts text, then files, on the desktop's clipboard and
 // another reads them: what the clipboard layer puts there is what other programs paste, text as
 // text and files as their file URLs (which a program that pastes text reads as the URL).
 TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
-    if (!onPath("xvfb-run"))
+    if (!TestSupport::onPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run missing";
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_CLIPBOARD_PROBE;
@@ -52,7 +39,7 @@ TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
     }
     const int status = std::system(("xvfb-run -a sh '" + script.string() + "'").c_str());
-    const std::string output = readAll(read);
+    const std::string output = TestSupport::fileBytes(read);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output, "text: first line\ntext: file://" + song.string() + "\nfile: " + song.string() + "\n");
 }

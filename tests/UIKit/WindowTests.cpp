@@ -7,22 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "support/ExternalTools.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
-
-namespace {
-
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 // The probe program shows a real window on a virtual display, at screen scale 1 and 2; xdotool clicks
 // its button and drags its slider with real mouse events, and the probe prints the actions it received.
@@ -30,7 +17,7 @@ class RealWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
     const int scale = GetParam();
-    if (!onPath("xvfb-run") || !onPath("xdotool"))
+    if (!TestSupport::onPath("xvfb-run") || !TestSupport::onPath("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool missing";
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_WINDOW_PROBE;
@@ -60,7 +47,7 @@ TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
     }
     const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' sh '" + script.string() + "'";
     const int status = std::system(command.c_str());
-    const std::string output = readAll(log);
+    const std::string output = TestSupport::fileBytes(log);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("ready scale " + std::to_string(scale)), std::string::npos) << output;
     EXPECT_NE(output.find("main queue ran"), std::string::npos) << output;

@@ -5,10 +5,13 @@
 #include "Foundation/AppFolders.h"
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
+#include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 // Frames before an exported MP3's first sample, as ffmpeg decodes one that carries no LAME header:
 // LAME's encoder delay (576), the decoder's (529) and the empty first frame (1152). An M4A states
@@ -54,6 +57,31 @@ struct ExportFixture : MainScreenFixture {
         TestSupport::advance(0.2);
         TestSupport::runUntilIdle();
         TestSupport::advance(0.5); // the overlay's fade-out
+    }
+
+    // Starts an export of `request` and quits the application as its render begins: the render's
+    // thread waits before its first block until the quit has begun, as a user closing the window
+    // then would. Answers whether the quit returned, which it does only once the render let go.
+    bool exportQuittingAsTheRenderBegins(const VelmoraPro::ExportRequest& request) {
+        std::atomic<bool> rendering{false}, quitReturned{false};
+        VelmoraPro::setExtraRenderTimeSource([&] {
+            rendering = true;
+            while (!VelmoraPro::ExportWork::isCancelled())
+                std::this_thread::yield();
+            return uint64_t(0);
+        });
+        std::thread quitting([&] {
+            while (!rendering)
+                std::this_thread::yield();
+            VelmoraPro::ExportWork::cancelAndWait();
+            quitReturned = true;
+        });
+        setUnityPreGain();
+        VelmoraPro::startExport(*screen, request);
+        TestSupport::advance(0.2);
+        TestSupport::runUntilIdle();
+        quitting.join();
+        return quitReturned;
     }
 
     bool overlayShown() {

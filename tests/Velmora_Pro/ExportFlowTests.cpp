@@ -356,27 +356,8 @@ TEST(ExportFlow, FilesHandedOverDuringAnExportAreLoadedOnceItHasRendered) {
 // only once the render has let go; the export ends as a failure, not with a file to publish.
 TEST(ExportFlow, QuittingStopsARenderInProgressAndWaitsForIt) {
     ExportFixture f;
-    std::atomic<bool> rendering{false}, quitReturned{false};
-    VelmoraPro::setExtraRenderTimeSource([&] {
-        // Called by the render, on its own thread, before its first block: it goes on once the
-        // application has begun to quit.
-        rendering = true;
-        while (!ExportWork::isCancelled())
-            std::this_thread::yield();
-        return uint64_t(0);
-    });
-    std::thread quitting([&] {
-        while (!rendering)
-            std::this_thread::yield();
-        ExportWork::cancelAndWait();
-        quitReturned = true;
-    });
-    f.setUnityPreGain();
-    VelmoraPro::startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
-    TestSupport::advance(0.2);
-    TestSupport::runUntilIdle();
-    quitting.join();
-    EXPECT_TRUE(quitReturned);
+    EXPECT_TRUE(
+        f.exportQuittingAsTheRenderBegins({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}}));
     EXPECT_EQ(f.logCount("Render complete"), 0u);
     EXPECT_FALSE(
         std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()));

@@ -7,6 +7,7 @@
 #include "Velmora_Pro/Export/Mp3Encoding.h"
 #include "Velmora_Pro/Export/RenderFileStage.h"
 #include "Velmora_Pro/Export/RenderPipeline.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +69,6 @@ std::shared_ptr<RenderStage> fileStage(const fs::path& path, const AVAudioSettin
 
 std::shared_ptr<RenderStage> mp3Stage(const fs::path& path) {
     return Mp3EncodingStage::start({urlOf(path), urlOf(path.string() + ".result"), int32_t(rate), 2, 128});
-}
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // A stage that counts what it is asked and fails where it is told to.
@@ -155,7 +149,7 @@ TEST(RenderPipeline, EveryFileHasTheBytesOfTheSequentialPath) {
         ASSERT_EQ(writeAll(file, blocks, &error), blocks.size()) << error.message;
         ASSERT_TRUE(file.close(&error)) << error.message;
 
-        EXPECT_EQ(bytesOf(pipelined), bytesOf(sequential));
+        EXPECT_EQ(TestSupport::fileBytes(pipelined), TestSupport::fileBytes(sequential));
         ASSERT_EQ(progress.size(), blocks.size());
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end(), std::less_equal<>()));
         EXPECT_EQ(progress.back(), totalFrames);
@@ -163,9 +157,9 @@ TEST(RenderPipeline, EveryFileHasTheBytesOfTheSequentialPath) {
             const auto converted = scratch / "converted.mp3";
             ASSERT_TRUE(OVBasePackage::OVMP3Converter().convert(urlOf(sequential), urlOf(converted),
                                                                 int32_t(rate), 2, 128));
-            const auto encoded = bytesOf(scratch / "encoded.mp3");
+            const auto encoded = TestSupport::fileBytes(scratch / "encoded.mp3");
             EXPECT_GT(encoded.size(), 40000u);
-            EXPECT_TRUE(encoded == bytesOf(converted)) << "the MP3s differ";
+            EXPECT_TRUE(encoded == TestSupport::fileBytes(converted)) << "the MP3s differ";
         }
     }
 }
@@ -251,9 +245,9 @@ TEST(ExportPipeline, AnExportedMp3HasTheBytesOfItsRendersConversion) {
     ASSERT_TRUE(fs::exists(render));
     const auto converted = f.rig.folder / "converted.mp3";
     ASSERT_TRUE(OVBasePackage::OVMP3Converter().convert(urlOf(render), urlOf(converted), 44100, 2, 128));
-    const auto bytes = bytesOf(exported);
+    const auto bytes = TestSupport::fileBytes(exported);
     EXPECT_GT(bytes.size(), 30000u);
-    EXPECT_TRUE(bytes == bytesOf(converted)) << "the MP3s differ";
+    EXPECT_TRUE(bytes == TestSupport::fileBytes(converted)) << "the MP3s differ";
 }
 
 // Quitting while an export renders stops it after a block has gone to its stages: the render file,
@@ -269,25 +263,8 @@ TEST(ExportPipeline, QuittingMidExportLeavesNoPartialFile) {
     std::ofstream(f.documents("tone_Velmora.mp3")) << "older export";
     for (const auto& request : requests) {
         SCOPED_TRACE(int(request.type));
-        std::atomic<bool> rendering{false};
-        VelmoraPro::setExtraRenderTimeSource([&] {
-            // On the render's thread before its first block, which is rendered and handed over
-            // before the render sees that the application quits.
-            rendering = true;
-            while (!ExportWork::isCancelled())
-                std::this_thread::yield();
-            return uint64_t(0);
-        });
-        std::thread quitting([&] {
-            while (!rendering)
-                std::this_thread::yield();
-            ExportWork::cancelAndWait();
-        });
-        f.setUnityPreGain();
-        VelmoraPro::startExport(*f.screen, request);
-        TestSupport::advance(0.2);
-        TestSupport::runUntilIdle();
-        quitting.join();
+        // The render's first block is rendered and handed over before it sees the quit.
+        f.exportQuittingAsTheRenderBegins(request);
         TestSupport::advance(3.0);
         TestSupport::runUntilIdle();
 
@@ -296,7 +273,7 @@ TEST(ExportPipeline, QuittingMidExportLeavesNoPartialFile) {
             f.screen->presentedViewController()));
         for (const char* name : {"tone_Velmora.wav", "tone_Velmora.m4a", "tmp_conversion_output.mp3"})
             EXPECT_FALSE(fs::exists(f.temporary(name))) << name;
-        EXPECT_EQ(bytesOf(f.documents("tone_Velmora.mp3")), "older export");
+        EXPECT_EQ(TestSupport::fileBytes(f.documents("tone_Velmora.mp3")), "older export");
         for (const auto& entry : fs::recursive_directory_iterator(Foundation::documentsFolder()))
             EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
         if (auto alert = f.alert())

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,11 @@ inline std::string shellQuoted(const std::string& text) {
 }
 inline std::string shellQuoted(const std::filesystem::path& path) {
     return shellQuoted(path.string());
+}
+
+// Whether the shell finds `program`.
+inline bool onPath(const std::string& program) {
+    return std::system(("command -v " + shellQuoted(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 struct CommandResult {
