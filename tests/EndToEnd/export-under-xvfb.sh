@@ -2,8 +2,9 @@
 # Starts the application on a virtual display with FILE, waits until it is loaded, dismisses the
 # one-time tutorial, then exports a standard-quality 44.1 kHz MP3 by clicking the export button and
 # the buttons of the menus that follow, as a person would; waits until the export is written and
-# takes a screenshot of the screen shown after it. The MP3 lands in
-# SCRATCH/home/Documents/"Velmora Pro".
+# takes a screenshot of the screen shown after it. There "Save to Files" opens the folder dialog,
+# which is moved aside: the buttons behind it keep their titles while it is open; it is then
+# cancelled. The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
 #   export-under-xvfb.sh APP FILE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -15,13 +16,41 @@ app="$1" file="$2" screenshot="$3" scratch="$4"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools xvfb-run dbus-run-session xdotool ffmpeg
 
+# The folder dialog of "Save to Files", titled "Export".
+folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
+folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
+folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
+# "Save to Files" and "Share", centred on the display: each button's blue beside its title, and
+# the white of the title.
+titles_shown() {
+  colour_near 520 250 50 123 246 && white_within 560 240 160 20 &&
+    colour_near 560 310 50 123 246 && white_within 600 300 80 20
+}
+
+# Opens the folder dialog from the after-export screen, moves it off the buttons and checks that
+# their titles are drawn, then cancels the dialog.
+save_to_files_dialog_leaves_titles() {
+  if ! { click 640 250; within 10 folder_dialog_shown; }; then
+    failure="\"Save to Files\" did not open the folder dialog"
+  elif ! { xdotool windowmove "$(folder_dialog)" 700 620; within 5 titles_shown; }; then
+    failure="the buttons behind the open folder dialog lost their titles"
+  elif ! { within 10 folder_dialog_focused; xdotool key Escape; within 10 eval '! folder_dialog_shown'; }; then
+    failure="Escape did not cancel the folder dialog"
+  fi
+  [ -z "$failure" ]
+}
+
 inside() {
   log="$scratch/app.log"
   failure=""
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
-  if wait_for_main_screen && export_standard_mp3 && ! within 5 after_export_screen_shown; then
-    failure="the after-export screen did not appear"
+  if wait_for_main_screen && export_standard_mp3; then
+    if ! within 5 after_export_screen_shown; then
+      failure="the after-export screen did not appear"
+    else
+      save_to_files_dialog_leaves_titles
+    fi
   fi
   screenshot "$screenshot" || true
   stop_and_report "$pid" "$failure" "$log"

@@ -40,6 +40,14 @@ white_at() {
   awk -v rgb="$rgb" 'BEGIN { n = split(rgb, c, " "); exit !(n == 3 && c[1] > 235 && c[2] > 235 && c[3] > 235) }'
 }
 
+# Succeeds when the $3×$4 area of the display at $1,$2 holds a (nearly) white pixel: a title
+# drawn in white.
+white_within() {
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "$3x$4" -i "$DISPLAY+$1,$2" -frames:v 1 \
+    -f rawvideo -pix_fmt gray - 2>/dev/null | od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) if ($i > 235) found = 1 }
+    END { exit !found }'
+}
+
 # Succeeds when the display's pixel at $1,$2 is within $6 (12 unless given) of the colour $3 $4 $5
 # (red, green, blue).
 colour_near() {
