@@ -192,29 +192,52 @@ UIImage UIImage::withTintColor(const UIColor& color) const {
 }
 
 namespace {
-std::vector<std::uint8_t> encode(const UIImage& image, const char* format, int quality) {
-    if (image.isNull() || image.bitmap()->image.isNull()) {
+std::vector<std::uint8_t> encode(const QImage& image, const char* format, int quality) {
+    if (image.isNull()) {
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.bitmap()->image.save(&buffer, format, quality);
+    image.save(&buffer, format, quality);
     return {bytes.begin(), bytes.end()};
+}
+
+// The pixels in a layout Qt's PNG writer stores as they are. Given another one (a premultiplied
+// drawing, as every rendered image is) the writer copies and converts it one row at a time; the
+// whole image converted at once makes the same file without a copy per row.
+QImage inPNGLayout(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+        return image;
+    default:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    }
 }
 } // namespace
 
 std::vector<std::uint8_t> UIImage::pngData() const {
-    return encode(*this, "PNG", -1);
+    return bitmap_ ? encode(inPNGLayout(bitmap_->image), "PNG", -1) : std::vector<std::uint8_t>{};
 }
 
 std::vector<std::uint8_t> UIImage::jpegData(double quality) const {
-    return encode(*this, "JPEG", static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100));
+    return bitmap_ ? encode(bitmap_->image, "JPEG", static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100))
+                   : std::vector<std::uint8_t>{};
 }
 
 bool UIImage::writePNG(const std::filesystem::path& path) const {
     return bitmap_ && !bitmap_->image.isNull() &&
-           bitmap_->image.save(QString::fromStdString(path.string()), "PNG");
+           inPNGLayout(bitmap_->image).save(QString::fromStdString(path.string()), "PNG");
 }
 
 } // namespace UIKit
