@@ -32,8 +32,12 @@ void NSLayoutConstraint::deactivate(const std::vector<ConstraintRef>& constraint
 
 void NSLayoutConstraint::setConstant(CGFloat constant) {
     constant_ = constant;
-    if (holder_)
-        holder_->setNeedsLayout();
+    if (!holder_)
+        return;
+    // The frames it moves are set by their superviews' layouts, as on activation; a constraint on
+    // one view's own size is held by that view, whose superview would otherwise not lay it out.
+    holder_->setNeedsLayout();
+    markItemsForLayout();
 }
 
 void NSLayoutConstraint::setActive(bool active) {
@@ -58,6 +62,10 @@ void NSLayoutConstraint::setActive(bool active) {
     }
     holder_ = holder;
     holder->addConstraint(shared_from_this());
+    markItemsForLayout();
+}
+
+void NSLayoutConstraint::markItemsForLayout() {
     if (first_ && first_->superview())
         first_->superview()->setNeedsLayout();
     if (second_ && second_->superview())

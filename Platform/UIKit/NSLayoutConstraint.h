@@ -63,6 +63,8 @@ public:
 
 private:
     NSLayoutConstraint() = default;
+    // Asks the superviews of the related views to lay out again.
+    void markItemsForLayout();
     UIView* first_ = nullptr;
     UIView* second_ = nullptr;
     NSLayoutAttribute firstAttribute_ = NSLayoutAttribute::notAnAttribute;

@@ -16,10 +16,12 @@ TEST(ReelExportScreen, TheSpanAndItsLimitsFollowTheFileAndTheHandlersGetWhatTheS
     const struct {
         double seconds;
         double span, minimum, maximum;
-    } cases[] = {{9, 4.5, 3, 9}, {60, 15, 5, 60}};
+        CGSize window;
+    } cases[] = {{9, 4.5, 3, 9, {390, 844}}, {60, 15, 5, 60, {390, 844}}, {20, 15, 5, 20, {1280, 800}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.seconds) + " s file");
-        ReelExportFixture f(c.seconds);
+        SCOPED_TRACE(std::to_string(c.seconds) + " s file in a " + std::to_string(int(c.window.width)) +
+                     " pt wide window");
+        ReelExportFixture f(c.seconds, c.window);
         auto reel = f.open("toReelExport");
         ASSERT_TRUE(reel);
         EXPECT_EQ(reel->audioEngine, f.engine);
