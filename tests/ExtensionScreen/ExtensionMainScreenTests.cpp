@@ -181,8 +181,9 @@ TEST_F(ExtensionMainScreen, HostileIndicesLeaveTheScreenOnAValidPage) {
         const long page = screen->frontPage();
         EXPECT_EQ(page, c.page) << uint64_t(c.parameter) << " = " << c.value;
         EXPECT_TRUE(page >= 0 && page < long(screen->filterSets().size()));
-        if (auto* shown = dynamic_cast<EffectView*>(&this->page(size_t(page))))
+        if (auto* shown = dynamic_cast<EffectView*>(&this->page(size_t(page)))) {
             EXPECT_EQ(shown->preset, c.intensity) << uint64_t(c.parameter) << " = " << c.value;
+        }
     }
 }
 

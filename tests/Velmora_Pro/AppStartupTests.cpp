@@ -167,7 +167,8 @@ TEST_F(AppStartup, LaunchGivesEveryBarButtonItsTitleFont) {
     EXPECT_EQ(*appearance.normalTitleFont, expected);
 
     UIKit::UINavigationItem item;
-    auto done = std::make_shared<UIKit::UIBarButtonItem>(UIKit::UIBarButtonItem{"Done"});
+    auto done = std::make_shared<UIKit::UIBarButtonItem>();
+    done->title = "Done";
     done->style = UIKit::UIBarButtonItemStyle::done;
     item.rightBarButtonItems.push_back(done);
     UIKit::UINavigationBar bar;
