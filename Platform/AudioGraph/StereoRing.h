@@ -19,6 +19,9 @@ public:
     uint32_t read(float* left, float* right, uint32_t frames);
 
 private:
+    void copyIn(const float* from, float* storage, uint32_t slot, uint32_t frames) const;
+    void copyOut(const float* storage, uint32_t slot, float* to, uint32_t frames) const;
+
     uint32_t capacity_;
     std::vector<float> left_, right_;
     alignas(64) std::atomic<uint64_t> written_{0};

@@ -3,6 +3,7 @@
 #include "Foundation/DispatchQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -13,7 +14,8 @@ namespace VelmoraPro {
 struct PipelinedRenderFile::Shared {
     std::vector<std::shared_ptr<RenderStage>> stages;
     std::function<void(int64_t)> progress;
-    Foundation::DispatchQueue queue{"velmora.export.stages"};
+    // One serial queue per stage, so a stage never waits on another's work on the same block.
+    std::vector<std::unique_ptr<Foundation::DispatchQueue>> queues;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -21,30 +23,49 @@ struct PipelinedRenderFile::Shared {
     size_t inFlight = 0;
     bool stopping = false;
     std::optional<Failure> failure;
-    int64_t passed = 0; // on the queue only
 
-    // On the queue: the block through every stage, then its buffer back to the render.
-    void pass(std::shared_ptr<AVAudioPCMBuffer> block) {
+    std::mutex progressMutex;
+    int64_t passed = 0; // under progressMutex
+
+    // A block on its way through the stages; its buffer goes back to the render after the last.
+    struct Block {
+        std::shared_ptr<AVAudioPCMBuffer> buffer;
+        std::atomic<size_t> remaining;
+        std::atomic<bool> passedEveryStage{true};
+    };
+
+    // On stage s's queue: the block through that stage; the stage that finishes with it last
+    // counts its frames and gives its buffer back.
+    void pass(size_t s, const std::shared_ptr<Block>& block) {
         bool going;
         {
             std::lock_guard lock(mutex);
             going = !failure && !stopping;
         }
-        for (size_t s = 0; going && s < stages.size(); ++s) {
-            std::string reason;
-            if (!stages[s]->append(*block, reason)) {
-                std::lock_guard lock(mutex);
+        std::string reason;
+        if (!going) {
+            block->passedEveryStage = false;
+        } else if (!stages[s]->append(*block->buffer, reason)) {
+            block->passedEveryStage = false;
+            std::lock_guard lock(mutex);
+            if (!failure)
                 failure = Failure{s, reason};
-                going = false;
-            }
         }
-        if (going) {
-            passed += block->frameLength();
-            if (progress)
-                progress(passed);
+        if (block->remaining.fetch_sub(1) != 1)
+            return;
+        if (block->passedEveryStage && progress) {
+            // Blocks leave their last stage in order only per stage: the count and its report
+            // go together, so the reports rise.
+            std::lock_guard lock(progressMutex);
+            passed += block->buffer->frameLength();
+            progress(passed);
         }
+        release(std::move(block->buffer));
+    }
+
+    void release(std::shared_ptr<AVAudioPCMBuffer> buffer) {
         std::lock_guard lock(mutex);
-        idle.push_back(std::move(block));
+        idle.push_back(std::move(buffer));
         --inFlight;
         changed.notify_all();
     }
@@ -66,6 +87,9 @@ PipelinedRenderFile::PipelinedRenderFile(Foundation::URL url, const AVAudioForma
     : AVAudioFile(std::move(url)), format_(processingFormat), shared_(std::make_unique<Shared>()) {
     shared_->stages = std::move(stages);
     shared_->progress = std::move(progress);
+    for (size_t s = 0; s < shared_->stages.size(); ++s)
+        shared_->queues.push_back(
+            std::make_unique<Foundation::DispatchQueue>("velmora.export.stage." + std::to_string(s)));
 }
 
 PipelinedRenderFile::~PipelinedRenderFile() {
@@ -108,9 +132,17 @@ bool PipelinedRenderFile::write(const AVAudioPCMBuffer& buffer, AVError* error) 
         std::copy_n(buffer.channelData(c), buffer.frameLength(), block->channelData(c));
     block->setFrameLength(buffer.frameLength());
     written_ += buffer.frameLength();
-    // The file waits for every block it hands over before it goes, so the queue's tasks may hold it
+    if (shared_->stages.empty()) {
+        shared_->release(std::move(block));
+        return true;
+    }
+    auto passing = std::make_shared<Shared::Block>();
+    passing->buffer = std::move(block);
+    passing->remaining = shared_->stages.size();
+    // The file waits for every block it hands over before it goes, so the queues' tasks may hold it
     // by address.
-    shared_->queue.async([shared = shared_.get(), block = std::move(block)] { shared->pass(block); });
+    for (size_t s = 0; s < shared_->stages.size(); ++s)
+        shared_->queues[s]->async([shared = shared_.get(), passing, s] { shared->pass(s, passing); });
     return true;
 }
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 // The export's render and the work that follows its blocks (writing the render file, encoding)
-// side by side: the render hands each block over and goes on with the next while a serial queue
-// passes the blocks, in order, through the stages.
+// side by side: the render hands each block over and goes on with the next while each stage takes
+// the blocks, in order, on a serial queue of its own, beside the other stages.
 namespace VelmoraPro {
 
 // One step every rendered block goes through after the render. A stage is used by one thread at a
-// time: the pipeline's queue while blocks flow, the render's thread before and after.
+// time: its own queue of the pipeline while blocks flow, the render's thread before and after.
 class RenderStage {
 public:
     virtual ~RenderStage() = default;
@@ -28,12 +28,12 @@ public:
 };
 
 // The file the render writes into. write() copies the block into one of a few buffers and returns
-// at once unless all of them wait for the stages; the stages take the blocks on a serial queue of
-// the pipeline's own. The first stage that fails stops the blocks: its reason comes back from the
+// at once unless all of them wait for the stages; each stage takes the blocks on a serial queue of
+// its own. The first stage that fails stops the blocks: its reason comes back from the
 // next write() or from close(), so the render stops too, and every stage's output is discarded.
 // A file let go without a successful close() (the render failed or was stopped) discards every
-// stage's output. `progress` hears, on the pipeline's queue, how many frames have passed through
-// every stage.
+// stage's output. `progress` hears, on the queue of the stage that finished a block last, how many
+// frames have passed through every stage; the counts it hears rise.
 class PipelinedRenderFile final : public AVFoundation::AVAudioFile {
 public:
     struct Failure {

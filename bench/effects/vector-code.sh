@@ -12,7 +12,8 @@ for source in Platform/AudioGraph/DSP/BiquadSection.cpp Platform/AudioGraph/DSP/
   "$compiler" -std=c++20 -O2 -ffp-contract=off -IPlatform -c "$source" -o "$objects/$(basename "$source" .cpp).o"
 done
 for function in 'AudioGraph::DSP::BiquadSection::processCascade' 'AudioGraph::DSP::BiquadSection::process' \
-                'AudioGraph::DSP::LookAheadLimiter::process'; do
+                'AudioGraph::DSP::LookAheadLimiter::detect' 'AudioGraph::DSP::LookAheadLimiter::followEnvelope' \
+                'AudioGraph::DSP::LookAheadLimiter::applyGain'; do
   counts=$(objdump -d --no-show-raw-insn -C "$objects"/*.o |
     awk -v name="<$function(" 'index($0, name) { inside = 1; next } inside && /^$/ { inside = 0 } inside' |
     grep -oE '\s(mul|add|sub)(pd|sd)\s' | sed 's/[[:space:]]//g' | sort | uniq -c | awk '{ printf "%s %s  ", $2, $1 }')

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -162,6 +165,52 @@ TEST(RenderPipeline, EveryFileHasTheBytesOfTheSequentialPath) {
             EXPECT_TRUE(encoded == TestSupport::fileBytes(converted)) << "the MP3s differ";
         }
     }
+}
+
+// Each stage takes the blocks beside the others: a stage still busy with the first block does not
+// hold the next stage back (the render file's writing is not added to the MP3 encoder's time).
+// The busy stage waits, at most a minute, for the next one to take that block too.
+TEST(RenderPipeline, AStageBusyWithABlockDoesNotHoldTheOtherStagesBack) {
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool taken = false;
+    };
+    struct WaitingStage final : RenderStage {
+        std::shared_ptr<Handover> handover;
+        bool sawTheOtherTakeIt = false;
+        bool append(const AVAudioPCMBuffer&, std::string&) override {
+            std::unique_lock lock(handover->mutex);
+            sawTheOtherTakeIt =
+                sawTheOtherTakeIt ||
+                handover->changed.wait_for(lock, std::chrono::minutes(1), [this] { return handover->taken; });
+            return true;
+        }
+        bool finish(std::string&) override { return true; }
+        void discard() override {}
+    };
+    struct TakingStage final : RenderStage {
+        std::shared_ptr<Handover> handover;
+        bool append(const AVAudioPCMBuffer&, std::string&) override {
+            std::lock_guard lock(handover->mutex);
+            handover->taken = true;
+            handover->changed.notify_all();
+            return true;
+        }
+        bool finish(std::string&) override { return true; }
+        void discard() override {}
+    };
+    TestSupport::ScratchFolder scratch;
+    const auto blocks = noiseBlocks();
+    auto handover = std::make_shared<Handover>();
+    auto waiting = std::make_shared<WaitingStage>();
+    auto taking = std::make_shared<TakingStage>();
+    waiting->handover = taking->handover = handover;
+    PipelinedRenderFile file(urlOf(scratch / "render.wav"), AVAudioFormat::standard(rate, 2),
+                             {waiting, taking});
+    ASSERT_TRUE(file.write(blocks[0]));
+    ASSERT_TRUE(file.close());
+    EXPECT_TRUE(waiting->sawTheOtherTakeIt);
 }
 
 // The first stage that fails stops the render within the blocks that can wait, comes back with

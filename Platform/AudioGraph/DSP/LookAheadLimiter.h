@@ -46,8 +46,15 @@ private:
     static constexpr uint32_t detectorTaps = 8;
     static constexpr uint32_t phases = 4;
 
+    // The three passes of one step of frames: the pre-gained input into the history and its
+    // required gains; the gain that follows them, per frame; the delayed input times that gain.
+    void detect(const float* left, const float* right, uint32_t frames, float& gain, float gainStep);
+    void followGain(uint32_t frames, double release);
+    void followEnvelope(uint32_t frames, double release);
+    void applyGain(float* left, float* right, uint32_t frames) const;
     void setAttackFrames(uint32_t frames);
-    float requiredGain(uint32_t position) const;
+
+    static constexpr uint32_t maximumStepFrames = 256;
 
     std::atomic<float> attack_{0.012f};
     std::atomic<float> decay_{0.024f};
@@ -73,11 +80,18 @@ private:
     uint32_t queueHead_ = 0, queueTail_ = 0;
     double heldSum_ = 0;
     double envelope_ = 1.0;
-    double2 taps_[phases - 1][detectorTaps]{};
+    // The interpolation taps over the window's mirrored pairs (see detect()).
+    double2 halfTaps_[detectorTaps / 2]{};
+    double2 quarterSumTaps_[detectorTaps / 2]{};
+    double2 quarterDifferenceTaps_[detectorTaps / 2]{};
     // Below this sample level no point between samples can reach the ceiling, so the detector skips
     // the interpolation while every sample in its window stays below it.
     double quietLevel_ = 0;
     uint32_t loudFramesInWindow_ = 0;
+    // The detected peak and the gain of each frame of the step under way.
+    std::vector<double> peaks_;
+    std::vector<double> envelopes_;
+    uint32_t stepFrames_ = 1;
 };
 
 } // namespace AudioGraph::DSP
