@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace UIKit {
 
@@ -101,10 +102,10 @@ void UIWindow::makeKeyAndVisible() {
     host_->show();
 }
 
-bool UIWindow::showEmbedded(std::uintptr_t parent) {
+bool UIWindow::showEmbedded(std::uintptr_t parent, std::function<void()> askForSize) {
     if (!host_)
         host_ = std::make_unique<Host>(*this, title_);
-    return host_->embed(parent);
+    return host_->embed(parent, std::move(askForSize));
 }
 
 std::uintptr_t UIWindow::nativeWindow() const {

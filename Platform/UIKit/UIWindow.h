@@ -4,6 +4,7 @@
 #include "UIKit/UIView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,10 +42,12 @@ public:
     bool isKeyWindow() const;
     bool isVisible() const { return host_ != nullptr; }
     // Shows the window inside the native window `parent` of another program (an X window id), as
-    // a child at its top left, once `parent` is on screen; false when the window system refuses.
+    // a child at its top left, once `parent` is on screen at the window's size; false when the
+    // window system refuses. A `parent` that comes on screen smaller has `askForSize` run once, to
+    // ask the other program again for the window's size, before the window enters it.
     // The embedded window's own native id, for the other program to manage; 0 while it is not
     // shown. Shown, the window follows setFrame() and the other program's resizing alike.
-    bool showEmbedded(std::uintptr_t parent);
+    bool showEmbedded(std::uintptr_t parent, std::function<void()> askForSize = {});
     std::uintptr_t nativeWindow() const;
     // Takes the window off the screen; makeKeyAndVisible() shows it again.
     void orderOut();

@@ -87,8 +87,14 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const c
                 raw->write(raw->controller, kLV2EnabledPort, sizeof enabled, 0, &enabled);
         });
         screen->window->layoutIfNeeded();
+        // The host sizes its container from this request; the window asks again should the
+        // container come on screen smaller (see showEmbedded()).
+        const auto askForSize = [resize] {
+            if (resize && resize->ui_resize)
+                resize->ui_resize(resize->handle, kWidth, kHeight);
+        };
         if (parent) {
-            if (!screen->window->showEmbedded(reinterpret_cast<std::uintptr_t>(parent))) {
+            if (!screen->window->showEmbedded(reinterpret_cast<std::uintptr_t>(parent), askForSize)) {
                 refuse("the host's window does not take it");
                 return nullptr;
             }
@@ -98,8 +104,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const c
         } else if (widget) {
             *widget = nullptr;
         }
-        if (resize && resize->ui_resize)
-            resize->ui_resize(resize->handle, kWidth, kHeight);
+        askForSize();
         return screen.release();
     } catch (const std::exception& e) {
         refuse(e.what());

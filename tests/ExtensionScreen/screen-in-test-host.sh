@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in's screen in our test host on a virtual display: the placeholder before any
 # value, the pages once the host delivered its values, a click on an intensity, a click on the
-# gain slider, hostile port events, and the host resizing the screen.
+# gain slider, hostile port events, the host resizing the screen, and a host whose container
+# takes the screen's size only before the screen is inside it.
 #   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
 set -u
 # Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
@@ -75,6 +76,19 @@ settled_shot "$shots/plugin-screen-resized.png" || fail "the resized screen did 
 echo quit >&3
 exec 3>&-
 within 10 grep -q '^done quit' "$out" || fail "the screen did not close"
+
+# A host like GTK's socket shows the container at a default size only after the screen opened,
+# and sizes it only at a request that finds the screen's window not yet inside: the screen asks
+# again and enters the container once it has the screen's size.
+exec 3> >("$host" "$bundle" --like-a-socket >"$out" 2>"$err")
+within 20 grep -q '^ready widget$' "$out" || fail "the screen did not open in the socket-like host"
+container=$(sed -n 's/^window //p' "$out")
+field() { xwininfo -id "$container" | sed -n "s/^ *$1: *//p"; }
+holds_screen() { xwininfo -tree -id "$container" | grep -q '^ *1 child:' && [ "$(field Width)x$(field Height)" = 420x620 ]; }
+within 10 holds_screen || fail "the socket-like host holds the screen at $(field Width)x$(field Height), not 420x620"
+echo quit >&3
+exec 3>&-
+within 10 grep -q '^done quit' "$out" || fail "the screen did not close in the socket-like host"
 
 # Without a display the screen declines with one line and the host goes on.
 if env -u DISPLAY "$host" "$bundle" --no-parent </dev/null >"$out" 2>"$err"; then fail "it opened without a display"; fi

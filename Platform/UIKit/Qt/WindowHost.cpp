@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace UIKit {
 
@@ -357,31 +358,43 @@ void UIWindow::Host::show() {
 
 namespace {
 
-// Whether the X window `id` is on screen: mapped, and every window above it too.
-bool isViewable(std::uintptr_t id) {
+// How the X window `id` shows: off screen, on screen (mapped, and every window above it too) but
+// smaller than `width` x `height`, or on screen at that size or larger.
+enum class Showing { off, smaller, atSize };
+Showing showing(std::uintptr_t id, int width, int height) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
-        return true;
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(id)), nullptr);
-    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        return Showing::atSize;
+    const auto window = static_cast<xcb_window_t>(id);
+    const auto attributesAsked = xcb_get_window_attributes(connection, window);
+    const auto geometryAsked = xcb_get_geometry(connection, window);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, attributesAsked, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, geometryAsked, nullptr);
+    Showing shows = Showing::off;
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry)
+        shows = geometry->width >= width && geometry->height >= height ? Showing::atSize : Showing::smaller;
     std::free(attributes);
-    return viewable;
+    std::free(geometry);
+    return shows;
 }
 
-// How often, and how long at most, an embedded window waits for its parent to come on screen.
+// How often an embedded window looks at its parent, and how long at most it waits for the parent
+// to show at its size, from the embedding and again from asking the host for the size.
 constexpr int parentPollMilliseconds = 10;
-constexpr int parentPatienceMilliseconds = 2000;
+constexpr double parentPatienceSeconds = 2;
 
 } // namespace
 
 // The window is made at once, so that the other program can be told its id, but enters the
-// parent only once the parent is on screen: a host lays its window out when it shows it, and a
-// host that sizes its container by our window (as GTK's socket does) sizes it right only when
-// our window arrives after that first layout. A parent that never shows is entered anyway once
-// the patience runs out.
-bool UIWindow::Host::embed(std::uintptr_t parent) {
+// parent only once the parent is on screen at the window's size. A host that sizes its container
+// by our window (as GTK's socket does) resizes the container only at a layout that finds the
+// container on screen and our window not yet inside it: the container can come on screen at a
+// default size, and entered then, it keeps that size for good. So a parent that comes on screen
+// smaller has the host asked once for the size (`askForSize`), which makes the host lay it out
+// again, and is entered when it has grown, or once the patience runs out.
+bool UIWindow::Host::embed(std::uintptr_t parent, std::function<void()> askForSize) {
     if (!parent)
         return false;
     foreignParent.reset(QWindow::fromWinId(static_cast<WId>(parent)));
@@ -391,19 +404,26 @@ bool UIWindow::Host::embed(std::uintptr_t parent) {
     widget->winId(); // makes the native window, so that it can be given its parent
     if (!widget->windowHandle())
         return false;
-    if (isViewable(parent)) {
+    const auto parentShows = [this, parent] { return showing(parent, widget->width(), widget->height()); };
+    if (parentShows() == Showing::atSize) {
         enterParent();
         return true;
     }
     embedding = std::make_unique<QTimer>();
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(embedding.get(), &QTimer::timeout, widget.get(), [this, parent, waited] {
-        *waited += parentPollMilliseconds;
-        if (isViewable(parent) || *waited >= parentPatienceMilliseconds) {
-            embedding->stop();
-            enterParent();
-        }
-    });
+    double deadline = Foundation::Clock::currentTime() + parentPatienceSeconds;
+    QObject::connect(embedding.get(), &QTimer::timeout, widget.get(),
+                     [this, parentShows, askForSize = std::move(askForSize), deadline]() mutable {
+                         const Showing shows = parentShows();
+                         if (shows == Showing::smaller && askForSize) {
+                             deadline = Foundation::Clock::currentTime() + parentPatienceSeconds;
+                             std::exchange(askForSize, nullptr)();
+                             return;
+                         }
+                         if (shows == Showing::atSize || Foundation::Clock::currentTime() >= deadline) {
+                             embedding->stop();
+                             enterParent();
+                         }
+                     });
     embedding->start(parentPollMilliseconds);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ struct UIWindow::Host {
     Host(UIWindow& window, const std::string& title);
     ~Host();
     void show();
-    bool embed(std::uintptr_t parent);
+    bool embed(std::uintptr_t parent, std::function<void()> askForSize);
     std::uintptr_t nativeWindow() const;
     void resize(int width, int height);
     void setMinimumSize(CGSize size);

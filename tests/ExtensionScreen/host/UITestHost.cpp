@@ -9,7 +9,10 @@
 //   quit               closes the screen and the window
 // It prints "window ID" (the parent) and "ready" once the screen is open, "resize W H" when the
 // screen asks for a size, and "write INDEX VALUE" for every value the screen writes back.
-//   velmora-ui-test-host BUNDLE_FOLDER [--no-parent]
+// With --like-a-socket the parent behaves as GTK's socket does for an X11 screen: it comes on
+// screen at 200 x 200 only after the screen opened, and takes a size the screen asks for only
+// while it is on screen and the screen's window is not yet inside it.
+//   velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket]
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
@@ -38,9 +41,31 @@ void written(LV2UI_Controller, uint32_t port, uint32_t size, uint32_t format, co
     std::fflush(stdout);
 }
 
-int resizeRequested(LV2UI_Feature_Handle, int width, int height) {
+struct Container {
+    xcb_connection_t* x = nullptr;
+    xcb_window_t window = 0;
+    bool likeASocket = false;
+    bool shown = false;
+};
+
+bool holdsAChild(xcb_connection_t* x, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr);
+    const bool holds = tree && xcb_query_tree_children_length(tree) > 0;
+    std::free(tree);
+    return holds;
+}
+
+int resizeRequested(LV2UI_Feature_Handle handle, int width, int height) {
     std::printf("resize %d %d\n", width, height);
     std::fflush(stdout);
+    auto* container = static_cast<Container*>(handle);
+    if (container->likeASocket && container->shown && width > 0 && height > 0 &&
+        !holdsAChild(container->x, container->window)) {
+        const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+        xcb_configure_window(container->x, container->window,
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(container->x);
+    }
     return 0;
 }
 
@@ -48,11 +73,13 @@ int resizeRequested(LV2UI_Feature_Handle, int width, int height) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: velmora-ui-test-host BUNDLE_FOLDER [--no-parent]\n");
+        std::fprintf(stderr, "usage: velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket]\n");
         return 2;
     }
     const std::string bundle = std::string(argv[1]) + "/";
     const bool withParent = !(argc > 2 && std::strcmp(argv[2], "--no-parent") == 0);
+    Container container;
+    container.likeASocket = argc > 2 && std::strcmp(argv[2], "--like-a-socket") == 0;
 
     void* library = dlopen((bundle + "velmora-pro-ui.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -83,14 +110,21 @@ int main(int argc, char** argv) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
         parent = xcb_generate_id(x);
         const uint32_t values[] = {screen->black_pixel};
-        xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, 420, 620, 0,
+        // A socket's container starts at GTK's default size for an empty window.
+        const uint16_t width = container.likeASocket ? 200 : 420, height = container.likeASocket ? 200 : 620;
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, width, height, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(x, parent);
+        if (!container.likeASocket) {
+            xcb_map_window(x, parent);
+            container.shown = true;
+        }
         xcb_flush(x);
         std::printf("window %u\n", parent);
     }
 
-    LV2UI_Resize resize = {nullptr, resizeRequested};
+    container.x = x;
+    container.window = parent;
+    LV2UI_Resize resize = {&container, resizeRequested};
     const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent))};
     const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
     std::vector<const LV2_Feature*> features = {&resizeFeature};
@@ -104,6 +138,11 @@ int main(int argc, char** argv) {
         std::printf("refused\n");
         std::fflush(stdout);
         return 3;
+    }
+    if (!container.shown && x) {
+        xcb_map_window(x, parent);
+        xcb_flush(x);
+        container.shown = true;
     }
     std::printf("ready %s\n", widget ? "widget" : "no-widget");
     std::fflush(stdout);
