@@ -2,135 +2,27 @@
 
 #include "AVFoundation/AVAudioFile.h"
 #include "AudioGraph/AudioSettings.h"
-#include "AudioGraph/DSP/BiquadSection.h"
+#include "AudioGraph/GraphPipeline.h"
 #include "AudioGraph/GraphTopology.h"
 #include "AudioGraph/NodeTap.h"
 #include "AudioGraph/NullDevice.h"
+#include "AudioGraph/RenderPlan.h"
 #include "AudioGraph/RtAudioDevice.h"
 #include "AudioGraph/SPSCQueue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <semaphore>
 #include <set>
 #include <thread>
-#include <unordered_map>
 
 namespace AudioGraph {
 namespace {
-
-// The graph flattened for the render thread: nodes in pull order, each with its output buffer and
-// the indices of the steps feeding it. Built and freed off the render thread; never changed while
-// rendered.
-struct RenderPlan {
-    struct Step {
-        AVAudioNode* node;
-        std::vector<size_t> inputs;
-        std::vector<StereoBlock> inputBlocks; // filled per cycle, sized here
-        std::vector<NodeTap*> taps;
-        // Steps from this one on that render as one cascade of biquad sections (1: on its own).
-        size_t cascade = 1;
-    };
-    std::vector<AVAudioNode::Pointer> nodes; // keeps every node alive while the plan lives
-    std::vector<std::shared_ptr<NodeTap>> taps;
-    std::vector<Step> steps;
-    std::vector<float> samples;
-    std::vector<DSP::BiquadSection*> cascadeSections; // the started sections of one cascade, per cycle
-    uint32_t maximumFrames = 0;
-    double sampleRate = 44100;
-    bool synchronous = false;
-
-    StereoBlock block(size_t step, uint32_t frames) {
-        float* base = samples.data() + step * 2 * size_t(maximumFrames);
-        return StereoBlock{base, base + maximumFrames, frames};
-    }
-};
-
-// Marks each run of biquad steps where every one after the first takes only the one before it,
-// whose output nothing else reads or taps: such a run renders as one cascade into its last block.
-void findCascades(RenderPlan& plan) {
-    std::vector<size_t> readers(plan.steps.size(), 0);
-    for (const auto& step : plan.steps)
-        for (size_t input : step.inputs)
-            ++readers[input];
-    size_t longest = 0;
-    for (size_t first = 0; first < plan.steps.size();) {
-        size_t last = first;
-        if (plan.steps[first].node->cascadeSection() && plan.steps[first].inputs.size() == 1)
-            while (last + 1 < plan.steps.size() && plan.steps[last + 1].node->cascadeSection() &&
-                   plan.steps[last + 1].inputs == std::vector<size_t>{last} && readers[last] == 1 &&
-                   plan.steps[last].taps.empty())
-                ++last;
-        plan.steps[first].cascade = last - first + 1;
-        longest = std::max(longest, last - first + 1);
-        first = last + 1;
-    }
-    plan.cascadeSections.assign(longest, nullptr);
-}
-
-// Renders the cascade that starts at step `first` into its last step's block, as each of its steps
-// in turn would; returns that last step.
-size_t renderCascade(RenderPlan& plan, size_t first, RenderCycle& cycle) {
-    const size_t last = first + plan.steps[first].cascade - 1;
-    StereoBlock output = plan.block(last, cycle.frames);
-    output.copyFrom(plan.block(plan.steps[first].inputs[0], cycle.frames));
-    size_t started = 0;
-    for (size_t s = first; s <= last; ++s)
-        if (plan.steps[s].node->isStarted())
-            plan.cascadeSections[started++] = plan.steps[s].node->cascadeSection();
-    DSP::BiquadSection::processCascade(plan.cascadeSections.data(), started, output.left, output.right,
-                                       cycle.frames);
-    for (size_t s = first; s <= last; ++s)
-        plan.steps[s].node->noteRendered(cycle);
-    for (NodeTap* tap : plan.steps[last].taps)
-        tap->capture(cycle, output);
-    return last;
-}
-
-std::unique_ptr<RenderPlan> compilePlan(const AVAudioNode::Pointer& output, const RenderSetup& setup) {
-    auto plan = std::make_unique<RenderPlan>();
-    plan->maximumFrames = setup.maximumFrames;
-    plan->sampleRate = setup.sampleRate;
-    plan->synchronous = setup.synchronousReads;
-    if (!output)
-        return plan;
-    std::unordered_map<AVAudioNode*, size_t> index;
-    std::set<AVAudioNode*> visiting;
-    // Depth-first, inputs before the node; a node feeding several others is rendered once; a cycle is cut.
-    std::function<std::optional<size_t>(const AVAudioNode::Pointer&)> visit =
-        [&](const AVAudioNode::Pointer& node) -> std::optional<size_t> {
-        if (auto found = index.find(node.get()); found != index.end())
-            return found->second;
-        if (!visiting.insert(node.get()).second)
-            return std::nullopt;
-        std::vector<size_t> inputs;
-        for (const auto& input : node->inputs()) {
-            if (!input)
-                continue;
-            if (auto step = visit(input))
-                inputs.push_back(*step);
-        }
-        visiting.erase(node.get());
-        node->prepareToRender(setup);
-        RenderPlan::Step step{node.get(), inputs, std::vector<StereoBlock>(inputs.size()), {}};
-        for (const auto& tap : node->taps()) {
-            step.taps.push_back(tap.get());
-            plan->taps.push_back(tap);
-        }
-        plan->nodes.push_back(node);
-        plan->steps.push_back(std::move(step));
-        index[node.get()] = plan->steps.size() - 1;
-        return plan->steps.size() - 1;
-    };
-    visit(output);
-    plan->samples.assign(plan->steps.size() * 2 * size_t(setup.maximumFrames), 0.0f);
-    findCascades(*plan);
-    return plan;
-}
 
 std::mutex registryMutex;
 std::set<AudioEngine::Impl*>& registry() {
@@ -148,6 +40,11 @@ uint32_t latencyOf(const AVAudioNode::Pointer& node, std::set<AVAudioNode*>& vis
     visiting.erase(node.get());
     return slowest + node->latencyFrames();
 }
+
+// An offline render times this many blocks of a plan before it spreads the plan over threads, and
+// keeps to one thread when fewer blocks than the least are left.
+constexpr int timedBlocksBeforePipelining = 4;
+constexpr int leastPipelinedBlocks = 8;
 
 std::shared_ptr<AudioDevice> makeSoundCard() {
     return std::make_shared<RtAudioDevice>();
@@ -195,6 +92,50 @@ struct AudioEngine::Impl {
     std::atomic<bool> quitting{false};
     std::thread notifier;
 
+    // The render thread: the plan to render, after picking up a new one. The old plan goes back to
+    // the control side; if its queue is full the plan is kept, never freed here.
+    RenderPlan* takePendingPlan() {
+        if (RenderPlan* next = pending.exchange(nullptr, std::memory_order_acq_rel)) {
+            if (current && !retired.push(current)) {
+                pending.store(next);
+            } else {
+                if (timing.plan == current)
+                    timing.plan = nullptr; // a retired plan's address may come back for another
+                current = next;
+            }
+        }
+        return current;
+    }
+
+    // An offline render measures what each unit of a new plan costs before it spreads the plan
+    // over threads; the render thread times the cycles of `plan` into `costs` (by first step).
+    struct Timing {
+        const RenderPlan* plan = nullptr;
+        std::vector<double> costs;
+    } timing;
+    void renderTimed(RenderPlan& plan, RenderCycle& cycle) {
+        using Clock = std::chrono::steady_clock;
+        for (size_t step = 0; step < plan.steps.size();) {
+            const size_t next = plan.nextUnit(step);
+            const auto start = Clock::now();
+            plan.renderSteps(step, next, cycle, 0, plan.renderThreadScratch);
+            timing.costs[step] += std::chrono::duration<double>(Clock::now() - start).count();
+            step = next;
+        }
+    }
+
+    // Hand-pulled and offline cycles run on an ordinary thread: their events are delivered at once,
+    // under the lock the notifier thread (still running from an earlier real-time start) delivers
+    // under.
+    void deliverOnThisThread(RenderPlan& plan) {
+        std::lock_guard lock(mutex);
+        anchorFirstCycle(plan.sampleRate);
+        for (const auto& node : plan.nodes)
+            node->deliverEvents();
+        for (const auto& tap : plan.taps)
+            tap->deliver();
+    }
+
     void drainRetired() {
         while (auto plan = retired.pop())
             delete *plan;
@@ -202,7 +143,7 @@ struct AudioEngine::Impl {
 
     void rebuild() {
         std::lock_guard lock(mutex);
-        auto plan = compilePlan(output, setup);
+        auto plan = RenderPlan::compile(output, setup);
         for (const auto& node : plan->nodes)
             node->noteAttachment(+1);
         for (const auto& node : controlNodes)
@@ -398,17 +339,8 @@ double AudioEngine::renderSampleRate() const {
 
 void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     auto& impl = *impl_;
-    if (RenderPlan* next = impl.pending.exchange(nullptr, std::memory_order_acq_rel)) {
-        // The old plan goes back to the control side; if its queue is full the plan is kept, never freed
-        // here.
-        if (impl.current && !impl.retired.push(impl.current)) {
-            impl.pending.store(next);
-        } else {
-            impl.current = next;
-        }
-    }
-    RenderPlan* plan = impl.current;
-    if (!plan || plan->steps.empty() || plan->maximumFrames == 0) {
+    RenderPlan* plan = impl.takePendingPlan();
+    if (!plan || !plan->renders()) {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
         return;
@@ -423,20 +355,10 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     for (uint32_t done = 0; done < frames;) {
         const uint32_t chunk = std::min(frames - done, plan->maximumFrames);
         RenderCycle cycle{chunk, false, impl.sampleTime, hostOrigin};
-        for (size_t s = 0; s < plan->steps.size(); ++s) {
-            auto& step = plan->steps[s];
-            if (step.cascade > 1) {
-                s = renderCascade(*plan, s, cycle);
-                continue;
-            }
-            for (size_t i = 0; i < step.inputs.size(); ++i)
-                step.inputBlocks[i] = plan->block(step.inputs[i], chunk);
-            StereoBlock output = plan->block(s, chunk);
-            step.node->render(cycle, step.inputBlocks.data(), step.inputBlocks.size(), output);
-            step.node->noteRendered(cycle);
-            for (NodeTap* tap : step.taps)
-                tap->capture(cycle, output);
-        }
+        if (impl.timing.plan == plan)
+            impl.renderTimed(*plan, cycle);
+        else
+            plan->renderSteps(0, plan->steps.size(), cycle, 0, plan->renderThreadScratch);
         const StereoBlock result = plan->block(plan->steps.size() - 1, chunk);
         std::copy(result.left, result.left + chunk, left + done);
         std::copy(result.right, result.right + chunk, right + done);
@@ -447,18 +369,10 @@ void AudioEngine::renderCycle(float* left, float* right, uint32_t frames) {
     impl.renderedEnd.store(impl.sampleTime, std::memory_order_release);
     if (!eventsPending)
         return;
-    if (plan->synchronous) {
-        // Hand-pulled and offline cycles run on an ordinary thread: deliver at once, under the lock
-        // the notifier thread (still running from an earlier real-time start) delivers under.
-        std::lock_guard lock(impl.mutex);
-        impl.anchorFirstCycle(plan->sampleRate);
-        for (const auto& node : plan->nodes)
-            node->deliverEvents();
-        for (const auto& tap : plan->taps)
-            tap->deliver();
-    } else if (!impl.wakeRequested.exchange(true)) {
+    if (plan->synchronous)
+        impl.deliverOnThisThread(*plan);
+    else if (!impl.wakeRequested.exchange(true))
         impl.wake.release();
-    }
 }
 
 void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
@@ -508,17 +422,15 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
         renderCycle(left.data(), right.data(), frames);
         skipped += frames;
     }
-    for (int64_t written = 0; written < total;) {
-        const auto frames =
-            AVFoundation::AVAudioFrameCount(std::min<int64_t>(maximumFrameCount, total - written));
-        renderCycle(left.data(), right.data(), frames);
+    int64_t written = 0;
+    const auto write = [&](const float* renderedLeft, const float* renderedRight, uint32_t frames) {
         if (format.channelCount == 1) {
             float* mono = buffer.channelData(0);
             for (uint32_t i = 0; i < frames; ++i)
-                mono[i] = 0.5f * (left[i] + right[i]);
+                mono[i] = 0.5f * (renderedLeft[i] + renderedRight[i]);
         } else {
-            std::copy_n(left.data(), frames, buffer.channelData(0));
-            std::copy_n(right.data(), frames, buffer.channelData(1));
+            std::copy_n(renderedLeft, frames, buffer.channelData(0));
+            std::copy_n(renderedRight, frames, buffer.channelData(1));
             for (uint32_t c = 2; c < format.channelCount; ++c)
                 std::fill_n(buffer.channelData(c), frames, 0.0f);
         }
@@ -529,6 +441,43 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
         written += frames;
         if (progress)
             progress(written == total ? 1.0 : double(written) / double(total));
+    };
+    // A plan's first blocks render here, timed; the rest is spread over a pipeline of threads,
+    // while this thread writes. A new plan stops the pipeline at a block boundary and starts over.
+    const size_t stages = GraphPipeline::availableStages();
+    Impl& impl = *impl_;
+    struct StopTiming {
+        Impl& impl;
+        ~StopTiming() { impl.timing.plan = nullptr; }
+    } stopTiming{impl};
+    int timedBlocks = 0;
+    while (written < total) {
+        const int64_t remaining = total - written;
+        RenderPlan* plan = impl.takePendingPlan();
+        if (stages > 0 && plan && plan->renders() && plan != impl.timing.plan) {
+            impl.timing.plan = plan;
+            impl.timing.costs.assign(plan->steps.size(), 0.0);
+            timedBlocks = 0;
+        }
+        if (stages == 0 || !plan || impl.timing.plan != plan || timedBlocks < timedBlocksBeforePipelining ||
+            remaining < int64_t(leastPipelinedBlocks) * maximumFrameCount) {
+            const auto frames = uint32_t(std::min<int64_t>(maximumFrameCount, remaining));
+            renderCycle(left.data(), right.data(), frames);
+            ++timedBlocks;
+            write(left.data(), right.data(), frames);
+            continue;
+        }
+        GraphPipeline pipeline(*plan, impl.timing.costs, stages);
+        pipeline.render(
+            {impl.sampleTime, maximumFrameCount, remaining},
+            [&](const StereoBlock& block, bool eventsPending) {
+                impl.sampleTime += block.frames;
+                impl.renderedEnd.store(impl.sampleTime, std::memory_order_release);
+                if (eventsPending)
+                    impl.deliverOnThisThread(*plan);
+                write(block.left, block.right, block.frames);
+            },
+            [&impl] { return impl.pending.load(std::memory_order_acquire) != nullptr; });
     }
 }
 

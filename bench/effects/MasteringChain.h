@@ -14,16 +14,21 @@
 #include <vector>
 
 // The application's mastering chain with one preset's settings: two faders around eight started
-// equaliser sections and the limiter, with the three reverbs and the delay bypassed. run() renders
-// one block through the graph engine, pulled by hand, as an offline render does.
+// equaliser sections and the limiter, with the three reverbs and the delay bypassed. Fed by hand,
+// run() renders one block through the graph engine, pulled by hand; fed by another node (a file's
+// player), engine() renders it offline as an export does.
 class MasteringChain {
 public:
-    explicit MasteringChain(double sampleRate, uint32_t maximumFrames) {
+    explicit MasteringChain(double sampleRate, uint32_t maximumFrames,
+                            std::shared_ptr<AudioGraph::AVAudioNode> input = nullptr) {
         using namespace AudioGraph;
         AudioSettings::setSampleRate(sampleRate);
         const auto linear = [](double db) { return float(std::pow(10.0, db / 20.0)); };
-        source_ = std::make_shared<BlockSource>();
-        auto preGain = add(std::make_shared<Fader>(source_, 1.0f));
+        if (!input) {
+            source_ = std::make_shared<BlockSource>();
+            input = source_;
+        }
+        auto preGain = add(std::make_shared<Fader>(input, 1.0f));
         auto highPass = add(std::make_shared<HighPassFilter>(preGain));
         highPass->setCutoffFrequency(30);
         auto lowShelf = add(std::make_shared<LowShelfEqualizer>(highPass));
@@ -54,8 +59,10 @@ public:
         right_.assign(maximumFrames, 0.0f);
     }
 
-    // Renders `frames` frames (at most the maximum) from left/right (which it leaves untouched) into
-    // the returned block.
+    AudioGraph::AudioEngine& engine() { return engine_; }
+
+    // Fed by hand: renders `frames` frames (at most the maximum) from left/right (which it leaves
+    // untouched) into the returned block.
     AudioGraph::StereoBlock run(const float* left, const float* right, uint32_t frames) {
         source_->left = left;
         source_->right = right;

@@ -1,48 +1,48 @@
-// mastering-chain-render IN.wav OUT.wav: the mastering chain over a file, written as float WAV.
+// mastering-chain-render IN.wav OUT.wav: the mastering chain over a file, rendered offline as an
+// export renders, into a float WAV.
 #include "MasteringChain.h"
 
-#include <sndfile.h>
+#include "AVFoundation/AVAudioFile.h"
+#include "AudioGraph/AudioPlayer.h"
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
+    using namespace AVFoundation;
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s in.wav out.wav\n", argv[0]);
         return 2;
     }
-    SF_INFO inInfo{};
-    SNDFILE* in = sf_open(argv[1], SFM_READ, &inInfo);
-    if (!in || inInfo.channels != 2) {
-        std::fprintf(stderr, "cannot read a stereo file from %s\n", argv[1]);
-        return 1;
-    }
-    SF_INFO outInfo{};
-    outInfo.samplerate = inInfo.samplerate;
-    outInfo.channels = 2;
-    outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* out = sf_open(argv[2], SFM_WRITE, &outInfo);
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-
-    constexpr uint32_t blockFrames = 4096;
-    MasteringChain chain(inInfo.samplerate, blockFrames);
-    std::vector<float> interleaved(2 * blockFrames), left(blockFrames), right(blockFrames);
-    for (;;) {
-        const auto frames = uint32_t(sf_readf_float(in, interleaved.data(), blockFrames));
-        if (frames == 0)
-            break;
-        for (uint32_t i = 0; i < frames; ++i)
-            left[i] = interleaved[2 * i], right[i] = interleaved[2 * i + 1];
-        const AudioGraph::StereoBlock result = chain.run(left.data(), right.data(), frames);
-        for (uint32_t i = 0; i < frames; ++i)
-            interleaved[2 * i] = result.left[i], interleaved[2 * i + 1] = result.right[i];
-        if (sf_writef_float(out, interleaved.data(), frames) != frames) {
-            std::fprintf(stderr, "write failed\n");
+    try {
+        auto player = std::make_shared<AudioGraph::AudioPlayer>();
+        if (!player->load(Foundation::URL::fileURL(argv[1]))) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
             return 1;
         }
+        const double rate = player->fileFormat().sampleRate;
+        constexpr uint32_t blockFrames = 4096;
+        MasteringChain chain(rate, blockFrames, player);
+        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
+                                 {AVSampleRateKey, rate},
+                                 {AVNumberOfChannelsKey, int64_t(2)},
+                                 {AVLinearPCMBitDepthKey, int64_t(32)},
+                                 {AVLinearPCMIsFloatKey, true}};
+        AVError error;
+        auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(argv[2]), settings, &error);
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s: %s\n", argv[2], error.message.c_str());
+            return 1;
+        }
+        chain.engine().renderToFile(
+            *file, blockFrames, player->duration(), [&] { player->play(0); }, nullptr);
+        if (!file->close(&error)) {
+            std::fprintf(stderr, "cannot finish %s: %s\n", argv[2], error.message.c_str());
+            return 1;
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
     }
-    sf_close(in);
-    return sf_close(out) == 0 ? 0 : 1;
+    return 0;
 }
