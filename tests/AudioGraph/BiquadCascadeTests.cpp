@@ -177,6 +177,6 @@ TEST(BiquadCascade, SectionsRunTogetherEqualThemRunInTurn) {
             section->process(b.left.data() + done, b.right.data() + done, count);
         done += count;
     }
-    EXPECT_LE(largestDifference(a.left, b.left), 1e-6);
-    EXPECT_LE(largestDifference(a.right, b.right), 1e-6);
+    EXPECT_EQ(largestDifference(a.left, b.left), 0.0);
+    EXPECT_EQ(largestDifference(a.right, b.right), 0.0);
 }

@@ -196,7 +196,7 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
             if (s == depth - 1)
                 storeFrame(left, right, uint32_t(i), y);
             else // what process() would have stored for the next section: single precision
-                waiting[s + 1] = double2{double(float(y[0])), double(float(y[1]))};
+                waiting[s + 1] = roundToSingle(y);
         }
     }
     for (size_t s = 0; s < count; ++s) {

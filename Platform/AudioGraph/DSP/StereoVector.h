@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -21,6 +23,16 @@ inline double2 loadFrame(const float* left, const float* right, uint32_t i) {
 inline void storeFrame(float* left, float* right, uint32_t i, double2 frame) {
     left[i] = float(frame[0]);
     right[i] = float(frame[1]);
+}
+
+// The frame as single precision holds it. Through the conversion instructions themselves: GCC 12
+// at -O2 drops a round trip through float written element by element.
+inline double2 roundToSingle(double2 frame) {
+#if defined(__SSE2__)
+    return double2(_mm_cvtps_pd(_mm_cvtpd_ps(__m128d(frame))));
+#else
+    return double2{double(float(frame[0])), double(float(frame[1]))};
+#endif
 }
 
 // Flushes denormal numbers to zero while in scope, so decaying filter and reverb tails do not slow
