@@ -451,6 +451,7 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
         ~StopTiming() { impl.timing.plan = nullptr; }
     } stopTiming{impl};
     int timedBlocks = 0;
+    bool pipelineStalled = false;
     while (written < total) {
         const int64_t remaining = total - written;
         RenderPlan* plan = impl.takePendingPlan();
@@ -460,13 +461,15 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
             timedBlocks = 0;
         }
         if (stages == 0 || !plan || impl.timing.plan != plan || timedBlocks < timedBlocksBeforePipelining ||
-            remaining < int64_t(leastPipelinedBlocks) * maximumFrameCount) {
+            remaining < int64_t(leastPipelinedBlocks) * maximumFrameCount || pipelineStalled) {
             const auto frames = uint32_t(std::min<int64_t>(maximumFrameCount, remaining));
             renderCycle(left.data(), right.data(), frames);
             ++timedBlocks;
             write(left.data(), right.data(), frames);
+            pipelineStalled = false;
             continue;
         }
+        const int64_t before = written;
         GraphPipeline pipeline(*plan, impl.timing.costs, stages);
         pipeline.render(
             {impl.sampleTime, maximumFrameCount, remaining},
@@ -478,6 +481,8 @@ void AudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximum
                 write(block.left, block.right, block.frames);
             },
             [&impl] { return impl.pending.load(std::memory_order_acquire) != nullptr; });
+        // A new plan that stays pending must not keep the pipeline from every block.
+        pipelineStalled = written == before;
     }
 }
 

@@ -13,23 +13,30 @@
 namespace AudioGraph {
 namespace {
 
-// Most stages a pipeline is cut into: beyond four, the hand-overs cost more than they spread.
-constexpr size_t mostStages = 4;
+// Most stages a pipeline is cut into: beyond six, the hand-overs cost more than they spread.
+constexpr size_t mostStages = 6;
 
-// How far a stage has got: the blocks it has finished, and whether it will finish more. A waiter
-// first watches for a while, as the next block is usually a hand-over away, then sleeps.
+// How far a stage has got: the blocks it has finished, and whether it will finish more. While the
+// stage works on a block, a waiter watches for it for a while rather than sleep, as the block is a
+// hand-over away; a stage that waits itself is waited for asleep, so a pipeline held up further on
+// (by a slow file) does not keep cores busy.
 class Progress {
 public:
     enum class Wait { ready, ended, stopped };
 
-    void finished(int64_t blocks) { publish(blocks_, blocks); }
+    void began() { working_.store(true, std::memory_order_relaxed); }
+    void finished(int64_t blocks) {
+        working_.store(false, std::memory_order_relaxed);
+        publish(blocks_, blocks);
+    }
     // No block from `blocks` on will be finished.
     void endAt(int64_t blocks) { publish(end_, blocks); }
     void stop() { publish(stopped_, 1); }
     // Until block `block` is finished, will never be, or the pipeline stops.
     Wait waitFor(int64_t block) {
         const auto watchedUntil = std::chrono::steady_clock::now() + watchTime;
-        while (!settled(block) && std::chrono::steady_clock::now() < watchedUntil)
+        while (!settled(block) && working_.load(std::memory_order_relaxed) &&
+               std::chrono::steady_clock::now() < watchedUntil)
             pause();
         if (!settled(block)) {
             std::unique_lock lock(mutex_);
@@ -43,7 +50,7 @@ public:
     }
 
 private:
-    static constexpr auto watchTime = std::chrono::microseconds(200);
+    static constexpr auto watchTime = std::chrono::microseconds(1000);
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -68,6 +75,7 @@ private:
     std::atomic<int64_t> blocks_{0};
     std::atomic<int64_t> end_{std::numeric_limits<int64_t>::max()};
     std::atomic<int64_t> stopped_{0};
+    std::atomic<bool> working_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
     int sleepers_ = 0;
@@ -91,11 +99,13 @@ std::vector<size_t> balancedCut(const std::vector<double>& costs, size_t groups)
     double best = infinity;
     for (size_t g = 1; g <= groups; ++g)
         best = std::min(best, largest[g][n]);
+    // Sums differ from the table's in their last bits when added up in another order.
+    const double limit = best * (1 + 1e-9);
     std::vector<size_t> firsts{0};
     double sum = 0;
     for (size_t i = 0; i < n; ++i) {
         const double cost = std::max(0.0, costs[i]);
-        if (i > 0 && sum + cost > best) {
+        if (i > 0 && sum + cost > limit && firsts.size() < groups) {
             firsts.push_back(i);
             sum = 0;
         }
@@ -114,27 +124,31 @@ size_t GraphPipeline::availableStages() {
 
 GraphPipeline::GraphPipeline(RenderPlan& plan, const std::vector<double>& unitCosts, size_t stages)
     : plan_(plan) {
-    std::vector<size_t> units;
-    std::vector<double> costs;
+    // Stages may cut a cascade of sections, each section costing its share of the cascade.
+    std::vector<double> costs(plan.steps.size(), 0.0);
     for (size_t step = 0; step < plan.steps.size(); step = plan.nextUnit(step)) {
-        units.push_back(step);
-        costs.push_back(step < unitCosts.size() ? unitCosts[step] : 0.0);
+        const size_t length = plan.steps[step].cascade;
+        const double cost = step < unitCosts.size() ? unitCosts[step] : 0.0;
+        for (size_t section = step; section < step + length; ++section)
+            costs[section] = cost / double(length);
     }
-    if (!units.empty())
-        for (size_t first : balancedCut(costs, std::max<size_t>(stages, 1)))
-            bounds_.push_back(units[first]);
+    if (!costs.empty())
+        for (size_t first : balancedCut(costs, std::max<size_t>(stages, 1))) {
+            plan.splitCascadeAt(first);
+            bounds_.push_back(first);
+        }
     bounds_.push_back(plan.steps.size());
-    // Room for every stage to work on a block of its own while the calling thread writes another.
-    plan.reserveSlots(this->stages() + 1);
+    // Room for every stage and the calling thread to work on a block of their own, and as many
+    // again for the stages before the slowest to run ahead, so they may sleep while they wait.
+    plan.reserveSlots(2 * this->stages() + 2);
 }
 
-int64_t GraphPipeline::render(const Blocks& blocks,
-                              const std::function<void(const StereoBlock&, bool)>& consume,
-                              const std::function<bool()>& interrupted) {
+void GraphPipeline::render(const Blocks& blocks, const std::function<void(const StereoBlock&, bool)>& consume,
+                           const std::function<bool()>& interrupted) {
     const size_t stageCount = stages();
     const int64_t blockCount = (blocks.frames + blocks.blockFrames - 1) / blocks.blockFrames;
     if (stageCount == 0 || blockCount <= 0)
-        return 0;
+        return;
     const size_t slots = plan_.slots();
     const auto framesOf = [&](int64_t block) {
         return uint32_t(std::min<int64_t>(blocks.blockFrames, blocks.frames - block * blocks.blockFrames));
@@ -175,6 +189,7 @@ int64_t GraphPipeline::render(const Blocks& blocks,
                     if (wait != Progress::Wait::ready)
                         return;
                 }
+                progress[s].began();
                 const size_t slot = size_t(block % int64_t(slots));
                 RenderCycle cycle{framesOf(block), false, blocks.firstSample + block * blocks.blockFrames,
                                   std::numeric_limits<double>::quiet_NaN()};
@@ -188,7 +203,6 @@ int64_t GraphPipeline::render(const Blocks& blocks,
         }
     };
 
-    int64_t frames = 0;
     {
         std::vector<std::jthread> threads;
         // However this scope is left, every stage stops before the pipeline's state goes.
@@ -218,13 +232,11 @@ int64_t GraphPipeline::render(const Blocks& blocks,
                 fail(std::current_exception());
                 break;
             }
-            frames += framesOf(block);
             consumed.finished(block + 1);
         }
     }
     if (failure)
         std::rethrow_exception(failure);
-    return frames;
 }
 
 } // namespace AudioGraph

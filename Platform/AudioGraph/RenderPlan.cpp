@@ -75,6 +75,21 @@ StereoBlock RenderPlan::block(size_t step, uint32_t frames, size_t slot) {
     return StereoBlock{base, base + maximumFrames, frames};
 }
 
+size_t RenderPlan::unitOf(size_t step) const {
+    size_t first = 0;
+    while (nextUnit(first) <= step)
+        first = nextUnit(first);
+    return first;
+}
+
+void RenderPlan::splitCascadeAt(size_t step) {
+    const size_t first = unitOf(step);
+    if (first == step)
+        return;
+    steps[step].cascade = nextUnit(first) - step;
+    steps[first].cascade = step - first;
+}
+
 // Marks each run of biquad steps where every one after the first takes only the one before it,
 // whose output nothing else reads or taps: such a run renders as one cascade into its last block.
 void RenderPlan::findCascades() {
