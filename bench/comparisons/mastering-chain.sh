@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The offline mastering chain (eight equaliser sections, limiter, two faders; reverbs and delay
-# bypassed) on a 10-minute 44.1 kHz stereo file, against ffmpeg's equivalent filter chain on one
-# thread, both writing float WAV.
+# bypassed) on a 10-minute 44.1 kHz stereo file, rendered as an export renders it (the engine's
+# offline render, which spreads the chain over the idle cores), against ffmpeg's equivalent filter
+# chain on one thread, both writing float WAV.
 set -euo pipefail
 build="$1"
 scratch="$2"
