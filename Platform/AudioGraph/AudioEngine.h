@@ -54,7 +54,8 @@ public:
     // processing rate and channel count, exactly trunc(rate × duration) frames. Calls `prerender`
     // once before the first block and `progress` after each written block with the fraction written
     // (1.0 exactly after the last). Throws AudioGraphError on a render or write failure. Afterwards
-    // the engine is stopped and back in real-time mode.
+    // the engine is stopped and back in real-time mode. The graph may render on several threads
+    // (see GraphPipeline), each node on one at a time; writes and callbacks stay on the caller's.
     void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
                       const std::function<void()>& prerender, const std::function<void(double)>& progress);
 
