@@ -62,7 +62,9 @@ class BiquadSection;
 //     or maximum block size changes; allocate delay lines and compute coefficients here.
 //   - process(block): the render thread, once per cycle, on the sum of the node's inputs, in place.
 //     Never lock, allocate, log or wait in it. Read parameters with relaxed loads; smooth them if
-//     needed. It is not called while the node is bypassed, so bypass costs nothing.
+//     needed. It is not called while the node is bypassed, so bypass costs nothing. An offline
+//     render may process different nodes of one graph on different threads at once (each node's
+//     blocks in order, one at a time), so a node's render state is its own.
 //   - reset(): clears the DSP state (filter memories, delay lines); called off the render thread
 //     while nothing renders, before an offline render, so two renders of one state are identical.
 // Pass the input nodes to the constructor:
