@@ -11,7 +11,9 @@ trap 'rm -rf "$objects"' EXIT
 for source in Platform/AudioGraph/DSP/BiquadSection.cpp Platform/AudioGraph/DSP/LookAheadLimiter.cpp; do
   "$compiler" -std=c++20 -O2 -ffp-contract=off -IPlatform -c "$source" -o "$objects/$(basename "$source" .cpp).o"
 done
-for function in 'AudioGraph::DSP::BiquadSection::processCascade' 'AudioGraph::DSP::BiquadSection::process' \
+for function in 'AudioGraph::DSP::(anonymous namespace)::runWavefrontSteps' \
+                'void AudioGraph::DSP::(anonymous namespace)::runFullWavefrontSteps<3ul>' \
+                'AudioGraph::DSP::BiquadSection::process' \
                 'AudioGraph::DSP::LookAheadLimiter::detect' 'AudioGraph::DSP::LookAheadLimiter::followEnvelope' \
                 'AudioGraph::DSP::LookAheadLimiter::applyGain'; do
   counts=$(objdump -d --no-show-raw-insn -C "$objects"/*.o |

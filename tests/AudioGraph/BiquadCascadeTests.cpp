@@ -142,41 +142,44 @@ TEST(BiquadCascade, TheEnginesCascadeMatchesAPlainReferenceOnNoise) {
 }
 
 // Run together, sections give what each of them run in turn gives, sample for sample, also
-// across parameter changes that glide and blocks shorter than a glide.
+// across parameter changes that glide and blocks shorter than a glide, for short cascades and long.
 TEST(BiquadCascade, SectionsRunTogetherEqualThemRunInTurn) {
     const size_t frames = size_t(3 * rate);
     const Noise noise(frames);
     const BiquadKind kinds[] = {BiquadKind::highPass,  BiquadKind::lowShelf, BiquadKind::peaking,
                                 BiquadKind::peaking,   BiquadKind::peaking,  BiquadKind::peaking,
                                 BiquadKind::highShelf, BiquadKind::lowPass};
-    std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
-    for (BiquadKind kind : kinds) {
-        together.push_back(std::make_unique<BiquadSection>(kind));
-        inTurn.push_back(std::make_unique<BiquadSection>(kind));
-    }
-    std::vector<BiquadSection*> pointers;
-    for (auto& section : together)
-        pointers.push_back(section.get());
-    for (auto* sections : {&together, &inTurn})
-        for (auto& section : *sections)
-            section->prepare(rate, 4096);
+    for (size_t length : {8, 5, 2, 1}) {
+        SCOPED_TRACE(length);
+        std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
+        for (size_t s = 0; s < length; ++s) {
+            together.push_back(std::make_unique<BiquadSection>(kinds[s]));
+            inTurn.push_back(std::make_unique<BiquadSection>(kinds[s]));
+        }
+        std::vector<BiquadSection*> pointers;
+        for (auto& section : together)
+            pointers.push_back(section.get());
+        for (auto* sections : {&together, &inTurn})
+            for (auto& section : *sections)
+                section->prepare(rate, 4096);
 
-    auto a = noise, b = noise;
-    uint32_t block = 0;
-    for (size_t done = 0; done < frames; ++block) {
-        const auto count = uint32_t(std::min<size_t>(block % 4 == 1 ? 57 : 4096, frames - done));
-        if (block % 5 == 2)
-            for (auto* sections : {&together, &inTurn})
-                for (size_t s = 0; s < sections->size(); ++s) {
-                    (*sections)[s]->setFrequency(float(200 + 300 * s + 40 * block));
-                    (*sections)[s]->setGain(block % 2 ? 1.5f : 0.7f);
-                }
-        BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + done,
-                                      a.right.data() + done, count);
-        for (auto& section : inTurn)
-            section->process(b.left.data() + done, b.right.data() + done, count);
-        done += count;
+        auto a = noise, b = noise;
+        uint32_t block = 0;
+        for (size_t done = 0; done < frames; ++block) {
+            const auto count = uint32_t(std::min<size_t>(block % 4 == 1 ? 57 : 4096, frames - done));
+            if (block % 5 == 2)
+                for (auto* sections : {&together, &inTurn})
+                    for (size_t s = 0; s < sections->size(); ++s) {
+                        (*sections)[s]->setFrequency(float(200 + 300 * s + 40 * block));
+                        (*sections)[s]->setGain(block % 2 ? 1.5f : 0.7f);
+                    }
+            BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + done,
+                                          a.right.data() + done, count);
+            for (auto& section : inTurn)
+                section->process(b.left.data() + done, b.right.data() + done, count);
+            done += count;
+        }
+        EXPECT_EQ(largestDifference(a.left, b.left), 0.0);
+        EXPECT_EQ(largestDifference(a.right, b.right), 0.0);
     }
-    EXPECT_EQ(largestDifference(a.left, b.left), 0.0);
-    EXPECT_EQ(largestDifference(a.right, b.right), 0.0);
 }

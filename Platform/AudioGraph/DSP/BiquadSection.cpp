@@ -1,7 +1,9 @@
 #include "AudioGraph/DSP/BiquadSection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace AudioGraph::DSP {
 namespace {
@@ -18,6 +20,81 @@ struct Vectors {
 
 Vectors vectors(const BiquadCoefficients& c) {
     return {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
+}
+
+// One section of a cascade while it runs.
+struct Lane {
+    Vectors c;
+    double2 x1, x2, y1, y2;
+};
+
+// Takes frame x through the section; returns what it gives.
+inline double2 advance(Lane& lane, double2 x) {
+    const Vectors& c = lane.c;
+    // The feedback term of the previous output comes last: it is the only one on the recursion's
+    // critical path.
+    const double2 y = c.b0 * x + c.b1 * lane.x1 + c.b2 * lane.x2 - c.a2 * lane.y2 - c.a1 * lane.y1;
+    lane.x2 = lane.x1;
+    lane.x1 = x;
+    lane.y2 = lane.y1;
+    lane.y1 = y;
+    return y;
+}
+
+// Steps [from, to) of the wavefront over `count` sections and frames [start, frames), each section
+// at a step taking the frame it has, if any.
+void runWavefrontSteps(Lane* lanes, double2* waiting, size_t count, uint32_t start, uint32_t frames,
+                       int64_t from, int64_t to, float* left, float* right) {
+    const int64_t depth = int64_t(count);
+    for (int64_t t = from; t < to; ++t) {
+        if (t < int64_t(frames))
+            waiting[0] = loadFrame(left, right, uint32_t(t));
+        // From the last section back, so each takes its frame before the one before it gives the next.
+        for (int64_t s = std::min(depth - 1, t - int64_t(start)); s >= 0; --s) {
+            const int64_t i = t - s;
+            if (i >= int64_t(frames))
+                break;
+            const double2 y = advance(lanes[s], waiting[s]);
+            if (s == depth - 1)
+                storeFrame(left, right, uint32_t(i), y);
+            else // what process() would have stored for the next section: single precision
+                waiting[s + 1] = roundToSingle(y);
+        }
+    }
+}
+
+// Steps [from, to) of the wavefront over N sections, where every section has a frame: the same
+// as runWavefrontSteps, with the sections' state kept in registers.
+template <size_t N>
+void runFullWavefrontSteps(Lane* lanes, double2* waiting, int64_t from, int64_t to, float* left,
+                           float* right) {
+    Lane local[N];
+    double2 next[N];
+    for (size_t s = 0; s < N; ++s)
+        local[s] = lanes[s], next[s] = waiting[s];
+    for (int64_t t = from; t < to; ++t) {
+        next[0] = loadFrame(left, right, uint32_t(t));
+        storeFrame(left, right, uint32_t(t - int64_t(N - 1)), advance(local[N - 1], next[N - 1]));
+        [&]<size_t... S>(std::index_sequence<S...>) {
+            // From the last but one section back to the first.
+            ((next[N - 1 - S] = roundToSingle(advance(local[N - 2 - S], next[N - 2 - S]))), ...);
+        }
+        (std::make_index_sequence<N - 1>{});
+    }
+    for (size_t s = 0; s < N; ++s)
+        lanes[s] = local[s], waiting[s] = next[s];
+}
+
+// Beyond five sections the state no longer fits in the registers, and the loop for any number is
+// faster.
+constexpr size_t mostSectionsInRegisters = 5;
+using FullWavefrontSteps = void (*)(Lane*, double2*, int64_t, int64_t, float*, float*);
+const std::array<FullWavefrontSteps, mostSectionsInRegisters>& fullSteps() {
+    static constexpr auto table = []<size_t... N>(std::index_sequence<N...>) {
+        return std::array<FullWavefrontSteps, sizeof...(N)>{&runFullWavefrontSteps<N + 1>...};
+    }
+    (std::make_index_sequence<mostSectionsInRegisters>{});
+    return table;
 }
 
 } // namespace
@@ -164,40 +241,26 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
             sections[s]->process(left, right, start);
 
     DenormalGuard guard;
-    struct Lane {
-        Vectors c;
-        double2 x1, x2, y1, y2;
-    };
     Lane lanes[maximumCascade];
     for (size_t s = 0; s < count; ++s) {
         const BiquadSection& section = *sections[s];
         lanes[s] = {vectors(section.coefficients_), section.x1_, section.x2_, section.y1_, section.y2_};
     }
     // A wavefront: at step t section s takes frame t - s, which the section before it gave at the
-    // step before, so the sections of one step depend on none of each other.
+    // step before, so the sections of one step depend on none of each other. While every section
+    // of a short cascade has a frame, the steps run in a loop made for its number of sections.
     double2 waiting[maximumCascade]; // waiting[s]: the frame section s takes next
     const int64_t depth = int64_t(count);
-    for (int64_t t = start; count > 0 && t < int64_t(frames) + depth - 1; ++t) {
-        if (t < int64_t(frames))
-            waiting[0] = loadFrame(left, right, uint32_t(t));
-        // From the last section back, so each takes its frame before the one before it gives the next.
-        for (int64_t s = std::min(depth - 1, t - int64_t(start)); s >= 0; --s) {
-            const int64_t i = t - s;
-            if (i >= int64_t(frames))
-                break;
-            Lane& lane = lanes[s];
-            const Vectors& c = lane.c;
-            const double2 x = waiting[s];
-            const double2 y = c.b0 * x + c.b1 * lane.x1 + c.b2 * lane.x2 - c.a2 * lane.y2 - c.a1 * lane.y1;
-            lane.x2 = lane.x1;
-            lane.x1 = x;
-            lane.y2 = lane.y1;
-            lane.y1 = y;
-            if (s == depth - 1)
-                storeFrame(left, right, uint32_t(i), y);
-            else // what process() would have stored for the next section: single precision
-                waiting[s + 1] = roundToSingle(y);
-        }
+    const int64_t full = int64_t(start) + depth - 1; // the first step at which every section has a frame
+    const int64_t end = int64_t(frames) + depth - 1;
+    if (count == 0)
+        return;
+    if (count <= mostSectionsInRegisters && full < int64_t(frames)) {
+        runWavefrontSteps(lanes, waiting, count, start, frames, start, full, left, right);
+        fullSteps()[count - 1](lanes, waiting, full, frames, left, right);
+        runWavefrontSteps(lanes, waiting, count, start, frames, frames, end, left, right);
+    } else {
+        runWavefrontSteps(lanes, waiting, count, start, frames, start, end, left, right);
     }
     for (size_t s = 0; s < count; ++s) {
         Lane& lane = lanes[s];
