@@ -158,15 +158,18 @@ void GraphPipeline::render(const Blocks& blocks, const std::function<void(const 
     std::vector<uint8_t> eventsPending(slots, 0);
     std::mutex failureMutex;
     std::exception_ptr failure;
+    const auto stopEveryStage = [&] {
+        for (auto& stage : progress)
+            stage.stop();
+        consumed.stop();
+    };
     const auto fail = [&](std::exception_ptr error) {
         {
             std::lock_guard lock(failureMutex);
             if (!failure)
                 failure = error;
         }
-        for (auto& stage : progress)
-            stage.stop();
-        consumed.stop();
+        stopEveryStage();
     };
 
     const auto runStage = [&](size_t s) {
@@ -207,16 +210,13 @@ void GraphPipeline::render(const Blocks& blocks, const std::function<void(const 
         std::vector<std::jthread> threads;
         // However this scope is left, every stage stops before the pipeline's state goes.
         struct StopAll {
-            std::vector<Progress>& progress;
-            Progress& consumed;
+            const decltype(stopEveryStage)& stop;
             std::vector<std::jthread>& threads;
             ~StopAll() {
-                for (auto& stage : progress)
-                    stage.stop();
-                consumed.stop();
+                stop();
                 threads.clear();
             }
-        } stopAll{progress, consumed, threads};
+        } stopAll{stopEveryStage, threads};
         for (size_t s = 0; s < stageCount; ++s)
             threads.emplace_back(runStage, s);
         const size_t last = plan_.steps.size() - 1;

@@ -53,13 +53,13 @@ struct RenderPlan {
     void renderSteps(size_t first, size_t end, RenderCycle& cycle, size_t slot, Scratch& scratch);
     // The step after the cascade (or lone step) that starts at `step`.
     size_t nextUnit(size_t step) const { return step + steps[step].cascade; }
-    // The first step of the cascade (or lone step) that `step` belongs to.
-    size_t unitOf(size_t step) const;
     // Cuts the cascade that `step` lies inside in two, the second starting at `step`: the two
     // render what the one did. Not while the plan renders.
     void splitCascadeAt(size_t step);
 
 private:
+    // The first step of the cascade (or lone step) that `step` belongs to.
+    size_t unitOf(size_t step) const;
     void findCascades();
     size_t renderCascade(size_t first, RenderCycle& cycle, size_t slot, Scratch& scratch);
 

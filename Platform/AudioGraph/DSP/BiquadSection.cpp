@@ -240,6 +240,8 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
         for (size_t s = 0; s < count; ++s)
             sections[s]->process(left, right, start);
 
+    if (count == 0)
+        return;
     DenormalGuard guard;
     Lane lanes[maximumCascade];
     for (size_t s = 0; s < count; ++s) {
@@ -253,8 +255,6 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
     const int64_t depth = int64_t(count);
     const int64_t full = int64_t(start) + depth - 1; // the first step at which every section has a frame
     const int64_t end = int64_t(frames) + depth - 1;
-    if (count == 0)
-        return;
     if (count <= mostSectionsInRegisters && full < int64_t(frames)) {
         runWavefrontSteps(lanes, waiting, count, start, frames, start, full, left, right);
         fullSteps()[count - 1](lanes, waiting, full, frames, left, right);
