@@ -11,7 +11,7 @@ inner=0
 if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 
 . "$sessions"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg sox
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg sox
 
 # The share of a core process $1 used over the next $2 seconds, in percent.
 cpu_share() {

@@ -14,7 +14,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" screenshot="$3" scratch="$4"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 escape() { xdotool key Escape; }
 nothing_over_main_screen() { ! export_sheet_shown && ! white_at 520 300 && ! white_at 520 320; }

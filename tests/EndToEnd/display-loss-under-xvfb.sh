@@ -14,13 +14,8 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" scratch="$3"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-# The process id of the X server this session runs on, from its lock file.
-display_server() {
-  local number="${DISPLAY#:}"
-  tr -d ' \n' <"/tmp/.X${number%%.*}-lock"
-}
 renders_started() { grep -c "Start render for file" "$log"; }
 gain_dragged() { xdotool mousemove --sync 640 745 mousedown 1 mousemove --sync 700 745 mousemove --sync 760 745 mouseup 1; }
 after_export_closed() { click 1224 34; }
@@ -42,7 +37,7 @@ use_then_lose_the_display() {
     return 1
   elif ! within 10 eval '[ "$(renders_started)" -ge 2 ]'; then
     failure="the second export did not start rendering"
-  elif ! kill "$(display_server)"; then
+  elif ! kill "$VIRTUAL_DISPLAY_SERVER"; then
     failure="the X server could not be ended"
   elif ! within 30 eval '! kill -0 "$pid" 2>/dev/null'; then
     failure="the application did not end after its display went away"

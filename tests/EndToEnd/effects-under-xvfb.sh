@@ -14,7 +14,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" screenshots="$3" scratch="$4"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 # Each editor: its button on the main screen, the centre of its switch's knob when off and when on
 # (the cards are centred on the 1280x800 display), and the log line its effect writes when it

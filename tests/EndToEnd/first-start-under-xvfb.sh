@@ -14,7 +14,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" choice="$2" screenshot="$3" scratch="$4"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 onboarding_last_page_shown() { colour_near 490 615 50 123 246 40; }  # "Open an Audio File"
 promotion_shown() { colour_near 470 652 50 123 246 40; }             # its "Try …" button

@@ -16,7 +16,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" close_window="$2" file="$3" second="$4" third="$5" screenshot="$6" scratch="$7"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 loaded_count() { grep -c "Finished setting up audio player" "$log"; }
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }

@@ -18,7 +18,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" scratch="$3"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 # The file dialog is the application's second visible window, titled "Open".
 dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }

@@ -12,7 +12,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" close_window="$2" file="$3" scratch="$4"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
 loaded_count() { grep -c "Finished setting up audio player" "$log"; }

@@ -12,7 +12,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" scratch="$2"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 menu_clicked() { click 52 48; }
 # The panel's colour at its right edge, beside the rows' separators, half-way down the display.

@@ -17,7 +17,7 @@ app="$1" file="$2" second="$3" screenshot="$4" scratch="$5"
 player=velmora_pro
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session playerctl ffmpeg
+require_tools Xvfb xauth dbus-run-session playerctl ffmpeg
 
 title_is() { [ "$(playerctl -p "$player" metadata xesam:title 2>/dev/null)" = "$1" ]; }
 playing_past_half_a_second() {

@@ -14,7 +14,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" close_window="$2" file="$3" picture="$4" screenshot="$5" scratch="$6"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
 asked_to_quit() { log_has "asking whether to quit"; }

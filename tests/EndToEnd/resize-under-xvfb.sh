@@ -12,7 +12,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" scratch="$3"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 width=1000 height=720
 # The export button sits 52 points left of the window's right edge, 40 below its top; the export

@@ -13,7 +13,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" picture="$3" screenshot="$4" scratch="$5"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools xvfb-run dbus-run-session xdotool ffmpeg cmp
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp
 
 # The picture screen's column is 560 points wide in the middle of the 1280x800 window.
 picture_screen_shown() { white_at 400 750; }                         # its export button

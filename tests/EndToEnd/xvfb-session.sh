@@ -10,8 +10,10 @@ require_tools() {
 }
 
 # How many times longer than usual every wait may take: sanitizer builds run the application several
-# times slower (scripts/test sets it for them).
+# times slower (scripts/test sets it for them), and a machine with more runnable work than cores
+# runs everything slower by about their ratio.
 patience="${VELMORA_E2E_PATIENCE:-1}"
+patience=$((patience * $(awk -v cores="$(nproc)" '{ f = int($1 / cores + 0.999); print (f > 1 ? f : 1) }' /proc/loadavg)))
 # How many seconds (times the patience) a start of the application may take: a loaded machine
 # starting many programs at once makes it slow.
 startup=40
@@ -138,5 +140,6 @@ run_in_session() {
   echo '{"DidShowIntro": true, "OVGlintora1DidShowCount": 1, "OVGlintora2DidShowCount": 1}' \
     >"$XDG_CONFIG_HOME/velmora-pro/defaults.json"
   # Generous: a loaded machine takes well over a minute for the longest session.
-  timeout $((180 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$script" --inside "$@"
+  timeout $((180 * patience)) "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh" \
+    dbus-run-session -- "$script" --inside "$@"
 }

@@ -8,7 +8,7 @@ set -u
 # Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
 patience="${VELMORA_E2E_PATIENCE:-1}"
 if [ "${1:-}" != "--inside" ]; then
-  exec timeout $((300 * patience)) xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside "$@"
+  exec timeout $((300 * patience)) "$(dirname "$0")/../support/virtual-display.sh" "$0" --inside "$@"
 fi
 shift
 host="$1" bundle="$2" shots="$3"

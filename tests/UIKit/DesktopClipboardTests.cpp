@@ -14,8 +14,8 @@
 // another reads them: what the clipboard layer puts there is what other programs paste, text as
 // text and files as their file URLs (which a program that pastes text reads as the URL).
 TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
-    if (!TestSupport::onPath("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run missing";
+    if (!TestSupport::virtualDisplayAvailable())
+        GTEST_SKIP() << "Xvfb or xauth missing";
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_CLIPBOARD_PROBE;
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
@@ -38,7 +38,7 @@ TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
             << "\"$probe\" read >> '" << read.string() << "' 2>/dev/null\n"
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
     }
-    const int status = std::system(("xvfb-run -a sh '" + script.string() + "'").c_str());
+    const int status = std::system(TestSupport::onVirtualDisplay("sh " + TestSupport::shellQuoted(script)).c_str());
     const std::string output = TestSupport::fileBytes(read);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output, "text: first line\ntext: file://" + song.string() + "\nfile: " + song.string() + "\n");

@@ -17,8 +17,8 @@ class RealWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
     const int scale = GetParam();
-    if (!TestSupport::onPath("xvfb-run") || !TestSupport::onPath("xdotool"))
-        GTEST_SKIP() << "xvfb-run or xdotool missing";
+    if (!TestSupport::virtualDisplayAvailable() || !TestSupport::onPath("xdotool"))
+        GTEST_SKIP() << "Xvfb, xauth or xdotool missing";
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_WINDOW_PROBE;
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
@@ -45,7 +45,8 @@ TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {
             << "wait_for 'slider released'\n" // every move before the release has been handled
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
     }
-    const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' sh '" + script.string() + "'";
+    const std::string command =
+        TestSupport::onVirtualDisplay("sh " + TestSupport::shellQuoted(script), "1600x1200x24");
     const int status = std::system(command.c_str());
     const std::string output = TestSupport::fileBytes(log);
     ASSERT_EQ(status, 0) << output;

@@ -28,6 +28,18 @@ inline bool onPath(const std::string& program) {
     return std::system(("command -v " + shellQuoted(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Whether a virtual X display can be started (the X server and xauth are installed).
+inline bool virtualDisplayAvailable() {
+    return onPath("Xvfb") && onPath("xauth");
+}
+
+// The shell command that runs `command` on a virtual X display of its own, `screen` (WIDTHxHEIGHTxDEPTH)
+// large; displays started side by side never share a number.
+inline std::string onVirtualDisplay(const std::string& command, const std::string& screen = "1280x800x24") {
+    return shellQuoted(std::string(VELMORA_SOURCE_DIR) + "/tests/support/virtual-display.sh") + " -s " +
+           shellQuoted("-screen 0 " + screen) + " " + command;
+}
+
 struct CommandResult {
     int status = -1;    // exit status; -1 when the command could not run
     std::string output; // standard output
