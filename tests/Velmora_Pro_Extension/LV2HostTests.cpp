@@ -183,6 +183,41 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
     }
 }
 
+// Every band of the custom page at one frequency, from zero to near half the rate, with gains and
+// Qs that differ from band to band, at intensity 3: a minute of noise and a sine comes out finite
+// and within +12 dBFS. Each rate is a test of its own, so CTest runs them side by side.
+class LV2HostHostileBand : public ::testing::TestWithParam<double> {};
+
+TEST_P(LV2HostHostileBand, EveryBandAtAnyFrequencyStaysBoundedForAMinute) {
+    const double rate = GetParam();
+    const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
+    for (const float frequency : {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)}) {
+        SCOPED_TRACE("every band at " + std::to_string(frequency) + " Hz");
+        LV2PluginHost host(descriptor(), rate, kBlock);
+        ASSERT_TRUE(host.instantiated());
+        host.setControl(AUv3FilterParam::selectedFilter, 0);
+        host.setControl(AUv3FilterParam::selectedPreset, 3);
+        for (int band = 0; band < 6; ++band) {
+            host.setControl(customFrequency(band), frequency);
+            host.setControl(customGain(band), gains[band]);
+            host.setControl(customQ(band), qs[band]);
+        }
+        Signal signal(rate);
+        float peak = 0;
+        for (uint64_t block = 0, blocks = uint64_t(60 * rate / kBlock); block < blocks; ++block) {
+            signal.fill(block);
+            host.run(signal.left, signal.right, kBlock);
+            peak = std::max(peak, outputPeak(host));
+        }
+        EXPECT_LT(peak, kLargestSaneOutput);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2HostHostileBand, ::testing::Values(8000.0, 44100.0, 96000.0, 384000.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(int(info.param)) + "Hz";
+                         });
+
 TEST(LV2Host, NoBandChangeRingsAboveItsInput) {
     // Each band of the custom page, its other two values where it rings most (Q 4, +5 dB, 20 Hz),
     // has one value moved between two blocks from an end of its range to the other end or to a
