@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using TestSupport::runCommand;
@@ -20,6 +22,33 @@ fs::path buildFolder() {
     const char* build = std::getenv("VELMORA_BUILD_DIR");
     return build ? fs::path(build) : fs::path(VELMORA_APP).parent_path().parent_path();
 }
+
+// A stereo test song of two tones (or the tones given), with sox effects after them.
+bool makeSong(const fs::path& file, double seconds, const std::string& tones = "sine 220 sine 330",
+              const std::string& effects = "gain -6") {
+    std::ostringstream command;
+    command << "sox -n -r 44100 -c 2 " << shellQuoted(file) << " synth " << seconds << " " << tones << " "
+            << effects;
+    return runCommand(command.str()).status == 0;
+}
+
+// A 640 x 480 test picture.
+bool makePicture(const fs::path& file) {
+    return runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=640x480 -frames:v 1 " + shellQuoted(file))
+               .status == 0;
+}
+
+// Runs one of the walk scripts beside this file with its arguments; status 2 means the walk cannot
+// run on this machine (a tool or the display is missing).
+TestSupport::CommandResult runWalk(const std::string& script, std::initializer_list<std::string> arguments) {
+    std::string command = shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd" / script);
+    for (const auto& argument : arguments)
+        command += " " + shellQuoted(argument);
+    return runCommand(command);
+}
+
+const std::string app = VELMORA_APP;
+const std::string closeWindow = VELMORA_CLOSE_WINDOW;
 
 TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
     TestSupport::ScratchFolder scratch(false);
@@ -74,17 +103,11 @@ TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineTakesOneForwardedAndSec
     const auto song = scratch / "End To End.wav";
     const auto second = scratch / "Second Song.wav";
     for (const auto& file : {song, second})
-        ASSERT_EQ(
-            runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 6 sine 220 sine 330 gain -6")
-                .status,
-            0);
+        ASSERT_TRUE(makeSong(file, 6));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-playing.png";
     fs::remove(screenshot);
 
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/play-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(second) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("play-under-xvfb.sh", {app, song, second, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
@@ -96,16 +119,11 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Export Me.wav";
     const double songSeconds = 4;
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
-        0);
+    ASSERT_TRUE(makeSong(song, songSeconds));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-exported.png";
     fs::remove(screenshot);
 
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/export-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("export-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -133,9 +151,7 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
 // screen's dialog, "Export"; the video holds the default 15 s span of the song.
 TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundCloseIt) {
     TestSupport::ScratchFolder scratch(false);
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/menu-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("menu-under-xvfb.sh", {app, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -154,10 +170,7 @@ TEST(EndToEnd, TheOnboardingsButtonsOpenTheImportOnceThePromotionAndTheTutorialA
         TestSupport::ScratchFolder scratch(false);
         const auto screenshot =
             TestSupport::screenshotFolder() / (std::string("end-to-end-first-start-") + choice + ".png");
-        const auto run = runCommand(
-            shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/first-start-under-xvfb.sh") + " " +
-            shellQuoted(std::string(VELMORA_APP)) + " " + choice + " " + shellQuoted(screenshot) + " " +
-            shellQuoted(scratch / "run"));
+        const auto run = runWalk("first-start-under-xvfb.sh", {app, choice, screenshot, scratch / "run"});
         if (run.status == 2)
             GTEST_SKIP() << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
@@ -169,14 +182,9 @@ TEST(EndToEnd, TheOnboardingsButtonsOpenTheImportOnceThePromotionAndTheTutorialA
 TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Habits.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 20 sine 220 sine 330 gain -6")
-                  .status,
-              0);
+    ASSERT_TRUE(makeSong(song, 20));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-desktop-habits.png";
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/desktop-habits-under-xvfb.sh") +
-                   " " + shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("desktop-habits-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
@@ -187,20 +195,12 @@ TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
 TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStaysUntilAnswered) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Long Song.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 240 sine 220 sine 330 gain -6")
-                  .status,
-              0);
+    ASSERT_TRUE(makeSong(song, 240));
     const auto picture = scratch / "picture.jpg";
-    ASSERT_EQ(
-        runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=640x480 -frames:v 1 " + shellQuoted(picture))
-            .status,
-        0);
+    ASSERT_TRUE(makePicture(picture));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-questions.png";
     const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/questions-under-xvfb.sh") +
-                   " " + shellQuoted(std::string(VELMORA_APP)) + " " +
-                   shellQuoted(std::string(VELMORA_CLOSE_WINDOW)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(picture) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+        runWalk("questions-under-xvfb.sh", {app, closeWindow, song, picture, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
@@ -209,21 +209,13 @@ TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStay
 TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Reel Song.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 20 sine 220 sine 330 gain -6")
-                  .status,
-              0);
+    ASSERT_TRUE(makeSong(song, 20));
     const auto picture = scratch / "picture.jpg";
-    ASSERT_EQ(
-        runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=640x480 -frames:v 1 " + shellQuoted(picture))
-            .status,
-        0);
+    ASSERT_TRUE(makePicture(picture));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-reel-exported.png";
     fs::remove(screenshot);
 
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/reel-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(picture) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("reel-under-xvfb.sh", {app, song, picture, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -241,21 +233,13 @@ TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
 TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Video Song.wav";
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 8 sine 220 sine 330 gain -6").status,
-        0);
+    ASSERT_TRUE(makeSong(song, 8));
     const auto picture = scratch / "picture.jpg";
-    ASSERT_EQ(
-        runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=640x480 -frames:v 1 " + shellQuoted(picture))
-            .status,
-        0);
+    ASSERT_TRUE(makePicture(picture));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-video-playing.png";
     fs::remove(screenshot);
 
-    const auto run =
-        runCommand(shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/video-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(picture) + " " + shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("video-under-xvfb.sh", {app, song, picture, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -274,13 +258,8 @@ TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExpo
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Open Me.wav";
     // Fading out over its last three seconds, so its waveform has a shape to see.
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) +
-                         " synth 4 sine 220 sine 330 gain -6 fade t 0 4 3")
-                  .status,
-              0);
-    const auto run = runCommand(
-        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/import-under-xvfb.sh") + " " +
-        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    ASSERT_TRUE(makeSong(song, 4, "sine 220 sine 330", "gain -6 fade t 0 4 3"));
+    const auto run = runWalk("import-under-xvfb.sh", {app, song, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -307,11 +286,8 @@ TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExpo
 TEST(EndToEnd, AResizedWindowKeepsItsExportButtonInsideAndWorking) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Resized.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 3 sine 220 gain -6").status,
-              0);
-    const auto run = runCommand(
-        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/resize-under-xvfb.sh") + " " +
-        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    ASSERT_TRUE(makeSong(song, 3, "sine 220"));
+    const auto run = runWalk("resize-under-xvfb.sh", {app, song, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -324,24 +300,17 @@ TEST(EndToEnd, AResizedWindowKeepsItsExportButtonInsideAndWorking) {
 TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Effects.wav";
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
-        0);
-    const auto scripts = fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd";
+    ASSERT_TRUE(makeSong(song, 4));
     const auto exported = [&](const std::string& run) {
         return scratch / run / "home/Documents/Velmora Pro/Effects_Velmora.mp3";
     };
 
-    const auto dry = runCommand(shellQuoted(scripts / "export-under-xvfb.sh") + " " +
-                                shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                                shellQuoted(scratch / "dry.png") + " " + shellQuoted(scratch / "dry"));
+    const auto dry = runWalk("export-under-xvfb.sh", {app, song, scratch / "dry.png", scratch / "dry"});
     if (dry.status == 2)
         GTEST_SKIP() << dry.output;
     ASSERT_EQ(dry.status, 0) << dry.output;
     const auto wet =
-        runCommand(shellQuoted(scripts / "effects-under-xvfb.sh") + " " +
-                   shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " +
-                   shellQuoted(TestSupport::screenshotFolder()) + " " + shellQuoted(scratch / "effects"));
+        runWalk("effects-under-xvfb.sh", {app, song, TestSupport::screenshotFolder(), scratch / "effects"});
     ASSERT_EQ(wet.status, 0) << wet.output;
 
     // The song stops at 4 s: after it the dry export is silent, while the reverb and the echoes ring on.
@@ -363,13 +332,8 @@ TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne
 TEST(EndToEnd, WavAndM4aExportsAreKeptInDocumentsAcrossStarts) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Keep Me.wav";
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 4 sine 220 sine 330 gain -6").status,
-        0);
-    const auto run = runCommand(
-        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/keep-exports-under-xvfb.sh") + " " +
-        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(std::string(VELMORA_CLOSE_WINDOW)) + " " +
-        shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    ASSERT_TRUE(makeSong(song, 4));
+    const auto run = runWalk("keep-exports-under-xvfb.sh", {app, closeWindow, song, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -399,21 +363,14 @@ TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportAs
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Long.wav", second = scratch / "Second.wav", third = scratch / "Third.wav";
     const double songSeconds = 600;
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth " +
-                         std::to_string(songSeconds) + " sine 220 sine 330 gain -6")
-                  .status,
-              0);
+    ASSERT_TRUE(makeSong(song, songSeconds));
     for (const auto& file : {second, third})
-        ASSERT_EQ(
-            runCommand("sox -n -r 44100 -c 2 " + shellQuoted(file) + " synth 4 sine 440 gain -6").status, 0);
+        ASSERT_TRUE(makeSong(file, 4, "sine 440"));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-after-closed-export.png";
     fs::remove(screenshot);
 
-    const auto run = runCommand(
-        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/handover-during-export-under-xvfb.sh") +
-        " " + shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(std::string(VELMORA_CLOSE_WINDOW)) +
-        " " + shellQuoted(song) + " " + shellQuoted(second) + " " + shellQuoted(third) + " " +
-        shellQuoted(screenshot) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("handover-during-export-under-xvfb.sh",
+                             {app, closeWindow, song, second, third, screenshot, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
@@ -453,7 +410,7 @@ TEST(EndToEnd, StartsInAHostileEnvironmentWithoutTouchingAnythingOutsideItsFolde
                            "link:runtime/velmora-pro.pasteboard"};
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Song.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth 2 sine 220").status, 0);
+    ASSERT_TRUE(makeSong(song, 2, "sine 220", ""));
     // The cases run four at a time, each in a scratch home of its own.
     const auto folderOf = [](std::string hostile) {
         std::replace(hostile.begin(), hostile.end(), '/', '_');
@@ -464,7 +421,7 @@ TEST(EndToEnd, StartsInAHostileEnvironmentWithoutTouchingAnythingOutsideItsFolde
         const auto base = shellQuoted(scratch / folderOf(cases[i]));
         batch +=
             "(" + shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/hostile-folders-at-start.sh") +
-            " " + shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + base + " " +
+            " " + shellQuoted(app) + " " + shellQuoted(song) + " " + base + " " +
             shellQuoted(std::string(cases[i])) + " >" + base + ".out 2>&1; echo $? >" + base + ".status) & ";
         if (i % 4 == 3 || i + 1 == std::size(cases)) {
             ASSERT_EQ(runCommand(batch + "wait").status, 0);
@@ -492,14 +449,9 @@ TEST(EndToEnd, LosingTheDisplayMidExportEndsTheApplicationCleanly) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Long.wav";
     const double songSeconds = 60;
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(song) + " synth " +
-                         std::to_string(songSeconds) + " sine 220 sine 330 gain -6")
-                  .status,
-              0);
+    ASSERT_TRUE(makeSong(song, songSeconds));
 
-    const auto run = runCommand(
-        shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/display-loss-under-xvfb.sh") + " " +
-        shellQuoted(std::string(VELMORA_APP)) + " " + shellQuoted(song) + " " + shellQuoted(scratch / "run"));
+    const auto run = runWalk("display-loss-under-xvfb.sh", {app, song, scratch / "run"});
     if (run.status == 2)
         GTEST_SKIP() << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
