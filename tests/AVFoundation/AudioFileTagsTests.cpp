@@ -97,13 +97,14 @@ std::string tag(int major, const std::string& frames) {
 std::filesystem::path mp3With(const TestSupport::ScratchFolder& scratch, const std::string& name,
                               const std::string& tags) {
     const auto plain = scratch / "plain.mp3";
-    if (!std::filesystem::exists(plain))
+    if (!std::filesystem::exists(plain)) {
         EXPECT_EQ(
             runCommand("ffmpeg -v error -y -f lavfi -i sine=duration=0.2 -c:a libmp3lame -id3v2_version 0 "
                        "-write_id3v1 0 -map_metadata -1 " +
                        shellQuoted(plain))
                 .status,
             0);
+    }
     std::ifstream audio(plain, std::ios::binary);
     const std::string audioBytes{std::istreambuf_iterator<char>(audio), std::istreambuf_iterator<char>()};
     const auto file = scratch / name;

@@ -338,9 +338,10 @@ TEST(ExportFlow, AnExportThatDoesNotFitInDocumentsSaysWhy) {
         EXPECT_EQ(OVConfig::fragmentsFixed(), exportsBefore);
         EXPECT_FALSE(f.rig.logged("Output: "));
         EXPECT_EQ(namesIn(full / "Velmora Pro"), std::vector<std::string>{});
-        if (c.type != Export::mp3)
+        if (c.type != Export::mp3) {
             EXPECT_FALSE(std::filesystem::exists(
                 f.temporary(c.type == Export::wav ? "tone_Velmora.wav" : "tone_Velmora.m4a")));
+        }
         EXPECT_FALSE(std::filesystem::exists(ExportFiles::mp3OutputIntermediate().path()));
     }
 }
