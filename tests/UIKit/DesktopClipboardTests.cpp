@@ -38,7 +38,8 @@ TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
             << "\"$probe\" read >> '" << read.string() << "' 2>/dev/null\n"
             << "kill $pid; wait $pid 2>/dev/null; exit 0\n";
     }
-    const int status = std::system(TestSupport::onVirtualDisplay("sh " + TestSupport::shellQuoted(script)).c_str());
+    const int status =
+        std::system(TestSupport::onVirtualDisplay("sh " + TestSupport::shellQuoted(script)).c_str());
     const std::string output = TestSupport::fileBytes(read);
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output, "text: first line\ntext: file://" + song.string() + "\nfile: " + song.string() + "\n");
