@@ -24,10 +24,11 @@ public:
 
     static constexpr double noDeadline = std::numeric_limits<double>::infinity();
 
-    // Nothing, and the reason in `error`, when the text is not JSON, holds a number beyond the
-    // range of a double, is nested deeper than maximumDepth or is longer than maximumLength, or
-    // when the current Clock reaches `deadline` before it is read (code ETIMEDOUT). Reading takes
-    // time in proportion to the text's length, whatever its shape. Never throws.
+    // Nothing, and the reason and where it lies in `error`, when the text is not JSON (code EINVAL),
+    // holds a number beyond the range of a double (ERANGE), is nested deeper than maximumDepth
+    // (E2BIG) or is longer than maximumLength (EFBIG), or when the current Clock reaches `deadline`
+    // before it is read (ETIMEDOUT). Reading takes time in proportion to the text's length,
+    // whatever its shape. Never throws.
     static std::optional<JSON> jsonObject(std::string_view text, Error* error = nullptr,
                                           double deadline = noDeadline);
     // Pretty printing indents by two spaces and ends with a newline. Invalid UTF-8 is replaced.

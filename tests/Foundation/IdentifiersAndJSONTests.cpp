@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Foundation;
@@ -78,6 +81,98 @@ TEST(JSONSerialization, RefusesHostileTextWithAReasonAndNeverThrows) {
     EXPECT_TRUE(JSONSerialization::jsonObject(nested(JSONSerialization::maximumDepth)))
         << "the deepest accepted";
     EXPECT_EQ(JSONSerialization::jsonObject("1.7e308"), JSON(1.7e308));
+}
+
+TEST(JSONSerialization, ReadsEachEdgeOfTheGrammarAsTheLibraryDoes) {
+    const std::vector<std::pair<std::string, JSON>> cases = {
+        {"\xEF\xBB\xBF [1]", {1}},
+        {" \t\r\n{}\n", JSON::object()},
+        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+        {R"("\u00e9\u20AC\ud83c\udfb5")", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5"},
+        {R"("a\u0000b")", std::string("a\0b", 3)},
+        {"\"d\xC3\xA9j\xC3\xA0 \xEF\xBF\xBF \xF4\x8F\xBF\xBF \x7F\"",
+         "d\xC3\xA9j\xC3\xA0 \xEF\xBF\xBF \xF4\x8F\xBF\xBF \x7F"},
+        {R"({"a": 1, "b": {}, "a": [2]})", {{"a", {2}}, {"b", JSON::object()}}},
+        {"0", std::uint64_t{0}},
+        {"18446744073709551615", std::uint64_t{18446744073709551615u}},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-0", std::int64_t{0}},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"-9223372036854775809", -9223372036854775809.0},
+        {"-0.0", -0.0},
+        {"1E+2", 100.0},
+        {"1.5e-3", 0.0015},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"4.9e-324", 4.9e-324},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"0.000e999999999999999999", 0.0},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto parsed = JSONSerialization::jsonObject(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(*parsed, expected) << text;
+        EXPECT_EQ(parsed->type(), expected.type()) << text;
+        EXPECT_EQ(parsed->dump(), expected.dump()) << text << " (the sign of a zero)";
+    }
+}
+
+TEST(JSONSerialization, RefusesEachFaultWithItsCodeAndPlace) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"", EINVAL, "line 1, column 1"},
+        {" \n ", EINVAL, "line 2, column 2"},
+        {"[1,]", EINVAL, "column 4"},
+        {R"({"a":1,})", EINVAL, "column 8"},
+        {"{\"a\" 1}", EINVAL, "column 6"},
+        {"{1:2}", EINVAL, "column 2"},
+        {"[1 2]", EINVAL, "column 4"},
+        {"[1] x", EINVAL, "column 5"},
+        {std::string("[1]\0x", 5), EINVAL, "column 4"},
+        {"// note\n1", EINVAL, "column 1"},
+        {"\f1", EINVAL, "column 1"},
+        {"\xEF\xBB[]", EINVAL, "column 1"},
+        {"tru", EINVAL, "column 1"},
+        {"True", EINVAL, "column 1"},
+        {"nulls", EINVAL, "column 5"},
+        {"01", EINVAL, "column 2"},
+        {"+1", EINVAL, "column 1"},
+        {".5", EINVAL, "column 1"},
+        {"-", EINVAL, "column 2"},
+        {"1.", EINVAL, "column 3"},
+        {"1.e5", EINVAL, "column 3"},
+        {"1e+", EINVAL, "column 4"},
+        {"\"abc", EINVAL, "column 5"},
+        {"\"a\tb\"", EINVAL, "column 3"},
+        {R"("\x")", EINVAL, "column 2"},
+        {R"("\u12G4")", EINVAL, "column 2"},
+        {R"("\u12")", EINVAL, "column 2"},
+        {R"("\ud83c")", EINVAL, "column 2"},
+        {R"("\ud83c\u0041")", EINVAL, "column 2"},
+        {R"("\ud83cx")", EINVAL, "column 2"},
+        {R"("\udfb5")", EINVAL, "column 2"},
+        {"\"\x80\"", EINVAL, "column 2"},
+        {"\"\xC0\xAF\"", EINVAL, "column 2"},
+        {"\"\xE0\x9F\xBF\"", EINVAL, "column 2"},
+        {"\"\xED\xA0\x80\"", EINVAL, "column 2"},
+        {"\"\xF4\x90\x80\x80\"", EINVAL, "column 2"},
+        {"\"\xF5\x80\x80\x80\"", EINVAL, "column 2"},
+        {"\"a\xE2\x82\"", EINVAL, "column 3"},
+        {"\"\xE2\x82", EINVAL, "column 2"},
+        {"{\"a\":\n  [1, 2,, 3]}", EINVAL, "line 2, column 9"},
+        {"1e400", ERANGE, "column 1"},
+        {"[0, -1.8e308]", ERANGE, "column 5"},
+        {"1" + std::string(400, '0'), ERANGE, "column 1"},
+        {nested(JSONSerialization::maximumDepth + 1), E2BIG, "column 257"},
+        {std::string(JSONSerialization::maximumDepth, '[') + "{}", E2BIG, "column 257"},
+    };
+    for (const auto& [text, code, place] : cases) {
+        Error error;
+        EXPECT_FALSE(JSONSerialization::jsonObject(text, &error)) << text;
+        EXPECT_EQ(error.code, code) << text;
+        EXPECT_NE(error.localizedDescription.find(place), std::string::npos)
+            << text << ": " << error.localizedDescription;
+    }
 }
 
 TEST(JSONSerialization, ReadsTheLongestTextOfEveryShape) {
