@@ -2,6 +2,7 @@
 // Every shape is read in time linear in its length. The figures are per whole text: the times are
 // those of reading it into a value and destroying that value, which a caller that reads a text and
 // lets its value go pays both; parse_ms and destroy_ms are the thread's CPU time of each apart.
+// The first reading in a process is left out of them (see BM_Read).
 
 #include "Foundation/JSON.h"
 #include "support/LongestJSON.h"
@@ -40,6 +41,10 @@ double threadCPUSeconds() {
 }
 
 void BM_Read(benchmark::State& state, const std::string& text) {
+    // Once untimed: the first reading of a large value in a process also pays for the memory the
+    // system hands it, page by page, which on a virtual machine can cost more than the reading.
+    if (!JSONSerialization::jsonObject(text))
+        std::abort();
     double parsing = 0;
     double destroying = 0;
     for (auto _ : state) {
