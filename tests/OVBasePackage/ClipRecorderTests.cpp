@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -234,14 +235,23 @@ TEST(ClipRecorderThreads, RecordsWhileClipsAreAddedFromAnotherThread) {
     std::mutex mutex;
     std::vector<std::pair<ClipRecording, std::vector<int16_t>>> recorded;
     std::atomic<int> handled{0};
+    std::atomic<int> added{0};
+    constexpr double clipSpacing = 0.02;
     // Fewer frames than the tap's ring holds, so no buffer is dropped however slow its queue is.
+    // Pulled cycles run ahead of the clock the clips are placed on, so a cycle waits until every
+    // clip starting within it has been added, however the threads are scheduled.
     std::thread cycles([&] {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 200; ++i) {
+            const double end = double((i + 1) * TimingTestRig::cycleFrames) / rate;
+            const int needed = std::min(clips, int(end / clipSpacing) + 1);
+            while (added < needed)
+                std::this_thread::yield();
             rig.device->pull(TimingTestRig::cycleFrames);
+        }
     });
     for (int i = 0; i < clips; ++i) {
-        const bool added =
-            recorder->recordClip(i * 0.02, 0.03, nullptr, [&, i](const ClipRecordingResult& result) {
+        const bool accepted =
+            recorder->recordClip(i * clipSpacing, 0.03, nullptr, [&, i](const ClipRecordingResult& result) {
                 if (const auto* clip = std::get_if<ClipRecording>(&result)) {
                     const auto copy = rig.folder / ("thread-clip-" + std::to_string(i) + ".caf");
                     std::filesystem::copy_file(clip->url.path(), copy);
@@ -250,7 +260,8 @@ TEST(ClipRecorderThreads, RecordsWhileClipsAreAddedFromAnotherThread) {
                 }
                 ++handled;
             });
-        ASSERT_TRUE(added);
+        ++added;
+        ASSERT_TRUE(accepted);
         EXPECT_TRUE(recorder->isRecording() || handled > 0);
     }
     cycles.join();
