@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* audioType = "public.audio";
 constexpr const char* installText = "\n\nInstall AudioShare for easy storage and management of all your "
-                                    "soundfiles, and more copy/paste functionality. You can get it on the "
-                                    "App Store.";
+                                    "soundfiles, and more copy/paste functionality. You can get it from its "
+                                    "web page.";
 
 const PasteboardExchange& exchange() {
     static const PasteboardExchange audio(ExchangeKind{

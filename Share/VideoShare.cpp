@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* movieType = "public.movie";
 constexpr const char* installText = "\n\nInstall VideoShare for easy storage and management of all your "
-                                    "videofiles, and more copy/paste functionality. You can get it on the "
-                                    "App Store.";
+                                    "videofiles, and more copy/paste functionality. You can get it from its "
+                                    "web page.";
 
 const PasteboardExchange& exchange() {
     static const PasteboardExchange video(ExchangeKind{
@@ -29,8 +29,9 @@ const PasteboardExchange& exchange() {
         ".videoshare",
         "VideoShare",
         "Video was copied to pasteboard and can now be pasted in other apps.\n\nInstall VideoShare for easy "
-        "storage and management of all your soundfiles, and more copy/paste functionality. You can get it on "
-        "the App Store.",
+        "storage and management of all your soundfiles, and more copy/paste functionality. You can get it "
+        "from "
+        "its web page.",
         "Something went wrong. Could not export Video!",
         "Video was pasted from pasteboard.",
         "No Video in pasteboard.",

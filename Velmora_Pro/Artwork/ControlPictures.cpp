@@ -141,7 +141,7 @@ void drawShareBanner(CGContext& context) {
     line.font = UIFont::systemFont(22, UIFont::Weight::medium);
     line.color = UIColor::hex(0xBFD8FF);
     line.numberOfLines = 2;
-    context.drawText(NSAttributedString("Master your sound in one swipe"), line,
+    context.drawText(NSAttributedString("Master your sound in one click"), line,
                      CGRect{{282, 162}, {290, 60}});
 }
 

@@ -287,7 +287,7 @@ void drawExport(CGContext& context) {
 }
 
 void drawStart(CGContext& context) {
-    // The two ways in: the media library and an audio file on disk.
+    // The two ways in: the Music folder and an audio file on disk.
     for (const CGFloat x : {40.0, 170.0}) {
         CGPath tile;
         tile.addRoundedRect(CGRect{{x, 40}, {90, 120}}, 14);

@@ -12,8 +12,8 @@ namespace VelmoraPro {
 
 // The onboarding's pages, turned by swiping: seven information pages and the last page, whose
 // buttons mark the onboarding as shown and go on to the main screen, which then opens what the
-// button names: the import of an audio file, or the media library. It is its own data source and
-// delegate.
+// button names: the import of an audio file, or the Music folder's songs. It is its own data source
+// and delegate.
 class IntroPageViewController : public UIKit::UIPageViewController,
                                 public UIKit::UIPageViewControllerDataSource,
                                 public UIKit::UIPageViewControllerDelegate {

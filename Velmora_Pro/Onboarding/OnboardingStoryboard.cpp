@@ -49,7 +49,7 @@ std::vector<std::shared_ptr<UIView>> pageView(const IntroPageView::Content& cont
 std::vector<std::shared_ptr<UIView>> startPageView() {
     auto view = std::make_shared<IntroPageView>(startContent);
     view->addButton("Open an Audio File", true);
-    view->addButton("Choose from Media Library", false);
+    view->addButton("Choose from Music Folder", false);
     return {view};
 }
 

@@ -2,27 +2,26 @@
 
 #include "OVBasePackage/Config/OVConfig.h"
 
-#include <cstdint>
 #include <string>
 
 namespace VelmoraPro {
 
-// The application's configuration: its two store identifiers and its display name. Installed at
-// start-up with OVConfig::install(std::make_shared<Config>()).
+// The application's configuration: the names of its two editions, under which the settings hold
+// their store identifiers, and its display name. Installed at start-up with
+// OVConfig::install(std::make_shared<Config>()).
 class Config : public OVBasePackage::OVConfig {
 public:
     Config() = default;
 
-    static std::int64_t freeAppId();
-    static std::int64_t proAppId();
     // "Velmora Pro", computed on first use.
     static const std::string& appName();
 
 protected:
-    std::int64_t freeAppIdentifier() const override { return freeAppId(); }
-    std::int64_t proAppIdentifier() const override { return proAppId(); }
+    // The free edition is the side menu's "Velmora".
+    std::string freeEditionName() const override { return "Velmora"; }
+    std::string proEditionName() const override { return appName(); }
     // This executable is the pro edition.
-    std::int64_t appIdentifier() const override { return proAppId(); }
+    std::string runningEditionName() const override { return proEditionName(); }
 };
 
 } // namespace VelmoraPro

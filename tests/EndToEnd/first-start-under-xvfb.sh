@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the application for the first time on a virtual display (nothing seen yet: the onboarding
 # comes first), turns the onboarding to its last page with the arrow keys and clicks the button
-# named CHOICE there ("audio" for "Open an Audio File", "library" for "Choose from Media Library").
+# named CHOICE there ("audio" for "Open an Audio File", "library" for "Choose from Music Folder").
 # The main screen comes with the screens it shows first (a promotion, the headphones tutorial);
 # once both are closed, the import screen must open, and for "library" the music folder's song
 # list over it. The display is drawn into SCREENSHOT at the end.
@@ -59,7 +59,7 @@ inside() {
     elif ! { click 640 516; within 10 import_screen_shown || within 10 song_list_shown; }; then
       failure="once the promotion and the tutorial were closed, the import did not open"
     elif [ "$choice" = library ] && ! within 10 song_list_shown; then
-      failure="\"Choose from Media Library\" did not open the music folder's song list"
+      failure="\"Choose from Music Folder\" did not open the music folder's song list"
     elif [ "$choice" = audio ] && ! { sleep 1; import_screen_shown; }; then
       failure="\"Open an Audio File\" did not leave the import screen open"
     fi

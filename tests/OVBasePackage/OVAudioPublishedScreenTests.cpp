@@ -178,7 +178,7 @@ TEST_F(AudioPublishedTest, TheListDecidesWhichButtonsShow) {
         {{Config::oskel, Config::oskel}, {"Create AI Video w/ OSKEL", "Create AI Video w/ OSKEL"}},
         {{Config::share, Config::saveToDisk, Config::saveInPhotos, Config::purlow, Config::lumvane,
           Config::tvvremix, Config::moskar, Config::tavik},
-         {"Share", "Save to Files", "Save in Photos", "Denoise w/ Purlow", "Add Reverb w/ Lumvane",
+         {"Share", "Save to Files", "Save in Videos Folder", "Denoise w/ Purlow", "Add Reverb w/ Lumvane",
           "Record New Audio"}},
     };
     for (const auto& c : cases) {
@@ -444,7 +444,7 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     tapButton(*screen->buttons[0]);
     advance(0.5);
     EXPECT_TRUE(screen->isSaved);
-    EXPECT_EQ(completionText(*screen), "Saved in Photos!");
+    EXPECT_EQ(completionText(*screen), "Saved in your Videos folder!");
     EXPECT_EQ(readFile(videos / "clip.m4v"), "the user's own clip") << "an existing file is never replaced";
     EXPECT_EQ(readFile(videos / "clip 2.m4v"), "movie bytes");
     EXPECT_TRUE(Services::SKStoreReviewController::requests().empty());
@@ -454,7 +454,7 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     advance(1);
     auto alert = presentedBy<UIAlertController>(*screen);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "You already saved this video in your Photos.");
+    EXPECT_EQ(alert->title, "You already saved this video in your Videos folder.");
     EXPECT_FALSE(std::filesystem::exists(videos / "clip 3.m4v"));
     alert->choose(alert->actions()[0]);
     advance(1);

@@ -116,7 +116,7 @@ TEST_F(ImporterTest, TheOptionsFollowWhatMayBeImported) {
             EXPECT_FALSE(action->image.isNull()) << action->title();
         }
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Select an Entire Folder", "From Files", "From Photos App",
+    EXPECT_EQ(titles, (std::vector<std::string>{"Select an Entire Folder", "From Files", "From Videos Folder",
                                                 "Cancel"}));
     sheet()->choose(sheet()->actions().back());
     run();
@@ -194,7 +194,7 @@ TEST_F(ImporterTest, APhotoLibraryVideoIsCopiedUnderItsFileNameAndShownAsNoNameO
     importer->selectionLimit = 3;
     const auto first = file("Videos/clip.mp4", "first clip");
     dialogAnswer = {first, file("Videos/other.mov", "second clip"), file("Videos/third.mp4", "third")};
-    choose("From Photos App");
+    choose("From Videos Folder");
     unsetenv("XDG_VIDEOS_DIR");
     EXPECT_EQ(dialogs.back().folder, scratch / "Videos");
     ASSERT_EQ(answers.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(ImporterTest, APhotoLibraryVideoIsCopiedUnderItsFileNameAndShownAsNoNameO
 
     // Closed without a choice: no answer at all.
     dialogAnswer = {};
-    choose("From Photos App");
+    choose("From Videos Folder");
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_TRUE(logged("No result found"));
 }

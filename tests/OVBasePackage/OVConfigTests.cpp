@@ -1,4 +1,5 @@
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 
 #include "Foundation/UserDefaults.h"
 
@@ -21,10 +22,15 @@ protected:
     TestSupport::ScratchFolder scratch;
 };
 
+// Two editions the settings name, and one they do not.
 class AppConfig : public OVConfig {
 protected:
-    std::int64_t freeAppIdentifier() const override { return 1234567890; }
-    std::int64_t proAppIdentifier() const override { return 987654321; }
+    std::string freeEditionName() const override { return "Glintora"; }
+    std::string proEditionName() const override { return "Dravel"; }
+};
+class UnlistedConfig : public OVConfig {
+protected:
+    std::string freeEditionName() const override { return "Not A Listed App"; }
 };
 
 } // namespace
@@ -70,14 +76,18 @@ TEST_F(OVConfigTest, WritesAreStoredUnderTheirKeys) {
     EXPECT_FALSE(onDisk().objectForKey("LastRatingDate"));
 }
 
-TEST_F(OVConfigTest, StoreIdentifiersComeFromTheInstalledConfig) {
-    EXPECT_EQ(OVConfig::freeAppIdString(), "0");
+TEST_F(OVConfigTest, StoreIdentifiersAreTheSettingsUnderTheInstalledConfigsEditionNames) {
+    EXPECT_EQ(OVConfig::freeAppIdString(), "") << "no edition is named before a config is installed";
     EXPECT_EQ(OVConfig::isMacOS() || OVConfig::isIPad() || OVConfig::isIPhone(), false);
     OVConfig::install(std::make_shared<AppConfig>());
-    EXPECT_EQ(OVConfig::freeAppIdString(), "1234567890");
-    EXPECT_EQ(OVConfig::proAppIdString(), "987654321");
-    EXPECT_EQ(OVConfig::appId(), 1234567890) << "the free identifier unless the config says otherwise";
-    EXPECT_EQ(OVConfig::appIdString(), "1234567890");
+    EXPECT_NE(OVConfig::freeAppIdString(), "");
+    EXPECT_EQ(OVConfig::freeAppIdString(), ovStoreIdentifier("Glintora"));
+    EXPECT_EQ(OVConfig::proAppIdString(), ovStoreIdentifier("Dravel"));
+    EXPECT_NE(OVConfig::freeAppIdString(), OVConfig::proAppIdString());
+    EXPECT_EQ(OVConfig::appIdString(), OVConfig::freeAppIdString())
+        << "the free edition unless the config says otherwise";
+    OVConfig::install(std::make_shared<UnlistedConfig>());
+    EXPECT_EQ(OVConfig::freeAppIdString(), "") << "a name the settings do not hold";
     OVConfig::install(nullptr);
-    EXPECT_EQ(OVConfig::proAppId(), 0);
+    EXPECT_EQ(OVConfig::proAppIdString(), "");
 }

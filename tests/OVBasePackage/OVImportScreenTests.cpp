@@ -284,8 +284,8 @@ TEST_F(ImportScreenTest, SongsWithoutATitleOrWithoutAFileAreNamedOrRefusedAsTheL
     };
     pick({std::nullopt, std::nullopt, Foundation::URL::fileURL(song.string())});
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].url, Foundation::URL::fileURL((importFolder() / "AppleMusicExport.m4a").string()));
-    EXPECT_EQ(answers[0].name, "AppleMusicExport");
+    EXPECT_EQ(answers[0].url, Foundation::URL::fileURL((importFolder() / "MusicFolderExport.m4a").string()));
+    EXPECT_EQ(answers[0].name, "MusicFolderExport");
 
     screen = present(false);
     pick({std::string("Not Downloaded"), std::nullopt, std::nullopt});

@@ -1,3 +1,4 @@
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/Menu/OVMenu.h"
 #include "OVBasePackage/Menu/OVMenuCatalogue.h"
 #include "OVBasePackage/Menu/OVMenuCells.h"
@@ -21,6 +22,8 @@
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <sys/statvfs.h>
 
@@ -189,7 +192,7 @@ TEST_F(MenuTest, RowsFollowTheConfigurationAndLeaveTheEmbeddingApplicationOut) {
          with({"Custom 1", "Custom 2"}), without({"Velmora"})},
         {"custom rows stand above the tutorial", "https://velmora.app/tutorial", "", "", "", 1,
          with({"Custom 1", "Tutorial"}), without({})},
-        {"two entries' identifiers", "", "", ovCatalogueAppId("Glintora"), ovCatalogueAppId("Dravel"), 0,
+        {"two entries' identifiers", "", "", ovStoreIdentifier("Glintora"), ovStoreIdentifier("Dravel"), 0,
          with({}), without({"Glintora", "Dravel"})},
         {"identifiers matching no entry", "", "https://velmora.app/tips", "42", "4242", 0,
          with({"Tips & Tricks"}), without({})},
@@ -215,6 +218,18 @@ TEST_F(MenuTest, RowsFollowTheConfigurationAndLeaveTheEmbeddingApplicationOut) {
     EXPECT_EQ(completions, 0) << "the callback is never called, neither on opening nor on closing";
 }
 
+TEST(MenuCatalogue, EveryApplicationHasAnIdentifierOfItsOwnInTheSettings) {
+    std::set<std::string> seen;
+    for (const auto& entry : ovMenuCatalogue()) {
+        const std::string appId = ovStoreIdentifier(entry.name);
+        EXPECT_FALSE(appId.empty()) << entry.name;
+        EXPECT_EQ(appId.find_first_not_of("0123456789"), std::string::npos) << entry.name << ": " << appId;
+        EXPECT_TRUE(seen.insert(appId).second) << entry.name << " shares " << appId;
+    }
+    EXPECT_EQ(ovStoreIdentifier(""), "");
+    EXPECT_EQ(ovStoreIdentifier("Not A Listed App"), "");
+}
+
 TEST_F(MenuTest, AppRowsCarryTheirPitchIconAndIdentifierAndTheHeadingHasNoLine) {
     auto menu = open();
     ASSERT_TRUE(menu);
@@ -226,7 +241,7 @@ TEST_F(MenuTest, AppRowsCarryTheirPitchIconAndIdentifierAndTheHeadingHasNoLine) 
         if (catalogue[entry].name == "Velmora")
             ++entry;
         EXPECT_EQ(app->label, catalogue[entry].name);
-        EXPECT_EQ(app->appId, catalogue[entry].appId);
+        EXPECT_EQ(app->appId, ovStoreIdentifier(catalogue[entry].name));
         EXPECT_EQ(app->subLabel, catalogue[entry].pitch + (entry < 4 ? "\n  " : "")) << app->label;
         EXPECT_FALSE(app->image.isNull()) << app->label << " has its icon";
     }

@@ -34,8 +34,9 @@ const UIColor navigationBlue(50 / 255.0, 123 / 255.0, 246 / 255.0);
 // The application's buttons after a video export.
 const std::vector<Config> videoButtons{Config::saveToDisk, Config::saveInPhotos, Config::purlow,
                                        Config::lumvane,    Config::share,        Config::transcribeFromVideo};
-const std::vector<std::string> videoTitles{"Save to Files",         "Save in Photos", "Denoise w/ Purlow",
-                                           "Add Reverb w/ Lumvane", "Share",          "Transcribe to Text"};
+const std::vector<std::string> videoTitles{
+    "Save to Files", "Save in Videos Folder", "Denoise w/ Purlow", "Add Reverb w/ Lumvane",
+    "Share",         "Transcribe to Text"};
 
 using Presenter = void (*)(UIViewController&, const std::vector<Config>&, const std::string&,
                            const std::string&, const std::string&, const std::optional<Foundation::URL>&,

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 const std::string installText =
     "\n\nInstall AudioShare for easy storage and management of all your soundfiles, "
-    "and more copy/paste functionality. You can get it on the App Store.";
+    "and more copy/paste functionality. You can get it from its web page.";
 
 Data readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #include "MainScreenViews.h"
 
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/Menu/OVMenuViewController.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
@@ -15,6 +16,7 @@
 using namespace VelmoraPro;
 using OVBasePackage::OVAppMenuItem;
 using OVBasePackage::OVMenuViewController;
+using OVBasePackage::ovStoreIdentifier;
 
 namespace {
 
@@ -36,8 +38,8 @@ TEST(MainScreenMenu, TheMenuButtonOpensTheSideMenuWithTheApplicationsSettings) {
     auto menu = std::dynamic_pointer_cast<OVMenuViewController>(fixture.screen->presentedViewController());
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->appName, Config::appName());
-    EXPECT_EQ(menu->appIdFree, std::to_string(Config::freeAppId()));
-    EXPECT_EQ(menu->appIdPro, std::to_string(Config::proAppId()));
+    EXPECT_EQ(menu->appIdFree, ovStoreIdentifier("Velmora"));
+    EXPECT_EQ(menu->appIdPro, ovStoreIdentifier("Velmora Pro"));
     EXPECT_EQ(menu->tutorialHandle, MainScreenSettings::tutorialLink);
     EXPECT_EQ(menu->tipsAndTricksHandle, MainScreenSettings::tipsAndTricksLink);
     EXPECT_EQ(menu->blueSkyHandle, MainScreenSettings::blueSkyLink);

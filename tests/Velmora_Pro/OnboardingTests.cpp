@@ -225,6 +225,8 @@ TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScre
         return found;
     }();
     ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons.front()->currentTitle(), "Open an Audio File");
+    EXPECT_EQ(buttons.back()->currentTitle(), "Choose from Music Folder");
     EXPECT_FALSE(OVConfig::didShowIntro());
     window->tap(centreInWindow(*buttons.back()));
     EXPECT_TRUE(OVConfig::didShowIntro()) << "stored at once";
@@ -235,7 +237,7 @@ TEST_F(OnboardingTest, EitherLastPageButtonMarksTheIntroShownAndOpensTheMainScre
         << "the main screen is presented by the onboarding container";
     EXPECT_EQ(launch->presentedViewController(), intro);
     EXPECT_EQ(firstFile, OnboardingStoryboard::FirstFile::mediaLibrary)
-        << "\"Choose from Media Library\" has the main screen open the media library";
+        << "\"Choose from Music Folder\" has the main screen open the Music folder's songs";
 }
 
 TEST_F(OnboardingTest, TheOtherButtonFinishesToo_AndAGoneOnboardingDoesNothing) {

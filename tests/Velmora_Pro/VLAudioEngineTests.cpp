@@ -1,5 +1,6 @@
 #include "Foundation/UserDefaults.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/EngineTestRig.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Settings/Config.h"
@@ -370,10 +371,12 @@ TEST(Config, NamesTheApplicationAndItsStoreIdentifiers) {
     EXPECT_EQ(name, "Velmora Pro");
     EXPECT_EQ(&Config::appName(), &name);
     OVConfig::install(std::make_shared<Config>());
-    EXPECT_EQ(OVConfig::freeAppId(), Config::freeAppId());
-    EXPECT_EQ(OVConfig::proAppId(), Config::proAppId());
-    EXPECT_EQ(OVConfig::appId(), Config::proAppId());
-    EXPECT_NE(Config::freeAppId(), Config::proAppId());
+    EXPECT_EQ(OVConfig::freeAppIdString(), ovStoreIdentifier("Velmora")) << "the side menu's Velmora";
+    EXPECT_EQ(OVConfig::proAppIdString(), ovStoreIdentifier("Velmora Pro"));
+    EXPECT_EQ(OVConfig::appIdString(), OVConfig::proAppIdString()) << "this executable is the pro edition";
+    EXPECT_NE(OVConfig::freeAppIdString(), "");
+    EXPECT_NE(OVConfig::proAppIdString(), "");
+    EXPECT_NE(OVConfig::freeAppIdString(), OVConfig::proAppIdString());
     OVConfig::install(nullptr);
-    EXPECT_EQ(OVConfig::freeAppId(), 0);
+    EXPECT_EQ(OVConfig::freeAppIdString(), "");
 }

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/Advertiser/OVAdvertisementStoryboard.h"
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
-#include "OVBasePackage/Menu/OVMenuCatalogue.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/Menu/OVStoreLinks.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "UIKit/BundleResources.h"
@@ -119,7 +119,7 @@ void OVAdvertisementViewController::actionTapped() {
 }
 
 void OVAdvertisementViewController::openStorePage() {
-    const auto page = OVStoreLinks::appPage(ovCatalogueAppId(content_.appName));
+    const auto page = OVStoreLinks::appPage(ovStoreIdentifier(content_.appName));
     if (page && UIApplication::shared().canOpenURL(*page)) {
         UIApplication::shared().open(*page);
         dismiss(true);

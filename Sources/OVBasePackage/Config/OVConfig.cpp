@@ -1,6 +1,7 @@
 #include "OVBasePackage/Config/OVConfig.h"
 
 #include "Foundation/UserDefaults.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 
 #include <atomic>
 
@@ -38,23 +39,14 @@ void OVConfig::install(std::shared_ptr<const OVConfig> configuration) {
     installed().store(configuration ? std::move(configuration) : baseConfiguration());
 }
 
-std::int64_t OVConfig::freeAppId() {
-    return installed().load()->freeAppIdentifier();
-}
-std::int64_t OVConfig::proAppId() {
-    return installed().load()->proAppIdentifier();
-}
-std::int64_t OVConfig::appId() {
-    return installed().load()->appIdentifier();
-}
 std::string OVConfig::freeAppIdString() {
-    return std::to_string(freeAppId());
+    return ovStoreIdentifier(installed().load()->freeEditionName());
 }
 std::string OVConfig::proAppIdString() {
-    return std::to_string(proAppId());
+    return ovStoreIdentifier(installed().load()->proEditionName());
 }
 std::string OVConfig::appIdString() {
-    return std::to_string(appId());
+    return ovStoreIdentifier(installed().load()->runningEditionName());
 }
 
 std::optional<Foundation::Date> OVConfig::lastRatingDate() {

@@ -12,9 +12,9 @@ namespace OVBasePackage {
 // Process-wide facts and counters, kept in the standard user defaults. Every member is used through
 // the class; each write is followed by a synchronise.
 //
-// The store identifiers come from the running executable: it derives its Config from OVConfig,
-// overrides the identifier hooks and installs an instance with OVConfig::install(). Until then
-// the identifiers are 0.
+// The store identifiers are settings keyed by the applications' names (ovStoreIdentifier); the
+// running executable names its editions: it derives its Config from OVConfig, overrides the name
+// hooks and installs an instance with OVConfig::install(). Until then the identifiers are empty.
 class OVConfig {
 public:
     OVConfig() = default;
@@ -22,11 +22,9 @@ public:
 
     static void install(std::shared_ptr<const OVConfig> configuration);
 
-    static std::int64_t freeAppId();
-    static std::int64_t proAppId();
+    // The store identifiers of the free and the pro edition and of the running one, as decimal text.
     static std::string freeAppIdString();
     static std::string proAppIdString();
-    static std::int64_t appId();
     static std::string appIdString();
 
     // This is a desktop: neither a tablet nor a phone.
@@ -51,11 +49,11 @@ public:
     static void setDidShowIntro(bool shown);
 
 protected:
-    // The hooks an executable's Config overrides.
-    virtual std::int64_t freeAppIdentifier() const { return 0; }
-    virtual std::int64_t proAppIdentifier() const { return 0; }
-    // The running application's own identifier; the free one unless overridden.
-    virtual std::int64_t appIdentifier() const { return freeAppIdentifier(); }
+    // The hooks an executable's Config overrides: the names its editions have in the settings.
+    virtual std::string freeEditionName() const { return {}; }
+    virtual std::string proEditionName() const { return {}; }
+    // The running application's own edition; the free one unless overridden.
+    virtual std::string runningEditionName() const { return freeEditionName(); }
 };
 
 } // namespace OVBasePackage

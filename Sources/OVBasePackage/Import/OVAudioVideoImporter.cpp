@@ -138,7 +138,7 @@ void OVAudioVideoImporter::presentImportOptions(std::shared_ptr<UIViewController
                &OVAudioVideoImporter::presentFolderPicker);
     action(fromFilesTitle(), "files_icon", &OVAudioVideoImporter::presentFilePicker);
     if (includesVideo(mediaType))
-        action(localized("From Photos App"), "photos_icon", &OVAudioVideoImporter::presentPhotoPicker);
+        action(localized("From Videos Folder"), "photos_icon", &OVAudioVideoImporter::presentPhotoPicker);
     sheet->addAction(UIAlertAction::make(localized("Cancel"), UIAlertActionStyle::cancel));
     if (presentingViewController_)
         presentingViewController_->present(sheet, true);

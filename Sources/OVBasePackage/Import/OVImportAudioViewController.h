@@ -85,7 +85,7 @@ public:
 
     static constexpr UIKit::CGFloat rowHeight = 56;
     // The name of a song without a title.
-    static constexpr const char* untitledSongName = "AppleMusicExport";
+    static constexpr const char* untitledSongName = "MusicFolderExport";
 
 private:
     void buildOptions();

@@ -3,6 +3,7 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/DispatchQueue.h"
+#include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/Menu/OVMenuCatalogue.h"
 #include "OVBasePackage/Menu/OVMenuCells.h"
 #include "OVBasePackage/Menu/OVMenuStyle.h"
@@ -167,11 +168,13 @@ void OVMenuViewController::buildMenuItems() {
     const auto& catalogue = ovMenuCatalogue();
     for (std::size_t k = 0; k < catalogue.size(); ++k) {
         const auto& entry = catalogue[k];
-        if (entry.appId == appIdFree || entry.appId == appIdPro)
+        // An application the settings give no identifier is never taken for the embedding one.
+        const std::string appId = ovStoreIdentifier(entry.name);
+        if (!appId.empty() && (appId == appIdFree || appId == appIdPro))
             continue;
         const std::string pitch = localized(entry.pitch) + (k < 4 ? "\n  " : "");
         appItems.push_back(std::make_shared<OVAppMenuItem>(
-            entry.name, pitch, imageNamed(entry.iconName, sharedPackageBundle()), entry.appId));
+            entry.name, pitch, imageNamed(entry.iconName, sharedPackageBundle()), appId));
     }
     if (tblView)
         tblView->reloadData();

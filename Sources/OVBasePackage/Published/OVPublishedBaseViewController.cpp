@@ -245,7 +245,7 @@ void OVPublishedBaseViewController::saveInPhotos() {
     if (!url)
         return;
     if (isSaved) {
-        presentCloseAlert(localized("You already saved this video in your Photos."), "", false);
+        presentCloseAlert(localized("You already saved this video in your Videos folder."), "", false);
         return;
     }
     Foundation::NSLog("Video URL: " + std::string(" ") + url->absoluteString());
@@ -258,7 +258,8 @@ void OVPublishedBaseViewController::saveInPhotos() {
         DispatchQueue::main().async([self = std::move(self), saved, error] {
             if (saved) {
                 self->isSaved = true;
-                ov_showCompletionOverlay(*self, localized("Saved in Photos!"), "", completionDelay);
+                ov_showCompletionOverlay(*self, localized("Saved in your Videos folder!"), "",
+                                         completionDelay);
                 return;
             }
             Foundation::NSLog(error.localizedDescription.empty() ? "something went wrong"

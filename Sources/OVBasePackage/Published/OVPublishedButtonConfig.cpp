@@ -29,7 +29,7 @@ constexpr Row rows[] = {
     {"Export to Moskar", "Sending to Moskar [not available yet]: "},
     {"Share", ""},
     {"Save to Files", ""},
-    {"Save in Photos", ""},
+    {"Save in Videos Folder", ""},
     {"Transcribe to Text", ""},
     {"Transcribe to Text", ""},
     {"Split into Stems & Remix", "Sending to TV Remix: "},
