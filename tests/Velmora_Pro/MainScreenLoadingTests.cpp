@@ -5,6 +5,7 @@
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -136,46 +137,62 @@ TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
 }
 
 // A file that fails to load leaves the screen as it was: as a fresh one shows it when nothing was
-// loaded, and with the loaded file still loaded, shown, playable and kept for the next launch.
+// loaded, and with the loaded file still loaded, shown, playable and kept for the next launch;
+// whether the file cannot be read or its copy into the work folder fills the disk.
 TEST(MainScreenLoading, AFailedLoadLeavesTheScreenAndTheLoadedFileAsTheyWere) {
-    for (const bool loadedBefore : {false, true}) {
-        SCOPED_TRACE(loadedBefore ? "a file loaded before" : "no file before");
-        const auto stateOf = [](MainScreenFixture& f) {
-            const auto& v = f.views();
-            return std::make_tuple(v.waveform().points(), v.waveform().superview()->alpha(),
-                                   v.durationLabel().text(), v.importHint().isHidden(), v.toolbar().alpha(),
-                                   f.screen->mainScrollView->alpha(), f.workFolderNames(),
-                                   f.screen->selectedAudioFile().has_value(), bool(f.engine->isLoaded));
-        };
-        MainScreenFixture f;
-        f.show();
-        if (loadedBefore) {
-            f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
-            f.finishLoading();
-            ASSERT_TRUE(f.views().showsLabel("good.wav"));
-            ASSERT_FALSE(f.views().waveform().points().empty());
-        }
-        const auto before = stateOf(f);
+    const auto unreadable = [](MainScreenFixture& f) {
         const auto path = f.rig.folder / "notes.wav";
         std::ofstream(path) << "these are words, not sound";
-        f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
-        TestSupport::runUntilIdle();
-        TestSupport::advance(0.5);
-        auto alert = f.alert();
-        ASSERT_TRUE(alert);
-        ASSERT_EQ(alert->title, "Processing failed");
-        EXPECT_EQ(stateOf(f), before) << "behind the alert";
-        choose(*alert, "Close");
-        TestSupport::advance(1.0);
+        return Foundation::URL::fileURL(path.string());
+    };
+    // The work copy before fits the small disk; this one does not.
+    const auto tooLarge = [](MainScreenFixture& f) { return f.writeSquares("notes.wav", {0.5f, 0.5f}); };
+    const std::vector<std::tuple<std::string, std::function<Foundation::URL(MainScreenFixture&)>, bool>> ways{
+        {"Processing failed", unreadable, false}, {"Loading File Failed", tooLarge, true}};
+    for (const auto& [title, failing, onSmallDisk] : ways)
+        for (const bool loadedBefore : {false, true}) {
+            SCOPED_TRACE(title + (loadedBefore ? ", a file loaded before" : ", no file before"));
+            const auto stateOf = [](MainScreenFixture& f) {
+                const auto& v = f.views();
+                return std::make_tuple(
+                    v.waveform().points(), v.waveform().superview()->alpha(), v.durationLabel().text(),
+                    v.importHint().isHidden(), v.toolbar().alpha(), f.screen->mainScrollView->alpha(),
+                    f.workFolderNames(), f.screen->selectedAudioFile().has_value(), bool(f.engine->isLoaded));
+            };
+            MainScreenFixture f;
+            std::optional<TestSupport::SmallDisk> disk;
+            if (onSmallDisk) {
+                disk.emplace(VelmoraPro::WorkFolder::location()->path());
+                if (!disk->mounted())
+                    GTEST_SKIP() << "a small disk needs the right to mount one";
+            }
+            f.show();
+            if (loadedBefore) {
+                f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}, 1000));
+                f.finishLoading();
+                ASSERT_TRUE(f.views().showsLabel("good.wav"));
+                ASSERT_FALSE(f.views().waveform().points().empty());
+            }
+            const auto before = stateOf(f);
+            f.screen->setImportedFileToProcess(failing(f));
+            TestSupport::runUntilIdle();
+            TestSupport::advance(0.5);
+            auto alert = f.alert();
+            ASSERT_TRUE(alert);
+            ASSERT_EQ(alert->title, title);
+            EXPECT_NE(alert->message().find("notes.wav: "), std::string::npos) << "it says why";
+            EXPECT_EQ(stateOf(f), before) << "behind the alert";
+            choose(*alert, "Close");
+            TestSupport::advance(1.0);
 
-        EXPECT_FALSE(f.views().showsLabel("notes.wav")) << "the failed file's name";
-        EXPECT_EQ(f.views().showsLabel("good.wav"), loadedBefore);
-        EXPECT_EQ(stateOf(f), before);
-        if (loadedBefore) {
-            f.views().playPauseButton().sendActions(UIControlEventTouchUpInside);
-            EXPECT_TRUE(f.engine->isPlaying()) << "the loaded file still plays";
+            EXPECT_FALSE(f.views().showsLabel("notes.wav")) << "the failed file's name";
+            EXPECT_EQ(f.views().showsLabel("good.wav"), loadedBefore);
+            EXPECT_EQ(stateOf(f), before);
+            if (loadedBefore) {
+                f.views().playPauseButton().sendActions(UIControlEventTouchUpInside);
+                EXPECT_TRUE(f.engine->isPlaying()) << "the loaded file still plays";
+            }
         }
-    }
 }
 
 // A WAV cut short in its audio loads with what it holds: 0.57 s of the 2 s its header declares.
@@ -261,7 +278,7 @@ TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
     // What an earlier run left behind: its work copy.
     MainScreenFixture second;
     const auto source = second.writeSquares("kept.wav", {0.25f, 0.25f});
-    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(source));
+    ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(source));
     second.rig.log.clear();
     second.show();
     second.finishLoading();
@@ -511,7 +528,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
     {
         // The next start reopens the work copy the run before left.
         MainScreenFixture relaunched;
-        ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
+        ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
         relaunched.show();
         relaunched.finishLoading();
         relaunched.dismissTutorial();
@@ -540,7 +557,7 @@ TEST(MainScreenLoading, ExportWithoutAFileExplains) {
 
 TEST(MainScreenLoading, FileHandedOverBeforeTheFirstAppearanceWinsOverTheWorkCopyAndTheTutorialShowsOnce) {
     MainScreenFixture f;
-    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(f.writeSquares("old.wav", {0.5f, 0.5f})));
+    ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(f.writeSquares("old.wav", {0.5f, 0.5f})));
     f.screen->setImportedFileToProcess(f.writeSquares("new.wav", {0.25f, 0.25f}));
     EXPECT_FALSE(f.screen->selectedAudioFile()) << "nothing happens before the screen has appeared";
     f.show();
