@@ -100,6 +100,7 @@ void MainViewController::fileChanged() {
     }
 
     if (!selectedAudioFile_) {
+        loadedAudioFile_.reset();
         importTutorialView->setHidden(false);
         optimalLeftGain = optimalRightGain = 1.0f;
         maxLeftGain = maxRightGain = automaticGainMaximum;
@@ -285,7 +286,9 @@ void MainViewController::setupPlayer(std::function<void()> completion) {
 
 void MainViewController::constructPlayer(std::function<void()> completion) {
     const auto weak = weakSelf();
-    const auto clearSelection = [](MainViewController& self) { self.setSelectedAudioFile(std::nullopt); };
+    const std::function<void(MainViewController&)> clearSelection = [](MainViewController& self) {
+        self.setSelectedAudioFile(std::nullopt);
+    };
     if (!selectedAudioFile_) {
         presentCloseAlert("Could not create Audio Player",
                           "Somehow the audio file could not be found. Please try to reload your audio file.",
@@ -299,8 +302,10 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
         OVAudioOverseeer::refreshNowPlaying();
         if (shouldCancelLoading)
             return;
-        // The file plays: from now on it is the one the next launch reopens.
+        // The file plays: from now on it is the one the next launch reopens, and the one a later
+        // load whose player cannot be built falls back to.
         WorkFolder::keepCopiedIn();
+        loadedAudioFile_ = selectedAudioFile_;
         engine.updateCurrentTime(0);
         engine.stop();
         engine.player->setCompletionHandler([weak] {
@@ -314,8 +319,20 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
             completion();
         return;
     }
+    WorkFolder::dropCopiedIn(); // the next launch reopens the file before, if any
+    const auto fallback = loadedAudioFile_;
+    const bool fallsBack = fallback && *fallback != *selectedAudioFile_;
     presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player",
-                      playerNotStartedMessage, loadGeneration_, clearSelection);
+                      playerNotStartedMessage, loadGeneration_, fallsBack ? nullptr : clearSelection);
+    if (fallsBack) {
+        // The file before is loaded again as it was loaded first; the alert says what went wrong.
+        setSelectedAudioFile(fallback);
+        if (selectedAudioFile_ != fallback) { // the file before cannot be read any more either
+            setSelectedAudioFile(std::nullopt);
+            ov_hideLoadingOverlay(*this, true);
+        }
+        return;
+    }
     updatePlayPauseButton();
     if (completion)
         completion();

@@ -194,6 +194,9 @@ private:
     std::shared_ptr<VLAudioEngine> audioEngine_;
     std::optional<Foundation::URL> importedFileToProcess_;
     std::optional<Foundation::URL> selectedAudioFile_;
+    // The file whose player was built last, while a file is selected: a load whose player cannot
+    // be built goes back to it.
+    std::optional<Foundation::URL> loadedAudioFile_;
     // Counts loads, so a step of an older load that is still queued knows to do nothing.
     uint64_t loadGeneration_ = 0;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;

@@ -142,6 +142,11 @@ bool keepCopiedIn() {
     return kept;
 }
 
+void dropCopiedIn() {
+    if (const auto folder = location())
+        dropIncoming(*folder);
+}
+
 void clear() {
     if (const auto folder = location())
         removeEveryFile(*folder);

@@ -26,6 +26,9 @@ std::optional<std::string> copyIn(const Foundation::URL& source, Foundation::Err
 // The copy that waits becomes the only work copy; false when none waits.
 bool keepCopiedIn();
 
+// The copy that waits goes; the work copy stays as it is.
+void dropCopiedIn();
+
 // Removes every file of the folder, a copy that waits too; a file that cannot be removed is
 // logged and skipped.
 void clear();

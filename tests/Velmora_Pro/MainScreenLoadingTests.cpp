@@ -195,6 +195,53 @@ TEST(MainScreenLoading, AFailedLoadLeavesTheScreenAndTheLoadedFileAsTheyWere) {
         }
 }
 
+// A file whose player cannot be built: the file loaded before is loaded again as it was, and stays
+// the work copy; with none before, closing the alert leaves no file, and nothing of the failed one
+// is kept for the next launch.
+TEST(MainScreenLoading, APlayerThatCannotBeBuiltFallsBackToTheFileLoadedBefore) {
+    struct EngineRefusingAPlayer : VLAudioEngine {
+        bool activatePlayer(const Foundation::URL& url) override {
+            return url.lastPathComponent() != "no player.wav" && VLAudioEngine::activatePlayer(url);
+        }
+    };
+    for (const bool loadedBefore : {false, true}) {
+        SCOPED_TRACE(loadedBefore ? "a file loaded before" : "no file before");
+        MainScreenFixture f;
+        f.engine = std::make_shared<EngineRefusingAPlayer>();
+        f.screen = std::make_shared<MainViewController>(f.engine);
+        f.show();
+        if (loadedBefore) {
+            f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
+            f.finishLoading();
+        }
+        f.screen->setImportedFileToProcess(f.writeSquares("no player.wav", {0.5f, 0.5f}));
+        f.finishLoading();
+        f.finishLoading();
+        auto alert = f.alert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, "Could not construct Audio Player");
+        choose(*alert, "Close");
+        TestSupport::advance(1.0);
+
+        EXPECT_FALSE(f.views().showsLabel("no player.wav"));
+        if (loadedBefore) {
+            ASSERT_TRUE(f.screen->selectedAudioFile());
+            EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "good.wav");
+            EXPECT_TRUE(f.views().showsLabel("good.wav"));
+            EXPECT_EQ(f.engine->player->url().lastPathComponent(), "good.wav");
+            EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4) << "its own automatic gain";
+            EXPECT_EQ(f.views().waveform().points().size(), 1024u);
+            EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"good.wav"});
+            f.tapPlayPause();
+            EXPECT_TRUE(f.engine->isPlaying());
+        } else {
+            EXPECT_FALSE(f.screen->selectedAudioFile());
+            EXPECT_FALSE(f.views().importHint().isHidden());
+            EXPECT_TRUE(f.workFolderNames().empty());
+        }
+    }
+}
+
 // A WAV cut short in its audio loads with what it holds: 0.57 s of the 2 s its header declares.
 TEST(MainScreenLoading, ATruncatedWavLoadsWithTheAudioItHolds) {
     MainScreenFixture f;

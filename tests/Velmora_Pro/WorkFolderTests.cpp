@@ -110,6 +110,11 @@ TEST(WorkFolder, TheWorkCopyStaysUntilTheNextCopyIsKept) {
     EXPECT_FALSE(WorkFolder::copyIn(URL::fileURL((f.folder / "missing.wav").string())));
     EXPECT_FALSE(WorkFolder::keepCopiedIn()) << "the failed copy dropped the one that waited";
     stays();
+    ASSERT_TRUE(WorkFolder::copyIn(f.write("new.wav", "new bytes")));
+    WorkFolder::dropCopiedIn();
+    EXPECT_FALSE(WorkFolder::keepCopiedIn());
+    stays();
+    EXPECT_EQ(f.names(), std::vector<std::string>{"old.wav"});
 
     ASSERT_TRUE(WorkFolder::copyIn(f.write("new.wav", "new bytes")));
     ASSERT_TRUE(WorkFolder::keepCopiedIn());
