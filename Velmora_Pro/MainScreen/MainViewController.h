@@ -167,6 +167,8 @@ private:
     void togglePlayPause();
     void startProgressTimer();
     void updateProgress();
+    // The elapsed and total time of the loaded file.
+    void updateTimeLabels();
     // The level meter reads the engine while playing and shows nothing otherwise.
     void updateMeter();
     void updatePlayPauseButton();
