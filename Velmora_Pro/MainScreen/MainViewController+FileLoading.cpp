@@ -43,6 +43,11 @@ void MainViewController::setSelectedAudioFile(std::optional<URL> url) {
             refuseFile(*url, reason);
             return;
         }
+        Foundation::Error error;
+        if (!copyToWorkFolder(*url, &error)) {
+            reportFailedLoad("Loading File Failed", *url, error.localizedDescription);
+            return;
+        }
     }
     selectedAudioFile_ = std::move(url);
     fileChanged();
@@ -71,13 +76,18 @@ void MainViewController::refuseFile(const URL& url, const std::string& reason) {
     // be read (reopened at launch) goes, so the next launch does not try it again.
     if (!selectedAudioFile_)
         clearWorkFolder();
+    reportFailedLoad("Processing failed", url, reason);
+}
+
+void MainViewController::reportFailedLoad(const std::string& title, const URL& url,
+                                          const std::string& reason) {
     const auto weak = weakSelf();
     const auto generation = loadGeneration_;
     const std::string message =
         std::string(unsupportedFormatMessage) + "\n\n" + url.lastPathComponent() + ": " + reason;
-    Foundation::DispatchQueue::main().async([weak, generation, message] {
+    Foundation::DispatchQueue::main().async([weak, title, generation, message] {
         if (auto self = weak.lock())
-            self->presentCloseAlert("Processing failed", message, generation, nullptr);
+            self->presentCloseAlert(title, message, generation, nullptr);
     });
 }
 
@@ -90,6 +100,7 @@ void MainViewController::fileChanged() {
     }
 
     if (!selectedAudioFile_) {
+        loadedAudioFile_.reset();
         importTutorialView->setHidden(false);
         optimalLeftGain = optimalRightGain = 1.0f;
         maxLeftGain = maxRightGain = automaticGainMaximum;
@@ -120,16 +131,6 @@ void MainViewController::fileChanged() {
     });
     showCustomEditorButtons();
     songLabel->setText(url.lastPathComponent());
-
-    if (copyToWorkFolder(url))
-        return;
-    selectedAudioFile_.reset(); // the controls stay as they are until the alert is closed
-    const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
-    Foundation::DispatchQueue::main().async([weak, generation] {
-        if (auto self = weak.lock())
-            self->showLoadingFailedAlert(generation);
-    });
 }
 
 void MainViewController::clearFileViews() {
@@ -147,8 +148,8 @@ std::optional<URL> MainViewController::lastWorkFile() {
     return WorkFolder::lastFile();
 }
 
-std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url) {
-    return WorkFolder::copyIn(url);
+std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url, Foundation::Error* error) {
+    return WorkFolder::copyIn(url, error);
 }
 
 void MainViewController::clearWorkFolder() {
@@ -249,31 +250,13 @@ void MainViewController::runDisplayWaveform(const WaveformKit::WaveformData& dat
     Foundation::DispatchQueue::main().async([weak, generation] {
         auto self = weak.lock();
         if (self && self->loadGeneration_ == generation)
-            self->audioProcessingCompleted(true);
+            self->audioProcessingCompleted();
     });
 }
 
-void MainViewController::audioProcessingCompleted(bool success) {
-    NSLog(std::string("Audio Processing Completed: ") + (success ? "true" : "false"));
+void MainViewController::audioProcessingCompleted() {
+    NSLog("Audio Processing Completed: true");
     analysisFile.reset();
-    if (!success) {
-        if (shouldCancelLoading)
-            return;
-        if (selectedAudioFile_)
-            setSelectedAudioFile(std::nullopt);
-        const auto weak = weakSelf();
-        UIView::animate(
-            fadeDuration,
-            [this] {
-                setCardsActive(false);
-                setToolbarActive(false);
-            },
-            [weak](bool) {
-                if (auto self = weak.lock())
-                    ov_hideLoadingOverlay(*self, true);
-            });
-        return;
-    }
     if (shouldCancelLoading)
         return;
     progressSlider->setValue(0);
@@ -303,7 +286,9 @@ void MainViewController::setupPlayer(std::function<void()> completion) {
 
 void MainViewController::constructPlayer(std::function<void()> completion) {
     const auto weak = weakSelf();
-    const auto clearSelection = [](MainViewController& self) { self.setSelectedAudioFile(std::nullopt); };
+    const std::function<void(MainViewController&)> clearSelection = [](MainViewController& self) {
+        self.setSelectedAudioFile(std::nullopt);
+    };
     if (!selectedAudioFile_) {
         presentCloseAlert("Could not create Audio Player",
                           "Somehow the audio file could not be found. Please try to reload your audio file.",
@@ -317,6 +302,10 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
         OVAudioOverseeer::refreshNowPlaying();
         if (shouldCancelLoading)
             return;
+        // The file plays: from now on it is the one the next launch reopens, and the one a later
+        // load whose player cannot be built falls back to.
+        WorkFolder::keepCopiedIn();
+        loadedAudioFile_ = selectedAudioFile_;
         engine.updateCurrentTime(0);
         engine.stop();
         engine.player->setCompletionHandler([weak] {
@@ -330,8 +319,20 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
             completion();
         return;
     }
+    WorkFolder::dropCopiedIn(); // the next launch reopens the file before, if any
+    const auto fallback = loadedAudioFile_;
+    const bool fallsBack = fallback && *fallback != *selectedAudioFile_;
     presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player",
-                      playerNotStartedMessage, loadGeneration_, clearSelection);
+                      playerNotStartedMessage, loadGeneration_, fallsBack ? nullptr : clearSelection);
+    if (fallsBack) {
+        // The file before is loaded again as it was loaded first; the alert says what went wrong.
+        setSelectedAudioFile(fallback);
+        if (selectedAudioFile_ != fallback) { // the file before cannot be read any more either
+            setSelectedAudioFile(std::nullopt);
+            ov_hideLoadingOverlay(*this, true);
+        }
+        return;
+    }
     updatePlayPauseButton();
     if (completion)
         completion();
@@ -382,12 +383,6 @@ void MainViewController::showWaveform() {
     grow.isRemovedOnCompletion = false;
     layer.addAnimation(grow, "scale");
     updateProgress();
-}
-
-void MainViewController::showLoadingFailedAlert(uint64_t generation) {
-    ov_hideLoadingOverlay(*this, true);
-    presentCloseAlert("Loading File Failed", unsupportedFormatMessage, generation,
-                      [](MainViewController& self) { self.audioProcessingCompleted(false); });
 }
 
 } // namespace VelmoraPro

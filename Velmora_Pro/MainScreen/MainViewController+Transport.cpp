@@ -94,11 +94,15 @@ void MainViewController::updateProgress() {
     if (!engine.player || !engine.isLoaded || !selectedAudioFile_)
         return;
     const double duration = engine.duration();
-    const double current = engine.currentTime();
     if (!progressSlider->isTouchInside() && duration > 0)
-        progressSlider->setValue(float(current) / float(duration));
+        progressSlider->setValue(float(engine.currentTime()) / float(duration));
+    updateTimeLabels();
+}
+
+void MainViewController::updateTimeLabels() {
+    const double duration = audioEngine_->duration();
     const bool hours = duration >= 3600;
-    progressLabel->setText(playbackTimeText(float(current), hours));
+    progressLabel->setText(playbackTimeText(float(audioEngine_->currentTime()), hours));
     durationLabel->setText(playbackTimeText(float(duration), hours));
 }
 
@@ -113,8 +117,11 @@ void MainViewController::sliderStartDrag() {
 
 void MainViewController::sliderValueChanged() {
     auto& engine = *audioEngine_;
-    if (engine.isLoaded)
+    if (engine.isLoaded) {
         engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
+        // Paused, no timer may be running yet: the time shown follows the slider at once.
+        updateTimeLabels();
+    }
     OVAudioOverseeer::refreshNowPlaying();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Error.h"
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
@@ -113,20 +114,20 @@ private:
     std::shared_ptr<WaveformKit::WaveformAudioFile> openForAnalysis(const Foundation::URL& url,
                                                                     std::string& reason);
     void refuseFile(const Foundation::URL& url, const std::string& reason);
+    void reportFailedLoad(const std::string& title, const Foundation::URL& url, const std::string& reason);
     void fileChanged();
     std::optional<Foundation::URL> lastWorkFile();
-    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url);
+    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url, Foundation::Error* error);
     void clearWorkFolder();
     void processAudioFile(std::shared_ptr<WaveformKit::WaveformAudioFile> opened);
     void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
     void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
-    void audioProcessingCompleted(bool success);
+    void audioProcessingCompleted();
     void setupPlayer(std::function<void()> completion);
     void constructPlayer(std::function<void()> completion);
     void playerSetupFinished();
     void applyOptimalGains();
     void showWaveform();
-    void showLoadingFailedAlert(uint64_t generation);
     void fadeControls(bool fileSelected);
     void setCardsActive(bool active);
     void setToolbarActive(bool active);
@@ -166,6 +167,8 @@ private:
     void togglePlayPause();
     void startProgressTimer();
     void updateProgress();
+    // The elapsed and total time of the loaded file.
+    void updateTimeLabels();
     // The level meter reads the engine while playing and shows nothing otherwise.
     void updateMeter();
     void updatePlayPauseButton();
@@ -193,6 +196,9 @@ private:
     std::shared_ptr<VLAudioEngine> audioEngine_;
     std::optional<Foundation::URL> importedFileToProcess_;
     std::optional<Foundation::URL> selectedAudioFile_;
+    // The file whose player was built last, while a file is selected: a load whose player cannot
+    // be built goes back to it.
+    std::optional<Foundation::URL> loadedAudioFile_;
     // Counts loads, so a step of an older load that is still queued knows to do nothing.
     uint64_t loadGeneration_ = 0;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;

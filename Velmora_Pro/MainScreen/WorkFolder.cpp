@@ -4,6 +4,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -36,62 +37,37 @@ std::optional<std::vector<URL>> listing(const URL& folder) {
     return FileManager::defaultManager().contentsOfDirectory(folder);
 }
 
-} // namespace
+// Where a new file's copy waits until the file has loaded: a hidden folder inside the work folder,
+// there only while a copy waits, so keeping the copy is a rename and no launch reopens it.
+constexpr const char* incomingName = ".incoming";
 
-std::optional<URL> location() {
-    const auto& files = FileManager::defaultManager();
-    if (!files.urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory))
+std::optional<URL> checkedCachesFolder(const std::string& name) {
+    if (!FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory))
         return std::nullopt;
-    const auto folder = Foundation::cachesSubfolder("workfolder");
+    const auto folder = Foundation::cachesSubfolder(name);
     if (!Foundation::isUsable(folder))
         return std::nullopt;
     return URL::fileURL(folder.string(), true);
 }
 
-std::optional<std::string> copyIn(const URL& source) {
-    const auto folder = location();
-    if (!folder)
-        return std::nullopt;
-    const auto& files = FileManager::defaultManager();
-    NSLog("Filename: " + source.lastPathComponent());
-    const auto destination = folder->appendingPathComponent(source.lastPathComponent());
-    NSLog("Final path: " + destination.absoluteString());
-    NSLog("Input path: " + source.absoluteString());
-    if (standardised(source) != standardised(destination)) {
-        clear();
-        files.removeItem(destination); // usually gone with the rest of the folder already
-        NSLog("Starting copy");
-        Foundation::Error error;
-        if (!files.copyItem(source, destination, &error)) {
-            NSLog("Copy failed: " + error.localizedDescription);
-            return std::nullopt;
-        }
-    }
-    const auto entries = listing(*folder);
-    if (!entries)
-        return std::nullopt;
-    for (const auto& entry : *entries)
-        NSLog("Item in folder: " + entry.absoluteString());
-    // The copy itself is the answer, with or without an extension in its name.
-    if (files.fileExists(destination.path()))
-        return destination.absoluteString();
-    return std::nullopt;
+void dropIncoming(const URL& folder) {
+    const auto incoming = folder.appendingPathComponent(incomingName);
+    if (FileManager::defaultManager().fileExists(incoming.path()))
+        FileManager::defaultManager().removeItem(incoming);
 }
 
-void clear() {
+// Every entry of the folder but `sparing`, with the lines clearing the folder has always logged.
+void removeEveryFile(const URL& folder, const std::string& sparing = {}) {
     NSLog("Clearing work path");
-    const auto folder = location();
-    if (!folder)
-        return;
-    NSLog("Getting folder contents: " + folder->absoluteString());
-    const auto entries = listing(*folder);
+    NSLog("Getting folder contents: " + folder.absoluteString());
+    const auto entries = listing(folder);
     if (!entries)
         return;
     std::string contents, filtered;
     std::vector<URL> removable;
     for (const auto& entry : *entries) {
         contents += (contents.empty() ? "" : ", ") + entry.absoluteString();
-        if (entry.isFileURL()) {
+        if (entry.isFileURL() && entry.lastPathComponent() != sparing) {
             filtered += (filtered.empty() ? "" : ", ") + entry.absoluteString();
             removable.push_back(entry);
         }
@@ -103,6 +79,77 @@ void clear() {
         if (!FileManager::defaultManager().removeItem(entry))
             NSLog("Failed to remove");
     }
+}
+
+} // namespace
+
+std::optional<URL> location() {
+    return checkedCachesFolder("workfolder");
+}
+
+std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
+    const auto folder = location();
+    if (!folder) {
+        if (error)
+            *error = Foundation::Error(EACCES, "The work folder cannot be used");
+        return std::nullopt;
+    }
+    const auto& files = FileManager::defaultManager();
+    NSLog("Filename: " + source.lastPathComponent());
+    const auto destination = folder->appendingPathComponent(source.lastPathComponent());
+    NSLog("Final path: " + destination.absoluteString());
+    NSLog("Input path: " + source.absoluteString());
+    dropIncoming(*folder);
+    if (standardised(source) == standardised(destination)) {
+        if (files.fileExists(destination.path()))
+            return destination.absoluteString();
+        if (error)
+            *error = Foundation::Error(ENOENT, "The work copy is gone");
+        return std::nullopt;
+    }
+    const auto incoming = checkedCachesFolder(std::string("workfolder/") + incomingName);
+    NSLog("Starting copy");
+    Foundation::Error failure(EACCES, "The work folder cannot be used");
+    if (!incoming ||
+        !files.copyItem(source, incoming->appendingPathComponent(source.lastPathComponent()), &failure)) {
+        NSLog("Copy failed: " + failure.localizedDescription);
+        dropIncoming(*folder);
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    return destination.absoluteString();
+}
+
+bool keepCopiedIn() {
+    const auto folder = location();
+    if (!folder)
+        return false;
+    const auto incoming = folder->appendingPathComponent(incomingName);
+    const auto waiting = listing(incoming);
+    if (!waiting || waiting->empty())
+        return false;
+    const auto& copy = waiting->front();
+    removeEveryFile(*folder, incomingName);
+    Foundation::Error error;
+    const bool kept = FileManager::defaultManager().moveItem(
+        copy, folder->appendingPathComponent(copy.lastPathComponent()), &error);
+    if (!kept)
+        NSLog("Copy failed: " + error.localizedDescription);
+    dropIncoming(*folder);
+    for (const auto& entry : listing(*folder).value_or(std::vector<URL>{}))
+        NSLog("Item in folder: " + entry.absoluteString());
+    return kept;
+}
+
+void dropCopiedIn() {
+    if (const auto folder = location())
+        dropIncoming(*folder);
+}
+
+void clear() {
+    if (const auto folder = location())
+        removeEveryFile(*folder);
 }
 
 std::optional<URL> lastFile() {

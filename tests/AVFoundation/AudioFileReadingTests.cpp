@@ -143,8 +143,6 @@ const BrokenCase kBrokenCases[] = {
     {"randomWav", "wav", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomMp3", "mp3", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
-    {"truncatedAiff", "aiff",
-     "sox -r 44100 -c 2 -n -b 16 $IN.aiff synth 1 sine 440 && head -c 50000 $IN.aiff > $OUT"},
     {"truncatedFlac", "flac",
      "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
     {"truncatedMp3", "mp3",
@@ -188,29 +186,37 @@ TEST_P(ReadingBrokenFiles, FailWithAnError) {
 INSTANTIATE_TEST_SUITE_P(Files, ReadingBrokenFiles, testing::ValuesIn(kBrokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A WAV cut short inside its audio (its header still declaring the whole length) is read as far
-// as it goes: every whole frame that is there, as the complete file has it, and then its end.
-TEST(AudioFileReading, ATruncatedWavIsReadAsFarAsItGoes) {
-    TestSupport::ScratchFolder scratch(false);
-    const auto whole = scratch / "whole.wav";
-    ASSERT_EQ(
-        runCommand("sox -n -r 44100 -c 2 -b 16 " + shellQuoted(whole) + " synth 2 sine 440 sine 660").status,
-        0);
-    const auto complete = readWholeFile(Foundation::URL::fileURL(whole.string()));
-    ASSERT_TRUE(complete);
-    // 0.57 s of frames, and the same with half a frame more.
-    for (const uint64_t extraBytes : {0u, 2u}) {
-        SCOPED_TRACE(extraBytes);
-        const auto cut = scratch / "cut.wav";
-        std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::resize_file(cut, 44 + 25137 * 4 + extraBytes);
-        AVError error;
-        const auto buffer = readWholeFile(Foundation::URL::fileURL(cut.string()), &error);
-        ASSERT_TRUE(buffer) << error.message;
-        ASSERT_EQ(buffer->frameLength(), 25137u);
-        for (uint32_t c = 0; c < 2; ++c)
-            for (AVAudioFrameCount i = 0; i < 25137; i += 1013)
-                EXPECT_EQ(buffer->channelData(c)[i], complete->channelData(c)[i]) << c << " " << i;
+// A WAV or AIFF cut short inside its audio (its header still declaring the whole length) is read
+// as far as it goes: every whole frame that is there, as the complete file has it, and then its end.
+TEST(AudioFileReading, AFileCutShortInItsAudioIsReadAsFarAsItGoes) {
+    constexpr uint64_t wholeFrames = 88200, keptFrames = 25137, bytesPerFrame = 4;
+    for (const char* extension : {"wav", "aiff"}) {
+        SCOPED_TRACE(extension);
+        TestSupport::ScratchFolder scratch(false);
+        const auto whole = scratch / (std::string("whole.") + extension);
+        ASSERT_EQ(
+            runCommand("sox -n -r 44100 -c 2 -b 16 " + shellQuoted(whole) + " synth 2 sine 440 sine 660")
+                .status,
+            0);
+        const auto complete = readWholeFile(Foundation::URL::fileURL(whole.string()));
+        ASSERT_TRUE(complete);
+        ASSERT_EQ(complete->frameLength(), wholeFrames);
+        // The audio is the file's last chunk: 0.57 s of its frames are kept, then the same with
+        // half a frame more.
+        const uint64_t cutAt = std::filesystem::file_size(whole) - (wholeFrames - keptFrames) * bytesPerFrame;
+        for (const uint64_t extraBytes : {0u, 2u}) {
+            SCOPED_TRACE(extraBytes);
+            const auto cut = scratch / (std::string("cut.") + extension);
+            std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::resize_file(cut, cutAt + extraBytes);
+            AVError error;
+            const auto buffer = readWholeFile(Foundation::URL::fileURL(cut.string()), &error);
+            ASSERT_TRUE(buffer) << error.message;
+            ASSERT_EQ(buffer->frameLength(), keptFrames);
+            for (uint32_t c = 0; c < 2; ++c)
+                for (AVAudioFrameCount i = 0; i < keptFrames; i += 1013)
+                    EXPECT_EQ(buffer->channelData(c)[i], complete->channelData(c)[i]) << c << " " << i;
+        }
     }
 }
 

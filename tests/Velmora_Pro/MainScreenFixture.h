@@ -102,6 +102,11 @@ struct MainScreenFixture {
         return std::dynamic_pointer_cast<UIKit::UIAlertController>(screen->presentedViewController());
     }
 
+    // What an earlier run leaves behind: `file` as its work copy.
+    static bool leaveWorkCopy(const Foundation::URL& file) {
+        return VelmoraPro::WorkFolder::copyIn(file) && VelmoraPro::WorkFolder::keepCopiedIn();
+    }
+
     std::vector<std::string> workFolderNames() const {
         std::vector<std::string> names;
         const auto entries = Foundation::FileManager::defaultManager().contentsOfDirectory(

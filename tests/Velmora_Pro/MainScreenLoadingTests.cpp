@@ -5,6 +5,7 @@
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UIDropInteraction.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -136,44 +137,107 @@ TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
 }
 
 // A file that fails to load leaves the screen as it was: as a fresh one shows it when nothing was
-// loaded, and with the loaded file still loaded, shown, playable and kept for the next launch.
+// loaded, and with the loaded file still loaded, shown, playable and kept for the next launch;
+// whether the file cannot be read or its copy into the work folder fills the disk.
 TEST(MainScreenLoading, AFailedLoadLeavesTheScreenAndTheLoadedFileAsTheyWere) {
+    const auto unreadable = [](MainScreenFixture& f) {
+        const auto path = f.rig.folder / "notes.wav";
+        std::ofstream(path) << "these are words, not sound";
+        return Foundation::URL::fileURL(path.string());
+    };
+    // The work copy before fits the small disk; this one does not.
+    const auto tooLarge = [](MainScreenFixture& f) { return f.writeSquares("notes.wav", {0.5f, 0.5f}); };
+    const std::vector<std::tuple<std::string, std::function<Foundation::URL(MainScreenFixture&)>, bool>> ways{
+        {"Processing failed", unreadable, false}, {"Loading File Failed", tooLarge, true}};
+    for (const auto& [title, failing, onSmallDisk] : ways)
+        for (const bool loadedBefore : {false, true}) {
+            SCOPED_TRACE(title + (loadedBefore ? ", a file loaded before" : ", no file before"));
+            const auto stateOf = [](MainScreenFixture& f) {
+                const auto& v = f.views();
+                return std::make_tuple(
+                    v.waveform().points(), v.waveform().superview()->alpha(), v.durationLabel().text(),
+                    v.importHint().isHidden(), v.toolbar().alpha(), f.screen->mainScrollView->alpha(),
+                    f.workFolderNames(), f.screen->selectedAudioFile().has_value(), bool(f.engine->isLoaded));
+            };
+            MainScreenFixture f;
+            std::optional<TestSupport::SmallDisk> disk;
+            if (onSmallDisk) {
+                disk.emplace(VelmoraPro::WorkFolder::location()->path());
+                if (!disk->mounted())
+                    GTEST_SKIP() << "a small disk needs the right to mount one";
+            }
+            f.show();
+            if (loadedBefore) {
+                f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}, 1000));
+                f.finishLoading();
+                ASSERT_TRUE(f.views().showsLabel("good.wav"));
+                ASSERT_FALSE(f.views().waveform().points().empty());
+            }
+            const auto before = stateOf(f);
+            f.screen->setImportedFileToProcess(failing(f));
+            TestSupport::runUntilIdle();
+            TestSupport::advance(0.5);
+            auto alert = f.alert();
+            ASSERT_TRUE(alert);
+            ASSERT_EQ(alert->title, title);
+            EXPECT_NE(alert->message().find("notes.wav: "), std::string::npos) << "it says why";
+            EXPECT_EQ(stateOf(f), before) << "behind the alert";
+            choose(*alert, "Close");
+            TestSupport::advance(1.0);
+
+            EXPECT_FALSE(f.views().showsLabel("notes.wav")) << "the failed file's name";
+            EXPECT_EQ(f.views().showsLabel("good.wav"), loadedBefore);
+            EXPECT_EQ(stateOf(f), before);
+            if (loadedBefore) {
+                f.views().playPauseButton().sendActions(UIControlEventTouchUpInside);
+                EXPECT_TRUE(f.engine->isPlaying()) << "the loaded file still plays";
+            }
+        }
+}
+
+// A file whose player cannot be built: the file loaded before is loaded again as it was, and stays
+// the work copy; with none before, closing the alert leaves no file, and nothing of the failed one
+// is kept for the next launch.
+TEST(MainScreenLoading, APlayerThatCannotBeBuiltFallsBackToTheFileLoadedBefore) {
+    struct EngineRefusingAPlayer : VLAudioEngine {
+        bool activatePlayer(const Foundation::URL& url) override {
+            return url.lastPathComponent() != "no player.wav" && VLAudioEngine::activatePlayer(url);
+        }
+    };
     for (const bool loadedBefore : {false, true}) {
         SCOPED_TRACE(loadedBefore ? "a file loaded before" : "no file before");
-        const auto stateOf = [](MainScreenFixture& f) {
-            const auto& v = f.views();
-            return std::make_tuple(v.waveform().points(), v.waveform().superview()->alpha(),
-                                   v.durationLabel().text(), v.importHint().isHidden(), v.toolbar().alpha(),
-                                   f.screen->mainScrollView->alpha(), f.workFolderNames(),
-                                   f.screen->selectedAudioFile().has_value(), bool(f.engine->isLoaded));
-        };
         MainScreenFixture f;
+        f.engine = std::make_shared<EngineRefusingAPlayer>();
+        f.screen = std::make_shared<MainViewController>(f.engine);
         f.show();
         if (loadedBefore) {
             f.screen->setImportedFileToProcess(f.writeSquares("good.wav", {0.25f, 0.25f}));
             f.finishLoading();
-            ASSERT_TRUE(f.views().showsLabel("good.wav"));
-            ASSERT_FALSE(f.views().waveform().points().empty());
         }
-        const auto before = stateOf(f);
-        const auto path = f.rig.folder / "notes.wav";
-        std::ofstream(path) << "these are words, not sound";
-        f.screen->setImportedFileToProcess(Foundation::URL::fileURL(path.string()));
-        TestSupport::runUntilIdle();
-        TestSupport::advance(0.5);
+        f.screen->setImportedFileToProcess(f.writeSquares("no player.wav", {0.5f, 0.5f}));
+        f.finishLoading();
+        f.finishLoading();
         auto alert = f.alert();
         ASSERT_TRUE(alert);
-        ASSERT_EQ(alert->title, "Processing failed");
-        EXPECT_EQ(stateOf(f), before) << "behind the alert";
+        EXPECT_EQ(alert->title, "Could not construct Audio Player");
         choose(*alert, "Close");
         TestSupport::advance(1.0);
 
-        EXPECT_FALSE(f.views().showsLabel("notes.wav")) << "the failed file's name";
-        EXPECT_EQ(f.views().showsLabel("good.wav"), loadedBefore);
-        EXPECT_EQ(stateOf(f), before);
+        EXPECT_FALSE(f.views().showsLabel("no player.wav"));
         if (loadedBefore) {
-            f.views().playPauseButton().sendActions(UIControlEventTouchUpInside);
-            EXPECT_TRUE(f.engine->isPlaying()) << "the loaded file still plays";
+            ASSERT_TRUE(f.screen->selectedAudioFile());
+            EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "good.wav");
+            EXPECT_TRUE(f.views().showsLabel("good.wav"));
+            EXPECT_EQ(f.engine->player->url().lastPathComponent(), "good.wav");
+            EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4) << "its own automatic gain";
+            EXPECT_EQ(f.views().waveform().points().size(), 1024u);
+            EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"good.wav"});
+            f.tapPlayPause();
+            EXPECT_TRUE(f.engine->isPlaying());
+        } else {
+            EXPECT_FALSE(f.screen->selectedAudioFile());
+            EXPECT_FALSE(f.views().importHint().isHidden());
+            EXPECT_TRUE(f.workFolderNames().empty());
         }
     }
 }
@@ -261,7 +325,7 @@ TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
     // What an earlier run left behind: its work copy.
     MainScreenFixture second;
     const auto source = second.writeSquares("kept.wav", {0.25f, 0.25f});
-    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(source));
+    ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(source));
     second.rig.log.clear();
     second.show();
     second.finishLoading();
@@ -511,7 +575,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
     {
         // The next start reopens the work copy the run before left.
         MainScreenFixture relaunched;
-        ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
+        ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(relaunched.writeSquares("kept.wav", {0.25f, 0.25f})));
         relaunched.show();
         relaunched.finishLoading();
         relaunched.dismissTutorial();
@@ -540,7 +604,7 @@ TEST(MainScreenLoading, ExportWithoutAFileExplains) {
 
 TEST(MainScreenLoading, FileHandedOverBeforeTheFirstAppearanceWinsOverTheWorkCopyAndTheTutorialShowsOnce) {
     MainScreenFixture f;
-    ASSERT_TRUE(VelmoraPro::WorkFolder::copyIn(f.writeSquares("old.wav", {0.5f, 0.5f})));
+    ASSERT_TRUE(MainScreenFixture::leaveWorkCopy(f.writeSquares("old.wav", {0.5f, 0.5f})));
     f.screen->setImportedFileToProcess(f.writeSquares("new.wav", {0.25f, 0.25f}));
     EXPECT_FALSE(f.screen->selectedAudioFile()) << "nothing happens before the screen has appeared";
     f.show();

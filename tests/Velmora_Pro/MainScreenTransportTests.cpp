@@ -229,6 +229,32 @@ TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndRes
     EXPECT_FALSE(f.engine->player->isStarted()) << "paused before the drag, paused after";
 }
 
+// Paused, before any play has started the progress timer, the position shown follows the progress
+// slider at once: a click on its track, a drag before its release.
+TEST(MainScreenTransport, ThePositionFollowsTheProgressSliderAtOnceWhilePaused) {
+    for (const bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "a drag" : "a click");
+        LoadedScreen f;
+        TestSupport::advance(2.0); // the controls have faded in
+        auto& progress = f.views().progressSlider();
+        const CGRect track = progress.trackRect(progress.bounds());
+        const auto onTrack = [&](CGFloat share) {
+            return progress.convertPointToView({track.minX() + track.width() * share, track.midY()}, nullptr);
+        };
+        if (drag) {
+            f.window->sendTouch(UITouchPhase::began, onTrack(0));
+            f.window->sendTouch(UITouchPhase::moved, onTrack(0.8));
+        } else {
+            f.window->tap(onTrack(0.8));
+        }
+        ASSERT_GT(f.engine->currentTime(), 1.0) << "it seeks";
+        EXPECT_EQ(f.views().positionLabel().text(), "00:01");
+        if (drag)
+            f.window->sendTouch(UITouchPhase::ended, onTrack(0.8));
+        EXPECT_FALSE(f.engine->player->isStarted());
+    }
+}
+
 TEST(MainScreenTransport, PlaybackStartedFromTheMediaControlsMovesTheProgressToo) {
     LoadedScreen f;
     OVAudioOverseeer::shared();

@@ -94,6 +94,13 @@ struct MainScreenViews {
     OVBasePackage::ThumbTextSlider& gainSlider() const {
         return only<OVBasePackage::ThumbTextSlider>(toolbar(), "gain slider");
     }
+    // The position: the label left of the progress slider.
+    UIKit::UILabel& positionLabel() const {
+        const UIKit::UISlider& progress = progressSlider();
+        return only<UIKit::UILabel>(toolbar(), "position label", [&](UIKit::UILabel& l) {
+            return l.frame().origin.x < progress.frame().origin.x;
+        });
+    }
     // The length: the label right of the progress slider.
     UIKit::UILabel& durationLabel() const {
         const UIKit::UISlider& progress = progressSlider();

@@ -32,6 +32,13 @@ struct WorkFolderFixture {
             result.push_back(entry.lastPathComponent());
         return result;
     }
+    // Copies the file in and keeps it, as a load that succeeds does.
+    std::optional<std::string> bringIn(const URL& file) {
+        auto copy = WorkFolder::copyIn(file);
+        if (copy && !WorkFolder::keepCopiedIn())
+            return std::nullopt;
+        return copy;
+    }
     size_t copies() const { return size_t(std::count(log.begin(), log.end(), "Starting copy")); }
 };
 
@@ -40,10 +47,10 @@ struct WorkFolderFixture {
 TEST(WorkFolder, HoldsOnlyTheNewestCopyUnderItsOwnName) {
     WorkFolderFixture f;
     EXPECT_FALSE(WorkFolder::lastFile());
-    const auto first = WorkFolder::copyIn(f.write("first song.wav"));
+    const auto first = f.bringIn(f.write("first song.wav"));
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, WorkFolder::location()->appendingPathComponent("first song.wav").absoluteString());
-    ASSERT_TRUE(WorkFolder::copyIn(f.write("second.mp3", "ID3")));
+    ASSERT_TRUE(f.bringIn(f.write("second.mp3", "ID3")));
     EXPECT_EQ(f.names(), std::vector<std::string>{"second.mp3"});
     EXPECT_EQ(WorkFolder::lastFile()->lastPathComponent(), "second.mp3");
 
@@ -54,7 +61,7 @@ TEST(WorkFolder, HoldsOnlyTheNewestCopyUnderItsOwnName) {
 
 TEST(WorkFolder, ReopeningTheWorkCopyCopiesNothing) {
     WorkFolderFixture f;
-    ASSERT_TRUE(WorkFolder::copyIn(f.write("take.wav", "original bytes")));
+    ASSERT_TRUE(f.bringIn(f.write("take.wav", "original bytes")));
     ASSERT_EQ(f.copies(), 1u);
     const auto copy = *WorkFolder::lastFile();
     // The same file by a roundabout path is still the same file.
@@ -71,17 +78,53 @@ TEST(WorkFolder, ReopeningTheWorkCopyCopiesNothing) {
 
 TEST(WorkFolder, FileWithoutAnExtensionIsAWorkCopyToo) {
     WorkFolderFixture f;
-    const auto copy = WorkFolder::copyIn(f.write("recording"));
+    const auto copy = f.bringIn(f.write("recording"));
     ASSERT_TRUE(copy);
     EXPECT_EQ(URL::fromString(*copy)->lastPathComponent(), "recording");
     EXPECT_EQ(WorkFolder::lastFile()->lastPathComponent(), "recording");
 }
 
-TEST(WorkFolder, FailedCopyAnswersNothingAndLogsWhy) {
+// Until it is kept, a copy brought in leaves the work copy as it is; a failed copy, or one of a
+// load that fails later and is never kept, leaves it too.
+TEST(WorkFolder, TheWorkCopyStaysUntilTheNextCopyIsKept) {
     WorkFolderFixture f;
-    EXPECT_FALSE(WorkFolder::copyIn(URL::fileURL((f.folder / "missing.wav").string())));
+    ASSERT_TRUE(f.bringIn(f.write("old.wav", "old bytes")));
+    const auto stays = [&] {
+        ASSERT_TRUE(WorkFolder::lastFile());
+        EXPECT_EQ(WorkFolder::lastFile()->lastPathComponent(), "old.wav");
+        std::ifstream in(WorkFolder::lastFile()->path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old bytes");
+    };
+
+    Foundation::Error error;
+    EXPECT_FALSE(WorkFolder::copyIn(URL::fileURL((f.folder / "missing.wav").string()), &error));
     EXPECT_NE(std::find_if(f.log.begin(), f.log.end(),
                            [](const auto& l) { return l.rfind("Copy failed: ", 0) == 0; }),
               f.log.end());
-    EXPECT_TRUE(f.names().empty());
+    EXPECT_FALSE(error.localizedDescription.empty());
+    stays();
+    EXPECT_EQ(f.names(), std::vector<std::string>{"old.wav"}) << "nothing of the failed copy";
+
+    ASSERT_TRUE(WorkFolder::copyIn(f.write("new.wav", "new bytes")));
+    stays();
+    EXPECT_FALSE(WorkFolder::copyIn(URL::fileURL((f.folder / "missing.wav").string())));
+    EXPECT_FALSE(WorkFolder::keepCopiedIn()) << "the failed copy dropped the one that waited";
+    stays();
+    ASSERT_TRUE(WorkFolder::copyIn(f.write("new.wav", "new bytes")));
+    WorkFolder::dropCopiedIn();
+    EXPECT_FALSE(WorkFolder::keepCopiedIn());
+    stays();
+    EXPECT_EQ(f.names(), std::vector<std::string>{"old.wav"});
+
+    ASSERT_TRUE(WorkFolder::copyIn(f.write("new.wav", "new bytes")));
+    ASSERT_TRUE(WorkFolder::keepCopiedIn());
+    EXPECT_EQ(f.names(), std::vector<std::string>{"new.wav"});
+    std::ifstream in(WorkFolder::lastFile()->path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new bytes");
+    EXPECT_FALSE(WorkFolder::keepCopiedIn()) << "kept once";
+
+    ASSERT_TRUE(WorkFolder::copyIn(f.write("newer.wav")));
+    WorkFolder::clear();
+    EXPECT_TRUE(f.names().empty()) << "clearing drops a copy that waits too";
+    EXPECT_FALSE(WorkFolder::keepCopiedIn());
 }

@@ -138,7 +138,8 @@ Problem aiffProblem(const FileBytes& file, uint64_t start) {
             break;
         const uint64_t size = file.bigEndian(offset + 4, 4).value_or(0);
         if (size > file.size() - offset - 8) {
-            if (offset >= end)
+            // Audio cut short, as in a WAV: what is there is read.
+            if (offset >= end || std::string_view(chunk.code, 4) == "SSND")
                 break;
             return doesNotFit("chunk runs past the end of the file", chunk.code);
         }
