@@ -229,11 +229,13 @@ TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
 }
 
 // Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its
-// dialog, "Export"; the screen after it plays the video from its play button.
+// dialog, "Export"; the screen after it plays the video from its play button, pauses it and plays
+// it on, and moves it on with a click on its time slider's track.
 TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Video Song.wav";
-    ASSERT_TRUE(makeSong(song, 8));
+    // Long enough to be paused, played on and moved on before its end on a loaded machine.
+    ASSERT_TRUE(makeSong(song, 30));
     const auto picture = scratch / "picture.jpg";
     ASSERT_TRUE(makePicture(picture));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-video-playing.png";
