@@ -147,8 +147,6 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
-// Clicked as a person would: "Export as Reel" in the export menu, a picture chosen in the span
-// screen's dialog, "Export"; the video holds the default 15 s span of the song.
 TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundCloseIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto run = runWalk("menu-under-xvfb.sh", {app, scratch / "run"});
@@ -206,6 +204,9 @@ TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStay
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Clicked as a person would: "Export as Reel" in the export menu, the span's preview played, paused
+// and played on, a picture chosen in the span screen's dialog, "Export"; the video holds the
+// default 15 s span of the song.
 TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Reel Song.wav";
