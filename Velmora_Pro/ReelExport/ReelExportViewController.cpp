@@ -66,7 +66,9 @@ double ReelExportViewController::fileDuration() const {
 }
 
 bool ReelExportViewController::isPlaying() const {
-    return audioEngine->playerStatus() == AudioGraph::PlayerStatus::playing;
+    // From the tap on: a sound server may take a while before the player's first block, and a tap
+    // meanwhile pauses.
+    return audioEngine->isPlaying();
 }
 
 double ReelExportViewController::spanStart() const {

@@ -147,8 +147,6 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
-// Clicked as a person would: "Export as Reel" in the export menu, a picture chosen in the span
-// screen's dialog, "Export"; the video holds the default 15 s span of the song.
 TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundCloseIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto run = runWalk("menu-under-xvfb.sh", {app, scratch / "run"});
@@ -206,6 +204,9 @@ TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStay
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Clicked as a person would: "Export as Reel" in the export menu, the span's preview played, paused
+// and played on, a picture chosen in the span screen's dialog, "Export"; the video holds the
+// default 15 s span of the song.
 TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Reel Song.wav";
@@ -229,11 +230,13 @@ TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
 }
 
 // Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its
-// dialog, "Export"; the screen after it plays the video from its play button.
+// dialog, "Export"; the screen after it plays the video from its play button, pauses it and plays
+// it on, and moves it on with a click on its time slider's track.
 TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Video Song.wav";
-    ASSERT_TRUE(makeSong(song, 8));
+    // Long enough to be paused, played on and moved on before its end on a loaded machine.
+    ASSERT_TRUE(makeSong(song, 30));
     const auto picture = scratch / "picture.jpg";
     ASSERT_TRUE(makePicture(picture));
     const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-video-playing.png";

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the application on a virtual display with FILE, waits until it is loaded and dismisses the
 # one-time tutorial, then clicks as a person would through the export menu's "Export as Reel" to the
-# span screen, chooses PICTURE in its file dialog, exports, waits until the video is made and takes
-# a screenshot of the screen shown after it. The video lands in SCRATCH/home/Documents/"Velmora Pro".
+# span screen, plays its preview, pauses it and plays it on with its play button, chooses PICTURE in
+# its file dialog, exports, waits until the video is made and takes a screenshot of the screen shown
+# after it. The application plays on a sound server of the walk's own, which the walk listens to.
+# The video lands in SCRATCH/home/Documents/"Velmora Pro".
 #   reel-under-xvfb.sh APP FILE PICTURE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -12,7 +14,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" picture="$3" screenshot="$4" scratch="$5"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp pulseaudio parec
 
 # The span screen's column is 560 points wide in the middle of the 1280x800 window.
 span_screen_shown() { white_at 400 750; }                            # its export button
@@ -21,11 +23,63 @@ picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$
 # build) comes a while after it shows.
 picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
 
+# The span screen's transport row: the preview's play button at 668,373 and, at the row's right
+# end, the time: the play position while the preview plays, the span's length while it rests.
+# grab_row NAME keeps both, as seen at one moment, in NAME-button.png and NAME-time.png.
+preview_button() { click 668 373; }
+grab_row() {
+  ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
+    -filter_complex "split[a][b];[a]crop=44:44:646:351[button];[b]crop=80:20:836:363[time]" \
+    -map "[button]" -frames:v 1 "$scratch/$1-button.png" -map "[time]" -frames:v 1 "$scratch/$1-time.png"
+}
+same() { cmp -s "$scratch/$1.png" "$scratch/$2.png"; }
+span_end_reached() { log_has "Stopping player as 15 second mark is reached"; }
+moved_on_from() { grab_row now && ! same now-time "$1-time"; }
+paused_at_rest() { grab_row now && same now-button rest-button && same now-time rest-time; }
+
+# The preview plays from the tap on, with the pause glyph on its button; a tap pauses it (the span's
+# length shows again) and the next plays on from there, not from the span's start or its end. (A
+# look at the screen takes a while on a loaded machine: the preview is paused and played on soon.)
+preview_pauses_and_plays_on() {
+  grab_row rest
+  preview_button
+  sleep 0.3
+  grab_row tapped
+  if same tapped-button rest-button; then
+    failure="the preview's button showed the play glyph after a tap on it"
+  elif same tapped-time rest-time; then
+    failure="the preview showed the span's length, not its play position, after a tap on play"
+  elif ! within 8 moved_on_from tapped; then
+    failure="the preview's play position did not move on from the span's start"
+  elif same now-button rest-button; then
+    failure="the preview's button showed the play glyph while it played"
+  fi
+  [ -z "$failure" ] || return 1
+  if ! { preview_button; within 2 paused_at_rest; }; then
+    failure="a tap on the preview's pause button did not pause it"
+  elif ! { preview_button; sleep 0.3; grab_row resumed; ! same resumed-time rest-time && ! same resumed-time tapped-time; }; then
+    failure="a tap on play after the pause did not play on from where the preview paused"
+  elif ! { sleep 1; grab_row later; ! same later-button rest-button && ! same later-time rest-time; }; then
+    failure="the preview stopped again after playing on"
+  elif span_end_reached; then
+    failure="the preview stopped at the span's end it had not reached"
+  elif ! within 8 sound_heard; then
+    failure="no sound was heard once the preview played on"
+  elif ! { preview_button; within 2 paused_at_rest; }; then
+    failure="a second tap on the preview's pause button did not pause it"
+  elif ! within 5 silence_heard; then
+    failure="the sound went on after the preview's pause button"
+  fi
+  [ -z "$failure" ]
+}
+
 export_reel() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Reel; within 5 span_screen_shown; }; then
     failure="\"Export as Reel\" did not open the span screen"
+  elif ! preview_pauses_and_plays_on; then
+    :
   elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"
   elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
@@ -39,6 +93,10 @@ export_reel() {
 inside() {
   log="$scratch/app.log"
   failure=""
+  if ! start_sound_server "$scratch"; then
+    echo "the sound server did not start"
+    return 2
+  fi
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
   if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
@@ -46,6 +104,9 @@ inside() {
   fi
   screenshot "$screenshot" || true
   stop_and_report "$pid" "$failure" "$log"
+  local status=$?
+  stop_sound_server
+  return "$status"
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

@@ -2,8 +2,10 @@
 # Starts the application on a virtual display with FILE, waits until it is loaded and dismisses the
 # one-time tutorial, then clicks as a person would through the export menu's "Export as Video" to
 # the picture screen, chooses PICTURE in its file dialog, exports, waits until the video is made,
-# starts it with the play button of the screen shown after it and takes a screenshot while it
-# plays. The video lands in SCRATCH/home/Documents/"Velmora Pro".
+# starts it with the play button of the screen shown after it, pauses it and plays it on with that
+# button, clicks its time slider's track to move it on, and takes a screenshot while it plays. The
+# application plays on a sound server of the walk's own, which the walk listens to. The video lands
+# in SCRATCH/home/Documents/"Velmora Pro".
 #   video-under-xvfb.sh APP FILE PICTURE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -13,7 +15,7 @@ if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 app="$1" file="$2" picture="$3" screenshot="$4" scratch="$5"
 
 . "$(dirname "$0")/xvfb-session.sh"
-require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg ffprobe cmp pulseaudio parec
 
 # The picture screen's column is 560 points wide in the middle of the 1280x800 window.
 picture_screen_shown() { white_at 400 750; }                         # its export button
@@ -24,6 +26,22 @@ picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null
 play_button() { click 40 737; }
 elapsed_time() { ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 56x30 -i "$DISPLAY+60,722" -frames:v 1 "$1"; }
 picture_shown() { ! colour_near 478 300 0 0 0 40; }                        # not the black of no picture
+# The time slider's thumb (28 points round) runs with the time from 132 to 856 along the bar's
+# middle at 737; the row at 728 crosses the thumb above the track, and nothing else there is white.
+thumb_x() {
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
+    -vf crop=756:1:116:728 -f rawvideo -pix_fmt gray - 2>/dev/null | od -An -v -tu1 |
+    awk '{ for (i = 1; i <= NF; i++) { if ($i > 235) { sum += x; n++ } x++ } } END { if (n) printf "%d\n", 116 + sum / n }'
+}
+# The time the thumb shows, in seconds of the video ($duration long).
+shown_time() {
+  local x
+  x=$(thumb_x)
+  [ -n "$x" ] && awk -v x="$x" -v d="$duration" 'BEGIN { printf "%.2f\n", (x - 132) / 724 * d }'
+}
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "" && a >= b) }'; }
+shown_from() { at_least "$(shown_time)" "$1"; }
+between() { at_least "$1" "$2" && at_least "$3" "$1"; }
 
 export_video() {
   if ! { click 1228 48; within 5 export_sheet_shown; }; then
@@ -59,14 +77,56 @@ play_video() {
   [ -z "$failure" ]
 }
 
+# The play button pauses the video where it is, and plays it on from there; a click on the time
+# slider's track moves the video there and it plays on. (A look at the thumb takes a while on a
+# loaded machine: each is compared with one taken before the click.)
+pause_play_and_seek() {
+  duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$HOME/Documents/Velmora Pro/Velmora.m4v")
+  local before paused resumed target
+  if ! within 20 shown_from 5; then
+    failure="the video did not play on to 5 s (the thumb shows $(shown_time) s)"
+  elif ! { before=$(shown_time); play_button; sleep 0.5; paused=$(shown_time); at_least "$paused" "$before"; }; then
+    failure="the pause button took the video from $before s back to ${paused:-an unknown time} s"
+  elif ! { sleep 1.5; [ "$(shown_time)" = "$paused" ]; }; then
+    failure="the video went on from $paused s to $(shown_time) s after the pause button"
+  elif ! within 5 silence_heard; then
+    failure="the sound went on after the pause button"
+  elif ! { play_button; resumed=$(shown_time); at_least "$resumed" "$paused"; }; then
+    failure="the play button started the video again at ${resumed:-an unknown time} s, not at $paused s"
+  elif ! within 5 shown_from "$(awk -v p="$paused" 'BEGIN { print p + 1 }')"; then
+    failure="the video did not play on from $paused s (the thumb shows $(shown_time) s)"
+  elif ! within 8 sound_heard; then
+    failure="no sound was heard once the video played on"
+  fi
+  [ -z "$failure" ] || return 1
+  # Three quarters along the track.
+  target=$(awk -v d="$duration" 'BEGIN { printf "%.2f\n", 0.75 * d }')
+  click 675 737
+  sleep 0.5
+  resumed=$(shown_time)
+  if ! between "$resumed" "$(awk -v t="$target" 'BEGIN { print t - 0.3 }')" "$(awk -v t="$target" 'BEGIN { print t + 5 }')"; then
+    failure="a click three quarters along the track moved the video to ${resumed:-an unknown time} s, not $target s"
+  elif ! within 5 shown_from "$(awk -v t="$resumed" 'BEGIN { print t + 0.5 }')"; then
+    failure="the video did not play on from $resumed s after the click on the track"
+  fi
+  [ -z "$failure" ]
+}
+
 inside() {
   log="$scratch/app.log"
   failure=""
+  if ! start_sound_server "$scratch"; then
+    echo "the sound server did not start"
+    return 2
+  fi
   "$app" "$file" >"$log" 2>&1 &
   local pid=$!
-  wait_for_main_screen && export_video && play_video
+  wait_for_main_screen && export_video && play_video && pause_play_and_seek
   screenshot "$screenshot" || true
   stop_and_report "$pid" "$failure" "$log"
+  local status=$?
+  stop_sound_server
+  return "$status"
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

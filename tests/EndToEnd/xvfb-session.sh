@@ -82,7 +82,10 @@ quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller tha
 sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
 after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
 video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# The pointer moves and then clicks: the X server takes the two in order. (xdotool's --sync waits
+# until it sees the pointer move, which holds a second click at the same place back for a second
+# or, on a loaded machine, far longer.)
+click() { xdotool mousemove "$1" "$2" click 1; }
 # The export sheet's rows: "Export as M4A", "… MP3", "… WAV", "… Reel" and "… Video".
 export_row_clicked() {
   case "$1" in
@@ -122,6 +125,28 @@ export_standard_mp3() {
   fi
   [ -z "$failure" ]
 }
+
+# A sound server of the walk's own: PulseAudio with a null sink, in SCRATCH/sound, reachable
+# through PULSE_SERVER, so that the application plays as on a desktop (a new stream may take a while
+# before its first block) and the walk can listen to what it plays. Fails when it does not start.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/test-services.sh"
+start_sound_server() {
+  unset PULSE_SERVER
+  VELMORA_SERVICES_DIR="$1/sound" start_pulseaudio 2>/dev/null
+  [ -n "${PULSE_SERVER:-}" ]
+}
+stop_sound_server() { stop_pulseaudio; }
+
+# The loudest sample of what the sound server plays over the next half second, in percent of full
+# scale; nothing when it cannot be listened to.
+loudest_heard() {
+  timeout 3 parec -d velmora_null.monitor --raw --format=s16le --rate=44100 --channels=2 2>/dev/null |
+    head -c 88200 | od -An -v -td2 |
+    awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v; n++ } }
+         END { if (n >= 44100) printf "%d\n", m * 100 / 32768 }'
+}
+sound_heard() { local peak; peak=$(loudest_heard); [ -n "$peak" ] && [ "$peak" -ge 1 ]; }
+silence_heard() { local peak; peak=$(loudest_heard); [ -n "$peak" ] && [ "$peak" -lt 1 ]; }
 
 # Runs SCRIPT --inside ARGS... on a fresh virtual display and session bus, with HOME and the XDG
 # folders inside SCRATCH and the onboarding and the promotions marked as seen, so the application

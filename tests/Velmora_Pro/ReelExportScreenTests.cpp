@@ -2,6 +2,7 @@
 
 #include "OVBasePackage/UI/ExtendedUISlider.h"
 #include "UIKit/FileDialogs.h"
+#include "UIKit/IconFont.h"
 #include "WaveformKit/WaveformPlotView.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,61 @@ TEST(ReelExportScreen, ThePreviewFadesTheSpanInAndOutAndPausesOnceAtItsEnd) {
     EXPECT_EQ(f.logCount("Stopping player as 15 second mark is reached"), 1u);
     EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
     EXPECT_NEAR(double(f.engine->playbackTime), start + 4.4, 0.05) << "paused where it stopped";
+}
+
+// The preview plays from the tap on, before the sound card has taken its first block: the button
+// shows pause and the next tap pauses. Playing again goes on from where it paused; moving the span
+// pauses it at the span's new start.
+TEST(ReelExportScreen, EachTapPlaysOrPausesAndPlayingGoesOnFromWherePlaybackPaused) {
+    ReelExportFixture f(20);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    f.move(*reel->slider, 0.5f); // the 15 s span from 2.5 s
+    const auto showsGlyph = [&](char32_t glyph) {
+        return reel->playButton->imageForState(UIControlStateNormal).pngData() ==
+               iconFontImage(glyph, 33, UIColor::whiteColor()).pngData();
+    };
+    enum class Step { tap, play, wait, moveSpanToStart };
+    const struct {
+        Step step;
+        double seconds;
+        bool playing;
+        double position; // in the span
+    } steps[] = {
+        {Step::tap, 0, true, 0},      {Step::tap, 0, false, 0},     {Step::tap, 0, true, 0},
+        {Step::play, 1.5, true, 1.5}, {Step::tap, 0, false, 1.5},   {Step::wait, 2, false, 1.5},
+        {Step::tap, 0, true, 1.5},    {Step::play, 1, true, 2.5},   {Step::moveSpanToStart, 0, false, 0},
+        {Step::tap, 0, true, 0},      {Step::play, 0.5, true, 0.5},
+    };
+    int number = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        switch (s.step) {
+        case Step::tap:
+            reel->playButton->sendActions(UIControlEventTouchUpInside);
+            break;
+        case Step::play:
+        case Step::wait:
+            for (int tick = 0; tick < int(std::lround(s.seconds / 0.01)); ++tick) {
+                if (s.step == Step::play)
+                    EngineTestRig::pull(*f.engine, 0.01);
+                TestSupport::advance(0.01);
+            }
+            break;
+        case Step::moveSpanToStart:
+            reel->slider->sendActions(UIControlEventTouchDown);
+            f.move(*reel->slider, 0);
+            reel->slider->sendActions(UIControlEventTouchUpInside);
+            break;
+        }
+        TestSupport::advance(0.01);
+        EXPECT_EQ(f.engine->isPlaying(), s.playing);
+        EXPECT_TRUE(showsGlyph(s.playing ? 0xF478 : 0xF488)) << "the glyph of what a tap does next";
+        EXPECT_NEAR(reel->positionInSpan(), s.position, 0.02);
+        EXPECT_EQ(reel->durationLabel->text(),
+                  VelmoraPro::ReelSpan::formatReelTime(float(s.playing ? s.position : 15.0), false));
+    }
+    EXPECT_EQ(f.logCount("Stopping player as 15 second mark is reached"), 0u);
 }
 
 TEST(ReelExportScreen, VideoModeUsesTheWholeFileWithoutFadesOrSpanControls) {
