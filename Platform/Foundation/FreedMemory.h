@@ -10,4 +10,8 @@ namespace Foundation {
 // reaches a megabyte. Called once, at the start of the process, before any other thread runs.
 void returnLargeBlocksWhenFreed();
 
+// Gives back the free pages of every heap of the allocator. For a moment after large work (an
+// export) has ended and let go of what it used; it takes a few milliseconds.
+void returnFreedMemory();
+
 } // namespace Foundation
