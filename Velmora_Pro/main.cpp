@@ -1,11 +1,14 @@
 // The application: velmora-pro [FILE|URL ...]
 // Files and URLs given on the command line (or forwarded by a later start) are opened in it.
 
+#include "Foundation/FreedMemory.h"
 #include "UIKit/UIApplication.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/ApplicationScenes.h"
 
 int main(int argc, char** argv) {
+    // An export's pictures, frames and buffers go back to the system as they are freed.
+    Foundation::returnLargeBlocksWhenFreed();
     VelmoraPro::registerApplicationScenes();
     return UIKit::UIApplicationMain(argc, argv, std::make_shared<VelmoraPro::AppDelegate>());
 }

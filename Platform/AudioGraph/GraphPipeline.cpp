@@ -143,6 +143,10 @@ GraphPipeline::GraphPipeline(RenderPlan& plan, const std::vector<double>& unitCo
     plan.reserveSlots(2 * this->stages() + 2);
 }
 
+GraphPipeline::~GraphPipeline() {
+    plan_.releaseExtraSlots();
+}
+
 void GraphPipeline::render(const Blocks& blocks, const std::function<void(const StereoBlock&, bool)>& consume,
                            const std::function<bool()>& interrupted) {
     const size_t stageCount = stages();

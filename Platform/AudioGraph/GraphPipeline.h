@@ -23,6 +23,10 @@ public:
     // plan (a cascade or a lone step, indexed by its first step; other entries are ignored). Cuts
     // inside a cascade split it in the plan.
     GraphPipeline(RenderPlan& plan, const std::vector<double>& unitCosts, size_t stages);
+    // The buffer sets the pipeline needed go back: the plan keeps the one it renders with alone.
+    ~GraphPipeline();
+    GraphPipeline(const GraphPipeline&) = delete;
+    GraphPipeline& operator=(const GraphPipeline&) = delete;
 
     struct Blocks {
         int64_t firstSample;  // the sample time of the first block's first frame

@@ -70,6 +70,14 @@ void RenderPlan::reserveSlots(size_t count) {
     slots_ = count;
 }
 
+void RenderPlan::releaseExtraSlots() {
+    if (slots_ <= 1)
+        return;
+    // A fresh vector: shrinking the old one in place may keep all of its memory.
+    samples_ = std::vector<float>(steps.size() * 2 * size_t(maximumFrames), 0.0f);
+    slots_ = 1;
+}
+
 StereoBlock RenderPlan::block(size_t step, uint32_t frames, size_t slot) {
     float* base = samples_.data() + (slot * steps.size() + step) * 2 * size_t(maximumFrames);
     return StereoBlock{base, base + maximumFrames, frames};

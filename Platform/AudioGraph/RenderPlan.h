@@ -37,6 +37,8 @@ struct RenderPlan {
     bool renders() const { return !steps.empty() && maximumFrames > 0; }
     // Buffer sets for `count` blocks in flight (at least one). Not while the plan renders.
     void reserveSlots(size_t count);
+    // Gives back every buffer set but the first. Not while the plan renders.
+    void releaseExtraSlots();
     size_t slots() const { return slots_; }
     StereoBlock block(size_t step, uint32_t frames, size_t slot = 0);
 

@@ -76,8 +76,9 @@ struct VideoMaker::Run : std::enable_shared_from_this<Run> {
     std::filesystem::path silentVideo;                  // in the temporary folder, once begun
     std::atomic<bool> ended{false};
 
-    // Every end of the run: the silent video gone, the run counted out, then on the main queue the
-    // timer stopped, the idle timer given back and the completion.
+    // Every end of the run: the silent video gone, the export session let go (with the composition
+    // and the picture it draws), the run counted out, then on the main queue the timer stopped, the
+    // idle timer given back and the completion.
     void end(bool success, std::optional<Foundation::URL> url, std::optional<Foundation::Error> error) {
         if (ended.exchange(true))
             return;
@@ -86,6 +87,7 @@ struct VideoMaker::Run : std::enable_shared_from_this<Run> {
             std::filesystem::remove(silentVideo, ignored);
         }
         if (owner) {
+            owner->setAudioExportSession(nullptr);
             std::lock_guard lock(owner->runsMutex_);
             --owner->runs_;
             owner->runEnded_.notify_all();

@@ -46,7 +46,7 @@ public:
     std::function<void(double)> progressHandler = [](double) {};
     // The repeating progress timer of the export stage (main thread only).
     std::shared_ptr<Foundation::Timer> exportSessionTimer;
-    // The export session of the current or last run.
+    // The export session of the run under way, from its last stage until the run ends.
     std::shared_ptr<AVFoundation::AVAssetExportSession> audioExportSession() const;
 
     // Whether a run is under way: from generateVideo until its end is decided.

@@ -4,9 +4,11 @@
 #include "AudioGraph/AudioPlayer.h"
 #include "AudioGraph/EffectNodes.h"
 #include "AudioGraph/Fader.h"
+#include "AudioGraph/GraphPipeline.h"
 #include "AudioGraph/ManualDevice.h"
 #include "AudioGraph/Mixer.h"
 #include "AudioGraph/NodeTap.h"
+#include "AudioGraph/RenderPlan.h"
 #include "TestNodes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
@@ -233,4 +235,29 @@ TEST(ThreadedOfflineRender, AFailureOnAnyThreadEndsTheRenderOnceAndTheEngineRend
     }
     Chain chain(rig.input);
     expectSameSamples(rig.renderOffline(chain), renderByHand(rig.input, OfflineRig::frames));
+}
+
+// A pipeline holds a buffer set for every block in flight; once it ends, however it ends, the plan
+// is back to the one set it renders with on one thread.
+TEST(ThreadedOfflineRender, APipelineGivesItsBufferSetsBackWhenItEnds) {
+    auto source = std::make_shared<SignalSource>(sine(440), sine(440));
+    auto output = std::make_shared<Fader>(std::make_shared<Fader>(source, 0.5f), 0.5f);
+    auto plan = RenderPlan::compile(output, {44100, blockFrames, true});
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "finishing");
+        {
+            GraphPipeline pipeline(*plan, std::vector<double>(plan->steps.size(), 1.0), 2);
+            EXPECT_GT(plan->slots(), 1u);
+            const auto consume = [fails](const StereoBlock&, bool) {
+                if (fails)
+                    throw std::runtime_error("the file is full");
+            };
+            try {
+                pipeline.render({0, blockFrames, 16 * int64_t(blockFrames)}, consume, [] { return false; });
+            } catch (const std::runtime_error&) {
+                EXPECT_TRUE(fails);
+            }
+        }
+        EXPECT_EQ(plan->slots(), 1u);
+    }
 }

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VideoMakerPictureTest,
                          });
 
 // What cannot be made ends once, on the main queue, with an error and the idle timer given back;
-// the video made before stays as it was, and nothing else is left behind.
+// the video made before stays as it was, and nothing else is left behind, on disk or in memory.
 TEST_F(VideoMakerTest, RunsThatFailKeepTheEarlierVideoAndARunThatSucceedsReplacesIt) {
     const auto earlier = Foundation::documentsFolder() / VideoMaker::kVideoName;
     const auto picture = drawPicture(64, 48);
@@ -165,6 +165,7 @@ TEST_F(VideoMakerTest, RunsThatFailKeepTheEarlierVideoAndARunThatSucceedsReplace
         EXPECT_FALSE(outcome.idleTimerDisabledAtCompletion);
         EXPECT_FALSE(UIKit::UIApplication::shared().isIdleTimerDisabled());
         EXPECT_FALSE(maker->exportSessionTimer);
+        EXPECT_FALSE(maker->audioExportSession());
         std::ifstream kept(earlier);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the video made before");
         EXPECT_EQ(namesIn(Foundation::documentsFolder()), std::vector<std::string>{VideoMaker::kVideoName});
@@ -174,6 +175,7 @@ TEST_F(VideoMakerTest, RunsThatFailKeepTheEarlierVideoAndARunThatSucceedsReplace
     // A run that makes its video replaces the earlier one, and leaves nothing else.
     const auto outcome = makeVideo(maker, picture, scratch / "sound.wav");
     EXPECT_TRUE(outcome.success);
+    EXPECT_FALSE(maker->audioExportSession()) << "its composition and picture are let go with it";
     EXPECT_GT(std::filesystem::file_size(earlier), 1000u);
     EXPECT_EQ(namesIn(Foundation::documentsFolder()), std::vector<std::string>{VideoMaker::kVideoName});
 }

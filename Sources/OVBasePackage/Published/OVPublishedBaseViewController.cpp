@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/FreedMemory.h"
 #include "Foundation/Log.h"
 #include "Foundation/RuntimeSettings.h"
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
@@ -308,7 +309,9 @@ void OVPublishedBaseViewController::requestReview() {
 
 void OVPublishedBaseViewController::closeTapped() {
     closeHandler();
-    dismiss(true);
+    // The dismissal's end still holds the screen; just after it, what the screen and the export
+    // before it freed goes back to the system.
+    dismiss(true, [] { DispatchQueue::main().async([] { Foundation::returnFreedMemory(); }); });
 }
 
 void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, const std::string& message,
