@@ -23,8 +23,6 @@ quit_question_shown() { white_at 515 400; }   # the alert's left margin
 question_cancel_clicked() { click 572 448; }
 question_quit_clicked() { click 708 448; }
 picture_screen_shown() { white_at 400 750; }  # the picture screen's export button
-picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
-picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
 documents="$HOME/Documents/Velmora Pro"
 
 # The question asked while the MP3 renders outlasts the export; its Cancel lets the export's screen in.
@@ -54,10 +52,8 @@ video_export_asks_and_leaves_nothing() {
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
     failure="\"Export as Video\" did not open the picture screen"
-  elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
-    failure="\"Choose Picture\" did not open the picture dialog"
-  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
-    failure="the picture typed into the dialog was not taken"
+  elif ! choose_picture; then
+    :
   elif ! { sleep "$patience"; click 640 750; within 60 log_has "Incoming animation count"; }; then
     failure="the video was not begun after \"Export\""
   elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then

@@ -18,10 +18,6 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp pulseaudio parec
 
 # The span screen's column is 560 points wide in the middle of the 1280x800 window.
 span_screen_shown() { white_at 400 750; }                            # its export button
-picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
-# Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
-# build) comes a while after it shows.
-picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
 
 # The span screen's transport row: the preview's play button at 668,373 and, at the row's right
 # end, the time: the play position while the preview plays, the span's length while it rests.
@@ -80,34 +76,20 @@ export_reel() {
     failure="\"Export as Reel\" did not open the span screen"
   elif ! preview_pauses_and_plays_on; then
     :
-  elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
-    failure="\"Choose Picture\" did not open the picture dialog"
-  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
-    failure="the picture typed into the dialog was not taken"
+  elif ! choose_picture; then
+    :
   elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
   fi
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  if ! start_sound_server "$scratch"; then
-    echo "the sound server did not start"
-    return 2
-  fi
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
+reel_walk() {
   if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
     failure="the video's after-export screen did not appear"
   fi
-  screenshot "$screenshot" || true
-  stop_and_report "$pid" "$failure" "$log"
-  local status=$?
-  stop_sound_server
-  return "$status"
 }
+inside() { listened_walk reel_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 

@@ -19,8 +19,6 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg ffprobe cmp pulseaudio 
 
 # The picture screen's column is 560 points wide in the middle of the 1280x800 window.
 picture_screen_shown() { white_at 400 750; }                         # its export button
-picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
-picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
 # The video screen beside its buttons: a 4:3 video 916 points wide from the top left, its player's
 # bar along its bottom edge with the play button first and the elapsed time after it.
 play_button() { click 40 737; }
@@ -48,10 +46,8 @@ export_video() {
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
     failure="\"Export as Video\" did not open the picture screen"
-  elif ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
-    failure="\"Choose Picture\" did not open the picture dialog"
-  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
-    failure="the picture typed into the dialog was not taken"
+  elif ! choose_picture; then
+    :
   elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
   elif ! within 10 video_screen_shown; then
@@ -112,22 +108,8 @@ pause_play_and_seek() {
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  if ! start_sound_server "$scratch"; then
-    echo "the sound server did not start"
-    return 2
-  fi
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
-  wait_for_main_screen && export_video && play_video && pause_play_and_seek
-  screenshot "$screenshot" || true
-  stop_and_report "$pid" "$failure" "$log"
-  local status=$?
-  stop_sound_server
-  return "$status"
-}
+video_walk() { wait_for_main_screen && export_video && play_video && pause_play_and_seek; }
+inside() { listened_walk video_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 

@@ -126,6 +126,23 @@ export_standard_mp3() {
   [ -z "$failure" ]
 }
 
+# The picture dialog that "Choose Picture" opens on the picture and span screens (their column is
+# 560 points wide in the middle of the 1280x800 window, "Choose Picture" at 497,688). Keys reach
+# the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer build) comes a
+# while after it shows.
+picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
+picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "Choose a Picture" ]; }
+
+# Clicks "Choose Picture", types $picture into its dialog and waits until the screen has taken it.
+choose_picture() {
+  if ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
+    failure="\"Choose Picture\" did not open the picture dialog"
+  elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
+    failure="the picture typed into the dialog was not taken"
+  fi
+  [ -z "$failure" ]
+}
+
 # A sound server of the walk's own: PulseAudio with a null sink, in SCRATCH/sound, reachable
 # through PULSE_SERVER, so that the application plays as on a desktop (a new stream may take a while
 # before its first block) and the walk can listen to what it plays. Fails when it does not start.
@@ -136,6 +153,26 @@ start_sound_server() {
   [ -n "${PULSE_SERVER:-}" ]
 }
 stop_sound_server() { stop_pulseaudio; }
+
+# A walk that listens to what the application plays: a sound server of its own, the application
+# started on $file, the steps given as a command (they set $failure), a screenshot into $screenshot
+# and the report. Its status is stop_and_report's, or 2 when the sound server does not start.
+listened_walk() {
+  log="$scratch/app.log"
+  failure=""
+  if ! start_sound_server "$scratch"; then
+    echo "the sound server did not start"
+    return 2
+  fi
+  "$app" "$file" >"$log" 2>&1 &
+  local pid=$!
+  "$@"
+  screenshot "$screenshot" || true
+  stop_and_report "$pid" "$failure" "$log"
+  local status=$?
+  stop_sound_server
+  return "$status"
+}
 
 # The loudest sample of what the sound server plays over the next half second, in percent of full
 # scale; nothing when it cannot be listened to.
