@@ -5,6 +5,7 @@
 #include "Foundation/TemporarySibling.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "OVBasePackage/Import/OVImportFolder.h"
+#include "Velmora_Pro/MainScreen/WorkFolder.h"
 #include "Velmora_Pro/VideoMaker/VideoMaker.h"
 
 #include <filesystem>
@@ -33,6 +34,7 @@ void tidyFolders() {
     OVFileUtilities::clearFolder(OVBasePackage::OVImportFolder::location());
     removeLeftOvers(Foundation::applicationSettingsFolder());
     removeLeftOvers(Foundation::cachesSubfolder("workfolder"));
+    WorkFolder::dropCopiedIn(); // the copy of a file an earlier run was loading when it ended
     const auto documents = Foundation::documentsFolder();
     removeLeftOvers(documents);
     if (Foundation::isUsable(documents)) {

@@ -169,6 +169,7 @@ TEST_F(AppStartup, LaunchEmptiesTheImportCachesAndRemovesWhatUnfinishedWritesLef
                                            caches / "ImportCache/Dropped.mp3",
                                            caches / "Import/Converted.m4a",
                                            caches / "workfolder/.Song.wav.partial-Ab12Cd",
+                                           caches / "workfolder/.incoming/Next Song.wav",
                                            settings / ".defaults.json.partial-Xy34Zw",
                                            documents / ".Velmora.m4v.partial",
                                            documents / "velmora_temp_mute_video.m4v"};
