@@ -41,6 +41,10 @@ std::optional<std::vector<URL>> listing(const URL& folder) {
 // there only while a copy waits, so keeping the copy is a rename and no launch reopens it.
 constexpr const char* incomingName = ".incoming";
 
+Foundation::Error unusableFolder() {
+    return Foundation::Error(EACCES, "The work folder cannot be used");
+}
+
 std::optional<URL> checkedCachesFolder(const std::string& name) {
     if (!FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory))
         return std::nullopt;
@@ -91,7 +95,7 @@ std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
     const auto folder = location();
     if (!folder) {
         if (error)
-            *error = Foundation::Error(EACCES, "The work folder cannot be used");
+            *error = unusableFolder();
         return std::nullopt;
     }
     const auto& files = FileManager::defaultManager();
@@ -109,7 +113,7 @@ std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
     }
     const auto incoming = checkedCachesFolder(std::string("workfolder/") + incomingName);
     NSLog("Starting copy");
-    Foundation::Error failure(EACCES, "The work folder cannot be used");
+    Foundation::Error failure = unusableFolder();
     if (!incoming ||
         !files.copyItem(source, incoming->appendingPathComponent(source.lastPathComponent()), &failure)) {
         NSLog("Copy failed: " + failure.localizedDescription);
