@@ -30,8 +30,7 @@ const PasteboardExchange& exchange() {
         "VideoShare",
         "Video was copied to pasteboard and can now be pasted in other apps.\n\nInstall VideoShare for easy "
         "storage and management of all your soundfiles, and more copy/paste functionality. You can get it "
-        "from "
-        "its web page.",
+        "from its web page.",
         "Something went wrong. Could not export Video!",
         "Video was pasted from pasteboard.",
         "No Video in pasteboard.",
