@@ -1,6 +1,9 @@
 // The built plug-in loaded from its bundle and driven through its descriptor by a host of our own,
 // which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
+#include "AudioGraph/DSP/BiquadDesign.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 #include "support/LV2PluginHost.h"
+#include "support/ReferenceSection.h"
 
 #include <gtest/gtest.h>
 
@@ -284,3 +287,89 @@ TEST(LV2Host, NoBandChangeRingsAboveItsInput) {
         }
     }
 }
+
+namespace {
+
+// The index of the preset card `identifier` among the plug-in's presets.
+float presetIndex(const std::string& identifier) {
+    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (presets[i]->identifier == identifier)
+            return float(i);
+    }
+    ADD_FAILURE() << identifier;
+    return 0;
+}
+
+// The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
+float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
+    for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
+        TestSupport::referenceSection(
+            AudioGraph::DSP::designBiquad(AudioGraph::DSP::BiquadKind::highPass, rate, 2000, 0, q), samples);
+    }
+    float peak = 0;
+    for (size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+} // namespace
+
+// A 100 Hz sine at -6 dBFS through the plug-in at gain 2, its host switch `enabled` turned off and
+// on every 12800 frames (50 blocks of 256), whatever the host's block size: what the switching
+// adds above 2 kHz stays 50 dB below the output's peak. Each rate is a test of its own.
+class LV2HostBypass : public ::testing::TestWithParam<double> {};
+
+TEST_P(LV2HostBypass, SwitchingOffAndOnAddsNothingAbove2kHz) {
+    const double rate = GetParam();
+    struct Setting {
+        const char* name;
+        float preset, intensity;
+    };
+    const Setting settings[] = {{"custom page", 0, 2},
+                                {"Heavy Metal at intensity 3", presetIndex("Heavy Metal"), 3}};
+    constexpr uint32_t kSwitchEvery = 50 * 256, kSwitches = 8;
+    constexpr uint32_t kFrames = (kSwitches + 1) * kSwitchEvery;
+    std::vector<float> sine(kFrames);
+    for (uint32_t n = 0; n < kFrames; ++n)
+        sine[n] = kInputPeak * float(std::sin(2 * M_PI * 100 * double(n) / rate));
+    for (const Setting& setting : settings) {
+        for (uint32_t block : {1u, 64u, 256u, 1000u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << setting.name << ", blocks of " << block);
+            LV2PluginHost host(descriptor(), rate, block);
+            ASSERT_TRUE(host.instantiated());
+            host.setControl(AUv3FilterParam::selectedFilter, setting.preset);
+            host.setControl(AUv3FilterParam::selectedPreset, setting.intensity);
+            host.setControl(AUv3FilterParam::gain, 2);
+            std::vector<float> output[2];
+            bool enabled = true;
+            for (uint32_t done = 0; done < kFrames;) {
+                // The switch moves at the first block boundary at or after each 12800 frames.
+                if (done >= kSwitchEvery && (done / kSwitchEvery) % 2 == uint32_t(enabled)) {
+                    enabled = !enabled;
+                    host.setControl(kLV2EnabledPort, enabled ? 1 : 0);
+                }
+                const uint32_t frames = std::min(block, kFrames - done);
+                host.run(sine.data() + done, sine.data() + done, frames);
+                for (uint32_t c = 0; c < 2; ++c)
+                    output[c].insert(output[c].end(), host.output(c), host.output(c) + frames);
+                done += frames;
+            }
+            // From half a switching period on, when the sine's onset has long died away.
+            const size_t from = kSwitchEvery / 2;
+            for (uint32_t c = 0; c < 2; ++c) {
+                float peak = 0;
+                for (size_t i = from; i < kFrames; ++i)
+                    peak = std::max(peak, std::fabs(output[c][i]));
+                const double residual = 20 * std::log10(peakAbove2kHz(output[c], rate, from) / peak);
+                EXPECT_LT(residual, -50.0) << "channel " << c;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2HostBypass,
+                         ::testing::Values(22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(int(info.param)) + "Hz";
+                         });
