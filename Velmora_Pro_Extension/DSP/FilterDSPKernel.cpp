@@ -3,11 +3,28 @@
 #include "Velmora_Pro_Extension/DSP/ParameterGlide.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace VelmoraExtension {
 
 using namespace AudioToolbox;
+
+namespace {
+
+// Makes every sample finite and at most kLargestInput in size: not a number and the infinities
+// become 0.
+void keepFinite(float* data, AUAudioFrameCount frames) {
+    constexpr float largest = FilterDSPKernel::kLargestInput;
+    for (AUAudioFrameCount i = 0; i < frames; ++i) {
+        const float x = data[i];
+        data[i] = std::fabs(x) <= std::numeric_limits<float>::max() ? std::min(std::max(x, -largest), largest)
+                                                                    : 0.0f;
+    }
+}
+
+} // namespace
 
 void FilterDSPKernel::prepare(double sampleRate) {
     glideFrames_ = parameterGlideFrames(sampleRate);
@@ -102,6 +119,7 @@ void FilterDSPKernel::renderSegment(AUAudioFrameCount frames, AUAudioFrameCount 
     for (uint32_t c = 0; c < channels; ++c) {
         float* in = static_cast<float*>(inBufferListPtr_->mBuffers[c].mData) + offset;
         float* out = static_cast<float*>(outBufferListPtr_->mBuffers[c].mData) + offset;
+        keepFinite(in, frames);
         if (crossfading) {
             gainAfter = gainInUse_;
             crossfadeAfter = crossfade_;

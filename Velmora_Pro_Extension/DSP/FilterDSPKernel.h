@@ -25,9 +25,13 @@ public:
 // channels get the gain only. The responder sets the gain and the chain before each segment. Once
 // the kernel sounds, a new gain glides to its value over the parameter glide time, and bypassing
 // crossfades to the input over that time and back: the gain and the chain keep running while
-// bypassed, so that the sound comes back as it would have been.
+// bypassed, so that the sound comes back as it would have been. An input sample that is not a
+// finite number counts as silence, and one beyond kLargestInput as kLargestInput, so the output
+// is always finite and the filters never lose their history.
 class FilterDSPKernel : public DSPKernel {
 public:
+    static constexpr float kLargestInput = 1 << 20; // +120 dBFS
+
     // Before rendering starts.
     void setChannelCount(uint32_t channels) { channelCount_ = channels; }
     uint32_t channelCount() const { return channelCount_; }

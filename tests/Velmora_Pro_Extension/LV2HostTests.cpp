@@ -2,6 +2,7 @@
 // which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
 #include "AudioGraph/DSP/BiquadDesign.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
+#include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
 #include "support/LV2PluginHost.h"
 #include "support/ReferenceSection.h"
 
@@ -74,6 +75,29 @@ void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float 
         host.setControl(parameter(band), value);
 }
 
+// The index of the preset card `identifier` among the plug-in's presets.
+float presetIndex(const std::string& identifier) {
+    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (presets[i]->identifier == identifier)
+            return float(i);
+    }
+    ADD_FAILURE() << identifier;
+    return 0;
+}
+
+// The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
+float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
+    for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
+        TestSupport::referenceSection(
+            AudioGraph::DSP::designBiquad(AudioGraph::DSP::BiquadKind::highPass, rate, 2000, 0, q), samples);
+    }
+    float peak = 0;
+    for (size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
 } // namespace
 
 TEST(LV2Host, RefusesSampleRatesItCannotServe) {
@@ -97,7 +121,7 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
         const char* name;
         double rate;
         std::function<void(LV2PluginHost&)> hostile;
-        bool hostileInput = false; // the hostile value is in the audio, so its own block may carry it
+        bool hostileInput = false; // the hostile values are samples of the audio
     };
     const auto everyBand = [](AUv3FilterParam (*parameter)(int), float value) {
         return [=](LV2PluginHost& host) { setEveryBand(host, parameter, value); };
@@ -169,9 +193,7 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
                 signal.right[kBlock - 1] = -kInfinity;
             }
             host.run(signal.left, signal.right, kBlock);
-            if (!c.hostileInput) {
-                ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "while hostile, block " << block;
-            }
+            ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "while hostile, block " << block;
         }
         host.resetControls();
         for (const uint64_t last = block + uint64_t(c.rate / kBlock / 4); block < last; ++block) {
@@ -288,32 +310,55 @@ TEST(LV2Host, NoBandChangeRingsAboveItsInput) {
     }
 }
 
-namespace {
-
-// The index of the preset card `identifier` among the plug-in's presets.
-float presetIndex(const std::string& identifier) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
-    for (size_t i = 0; i < presets.size(); ++i) {
-        if (presets[i]->identifier == identifier)
-            return float(i);
+TEST(LV2Host, HostileInputSamplesActAsSilenceOrAsTheLargestInput) {
+    // A sine through Heavy Metal at intensity 3 and gain 2, with hostile samples on either channel:
+    // the output is, sample for sample, what the samples they stand for give in their place, and
+    // finite throughout.
+    struct Hostile {
+        uint32_t channel, frame;
+        float value, standsFor;
+    };
+    const Hostile hostile[] = {{0, 3000, kNaN, 0},
+                               {1, 4000, -kInfinity, 0},
+                               {0, 5000, kInfinity, 0},
+                               {1, 6000, std::numeric_limits<float>::max(), FilterDSPKernel::kLargestInput},
+                               {0, 7000, -1e30f, -FilterDSPKernel::kLargestInput}};
+    constexpr uint32_t kFrames = 8192;
+    for (double rate : {44100.0, 96000.0}) {
+        std::vector<float> clean[2];
+        for (uint32_t c = 0; c < 2; ++c) {
+            for (uint32_t n = 0; n < kFrames; ++n)
+                clean[c].push_back(kInputPeak * float(std::sin(2 * M_PI * (100 + 897 * c) * n / rate)));
+        }
+        for (uint32_t block : {1u, 64u, 512u}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, blocks of " << block);
+            // The output with the samples they stand for in place, and with the hostile ones.
+            std::vector<float> outputs[2][2];
+            for (int spoil = 0; spoil < 2; ++spoil) {
+                std::vector<float> input[2] = {clean[0], clean[1]};
+                for (const Hostile& h : hostile)
+                    input[h.channel][h.frame] = spoil ? h.value : h.standsFor;
+                LV2PluginHost host(descriptor(), rate, block);
+                ASSERT_TRUE(host.instantiated());
+                host.setControl(AUv3FilterParam::selectedFilter, presetIndex("Heavy Metal"));
+                host.setControl(AUv3FilterParam::selectedPreset, 3);
+                host.setControl(AUv3FilterParam::gain, 2);
+                for (uint32_t done = 0; done < kFrames; done += block) {
+                    host.run(input[0].data() + done, input[1].data() + done, block);
+                    for (uint32_t c = 0; c < 2; ++c)
+                        outputs[spoil][c].insert(outputs[spoil][c].end(), host.output(c),
+                                                 host.output(c) + block);
+                }
+            }
+            for (uint32_t c = 0; c < 2; ++c) {
+                for (uint32_t n = 0; n < kFrames; ++n) {
+                    ASSERT_TRUE(std::isfinite(outputs[1][c][n])) << "channel " << c << ", frame " << n;
+                    ASSERT_EQ(outputs[1][c][n], outputs[0][c][n]) << "channel " << c << ", frame " << n;
+                }
+            }
+        }
     }
-    ADD_FAILURE() << identifier;
-    return 0;
 }
-
-// The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
-float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
-    for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
-        TestSupport::referenceSection(
-            AudioGraph::DSP::designBiquad(AudioGraph::DSP::BiquadKind::highPass, rate, 2000, 0, q), samples);
-    }
-    float peak = 0;
-    for (size_t i = from; i < samples.size(); ++i)
-        peak = std::max(peak, std::fabs(samples[i]));
-    return peak;
-}
-
-} // namespace
 
 // A 100 Hz sine at -6 dBFS through the plug-in at gain 2, its host switch `enabled` turned off and
 // on every 12800 frames (50 blocks of 256), whatever the host's block size: what the switching
