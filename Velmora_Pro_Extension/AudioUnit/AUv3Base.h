@@ -39,7 +39,7 @@ public:
     // The output bus's rate.
     double sampleRate() const;
 
-    // The host's bypass passes the input through unchanged.
+    // The host's bypass passes the input through unchanged, after a crossfade of a few ms.
     bool shouldBypassEffect() const override { return kernelAdapter_->shouldBypassEffect(); }
     void setShouldBypassEffect(bool bypass) override { kernelAdapter_->setShouldBypassEffect(bypass); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MasteringModel/Biquads/FilterList.h"
+#include "Velmora_Pro_Extension/DSP/BypassCrossfade.h"
 #include "Velmora_Pro_Extension/DSP/DSPKernel.h"
 
 #include <atomic>
@@ -22,9 +23,15 @@ public:
 
 // Multiplies every channel by one gain and runs channels 0 and 1 through the chain in use; later
 // channels get the gain only. The responder sets the gain and the chain before each segment. Once
-// the kernel sounds, a new gain glides to its value over the parameter glide time.
+// the kernel sounds, a new gain glides to its value over the parameter glide time, and bypassing
+// crossfades to the input over that time and back: the gain and the chain keep running while
+// bypassed, so that the sound comes back as it would have been. An input sample that is not a
+// finite number counts as silence, and one beyond kLargestInput as kLargestInput, so the output
+// is always finite and the filters never lose their history.
 class FilterDSPKernel : public DSPKernel {
 public:
+    static constexpr float kLargestInput = 1 << 20; // +120 dBFS
+
     // Before rendering starts.
     void setChannelCount(uint32_t channels) { channelCount_ = channels; }
     uint32_t channelCount() const { return channelCount_; }
@@ -57,13 +64,20 @@ public:
     void onMidiEvent(const AudioToolbox::AUMIDIEvent&) override {}
 
 private:
-    // Multiplies one channel by the gain, gliding where a glide is under way; returns the glide's
-    // state after the segment, the same for every channel.
+    // Multiplies one channel's frames by the gain from `state` on, gliding where a glide is under
+    // way; returns the glide's state after the frames, the same for every channel.
     struct GainState {
         float value;
         uint32_t left;
     };
-    GainState applyGain(float* data, AudioToolbox::AUAudioFrameCount frames) const;
+    GainState applyGain(GainState state, float* data, AudioToolbox::AUAudioFrameCount frames) const;
+    // Gain and chain over one channel's frames in place, from `gain` on; returns the gain after.
+    GainState process(GainState gain, float* data, AudioToolbox::AUAudioFrameCount frames,
+                      uint32_t channel) const;
+    // process() with the output crossfaded between the result and the input, toward the result
+    // or toward the input; `gain` and `crossfade` are left where they stand after the frames.
+    void processCrossfading(GainState& gain, BypassCrossfade& crossfade, bool towardProcessed, float* data,
+                            float* out, AudioToolbox::AUAudioFrameCount frames, uint32_t channel) const;
     static void runEnabledFilters(const FilterList& filters, float* data,
                                   AudioToolbox::AUAudioFrameCount frames, uint32_t channel);
 
@@ -80,6 +94,7 @@ private:
     GainState gainInUse_{1.0f, 0};
     float gainTarget_ = 1.0f;
     float gainStep_ = 0;
+    BypassCrossfade crossfade_;
 };
 
 } // namespace VelmoraExtension

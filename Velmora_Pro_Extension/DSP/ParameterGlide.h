@@ -7,7 +7,8 @@
 namespace VelmoraExtension {
 
 // How long a parameter change of a sounding plug-in takes to reach the sound: the gain and the
-// filters move to their new settings over this time, so a change never clicks or steps. Before the first
+// filters move to their new settings, and the bypass crossfades, over this time, so a change never
+// clicks or steps. Before the first
 // sample after render resources are allocated, changes take effect at once.
 inline constexpr double kParameterGlideSeconds = 0.005;
 

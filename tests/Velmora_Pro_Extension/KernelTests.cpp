@@ -166,6 +166,38 @@ TEST(Kernel, BypassCopiesTheInput) {
     EXPECT_EQ(host.output, host.input);
 }
 
+TEST(Kernel, BypassWhileSoundingCrossfadesAndKeepsTheChainRunning) {
+    // Two kernels on the same input: one bypassed during the second and third slices, one never.
+    Host host, reference;
+    for (Host* h : {&host, &reference}) {
+        h->adapter.kernel().setGain(2);
+        h->use({peaking(500, 5)});
+    }
+    const uint32_t glide = parameterGlideFrames(44100);
+    ASSERT_LT(glide, 512u);
+    for (int slice = 0; slice < 5; ++slice) {
+        SCOPED_TRACE(slice);
+        host.adapter.setShouldBypassEffect(slice == 1 || slice == 2);
+        ASSERT_EQ(host.run(512), noErr);
+        ASSERT_EQ(reference.run(512), noErr);
+        for (size_t c = 0; c < 2; ++c) {
+            const auto& out = host.output[c];
+            const auto& processed = reference.output[c];
+            const auto& input = host.input[c];
+            if (slice == 1 || slice == 3) {
+                // The crossfade starts where the output was: its first step is a small one.
+                const auto& from = slice == 1 ? processed : input;
+                EXPECT_NEAR(out[0], from[0], 0.01f * std::fabs(processed[0] - input[0]) + 1e-6f);
+            }
+            for (size_t i = slice == 0 || slice == 2 || slice == 4 ? 0 : glide; i < 512; ++i) {
+                // Once it has crossfaded, the output is the input itself while bypassed, and what
+                // it would have been without the bypass once back.
+                ASSERT_EQ(out[i], slice == 1 || slice == 2 ? input[i] : processed[i]) << i;
+            }
+        }
+    }
+}
+
 namespace {
 
 // Records how a slice is split and when events are handled.

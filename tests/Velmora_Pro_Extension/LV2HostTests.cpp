@@ -1,6 +1,10 @@
 // The built plug-in loaded from its bundle and driven through its descriptor by a host of our own,
 // which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
+#include "AudioGraph/DSP/BiquadDesign.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
+#include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
 #include "support/LV2PluginHost.h"
+#include "support/ReferenceSection.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,29 @@ void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float 
         host.setControl(parameter(band), value);
 }
 
+// The index of the preset card `identifier` among the plug-in's presets.
+float presetIndex(const std::string& identifier) {
+    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (presets[i]->identifier == identifier)
+            return float(i);
+    }
+    ADD_FAILURE() << identifier;
+    return 0;
+}
+
+// The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
+float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
+    for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
+        TestSupport::referenceSection(
+            AudioGraph::DSP::designBiquad(AudioGraph::DSP::BiquadKind::highPass, rate, 2000, 0, q), samples);
+    }
+    float peak = 0;
+    for (size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
 } // namespace
 
 TEST(LV2Host, RefusesSampleRatesItCannotServe) {
@@ -94,7 +121,7 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
         const char* name;
         double rate;
         std::function<void(LV2PluginHost&)> hostile;
-        bool hostileInput = false; // the hostile value is in the audio, so its own block may carry it
+        bool hostileInput = false; // the hostile values are samples of the audio
     };
     const auto everyBand = [](AUv3FilterParam (*parameter)(int), float value) {
         return [=](LV2PluginHost& host) { setEveryBand(host, parameter, value); };
@@ -166,9 +193,7 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
                 signal.right[kBlock - 1] = -kInfinity;
             }
             host.run(signal.left, signal.right, kBlock);
-            if (!c.hostileInput) {
-                ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "while hostile, block " << block;
-            }
+            ASSERT_LE(outputPeak(host), kLargestSaneOutput) << "while hostile, block " << block;
         }
         host.resetControls();
         for (const uint64_t last = block + uint64_t(c.rate / kBlock / 4); block < last; ++block) {
@@ -284,3 +309,112 @@ TEST(LV2Host, NoBandChangeRingsAboveItsInput) {
         }
     }
 }
+
+TEST(LV2Host, HostileInputSamplesActAsSilenceOrAsTheLargestInput) {
+    // A sine through Heavy Metal at intensity 3 and gain 2, with hostile samples on either channel:
+    // the output is, sample for sample, what the samples they stand for give in their place, and
+    // finite throughout.
+    struct Hostile {
+        uint32_t channel, frame;
+        float value, standsFor;
+    };
+    const Hostile hostile[] = {{0, 3000, kNaN, 0},
+                               {1, 4000, -kInfinity, 0},
+                               {0, 5000, kInfinity, 0},
+                               {1, 6000, std::numeric_limits<float>::max(), FilterDSPKernel::kLargestInput},
+                               {0, 7000, -1e30f, -FilterDSPKernel::kLargestInput}};
+    constexpr uint32_t kFrames = 8192;
+    for (double rate : {44100.0, 96000.0}) {
+        std::vector<float> clean[2];
+        for (uint32_t c = 0; c < 2; ++c) {
+            for (uint32_t n = 0; n < kFrames; ++n)
+                clean[c].push_back(kInputPeak * float(std::sin(2 * M_PI * (100 + 897 * c) * n / rate)));
+        }
+        for (uint32_t block : {1u, 64u, 512u}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, blocks of " << block);
+            // The output with the samples they stand for in place, and with the hostile ones.
+            std::vector<float> outputs[2][2];
+            for (int spoil = 0; spoil < 2; ++spoil) {
+                std::vector<float> input[2] = {clean[0], clean[1]};
+                for (const Hostile& h : hostile)
+                    input[h.channel][h.frame] = spoil ? h.value : h.standsFor;
+                LV2PluginHost host(descriptor(), rate, block);
+                ASSERT_TRUE(host.instantiated());
+                host.setControl(AUv3FilterParam::selectedFilter, presetIndex("Heavy Metal"));
+                host.setControl(AUv3FilterParam::selectedPreset, 3);
+                host.setControl(AUv3FilterParam::gain, 2);
+                for (uint32_t done = 0; done < kFrames; done += block) {
+                    host.run(input[0].data() + done, input[1].data() + done, block);
+                    for (uint32_t c = 0; c < 2; ++c)
+                        outputs[spoil][c].insert(outputs[spoil][c].end(), host.output(c),
+                                                 host.output(c) + block);
+                }
+            }
+            for (uint32_t c = 0; c < 2; ++c) {
+                for (uint32_t n = 0; n < kFrames; ++n) {
+                    ASSERT_TRUE(std::isfinite(outputs[1][c][n])) << "channel " << c << ", frame " << n;
+                    ASSERT_EQ(outputs[1][c][n], outputs[0][c][n]) << "channel " << c << ", frame " << n;
+                }
+            }
+        }
+    }
+}
+
+// A 100 Hz sine at -6 dBFS through the plug-in at gain 2, its host switch `enabled` turned off and
+// on every 12800 frames (50 blocks of 256), whatever the host's block size: what the switching
+// adds above 2 kHz stays 50 dB below the output's peak. Each rate is a test of its own.
+class LV2HostBypass : public ::testing::TestWithParam<double> {};
+
+TEST_P(LV2HostBypass, SwitchingOffAndOnAddsNothingAbove2kHz) {
+    const double rate = GetParam();
+    struct Setting {
+        const char* name;
+        float preset, intensity;
+    };
+    const Setting settings[] = {{"custom page", 0, 2},
+                                {"Heavy Metal at intensity 3", presetIndex("Heavy Metal"), 3}};
+    constexpr uint32_t kSwitchEvery = 50 * 256, kSwitches = 8;
+    constexpr uint32_t kFrames = (kSwitches + 1) * kSwitchEvery;
+    std::vector<float> sine(kFrames);
+    for (uint32_t n = 0; n < kFrames; ++n)
+        sine[n] = kInputPeak * float(std::sin(2 * M_PI * 100 * double(n) / rate));
+    for (const Setting& setting : settings) {
+        for (uint32_t block : {1u, 64u, 256u, 1000u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << setting.name << ", blocks of " << block);
+            LV2PluginHost host(descriptor(), rate, block);
+            ASSERT_TRUE(host.instantiated());
+            host.setControl(AUv3FilterParam::selectedFilter, setting.preset);
+            host.setControl(AUv3FilterParam::selectedPreset, setting.intensity);
+            host.setControl(AUv3FilterParam::gain, 2);
+            std::vector<float> output[2];
+            bool enabled = true;
+            for (uint32_t done = 0; done < kFrames;) {
+                // The switch moves at the first block boundary at or after each 12800 frames.
+                if (done >= kSwitchEvery && (done / kSwitchEvery) % 2 == uint32_t(enabled)) {
+                    enabled = !enabled;
+                    host.setControl(kLV2EnabledPort, enabled ? 1 : 0);
+                }
+                const uint32_t frames = std::min(block, kFrames - done);
+                host.run(sine.data() + done, sine.data() + done, frames);
+                for (uint32_t c = 0; c < 2; ++c)
+                    output[c].insert(output[c].end(), host.output(c), host.output(c) + frames);
+                done += frames;
+            }
+            // From half a switching period on, when the sine's onset has long died away.
+            const size_t from = kSwitchEvery / 2;
+            for (uint32_t c = 0; c < 2; ++c) {
+                float peak = 0;
+                for (size_t i = from; i < kFrames; ++i)
+                    peak = std::max(peak, std::fabs(output[c][i]));
+                const double residual = 20 * std::log10(peakAbove2kHz(output[c], rate, from) / peak);
+                EXPECT_LT(residual, -50.0) << "channel " << c;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2HostBypass,
+                         ::testing::Values(22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(int(info.param)) + "Hz";
+                         });
