@@ -64,16 +64,14 @@ const std::map<AudioFileTypeID, std::string>& extensionsByFileType() {
     return table;
 }
 
-// The received-files folder, made when missing; nothing when something else is in its place.
+// The received-files folder, made when missing; nothing when it cannot be had.
 std::optional<std::string> madeReceivedFolder() {
-    const std::string folder = AudioShare::receivedFilesFolder();
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) {
-        Foundation::NSLog("The folder for received files cannot be made: " + folder);
+    const auto folder = Foundation::openAppFolder(Foundation::AppFolder::audioShareReceived);
+    if (!folder) {
+        Foundation::NSLog("The folder for received files cannot be made");
         return std::nullopt;
     }
-    return folder;
+    return folder->string() + "/";
 }
 
 } // namespace
@@ -132,7 +130,7 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
 }
 
 std::string AudioShare::receivedFilesFolder() {
-    return Foundation::NSTemporaryDirectory() + "Received/";
+    return Foundation::appFolder(Foundation::AppFolder::audioShareReceived).string() + "/";
 }
 
 std::optional<std::string> AudioShare::findCallbackScheme() const {

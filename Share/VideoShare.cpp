@@ -67,11 +67,15 @@ std::optional<std::string> VideoShare::writeSoundImport(const std::string& name)
     if (pieces.empty())
         return std::nullopt;
 
-    const std::string folder = receivedFilesFolder();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
-    std::string path = folder + name;
+    // What an earlier hand-off left goes; the folder is made again the one checked way.
+    if (const auto earlier = Foundation::openAppFolder(Foundation::AppFolder::videoShareReceived)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*earlier, ignored);
+    }
+    const auto folder = Foundation::openAppFolder(Foundation::AppFolder::videoShareReceived);
+    if (!folder)
+        return std::nullopt;
+    std::string path = folder->string() + "/" + name;
     Foundation::NSLog("Path: " + path);
     if (!writeJoinedPieces(path, pieces)) {
         Foundation::NSLog("Failed to create handle");
@@ -95,7 +99,7 @@ std::optional<std::string> VideoShare::writeSoundImport(const std::string& name)
 }
 
 std::string VideoShare::receivedFilesFolder() {
-    return Foundation::cachesSubfolder("VideoShareSDK").string() + "/";
+    return Foundation::appFolder(Foundation::AppFolder::videoShareReceived).string() + "/";
 }
 
 std::optional<std::string> VideoShare::findCallbackScheme() const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <pwd.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,21 +122,6 @@ fs::path userDocumentsDirectory() {
     return home / "Documents";
 }
 
-fs::path orUnusable(const std::optional<fs::path>& folder) {
-    return folder ? *folder : unusableFolder();
-}
-
-// The application home: every folder below it is opened through it.
-std::optional<fs::path> openApplicationHome() {
-    return openOwnedFolder(baseDirectory("XDG_CACHE_HOME", ".cache"), ProductIdentity::current().identifier,
-                           FolderPrivacy::privateToUser);
-}
-
-std::optional<fs::path> openBelowApplicationHome(const fs::path& relative) {
-    const auto home = openApplicationHome();
-    return home ? openOwnedFolder(*home, relative, FolderPrivacy::privateToUser) : std::nullopt;
-}
-
 // A private folder of its own in the system's temporary folder ($TMPDIR when it names one, else
 // /tmp), made once per process: mkdtemp makes it 0700 under a name no one can foresee.
 std::optional<fs::path> lastResortTemporaryFolder() {
@@ -159,6 +145,69 @@ std::optional<fs::path> lastResortTemporaryFolder() {
     return std::nullopt;
 }
 
+// The user's folders that folders of ours are opened in; they are taken as they are.
+enum class Base { config, cache, documents, runtime, folderOfOurs };
+
+struct Row {
+    AppFolder folder;
+    Base base;
+    AppFolder inside; // with Base::folderOfOurs
+    std::string name;
+    FolderPrivacy privacy;
+};
+
+// Every folder of ours, each after the folder it is in.
+const std::vector<Row>& table() {
+    static const std::vector<Row> rows = [] {
+        const auto& product = ProductIdentity::current();
+        constexpr auto own = FolderPrivacy::privateToUser;
+        constexpr auto readable = FolderPrivacy::readableByOthers;
+        constexpr auto in = Base::folderOfOurs;
+        return std::vector<Row>{
+            {AppFolder::settings, Base::config, {}, product.identifier, own},
+            {AppFolder::applicationHome, Base::cache, {}, product.identifier, own},
+            {AppFolder::library, in, AppFolder::applicationHome, "Library", own},
+            {AppFolder::caches, in, AppFolder::library, "Caches", own},
+            {AppFolder::importCache, in, AppFolder::caches, "ImportCache", own},
+            {AppFolder::workFolder, in, AppFolder::caches, "workfolder", own},
+            {AppFolder::workFolderIncoming, in, AppFolder::workFolder, ".incoming", own},
+            {AppFolder::importFolder, in, AppFolder::caches, "Import", own},
+            {AppFolder::videoShareReceived, in, AppFolder::caches, "VideoShareSDK", own},
+            {AppFolder::temporary, in, AppFolder::applicationHome, "tmp", own},
+            {AppFolder::audioShareReceived, in, AppFolder::temporary, "Received", own},
+            {AppFolder::documents, Base::documents, {}, product.name, readable},
+            {AppFolder::presets, in, AppFolder::documents, "presets", readable},
+            {AppFolder::instance, Base::runtime, {}, product.identifier + ".instance", own},
+            {AppFolder::pasteboard, Base::runtime, {}, product.identifier + ".pasteboard", own},
+        };
+    }();
+    return rows;
+}
+
+const Row& rowOf(AppFolder folder) {
+    for (const auto& row : table())
+        if (row.folder == folder)
+            return row;
+    throw std::logic_error("a folder of ours without a row in the table");
+}
+
+fs::path basePlace(Base base) {
+    switch (base) {
+    case Base::config:
+        return baseDirectory("XDG_CONFIG_HOME", ".config");
+    case Base::cache:
+    case Base::folderOfOurs:
+        break;
+    case Base::documents:
+        return userDocumentsDirectory();
+    case Base::runtime:
+        if (auto runtime = userRuntimeDirectory())
+            return *runtime;
+        break;
+    }
+    return baseDirectory("XDG_CACHE_HOME", ".cache");
+}
+
 } // namespace
 
 void ignoreRelativeXdgVariables() {
@@ -174,45 +223,59 @@ std::optional<fs::path> userRuntimeDirectory() {
     return absoluteVariable("XDG_RUNTIME_DIR");
 }
 
-fs::path userCacheDirectory() {
-    return baseDirectory("XDG_CACHE_HOME", ".cache");
+const std::vector<AppFolder>& everyAppFolder() {
+    static const std::vector<AppFolder> folders = [] {
+        std::vector<AppFolder> all;
+        for (const auto& row : table())
+            all.push_back(row.folder);
+        return all;
+    }();
+    return folders;
+}
+
+fs::path appFolderPlace(AppFolder folder) {
+    const Row& row = rowOf(folder);
+    return (row.base == Base::folderOfOurs ? appFolderPlace(row.inside) : basePlace(row.base)) / row.name;
+}
+
+std::optional<fs::path> openAppFolder(AppFolder folder, std::string* refusal) {
+    const Row& row = rowOf(folder);
+    std::optional<fs::path> parent =
+        row.base == Base::folderOfOurs ? openAppFolder(row.inside, refusal) : basePlace(row.base);
+    auto opened = parent ? openOwnedFolder(*parent, row.name, row.privacy, refusal) : std::nullopt;
+    // Renders have to go somewhere private: without the application home's, a fresh folder.
+    if (!opened && folder == AppFolder::temporary)
+        opened = lastResortTemporaryFolder();
+    return opened;
+}
+
+fs::path appFolder(AppFolder folder) {
+    const auto opened = openAppFolder(folder);
+    return opened ? *opened : unusableFolder();
 }
 
 fs::path applicationSettingsFolder() {
-    return orUnusable(openOwnedFolder(baseDirectory("XDG_CONFIG_HOME", ".config"),
-                                      ProductIdentity::current().identifier, FolderPrivacy::privateToUser));
+    return appFolder(AppFolder::settings);
 }
 
 fs::path applicationHomeFolder() {
-    return orUnusable(openApplicationHome());
+    return appFolder(AppFolder::applicationHome);
 }
 
 fs::path libraryFolder() {
-    return orUnusable(openBelowApplicationHome("Library"));
+    return appFolder(AppFolder::library);
 }
 
 fs::path cachesFolder() {
-    return orUnusable(openBelowApplicationHome("Library/Caches"));
-}
-
-fs::path cachesSubfolder(const std::string& name) {
-    return orUnusable(openBelowApplicationHome(fs::path("Library/Caches") / name));
+    return appFolder(AppFolder::caches);
 }
 
 fs::path documentsFolder() {
-    return orUnusable(openOwnedFolder(userDocumentsDirectory(), ProductIdentity::current().name,
-                                      FolderPrivacy::readableByOthers));
+    return appFolder(AppFolder::documents);
 }
 
 fs::path temporaryFolder() {
-    if (auto runtime = userRuntimeDirectory()) {
-        if (auto folder = openOwnedFolder(*runtime, ProductIdentity::current().identifier,
-                                          FolderPrivacy::privateToUser))
-            return *folder;
-    }
-    if (auto fallback = openBelowApplicationHome("tmp"))
-        return *fallback;
-    return orUnusable(lastResortTemporaryFolder());
+    return appFolder(AppFolder::temporary);
 }
 
 bool isUsable(const fs::path& folder) {

@@ -148,24 +148,24 @@ FileManager& FileManager::defaultManager() {
 }
 
 std::optional<URL> FileManager::urlForDirectory(SearchPathDirectory directory, Error* error) const {
-    fs::path folder;
+    AppFolder folder = AppFolder::documents;
     switch (directory) {
     case SearchPathDirectory::documentDirectory:
-        folder = documentsFolder();
         break;
     case SearchPathDirectory::libraryDirectory:
-        folder = libraryFolder();
+        folder = AppFolder::library;
         break;
     case SearchPathDirectory::cachesDirectory:
-        folder = cachesFolder();
+        folder = AppFolder::caches;
         break;
     }
-    std::error_code code;
-    if (!fs::is_directory(folder, code)) {
-        fail(error, code ? code.value() : ENOENT, "Could not create the folder " + inQuotes(folder));
+    std::string refusal;
+    const auto opened = openAppFolder(folder, &refusal);
+    if (!opened) {
+        fail(error, EACCES, refusal);
         return std::nullopt;
     }
-    return URL::fileURL(folder.string(), true);
+    return URL::fileURL(opened->string(), true);
 }
 
 URL FileManager::temporaryDirectory() const {

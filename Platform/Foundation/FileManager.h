@@ -31,7 +31,8 @@ class FileManager {
 public:
     static FileManager& defaultManager();
 
-    // The application folder of that kind (see AppFolders.h), created when missing.
+    // The application folder of that kind (see AppFolders.h), created when missing. When it is
+    // refused, `error` says which folder and why.
     std::optional<URL> urlForDirectory(SearchPathDirectory directory, Error* error = nullptr) const;
     URL temporaryDirectory() const;
 

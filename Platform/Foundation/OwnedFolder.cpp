@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Why `folder` is not a usable folder of ours, or nothing when it is.
-std::optional<std::string> refusal(const fs::path& folder, FolderPrivacy privacy) {
+std::optional<std::string> whyRefused(const fs::path& folder, FolderPrivacy privacy) {
     const mode_t mode = privacy == FolderPrivacy::privateToUser ? 0700 : 0777;
     if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
         return std::string(std::strerror(errno));
@@ -37,20 +37,23 @@ std::optional<std::string> refusal(const fs::path& folder, FolderPrivacy privacy
 } // namespace
 
 std::optional<fs::path> openOwnedFolder(const fs::path& parent, const fs::path& relative,
-                                        FolderPrivacy privacy) {
+                                        FolderPrivacy privacy, std::string* refusal) {
+    const auto refuse = [refusal](const fs::path& folder,
+                                  const std::string& reason) -> std::optional<fs::path> {
+        NSLog("Refusing the folder " + folder.string() + ": " + reason);
+        if (refusal)
+            *refusal = "The folder \u201C" + folder.string() + "\u201D cannot be used: " + reason + ".";
+        return std::nullopt;
+    };
     std::error_code ignored;
     fs::create_directories(parent, ignored); // the user's own folder: a failure shows below
     fs::path folder = parent;
     for (const auto& component : relative.relative_path()) {
-        if (component.empty() || component == "." || component == "..") {
-            NSLog("Refusing the folder " + (parent / relative).string() + ": its name is not plain");
-            return std::nullopt;
-        }
+        if (component.empty() || component == "." || component == "..")
+            return refuse(parent / relative, "its name is not plain");
         folder /= component;
-        if (const auto reason = refusal(folder, privacy)) {
-            NSLog("Refusing the folder " + folder.string() + ": " + *reason);
-            return std::nullopt;
-        }
+        if (const auto reason = whyRefused(folder, privacy))
+            return refuse(folder, *reason);
     }
     return folder;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Foundation {
 
@@ -18,10 +19,11 @@ enum class FolderPrivacy {
 };
 
 // Opens `relative` below `parent`. Nothing, with one log line naming the folder and the reason, when
-// a component is a link, not a folder, someone else's, or cannot be made.
+// a component is a link, not a folder, someone else's, or cannot be made; `refusal`, when given,
+// then receives that sentence ("The folder “…” cannot be used: it is a symbolic link.").
 std::optional<std::filesystem::path> openOwnedFolder(const std::filesystem::path& parent,
                                                      const std::filesystem::path& relative,
-                                                     FolderPrivacy privacy);
+                                                     FolderPrivacy privacy, std::string* refusal = nullptr);
 
 // Whether `folder` itself is a real folder (not a link to one) owned by this user.
 bool isOwnedFolder(const std::filesystem::path& folder);

@@ -1,12 +1,11 @@
 #include "UIKit/SingleInstance.h"
 
-#include "Foundation/ProductIdentity.h"
+#include "Foundation/AppFolders.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/HandOffListener.h"
 #include "UIKit/HandOffMessage.h"
 #include "UIKit/LaunchArgument.h"
-#include "UIKit/PrivateFolder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -138,9 +137,7 @@ private:
 
 } // namespace
 
-SingleInstance::SingleInstance(std::string name, double handOffDeadline)
-    : name_(name.empty() ? Foundation::ProductIdentity::current().identifier : std::move(name)),
-      deadline_(handOffDeadline) {}
+SingleInstance::SingleInstance(double handOffDeadline) : deadline_(handOffDeadline) {}
 
 SingleInstance::~SingleInstance() {
     receiver_.reset();
@@ -159,7 +156,7 @@ std::filesystem::path SingleInstance::socketPath() const {
 }
 
 SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arguments) {
-    auto folder = privateSharedFolder(name_ + ".instance");
+    auto folder = Foundation::openAppFolder(Foundation::AppFolder::instance);
     if (!folder)
         return Role::alone;
     folder_ = *folder;

@@ -23,8 +23,8 @@ public:
     // answer, so it always learns how the running instance decided.
     static constexpr double defaultHandOffDeadline = 2.0;
 
-    // `name` names the socket; empty: the product's identifier.
-    explicit SingleInstance(std::string name = "", double handOffDeadline = defaultHandOffDeadline);
+    // The socket is in the folder of ours for it (Foundation::AppFolder::instance).
+    explicit SingleInstance(double handOffDeadline = defaultHandOffDeadline);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -48,7 +48,6 @@ private:
     Forwarding forward(const std::vector<std::string>& arguments);
     bool listen();
 
-    std::string name_;
     double deadline_;
     std::filesystem::path folder_;
     std::string failure_;

@@ -1,11 +1,10 @@
 #include "UIKit/UIPasteboard.h"
 
-#include "Foundation/ProductIdentity.h"
+#include "Foundation/AppFolders.h"
 
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "UIKit/PasteboardFile.h"
-#include "UIKit/PrivateFolder.h"
 
 namespace UIKit {
 
@@ -45,7 +44,7 @@ UIPasteboard& UIPasteboard::general() {
 UIPasteboard::UIPasteboard(std::string name) : name_(std::move(name)) {}
 
 std::optional<std::filesystem::path> UIPasteboard::file() const {
-    auto folder = privateSharedFolder(Foundation::ProductIdentity::current().identifier + ".pasteboard");
+    auto folder = Foundation::openAppFolder(Foundation::AppFolder::pasteboard);
     if (!folder)
         return std::nullopt;
     return *folder / name_;

@@ -33,7 +33,7 @@ void tidyFolders() {
     OVFileUtilities::clearCacheImportFolder();
     OVFileUtilities::clearFolder(OVBasePackage::OVImportFolder::location());
     removeLeftOvers(Foundation::applicationSettingsFolder());
-    removeLeftOvers(Foundation::cachesSubfolder("workfolder"));
+    removeLeftOvers(Foundation::appFolder(Foundation::AppFolder::workFolder));
     WorkFolder::dropCopiedIn(); // the copy of a file an earlier run was loading when it ended
     const auto documents = Foundation::documentsFolder();
     removeLeftOvers(documents);
@@ -50,8 +50,8 @@ std::vector<std::string> folderProblems() {
         problems.emplace_back("Settings cannot be saved: they last until the application quits.");
     if (!Foundation::isUsable(Foundation::temporaryFolder()))
         problems.emplace_back("Nothing can be exported: there is no private folder for temporary files.");
-    if (!Foundation::isUsable(Foundation::cachesSubfolder("ImportCache")) ||
-        !Foundation::isUsable(Foundation::cachesSubfolder("workfolder")))
+    if (!Foundation::isUsable(Foundation::appFolder(Foundation::AppFolder::importCache)) ||
+        !Foundation::isUsable(Foundation::appFolder(Foundation::AppFolder::workFolder)))
         problems.emplace_back("Files cannot be opened: the cache folder cannot be used.");
     if (!Foundation::isUsable(Foundation::documentsFolder()))
         problems.emplace_back(

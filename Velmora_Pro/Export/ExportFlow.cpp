@@ -111,6 +111,10 @@ std::shared_ptr<AVAudioFile> keepRender(const std::shared_ptr<AVAudioFile>& rend
 // thread) or its failure shown, once.
 void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFile>& render,
                      const Mp3Export& mp3) {
+    // The MP3 was encoded as the render was written: whatever follows, the render (a float file the
+    // size of the recording's samples) is of no further use, and it goes at once.
+    if (render)
+        Foundation::FileManager::defaultManager().removeItem(render->url());
     if (!mp3.job) {
         showMp3Failure(screen, "Failed to save MP3", "");
         return;

@@ -45,13 +45,13 @@ Foundation::Error unusableFolder() {
     return Foundation::Error(EACCES, "The work folder cannot be used");
 }
 
-std::optional<URL> checkedCachesFolder(const std::string& name) {
+std::optional<URL> checkedCachesFolder(Foundation::AppFolder folder) {
     if (!FileManager::defaultManager().urlForDirectory(Foundation::SearchPathDirectory::libraryDirectory))
         return std::nullopt;
-    const auto folder = Foundation::cachesSubfolder(name);
-    if (!Foundation::isUsable(folder))
+    const auto opened = Foundation::openAppFolder(folder);
+    if (!opened)
         return std::nullopt;
-    return URL::fileURL(folder.string(), true);
+    return URL::fileURL(opened->string(), true);
 }
 
 void dropIncoming(const URL& folder) {
@@ -88,7 +88,7 @@ void removeEveryFile(const URL& folder, const std::string& sparing = {}) {
 } // namespace
 
 std::optional<URL> location() {
-    return checkedCachesFolder("workfolder");
+    return checkedCachesFolder(Foundation::AppFolder::workFolder);
 }
 
 std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
@@ -111,7 +111,7 @@ std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
             *error = Foundation::Error(ENOENT, "The work copy is gone");
         return std::nullopt;
     }
-    const auto incoming = checkedCachesFolder(std::string("workfolder/") + incomingName);
+    const auto incoming = checkedCachesFolder(Foundation::AppFolder::workFolderIncoming);
     NSLog("Starting copy");
     Foundation::Error failure = unusableFolder();
     if (!incoming ||

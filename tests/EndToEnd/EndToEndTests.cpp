@@ -407,8 +407,9 @@ TEST(EndToEnd, StartsInAHostileEnvironmentWithoutTouchingAnythingOutsideItsFolde
                            "link:.cache/velmora-pro/Library/Caches/ImportCache",
                            "link:.cache/velmora-pro/Library/Caches/workfolder",
                            "link:.cache/velmora-pro/Library/Caches/Import",
+                           "link:.cache/velmora-pro/tmp",
                            "link:Documents/Velmora Pro",
-                           "link:runtime/velmora-pro",
+                           "link:Documents/Velmora Pro/presets",
                            "link:runtime/velmora-pro.instance",
                            "link:runtime/velmora-pro.pasteboard"};
     TestSupport::ScratchFolder scratch(false);

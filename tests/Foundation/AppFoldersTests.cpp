@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Foundation;
@@ -57,13 +57,14 @@ TEST(AppFolders, DocumentsComeFromXdgUserDirsWhenTheVariableIsUnset) {
     EXPECT_EQ(documentsFolder(), home / "Papers" / "Velmora Pro");
 }
 
-TEST(AppFolders, TemporaryFolderIsPrivate) {
+TEST(AppFolders, TemporaryFolderIsPrivateAndOnTheDiskWithTheCaches) {
     TestSupport::ScratchFolder scratch;
     const std::string text = NSTemporaryDirectory();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '/');
     const fs::path folder = temporaryFolder();
-    EXPECT_EQ(folder, environmentPath("XDG_RUNTIME_DIR") / "velmora-pro");
+    EXPECT_EQ(folder, environmentPath("XDG_CACHE_HOME") / "velmora-pro" / "tmp")
+        << "never the runtime folder, a small memory-backed file system on most desktops";
     EXPECT_EQ(text, folder.string() + "/");
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_NE(fs::canonical(folder), fs::canonical(fs::temp_directory_path()));
@@ -73,22 +74,12 @@ TEST(AppFolders, TemporaryFolderIsPrivate) {
     EXPECT_EQ(modeOf(folder), 0700u) << "a loosened mode is tightened again";
 }
 
-TEST(AppFolders, TemporaryFolderRefusesAPlantedLinkAndFallsBackToTheCache) {
+TEST(AppFolders, WithoutTheCacheFolderTheTemporaryFolderIsAFreshPrivateOneOfItsOwn) {
     TestSupport::ScratchFolder scratch;
-    const fs::path runtime = environmentPath("XDG_RUNTIME_DIR");
-    fs::create_directories(scratch / "elsewhere");
-    fs::create_directory_symlink(scratch / "elsewhere", runtime / "velmora-pro");
-    const fs::path fallback = environmentPath("XDG_CACHE_HOME") / "velmora-pro" / "tmp";
-    EXPECT_EQ(temporaryFolder(), fallback);
-
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(temporaryFolder(), fallback);
-    EXPECT_EQ(modeOf(fallback), 0700u);
-
-    // Neither usable: a private folder of its own inside the system one, never the system one; a
-    // TMPDIR that names no folder is passed over for /tmp rather than ending the process.
-    fs::remove(fallback);
-    std::ofstream(fallback) << "in the way";
+    const fs::path cacheTemporary = environmentPath("XDG_CACHE_HOME") / "velmora-pro" / "tmp";
+    fs::create_directories(cacheTemporary.parent_path());
+    std::ofstream(cacheTemporary) << "in the way";
+    // A TMPDIR that names no folder is passed over for /tmp rather than ending the process.
     setenv("TMPDIR", (scratch / "missing").c_str(), 1);
     const fs::path lastResort = temporaryFolder();
     unsetenv("TMPDIR");
@@ -99,57 +90,64 @@ TEST(AppFolders, TemporaryFolderRefusesAPlantedLinkAndFallsBackToTheCache) {
     fs::remove_all(lastResort);
 }
 
-TEST(AppFolders, ALinkInPlaceOfAFolderOfOursIsRefusedAndNothingIsWrittenThroughIt) {
-    struct Case {
-        const char* planted; // below the scratch home, replaced by a link to a folder of the user's
-        std::function<fs::path()> folder;
-    };
-    const std::vector<Case> cases = {
-        {".config/velmora-pro", applicationSettingsFolder},
-        {".cache/velmora-pro", applicationHomeFolder},
-        {".cache/velmora-pro", cachesFolder},
-        {".cache/velmora-pro/Library", libraryFolder},
-        {".cache/velmora-pro/Library/Caches", cachesFolder},
-        {".cache/velmora-pro/Library/Caches/ImportCache", [] { return cachesSubfolder("ImportCache"); }},
-        {"Documents/Velmora Pro", documentsFolder},
-    };
-    for (const auto& planted : cases) {
-        TestSupport::ScratchFolder scratch;
-        const fs::path home = environmentPath("HOME");
-        const fs::path users = scratch / "user's folder";
-        fs::create_directories(users);
-        fs::remove_all(home / planted.planted);
-        fs::create_directories((home / planted.planted).parent_path());
-        fs::create_directory_symlink(users, home / planted.planted);
+// Every folder of ours, from the table the application opens them from, with a link to a folder of
+// the user's planted in its place and then with a folder of another user there: refused (the
+// temporary folder passes over it for a fresh one), saying which folder and why, and nothing is
+// written through it or listed from it.
+TEST(AppFolders, EveryFolderOfOursRefusesAPlantedLinkAndAFolderOfAnotherUser) {
+    enum class Planted { link, anotherUsersFolder };
+    std::vector<Planted> plantings{Planted::link};
+    if (geteuid() == 0) // giving a folder to another user needs root
+        plantings.push_back(Planted::anotherUsersFolder);
+    for (const AppFolder folder : everyAppFolder()) {
+        for (const Planted planted : plantings) {
+            TestSupport::ScratchFolder scratch;
+            const fs::path place = appFolderPlace(folder);
+            ASSERT_TRUE(openAppFolder(folder)) << place;
+            ASSERT_EQ(*openAppFolder(folder), place);
+            fs::remove_all(place);
+            fs::path planter = scratch / "user's folder";
+            if (planted == Planted::link) {
+                fs::create_directories(planter);
+                fs::create_directory_symlink(planter, place);
+            } else {
+                planter = place;
+                fs::create_directories(planter);
+                ASSERT_EQ(chown(planter.c_str(), 65534, 65534), 0);
+            }
+            std::ofstream(planter / "letter") << "mine";
+            const std::string what = place.string() + (planted == Planted::link ? " (link)" : " (not ours)");
 
-        const fs::path folder = planted.folder();
-        EXPECT_FALSE(isUsable(folder)) << planted.planted;
-        EXPECT_EQ(folder, unusableFolder());
-        std::ofstream(folder / "written") << "x";
-        EXPECT_TRUE(fs::is_empty(users)) << planted.planted;
-        EXPECT_TRUE(fs::is_symlink(home / planted.planted)) << "left as it was";
+            std::string refusal;
+            const auto opened = openAppFolder(folder, &refusal);
+            if (folder == AppFolder::temporary) {
+                ASSERT_TRUE(opened) << what;
+                EXPECT_NE(fs::canonical(*opened), fs::canonical(planter)) << what;
+                EXPECT_FALSE(fs::exists(*opened / "letter")) << what << ": nothing listed from it";
+            } else {
+                EXPECT_FALSE(opened) << what;
+                EXPECT_EQ(appFolder(folder), unusableFolder()) << what;
+                const std::string reason =
+                    planted == Planted::link ? "it is a symbolic link" : "it belongs to another user";
+                EXPECT_EQ(refusal,
+                          "The folder \u201C" + place.string() + "\u201D cannot be used: " + reason + ".");
+            }
+            std::ofstream(appFolder(folder) / "written") << "x";
+            EXPECT_FALSE(fs::exists(planter / "written")) << what << ": written through";
+            EXPECT_EQ(planted == Planted::link, fs::is_symlink(place)) << what << ": left as it was";
+            if (opened && folder == AppFolder::temporary)
+                fs::remove_all(*opened);
+        }
     }
 }
 
-TEST(AppFolders, TheTemporaryFolderPassesOverLinksAndRelativeRuntimeFolders) {
+TEST(AppFolders, ARelativeRuntimeFolderIsIgnoredForTheFoldersKeptThere) {
     TestSupport::ScratchFolder scratch;
-    const fs::path users = scratch / "user's folder";
-    fs::create_directories(users);
-    const fs::path cacheTemporary = environmentPath("XDG_CACHE_HOME") / "velmora-pro" / "tmp";
-
     setenv("XDG_RUNTIME_DIR", "rt", 1); // relative: ignored, as the XDG rules say
-    EXPECT_EQ(temporaryFolder(), cacheTemporary);
     EXPECT_FALSE(userRuntimeDirectory());
-
-    unsetenv("XDG_RUNTIME_DIR");
-    fs::remove(cacheTemporary);
-    fs::create_directory_symlink(users, cacheTemporary);
-    const fs::path folder = temporaryFolder();
-    EXPECT_TRUE(isUsable(folder));
-    EXPECT_NE(folder, cacheTemporary);
-    EXPECT_FALSE(fs::is_symlink(folder));
-    EXPECT_EQ(modeOf(folder), 0700u);
-    fs::remove_all(folder);
+    EXPECT_EQ(appFolder(AppFolder::pasteboard), environmentPath("XDG_CACHE_HOME") / "velmora-pro.pasteboard");
+    EXPECT_EQ(appFolder(AppFolder::instance), environmentPath("XDG_CACHE_HOME") / "velmora-pro.instance");
+    EXPECT_FALSE(fs::exists("rt"));
 }
 
 TEST(AppFolders, TheUnusableFolderCannotBeWrittenEvenByRoot) {

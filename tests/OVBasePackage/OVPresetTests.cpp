@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 using namespace OVBasePackage;
 
@@ -22,7 +23,7 @@ class OVPresetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Foundation::setLogSink([this](const std::string& line) { log.push_back(line); });
-        folder = OVPresetStruct::presetsFolder().path();
+        folder = OVPresetStruct::presetsFolder()->path();
     }
     void TearDown() override { Foundation::setLogSink(nullptr); }
 
@@ -169,6 +170,35 @@ TEST_F(OVPresetTest, ListingAMissingFolderCreatesItAndFindsNothing) {
     fs::remove_all(folder);
     EXPECT_TRUE(loadAllPresets().empty());
     EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// The presets folder replaced by a link to a folder of the user's, or by a folder of another user:
+// a save writes nothing there and the listing shows nothing of what it holds.
+TEST_F(OVPresetTest, APresetsFolderThatIsALinkOrAnotherUsersIsNeitherWrittenNorListed) {
+    const bool root = geteuid() == 0; // giving a folder to another user needs root
+    for (const bool link : {true, false}) {
+        if (!link && !root)
+            continue;
+        SCOPED_TRACE(link ? "a link" : "another user's folder");
+        const fs::path users = link ? scratch / "user's folder" : folder;
+        fs::remove_all(folder);
+        fs::create_directories(users);
+        if (link)
+            fs::create_directory_symlink(users, folder);
+        else
+            ASSERT_EQ(chown(users.c_str(), 65534, 65534), 0);
+        std::ofstream(users / "planted.preset") << R"({"name": "Planted", "presets": []})";
+
+        EXPECT_TRUE(loadAllPresets().empty());
+        auto preset = sixBandPreset("Mine");
+        EXPECT_FALSE(preset->saveToDisc());
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(users))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"planted.preset"});
+        EXPECT_EQ(link, fs::is_symlink(folder)) << "left as it was";
+        fs::remove_all(users);
+    }
 }
 
 TEST_F(OVPresetTest, DeletingRemovesOnlyTheRecordsOwnFile) {

@@ -1,8 +1,8 @@
 // One instance per user: later starts hand their arguments to the running instance over a Unix
 // socket. Later starts run in forked children; the socket deadlines are real time, kept short.
 
+#include "Foundation/AppFolders.h"
 #include "UIKit/HandOffMessage.h"
-#include "UIKit/PrivateFolder.h"
 #include "UIKit/SingleInstance.h"
 #include "UIKit/UIApplication.h"
 #include "support/ScratchFolder.h"
@@ -96,7 +96,7 @@ protected:
 
     // A primary instance that opens what it is handed, as the application does.
     std::unique_ptr<SingleInstance> runningInstance(double deadline = shortDeadline) {
-        auto instance = std::make_unique<SingleInstance>("velmora-pro", deadline);
+        auto instance = std::make_unique<SingleInstance>(deadline);
         EXPECT_EQ(instance->acquire({}), SingleInstance::Role::primary);
         instance->startReceiving([](const std::vector<std::string>& arguments) {
             return UIApplication::shared().openArguments(arguments);
@@ -116,7 +116,7 @@ protected:
             close(said[0]);
             if (!folder.empty() && chdir(folder.c_str()) != 0)
                 _exit(100);
-            SingleInstance later("velmora-pro", shortDeadline);
+            SingleInstance later(shortDeadline);
             const auto role = later.acquire(arguments);
             const auto written = write(said[1], later.failure().data(), later.failure().size());
             _exit(written < 0 ? 101 : static_cast<int>(role));
@@ -136,7 +136,9 @@ protected:
         return static_cast<SingleInstance::Role>(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
 
-    fs::path socketPath() const { return *privateSharedFolder("velmora-pro.instance") / "instance.socket"; }
+    fs::path socketPath() const {
+        return *Foundation::openAppFolder(Foundation::AppFolder::instance) / "instance.socket";
+    }
 
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
@@ -256,13 +258,13 @@ TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliver
 }
 
 TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {
-    SingleInstance silent("velmora-pro", shortDeadline); // listens, but never reads
+    SingleInstance silent(shortDeadline); // listens, but never reads
     ASSERT_EQ(silent.acquire({}), SingleInstance::Role::primary);
     const auto socket = inodeOf(silent.socketPath());
 
     const pid_t child = fork();
     if (child == 0) {
-        SingleInstance later("velmora-pro", shortDeadline);
+        SingleInstance later(shortDeadline);
         const auto role = later.acquire({"/music/a.wav"});
         _exit(role == SingleInstance::Role::failed &&
                       later.failure() == "the running instance did not take the arguments: it did "

@@ -282,7 +282,6 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
 TEST(ExportFlow, ASourceNameCannotLeadOutOfItsFolder) {
     ExportFixture f("..%2F..%2Fescape.wav");
     f.exportWith({Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}});
-    EXPECT_TRUE(std::filesystem::exists(f.temporary(".._.._escape_Velmora.wav")));
     EXPECT_TRUE(std::filesystem::exists(f.documents(".._.._escape_Velmora.mp3")));
     EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() /
                                          "escape_Velmora.mp3"));
@@ -344,6 +343,52 @@ TEST(ExportFlow, AnExportThatDoesNotFitInDocumentsSaysWhy) {
         }
         EXPECT_FALSE(std::filesystem::exists(ExportFiles::mp3OutputIntermediate().path()));
     }
+}
+
+// Renders are written on the disk with the caches, never in the runtime folder, which desktops
+// mount as a small memory-backed file system: with it far smaller than any render every format is
+// exported whole, and nothing of an export is left in either folder once it is kept.
+TEST(ExportFlow, RendersAreWrittenOnTheDiskAndGoOnceTheirExportIsKept) {
+    ExportFixture f;
+    TestSupport::SmallDisk runtime(Foundation::applicationHomeFolder().parent_path().parent_path() /
+                                   "small runtime");
+    if (!runtime.mounted())
+        GTEST_SKIP() << "a small file system is mounted only with the right to";
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    for (const auto type : {Export::wav, Export::m4a, Export::mp3}) {
+        SCOPED_TRACE(int(type));
+        f.exportWith({type, 44100, Mp3Type::standard, WAVType::highres, 2, {}});
+        EXPECT_FALSE(f.alert()) << f.alert()->message();
+        const auto published = f.takePublishedFile();
+        ASSERT_TRUE(published);
+        EXPECT_NEAR(std::stod(probe(*published)["duration"]), f.sourceSeconds + extraRenderTime(f.draw),
+                    0.08);
+        EXPECT_EQ(namesIn(Foundation::temporaryFolder()), std::vector<std::string>{});
+        EXPECT_EQ(namesIn(runtime.path()), std::vector<std::string>{});
+    }
+}
+
+// Documents' folder of ours a link: the alert names that folder and why it is refused, and the
+// render is gone.
+TEST(ExportFlow, AnExportWhoseDocumentsFolderIsRefusedNamesThatFolderAndWhy) {
+    ExportFixture f;
+    const auto documents = Foundation::documentsFolder();
+    const auto users = documents.parent_path() / "user's folder";
+    std::filesystem::create_directories(users);
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directory_symlink(users, documents);
+    for (const auto type : {Export::wav, Export::m4a}) {
+        SCOPED_TRACE(int(type));
+        f.exportWith({type, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+        ASSERT_TRUE(f.alert());
+        EXPECT_EQ(f.alert()->title, "Export failed");
+        EXPECT_EQ(f.alert()->message(),
+                  "The folder \u201C" + documents.string() + "\u201D cannot be used: it is a symbolic link.");
+        choose(f, "Close");
+        TestSupport::advance(2.5);
+        EXPECT_EQ(namesIn(Foundation::temporaryFolder()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(namesIn(users), std::vector<std::string>{});
 }
 
 TEST(ExportFlow, ARenderThatCannotBeWrittenIsReportedAndClearsTheOverlay) {

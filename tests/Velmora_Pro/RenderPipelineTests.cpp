@@ -284,13 +284,19 @@ TEST(RenderPipeline, ARenderStoppedMidwayLeavesNoOutput) {
     EXPECT_FALSE(fs::exists(mp3));
 }
 
-// The MP3 the user gets from the export flow is the file conversion of the render it leaves.
+// The MP3 the user gets from the export flow is the file conversion of its render. The flow removes
+// its render once the MP3 is kept, so the same render is made again here to be converted.
 TEST(ExportPipeline, AnExportedMp3HasTheBytesOfItsRendersConversion) {
     ExportFixture f;
-    f.exportWith({Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    const ExportRequest request{Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}};
+    f.exportWith(request);
     const auto exported = f.documents("tone_Velmora.mp3");
     const auto render = f.temporary("tone_Velmora.wav");
     ASSERT_TRUE(fs::exists(exported));
+    EXPECT_FALSE(fs::exists(render)) << "the render goes once its MP3 is kept";
+    f.setUnityPreGain();
+    ASSERT_TRUE(renderExport(ExportFiles::configuration(request), *f.engine, f.screen->selectedAudioFile(),
+                             f.screen, nullptr));
     ASSERT_TRUE(fs::exists(render));
     const auto converted = f.rig.folder / "converted.mp3";
     ASSERT_TRUE(OVBasePackage::OVMP3Converter().convert(urlOf(render), urlOf(converted), 44100, 2, 128));

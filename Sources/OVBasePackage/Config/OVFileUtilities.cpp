@@ -15,11 +15,9 @@ namespace OVBasePackage {
 
 namespace {
 
-const char* const importCacheName = "ImportCache";
-
 // The import cache, opened as every folder of ours is; nothing when it cannot be had.
 std::optional<URL> importCache() {
-    const auto folder = Foundation::cachesSubfolder(importCacheName);
+    const auto folder = Foundation::appFolder(Foundation::AppFolder::importCache);
     if (!Foundation::isUsable(folder))
         return std::nullopt;
     return URL::fileURL(folder.string(), true);

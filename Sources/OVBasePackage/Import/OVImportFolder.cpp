@@ -24,7 +24,7 @@ bool fail(Foundation::Error* error, const std::error_code& code, const std::stri
 } // namespace
 
 Foundation::URL location() {
-    const auto folder = Foundation::cachesSubfolder("Import");
+    const auto folder = Foundation::appFolder(Foundation::AppFolder::importFolder);
     if (!Foundation::isUsable(folder))
         Foundation::NSLog("Failed to create import folder: " + folder.string());
     return Foundation::URL::fileURL(folder.string(), true);

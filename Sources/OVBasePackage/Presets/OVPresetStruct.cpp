@@ -1,5 +1,6 @@
 #include "OVBasePackage/Presets/OVPresetStruct.h"
 
+#include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/UUID.h"
@@ -51,18 +52,22 @@ void fill(OVPresetStruct& record, const JSON& document) {
 
 } // namespace
 
-URL OVPresetStruct::presetsFolder() {
-    auto& manager = FileManager::defaultManager();
-    const auto documents = manager.urlForDirectory(Foundation::SearchPathDirectory::documentDirectory);
-    const URL folder = documents->appendingPathComponent("presets", true);
-    manager.createDirectory(folder, true);
-    return folder;
+std::optional<URL> OVPresetStruct::presetsFolder(std::string* refusal) {
+    const auto folder = Foundation::openAppFolder(Foundation::AppFolder::presets, refusal);
+    if (!folder)
+        return std::nullopt;
+    return URL::fileURL(folder->string(), true);
 }
 
 bool OVPresetStruct::saveToDisc() {
-    const URL folder = presetsFolder();
+    std::string refusal;
+    const auto folder = presetsFolder(&refusal);
+    if (!folder) {
+        Foundation::NSLog("OVPresetStruct.saveToDisc > Could not save the preset: " + refusal);
+        return false;
+    }
     if (!fileUrl)
-        fileUrl = folder.appendingPathComponent(Foundation::UUID().uuidString())
+        fileUrl = folder->appendingPathComponent(Foundation::UUID().uuidString())
                       .appendingPathExtension(presetExtension);
 
     JSON bands = JSON::array();
@@ -108,7 +113,8 @@ OVPresetStruct::Ref loadPreset(const URL& url) {
 
 std::vector<OVPresetStruct::Ref> loadAllPresets() {
     std::vector<OVPresetStruct::Ref> presets;
-    const auto entries = FileManager::defaultManager().contentsOfDirectory(OVPresetStruct::presetsFolder());
+    const auto folder = OVPresetStruct::presetsFolder();
+    const auto entries = folder ? FileManager::defaultManager().contentsOfDirectory(*folder) : std::nullopt;
     if (!entries)
         return presets;
     for (const auto& entry : *entries) {

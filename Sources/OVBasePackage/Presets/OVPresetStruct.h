@@ -13,7 +13,8 @@ namespace OVBasePackage {
 
 // A user preset: named equaliser bands kept in one ".preset" file (pretty-printed JSON with the
 // members "name" and "presets") in the folder "presets" of the Documents folder. Records are
-// shared, not copied: hold them through OVPresetStruct::Ref.
+// shared, not copied: hold them through OVPresetStruct::Ref. Nothing is written into or listed from
+// a presets folder that is refused.
 class OVPresetStruct {
 public:
     using Ref = std::shared_ptr<OVPresetStruct>;
@@ -35,8 +36,9 @@ public:
     // folder stands in its place).
     virtual bool deleteFromDisc();
 
-    // The folder "presets" of the Documents folder (created when missing; a failure is ignored).
-    static Foundation::URL presetsFolder();
+    // The folder "presets" of the Documents folder, created when missing; nothing when it is refused
+    // (a link, someone else's, ...), and then `refusal`, when given, says which folder and why.
+    static std::optional<Foundation::URL> presetsFolder(std::string* refusal = nullptr);
 };
 
 // Reads one preset file. The record always has `fileUrl` set to `url`; whatever cannot be read
