@@ -3,13 +3,19 @@
 #include "Share/AudioShare.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
+#include "Foundation/AppFolders.h"
+#include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace UIKit;
 using namespace VelmoraPro;
@@ -52,6 +58,42 @@ struct HandOffFixture : MainScreenFixture {
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
 };
 
+// A 16-bit stereo WAV of `length` bytes whose first two seconds are a square wave and whose rest is a
+// hole: silence that takes no disk, as in a long recording made on a file set to its size first.
+Foundation::URL writeSparseRecording(const std::filesystem::path& path, off_t length) {
+    const auto le = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xff);
+    };
+    std::string wav = "RIFF";
+    le(wav, uint32_t(length - 8), 4);
+    wav += "WAVEfmt ";
+    for (const auto [value, bytes] : std::initializer_list<std::pair<uint32_t, int>>{
+             {16, 4}, {1, 2}, {2, 2}, {44100, 4}, {44100 * 4, 4}, {4, 2}, {16, 2}})
+        le(wav, value, bytes);
+    wav += "data";
+    le(wav, uint32_t(length - 44), 4);
+    for (uint32_t n = 0; n < 2 * 44100; ++n)
+        for (int channel = 0; channel < 2; ++channel)
+            le(wav, uint32_t(uint16_t(int16_t((n / 50) % 2 ? 8192 : -8192))), 2);
+    std::ofstream(path, std::ios::binary) << wav;
+    std::filesystem::resize_file(path, std::uintmax_t(length));
+    return Foundation::URL::fileURL(path.string());
+}
+
+// The disk the files under `folder` take, each file counted once however many names it has.
+off_t diskTakenUnder(const std::filesystem::path& folder) {
+    std::set<std::pair<dev_t, ino_t>> counted;
+    off_t taken = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            counted.insert({info.st_dev, info.st_ino}).second)
+            taken += off_t(info.st_blocks) * 512;
+    }
+    return taken;
+}
+
 TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOwnLoad) {
     HandOffFixture f;
     f.show();
@@ -77,6 +119,33 @@ TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOw
         << "the screen's own work copy";
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
     EXPECT_TRUE(f.engine->isLoaded);
+}
+
+// An opened file is copied once: the import cache's copy is the work copy as well, a sparse file
+// stays sparse, and the copy still reopens once the launch has emptied the import cache.
+TEST(HandOffLoading, AnOpenedFileCostsOneCopyOfItsOwnSize) {
+    HandOffFixture f;
+    f.show();
+    constexpr off_t length = off_t{64} << 20;
+    const auto recording = writeSparseRecording(f.rig.folder / "long take.wav", length);
+    struct stat original {};
+    ASSERT_EQ(::stat(recording.path().c_str(), &original), 0);
+    if (off_t(original.st_blocks) * 512 > length / 4)
+        GTEST_SKIP() << "this file system keeps no holes";
+
+    ASSERT_TRUE(f.delegate->openURL(UIApplication::shared(), recording));
+    TestSupport::advance(AppDelegate::handOverRetryInterval);
+    f.finishLoading();
+    ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"long take.wav"});
+    EXPECT_LE(diskTakenUnder(Foundation::cachesFolder()), off_t(original.st_blocks) * 512 + (128 << 10));
+
+    OVBasePackage::OVFileUtilities::clearCacheImportFolder();
+    const auto reopened = WorkFolder::lastFile();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(std::filesystem::file_size(reopened->path()), std::uintmax_t(length));
+    AVFoundation::AVError error;
+    EXPECT_TRUE(AVFoundation::AVAudioFile::forReading(*reopened, &error)) << error.message;
 }
 
 } // namespace

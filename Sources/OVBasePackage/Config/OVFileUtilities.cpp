@@ -99,6 +99,16 @@ void OVFileUtilities::clearCacheImportFolder() {
         clearFolder(*cache);
 }
 
+bool OVFileUtilities::isImportCacheCopy(const URL& file) {
+    if (!file.isFileURL())
+        return false;
+    std::error_code code;
+    const auto path = std::filesystem::canonical(file.path(), code);
+    const auto folder = code ? std::filesystem::path() : std::filesystem::canonical(
+                                                             Foundation::cachesSubfolder(importCacheName), code);
+    return !code && std::filesystem::is_regular_file(path, code) && path.parent_path() == folder;
+}
+
 std::optional<URL> OVFileUtilities::copyToImportCache(const URL& source) {
     return copyToImportCache(source, source.lastPathComponent());
 }

@@ -22,6 +22,10 @@ public:
     // name, and returns the copy; nothing on failure. A source that already is that cached file
     // is returned as it is.
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source);
+    // Whether `file` is a copy in the import cache. Nothing writes into such a copy once it is
+    // there (a new copy of the same name is a new file), so another name for it shares its bytes
+    // safely.
+    static bool isImportCacheCopy(const Foundation::URL& file);
     // The same under the file name `name` (one plain component) in place of the source's own.
     static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source,
                                                             const std::string& name);
