@@ -284,8 +284,9 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
 TEST(ExportFlow, ASourceNameCannotLeadOutOfItsFolder) {
     ExportFixture f("..%2F..%2Fescape.wav");
     f.exportWith({Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}});
-    EXPECT_TRUE(std::filesystem::exists(f.temporary(".._.._escape_Velmora.wav")));
-    EXPECT_TRUE(std::filesystem::exists(f.documents(".._.._escape_Velmora.mp3")));
+    // The name is the file's own: what looks like an escaped separator stays as it stands.
+    EXPECT_TRUE(std::filesystem::exists(f.temporary("..%2F..%2Fescape_Velmora.wav")));
+    EXPECT_TRUE(std::filesystem::exists(f.documents("..%2F..%2Fescape_Velmora.mp3")));
     EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() /
                                          "escape_Velmora.mp3"));
 }
