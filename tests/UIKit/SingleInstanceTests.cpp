@@ -29,7 +29,7 @@ constexpr double shortDeadline = 0.3;
 // Opens every URL but those of the scheme "declined", as the application declines what it cannot use.
 class OpenedURLs : public UIApplicationDelegate {
 public:
-    bool openURL(UIApplication&, const Foundation::URL& url) override {
+    bool openURL(UIApplication&, const Foundation::URL& url, std::string*) override {
         if (url.scheme() == "declined")
             return false;
         opened.push_back(url.absoluteString());

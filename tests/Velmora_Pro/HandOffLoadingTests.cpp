@@ -8,9 +8,10 @@
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 
+#include "support/PlainWave.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -58,29 +59,6 @@ struct HandOffFixture : MainScreenFixture {
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
 };
 
-// A 16-bit stereo WAV of `length` bytes whose first two seconds are a square wave and whose rest is a
-// hole: silence that takes no disk, as in a long recording made on a file set to its size first.
-Foundation::URL writeSparseRecording(const std::filesystem::path& path, off_t length) {
-    const auto le = [](std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xff);
-    };
-    std::string wav = "RIFF";
-    le(wav, uint32_t(length - 8), 4);
-    wav += "WAVEfmt ";
-    for (const auto [value, bytes] : std::initializer_list<std::pair<uint32_t, int>>{
-             {16, 4}, {1, 2}, {2, 2}, {44100, 4}, {44100 * 4, 4}, {4, 2}, {16, 2}})
-        le(wav, value, bytes);
-    wav += "data";
-    le(wav, uint32_t(length - 44), 4);
-    for (uint32_t n = 0; n < 2 * 44100; ++n)
-        for (int channel = 0; channel < 2; ++channel)
-            le(wav, uint32_t(uint16_t(int16_t((n / 50) % 2 ? 8192 : -8192))), 2);
-    std::ofstream(path, std::ios::binary) << wav;
-    std::filesystem::resize_file(path, std::uintmax_t(length));
-    return Foundation::URL::fileURL(path.string());
-}
-
 // The disk the files under `folder` take, each file counted once however many names it has.
 off_t diskTakenUnder(const std::filesystem::path& folder) {
     std::set<std::pair<dev_t, ino_t>> counted;
@@ -127,7 +105,11 @@ TEST(HandOffLoading, AnOpenedFileCostsOneCopyOfItsOwnSize) {
     HandOffFixture f;
     f.show();
     constexpr off_t length = off_t{64} << 20;
-    const auto recording = writeSparseRecording(f.rig.folder / "long take.wav", length);
+    // Two seconds of sound and then a hole: silence that takes no disk, as in a long recording
+    // made on a file set to its size first.
+    const auto path = f.rig.folder / "long take.wav";
+    TestSupport::writePlainWave(path, 2, 44100, 2 * 44100, length);
+    const auto recording = Foundation::URL::fileURL(path.string());
     struct stat original {};
     ASSERT_EQ(::stat(recording.path().c_str(), &original), 0);
     if (off_t(original.st_blocks) * 512 > length / 4)
