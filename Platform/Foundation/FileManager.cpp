@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "MainScreenFixture.h"
 
+#include "Foundation/AppFolders.h"
+#include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
-#include "Foundation/AppFolders.h"
-#include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 

@@ -12,8 +12,8 @@ namespace TestSupport {
 // (a period of 100 frames at a quarter of full scale) and, when `length` is larger than those
 // bytes, whose rest up to `length` bytes is a hole: silence that takes no disk where the file
 // system keeps holes.
-inline void writePlainWave(const std::filesystem::path& path, uint16_t channels, uint32_t rate, uint32_t frames,
-                           std::uintmax_t length = 0) {
+inline void writePlainWave(const std::filesystem::path& path, uint16_t channels, uint32_t rate,
+                           uint32_t frames, std::uintmax_t length = 0) {
     const auto le = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out += char((value >> (8 * i)) & 0xff);

@@ -134,8 +134,8 @@ bool OVFileUtilities::isImportCacheCopy(const URL& file) {
         return false;
     std::error_code code;
     const auto path = std::filesystem::canonical(file.path(), code);
-    const auto folder = code ? std::filesystem::path() : std::filesystem::canonical(
-                                                             Foundation::cachesSubfolder(importCacheName), code);
+    const auto folder = code ? std::filesystem::path()
+                             : std::filesystem::canonical(Foundation::cachesSubfolder(importCacheName), code);
     return !code && std::filesystem::is_regular_file(path, code) && path.parent_path() == folder;
 }
 

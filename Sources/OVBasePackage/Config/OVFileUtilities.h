@@ -32,9 +32,8 @@ public:
     // safely.
     static bool isImportCacheCopy(const Foundation::URL& file);
     // The same under the file name `name` (one plain component) in place of the source's own.
-    static std::optional<Foundation::URL> copyToImportCache(const Foundation::URL& source,
-                                                            const std::string& name,
-                                                            std::string* refusal = nullptr);
+    static std::optional<Foundation::URL>
+    copyToImportCache(const Foundation::URL& source, const std::string& name, std::string* refusal = nullptr);
 };
 
 } // namespace OVBasePackage
