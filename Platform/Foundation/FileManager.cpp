@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,9 +90,64 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Copies the bytes of `input` from `offset` up to its end (or up to `end` when that is given)
+// to the same offsets of `output`; 0 or the failed call's errno.
+int copyStretch(int input, int output, off_t offset, std::optional<off_t> end) {
+    if (lseek(input, offset, SEEK_SET) < 0 || lseek(output, offset, SEEK_SET) < 0) {
+        return errno;
+    }
+    char buffer[1 << 16];
+    while (!end || offset < *end) {
+        const std::size_t wanted =
+            end ? std::size_t(std::min<off_t>(*end - offset, off_t(sizeof buffer))) : sizeof buffer;
+        const ssize_t count = read(input, buffer, wanted);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count < 0 ? errno : 0;
+        }
+        if (!writeAll(output, std::string_view(buffer, static_cast<std::size_t>(count)))) {
+            return errno;
+        }
+        offset += count;
+    }
+    return 0;
+}
+
+// Copies only the stretches of `input` that hold data, so its holes stay holes in `output`, and
+// gives `output` the length of `input`. A file system that cannot tell where the data is gets
+// every byte copied.
+int copyData(int input, int output) {
+    off_t offset = 0;
+    for (;;) {
+        const off_t data = lseek(input, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            break; // nothing but a hole from here on
+        }
+        if (data < 0) {
+            return errno == EINVAL ? copyStretch(input, output, offset, std::nullopt) : errno;
+        }
+        const off_t hole = lseek(input, data, SEEK_HOLE);
+        if (hole < 0) {
+            return errno == EINVAL ? copyStretch(input, output, data, std::nullopt) : errno;
+        }
+        if (const int code = copyStretch(input, output, data, hole)) {
+            return code;
+        }
+        offset = hole;
+    }
+    const off_t length = lseek(input, 0, SEEK_END);
+    if (length < 0 || ftruncate(output, std::max(length, offset)) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
 // Copies the bytes of `from` into the open file `output` and gives it `from`'s permissions; the
 // system's own reason when that fails (a full disk is "No space left on device", as the failed
-// write said it).
+// write said it). Where the file system lets two files share their blocks until one is written
+// (a reflink) the copy takes no room of its own; elsewhere a sparse file's holes are kept.
 std::error_code copyContents(const fs::path& from, int output) {
     const int input = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (input < 0) {
@@ -100,19 +158,8 @@ std::error_code copyContents(const fs::path& from, int output) {
     if (fstat(input, &status) != 0 || fchmod(output, status.st_mode & 07777) != 0) {
         code = errno;
     }
-    char buffer[1 << 16];
-    while (code == 0) {
-        const ssize_t count = read(input, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            code = count < 0 ? errno : 0;
-            break;
-        }
-        if (!writeAll(output, std::string_view(buffer, static_cast<std::size_t>(count)))) {
-            code = errno;
-        }
+    if (code == 0 && ioctl(output, FICLONE, input) != 0) {
+        code = copyData(input, output);
     }
     close(input);
     return {code, std::generic_category()};

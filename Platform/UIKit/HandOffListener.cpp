@@ -181,8 +181,10 @@ bool HandOffListener::Impl::readFrom(Connection& connection) {
         Foundation::NSLog("Dropped an incomplete hand-off from another start");
         return false;
     }
-    // The main queue answers once the arguments were opened, and the connection closes when that
-    // task is done or dropped unrun.
+    // The later start learns at once that its arguments arrived, so it waits for the decision
+    // however long opening them takes; the main queue answers once they were opened, and the
+    // connection closes when that task is done or dropped unrun.
+    ::send(connection.fd, &HandOffMessage::receipt, 1, MSG_NOSIGNAL);
     auto answered = std::make_shared<AnsweredConnection>(connection.fd);
     connection.fd = -1;
     Foundation::DispatchQueue::main().async(

@@ -38,6 +38,9 @@ std::string encodeAnswer(const std::string& refusal) {
 
 Answer decodeAnswer(std::string_view bytes) {
     Answer answer;
+    answer.received = !bytes.empty() && bytes[0] == receipt;
+    if (answer.received)
+        bytes.remove_prefix(1);
     answer.taken = bytes.size() == 1 && bytes[0] == 1;
     if (answer.taken || bytes.empty() || bytes[0] != 0)
         return answer;

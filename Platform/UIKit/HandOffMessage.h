@@ -20,16 +20,23 @@ constexpr std::uint32_t maximumArguments = 4096;
 // an argument a running instance takes.
 std::optional<std::string> encode(const std::vector<std::string>& arguments);
 
-// The running instance's answer, after which it closes the connection: the byte 1 when it opened
-// every argument, else the byte 0 and why it did not, as text of at most maximumRefusalSize bytes.
+// The byte 2, sent as soon as the running instance has a whole message and before it opens any of
+// it: the later start knows from then on that its arguments arrived, and waits for the decision.
+constexpr char receipt = '\2';
+
+// The running instance's answer, after the receipt, after which it closes the connection: the byte
+// 1 when it opened every argument, else the byte 0 and why it did not, as text of at most
+// maximumRefusalSize bytes.
 constexpr std::size_t maximumRefusalSize = 4096;
 std::string encodeAnswer(const std::string& refusal);
 
 struct Answer {
+    bool received = false; // the receipt came
     bool taken = false;
     std::string refusal; // why not, when not taken; empty when the answer gave no reason
 };
-// Reads a whole answer; bytes that are not printable text show as "?", so a reason is safe to print.
+// Reads what came back, a receipt and an answer or either; bytes that are not printable text show
+// as "?", so a reason is safe to print.
 Answer decodeAnswer(std::string_view bytes);
 
 // Reads one message from a stream handed over in pieces of any size. Stops at the first byte that

@@ -93,10 +93,16 @@ bool sendAll(int fd, const std::string& bytes, SteadyClock::time_point deadline)
 }
 
 // Reads the running instance's whole answer, up to its end of stream; false when `deadline`
-// passes first.
-bool receiveAnswer(int fd, std::string& answer, SteadyClock::time_point deadline) {
+// passes first. Once the receipt has come the wait goes on up to `decisionDeadline` after it.
+bool receiveAnswer(int fd, std::string& answer, SteadyClock::time_point deadline,
+                   SteadyClock::duration decisionDeadline) {
     char buffer[512];
-    while (answer.size() <= 1 + HandOffMessage::maximumRefusalSize) {
+    bool received = false;
+    while (answer.size() <= 2 + HandOffMessage::maximumRefusalSize) {
+        if (!received && !answer.empty() && answer[0] == HandOffMessage::receipt) {
+            received = true;
+            deadline = SteadyClock::now() + decisionDeadline;
+        }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n > 0)
             answer.append(buffer, static_cast<std::size_t>(n));
@@ -110,6 +116,10 @@ bool receiveAnswer(int fd, std::string& answer, SteadyClock::time_point deadline
             return false;
     }
     return true;
+}
+
+SteadyClock::duration toDuration(double seconds) {
+    return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 std::string seconds(double value) {
@@ -137,7 +147,8 @@ private:
 
 } // namespace
 
-SingleInstance::SingleInstance(double handOffDeadline) : deadline_(handOffDeadline) {}
+SingleInstance::SingleInstance(double handOffDeadline, double decisionDeadline)
+    : deadline_(handOffDeadline), decisionDeadline_(decisionDeadline) {}
 
 SingleInstance::~SingleInstance() {
     receiver_.reset();
@@ -171,6 +182,8 @@ SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arg
         return Role::forwarded;
     case Forwarding::failed:
         return Role::failed;
+    case Forwarding::stillTaking:
+        return Role::stillTaking;
     case Forwarding::nobodyListening:
         return listen() ? Role::primary : Role::alone;
     }
@@ -197,8 +210,7 @@ bool SingleInstance::listen() {
 }
 
 SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string>& arguments) {
-    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                   std::chrono::duration<double>(2 * deadline_));
+    const auto deadline = SteadyClock::now() + toDuration(2 * deadline_);
     const std::string notTaken = "the running instance did not take the arguments: ";
     const auto fail = [this](std::string why) {
         failure_ = std::move(why);
@@ -229,8 +241,14 @@ SingleInstance::Forwarding SingleInstance::forward(const std::vector<std::string
     std::string bytes;
     if (!sendAll(fd, *message, deadline) || ::shutdown(fd, SHUT_WR) != 0) {
         outcome = fail(notTaken + "it stopped reading them");
-    } else if (!receiveAnswer(fd, bytes, deadline)) {
-        outcome = fail(notTaken + "it did not answer within " + seconds(2 * deadline_));
+    } else if (!receiveAnswer(fd, bytes, deadline, toDuration(decisionDeadline_))) {
+        if (HandOffMessage::decodeAnswer(bytes).received) {
+            failure_ = "the running instance is still taking the arguments: it has not decided within " +
+                       seconds(decisionDeadline_);
+            outcome = Forwarding::stillTaking;
+        } else {
+            outcome = fail(notTaken + "it did not answer within " + seconds(2 * deadline_));
+        }
     } else if (const auto answer = HandOffMessage::decodeAnswer(bytes); !answer.taken) {
         outcome = fail(answer.refusal.empty() ? notTaken + "it refused them" : answer.refusal);
     }

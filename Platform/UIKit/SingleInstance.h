@@ -19,20 +19,27 @@ class HandOffListener;
 // instance. See HandOffListener for how the running instance reads hand-offs.
 class SingleInstance {
 public:
-    // How long the running instance reads one hand-off; a later start waits twice as long for the
-    // answer, so it always learns how the running instance decided.
+    // How long the running instance reads one hand-off; a later start waits twice as long for its
+    // receipt, so it always learns whether the running instance has the arguments.
     static constexpr double defaultHandOffDeadline = 2.0;
+    // How long a later start waits, once the running instance has its arguments, for it to decide:
+    // opening them can mean copying a pasteboard of up to 2 GiB, which a slow disk takes minutes
+    // to write. Past that the later start says the running instance is still taking them.
+    static constexpr double defaultDecisionDeadline = 600.0;
 
     // The socket is in the folder of ours for it (Foundation::AppFolder::instance).
-    explicit SingleInstance(double handOffDeadline = defaultHandOffDeadline);
+    explicit SingleInstance(double handOffDeadline = defaultHandOffDeadline,
+                            double decisionDeadline = defaultDecisionDeadline);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    enum class Role { primary, forwarded, failed, alone };
+    enum class Role { primary, forwarded, failed, alone, stillTaking };
     // primary: this process now listens; forwarded: a running instance took `arguments`;
     // failed: an instance runs but did not take them (failure() says why);
-    // alone: no socket could be set up, so this process runs on its own.
+    // alone: no socket could be set up, so this process runs on its own;
+    // stillTaking: the running instance has them but had not decided within the decision
+    // deadline (failure() says so).
     Role acquire(const std::vector<std::string>& arguments);
     // Why the hand-off failed, as one line for the user.
     const std::string& failure() const { return failure_; }
@@ -44,11 +51,12 @@ public:
     std::filesystem::path socketPath() const;
 
 private:
-    enum class Forwarding { taken, nobodyListening, failed };
+    enum class Forwarding { taken, nobodyListening, failed, stillTaking };
     Forwarding forward(const std::vector<std::string>& arguments);
     bool listen();
 
     double deadline_;
+    double decisionDeadline_;
     std::filesystem::path folder_;
     std::string failure_;
     int listener_ = -1;

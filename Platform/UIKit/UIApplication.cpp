@@ -115,8 +115,11 @@ std::optional<std::string> UIApplication::whyNotOpened(const std::string& argume
         return "not a file on this computer";
     if (!url)
         return "not a file or a URL";
-    if (delegate && delegate->openURL(*this, *url))
+    std::string refusal;
+    if (delegate && delegate->openURL(*this, *url, &refusal))
         return std::nullopt;
+    if (!refusal.empty())
+        return refusal;
     if (url->isFileURL() && !std::filesystem::exists(url->path()))
         return "no such file";
     return "the application does not open it";

@@ -33,8 +33,12 @@ public:
     // may ask the user first and call UIApplication::quit() once they agree).
     virtual bool applicationShouldTerminate(UIApplication&) { return true; }
     virtual void applicationWillTerminate(UIApplication&) {}
-    // A URL (or a file, as a file URL) the application is asked to open; answers whether it did.
-    virtual bool openURL(UIApplication&, const Foundation::URL&) { return false; }
+    // A URL (or a file, as a file URL) the application is asked to open; answers whether it did,
+    // and when not, may say why in `whyNot` (one phrase, as in "cannot open …: <why>").
+    virtual bool openURL(UIApplication&, const Foundation::URL&, std::string* whyNot = nullptr) {
+        (void)whyNot;
+        return false;
+    }
     // The delegate's main window, shown at launch.
     std::shared_ptr<UIWindow> window;
 };

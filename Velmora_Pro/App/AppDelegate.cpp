@@ -149,7 +149,7 @@ void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
     ExportWork::cancelAndWait();
 }
 
-bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {
+bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url, std::string* whyNot) {
     NSLog("Incoming url: " + url.absoluteString() + " isFileURL: " + (url.isFileURL() ? "true" : "false"));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     const bool claimed =
@@ -162,7 +162,9 @@ bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url) {
         return true;
     if (!url.isFileURL())
         return false;
-    const auto copy = OVFileUtilities::copyToImportCache(url);
+    // What the file is, is looked at before anything of it is copied: what is not a recording is
+    // refused, with the reason, and leaves nothing behind.
+    const auto copy = OVFileUtilities::copyAudioToImportCache(url, whyNot);
     if (!copy)
         return false;
     NSLog("Incoming url sandboxed: " + copy->absoluteString());

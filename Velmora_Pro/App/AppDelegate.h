@@ -43,7 +43,8 @@ public:
     // An export still running is stopped, and the exit waits until it has let go.
     void applicationWillTerminate(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.
-    bool openURL(UIKit::UIApplication& application, const Foundation::URL& url) override;
+    bool openURL(UIKit::UIApplication& application, const Foundation::URL& url,
+                 std::string* whyNot = nullptr) override;
 
     // Hands a private copy of a file to the main screen: tries 0.2 s from now, and again every
     // 0.2 s while the main screen cannot be found, attempts 0 to 7. A file that finds no main

@@ -13,10 +13,8 @@ using namespace AVFoundation;
 std::string renderBaseName(const std::optional<Foundation::URL>& source) {
     if (!source)
         return fallbackBaseName;
-    const auto decoded = Foundation::percentDecode(source->deletingPathExtension().lastPathComponent());
-    if (!decoded)
-        return fallbackBaseName;
-    const auto safe = Foundation::safeFileNameComponent(*decoded);
+    // A file URL's path is already decoded: its name is taken as it stands.
+    const auto safe = Foundation::safeFileNameComponent(source->deletingPathExtension().lastPathComponent());
     if (safe.empty())
         return fallbackBaseName;
     return safe + nameSuffix;

@@ -15,8 +15,9 @@ namespace VelmoraPro::ExportFiles {
 inline constexpr const char* fallbackBaseName = "VelmoraExport";
 inline constexpr const char* nameSuffix = "_Velmora";
 
-// The export's base name: the source's name without its extension, percent-decoded, reduced to a
-// safe component, with "_Velmora" appended; "VelmoraExport" without a source or a usable name.
+// The export's base name: the source file's name without its extension, as it stands (never
+// percent-decoded again), reduced to a safe component, with "_Velmora" appended; "VelmoraExport"
+// without a source or a usable name.
 std::string renderBaseName(const std::optional<Foundation::URL>& source);
 
 // The export settings record of a request, built fresh from its defaults.

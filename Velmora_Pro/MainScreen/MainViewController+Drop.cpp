@@ -54,7 +54,7 @@ void MainViewController::performDrop(UIDropInteraction&, const UIDropSession& se
         if (!url)
             return reportFailure();
         // The provided file is only valid during this call: copy it before anything else.
-        auto copy = OVFileUtilities::copyToImportCache(*url);
+        auto copy = OVFileUtilities::copyAudioToImportCache(*url);
         if (!copy)
             return reportFailure();
         Foundation::DispatchQueue::main().async([weak, copy = *copy] {

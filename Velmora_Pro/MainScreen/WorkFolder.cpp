@@ -3,9 +3,11 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/Config/OVFileUtilities.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace VelmoraPro::WorkFolder {
@@ -52,6 +54,18 @@ std::optional<URL> checkedCachesFolder(Foundation::AppFolder folder) {
     if (!opened)
         return std::nullopt;
     return URL::fileURL(opened->string(), true);
+}
+
+// Copies `source` to `destination`. The import cache's copy of an opened file gets a second name
+// in place of a second copy, so one copy serves both; either name can go on its own.
+bool bringIn(const URL& source, const URL& destination, Foundation::Error* failure) {
+    if (OVBasePackage::OVFileUtilities::isImportCacheCopy(source)) {
+        std::error_code code;
+        const auto original = std::filesystem::canonical(source.path(), code);
+        if (!code && ::link(original.c_str(), destination.path().c_str()) == 0)
+            return true;
+    }
+    return FileManager::defaultManager().copyItem(source, destination, failure);
 }
 
 void dropIncoming(const URL& folder) {
@@ -115,7 +129,7 @@ std::optional<std::string> copyIn(const URL& source, Foundation::Error* error) {
     NSLog("Starting copy");
     Foundation::Error failure = unusableFolder();
     if (!incoming ||
-        !files.copyItem(source, incoming->appendingPathComponent(source.lastPathComponent()), &failure)) {
+        !bringIn(source, incoming->appendingPathComponent(source.lastPathComponent()), &failure)) {
         NSLog("Copy failed: " + failure.localizedDescription);
         dropIncoming(*folder);
         if (error)

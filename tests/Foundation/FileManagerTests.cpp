@@ -115,6 +115,43 @@ TEST_F(FileManagerTest, ACopyOrMoveThatFillsTheDiskSaysSoAndLeavesNothing) {
     }
 }
 
+// A sparse file (a long recording's silent stretches, a file set to its size before it was
+// written) stays sparse: its copy holds the same bytes, holes at its start, middle and end
+// included, and takes no more disk than the original.
+TEST_F(FileManagerTest, ACopyOfASparseFileStaysSparse) {
+    constexpr off_t length = off_t{256} << 20;
+    const std::string head = "RIFF head", middle = "data in the middle", tail = "the last bytes";
+    {
+        std::fstream file(scratch / "sparse.wav", std::ios::out | std::ios::binary);
+        file << head;
+        file.seekp(length / 2);
+        file << middle;
+        file.seekp(length - off_t(tail.size()));
+        file << tail;
+    }
+    struct stat source {};
+    ASSERT_EQ(::stat((scratch / "sparse.wav").c_str(), &source), 0);
+    if (source.st_blocks * 512 > length / 4)
+        GTEST_SKIP() << "this file system keeps no holes";
+    ASSERT_TRUE(files.copyItem(url("sparse.wav"), url("copy.wav")));
+
+    struct stat copy {};
+    ASSERT_EQ(::stat((scratch / "copy.wav").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, length);
+    EXPECT_LE(copy.st_blocks, source.st_blocks + 64); // a few blocks more at most, never the holes
+    std::ifstream in(scratch / "copy.wav", std::ios::binary);
+    const auto at = [&](off_t offset, std::size_t count) {
+        std::string bytes(count, '?');
+        in.seekg(offset);
+        in.read(bytes.data(), std::streamsize(count));
+        return bytes;
+    };
+    EXPECT_EQ(at(0, head.size()), head);
+    EXPECT_EQ(at(length / 2 - 4, middle.size() + 4), std::string(4, '\0') + middle);
+    EXPECT_EQ(at(length - off_t(tail.size()), tail.size()), tail);
+    EXPECT_EQ(at(length / 4, 8), std::string(8, '\0'));
+}
+
 TEST_F(FileManagerTest, RemovingALinkNeverTouchesItsTarget) {
     fs::create_directories(scratch / "kept");
     write("kept/precious", "data");

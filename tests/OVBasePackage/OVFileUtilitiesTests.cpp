@@ -204,6 +204,8 @@ TEST_F(OVFileUtilitiesTest, RefusesWhatIsNotARegularFile) {
         fileURL("dangling"),
         fileURL("missing.wav"),
         *URL::fromString("https://example.com/song.wav"),
+        *URL::fromString("file:///proc/self/environ"), // looks regular, holds the environment
+        *URL::fromString("file:///dev/null"),
     };
     for (const URL& source : refused) {
         log.clear();

@@ -29,7 +29,7 @@ constexpr double shortDeadline = 0.3;
 // Opens every URL but those of the scheme "declined", as the application declines what it cannot use.
 class OpenedURLs : public UIApplicationDelegate {
 public:
-    bool openURL(UIApplication&, const Foundation::URL& url) override {
+    bool openURL(UIApplication&, const Foundation::URL& url, std::string*) override {
         if (url.scheme() == "declined")
             return false;
         opened.push_back(url.absoluteString());
@@ -108,7 +108,8 @@ protected:
     // `failure` what it would say on standard error. The running instance answers once its main
     // queue has opened the arguments, so this serves the main queue until the child ends.
     SingleInstance::Role laterStart(const std::vector<std::string>& arguments, const fs::path& folder = {},
-                                    std::string* failure = nullptr) {
+                                    std::string* failure = nullptr,
+                                    double decisionDeadline = SingleInstance::defaultDecisionDeadline) {
         int said[2];
         EXPECT_EQ(pipe(said), 0);
         const pid_t child = fork();
@@ -116,7 +117,7 @@ protected:
             close(said[0]);
             if (!folder.empty() && chdir(folder.c_str()) != 0)
                 _exit(100);
-            SingleInstance later(shortDeadline);
+            SingleInstance later(shortDeadline, decisionDeadline);
             const auto role = later.acquire(arguments);
             const auto written = write(said[1], later.failure().data(), later.failure().size());
             _exit(written < 0 ? 101 : static_cast<int>(role));
@@ -255,6 +256,38 @@ TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliver
     EXPECT_EQ(laterStart({"/music/b.wav"}), SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/b.wav"});
+}
+
+// Opening what was handed over can take longer than reading it (a large pasteboard is copied
+// first): the later start waits for the decision and reports it as it is, or, past its own bound,
+// says that the running instance is still taking the arguments.
+TEST_F(SingleInstanceTest, ALaterStartWaitsForTheDecisionHoweverLongOpeningTakes) {
+    constexpr double opening = 4 * shortDeadline; // longer than a later start waits for the receipt
+    const struct {
+        std::string refusal;
+        double decisionDeadline;
+        SingleInstance::Role role;
+        std::string failure;
+    } cases[] = {
+        {"", SingleInstance::defaultDecisionDeadline, SingleInstance::Role::forwarded, ""},
+        {"cannot open \u201C/music/a.wav\u201D: no such file", SingleInstance::defaultDecisionDeadline,
+         SingleInstance::Role::failed, "cannot open \u201C/music/a.wav\u201D: no such file"},
+        {"", shortDeadline, SingleInstance::Role::stillTaking,
+         "the running instance is still taking the arguments: it has not decided within 0.3 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        SingleInstance instance(shortDeadline);
+        ASSERT_EQ(instance.acquire({}), SingleInstance::Role::primary);
+        instance.startReceiving([&](const std::vector<std::string>&) {
+            // Copying a large file, as far as the later start can tell.
+            poll(nullptr, 0, int(opening * 1000));
+            return c.refusal;
+        });
+        std::string failure;
+        EXPECT_EQ(laterStart({"/music/a.wav"}, {}, &failure, c.decisionDeadline), c.role);
+        EXPECT_EQ(failure, c.failure);
+    }
 }
 
 TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {

@@ -28,7 +28,7 @@ public:
     void applicationDidBecomeActive(UIApplication&) override { events.push_back("active"); }
     void applicationWillResignActive(UIApplication&) override { events.push_back("resign"); }
     void applicationDidEnterBackground(UIApplication&) override { events.push_back("background"); }
-    bool openURL(UIApplication&, const Foundation::URL& url) override {
+    bool openURL(UIApplication&, const Foundation::URL& url, std::string*) override {
         events.push_back("open:" + url.absoluteString());
         return true;
     }

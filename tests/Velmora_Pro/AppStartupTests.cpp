@@ -16,6 +16,7 @@
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
+#include "support/PlainWave.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace OVBasePackage;
@@ -98,10 +100,10 @@ protected:
     std::shared_ptr<StandInOnboarding> onboarding() const {
         return std::dynamic_pointer_cast<StandInOnboarding>(launchScreen()->presentedViewController());
     }
+    // A short recording: a tenth of a second of a 16-bit mono WAV.
     URL song(const std::string& name = "Song.wav") const {
-        const auto path = scratch / name;
-        std::ofstream(path) << "RIFF....WAVE";
-        return URL::fileURL(path.string());
+        TestSupport::writePlainWave(scratch / name, 1, 8000, 800);
+        return URL::fileURL((scratch / name).string());
     }
     bool open(const URL& url) { return delegate->openURL(UIKit::UIApplication::shared(), url); }
     static URL importCache(const std::string& name) {
@@ -316,6 +318,35 @@ TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
     TestSupport::advance(0.2);
     const auto written = URL::fileURL(Share::AudioShare::receivedFilesFolder() + "Shared.wav");
     EXPECT_EQ(mainScreen()->handedOver, std::vector<URL>{written});
+}
+
+// What a file is, is looked at before anything of it is copied: a file of the system's, one that
+// is no recording, a device or a pipe is refused with the reason a later start reports, and the
+// import cache stays empty.
+TEST_F(AppStartup, WhatIsNotARecordingIsRefusedBeforeAnythingOfItIsCopied) {
+    launch(true);
+    std::ofstream(scratch / "passwords.wav") << "root:$6$salt$hash:19000:0:99999:7:::\n";
+    ASSERT_EQ(::mkfifo((scratch / "pipe.wav").c_str(), 0600), 0);
+    const struct {
+        std::string argument, reason;
+    } cases[] = {
+        {"file:///proc/self/environ", "is a file of the system"},
+        {"file://" + (scratch / "passwords.wav").string(), "it is not a recording the application can read"},
+        {(scratch / "passwords.wav").string(), "it is not a recording the application can read"},
+        {"/dev/zero", "is not a regular file"},
+        {(scratch / "pipe.wav").string(), "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const auto refusals = UIKit::UIApplication::shared().openArguments({c.argument});
+        EXPECT_NE(refusals.find(c.reason), std::string::npos) << refusals;
+    }
+    TestSupport::advance(2);
+    EXPECT_TRUE(mainScreen()->handedOver.empty());
+    const auto cache = Foundation::libraryFolder() / "Caches/ImportCache";
+    EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache)) << "nothing of them was copied";
+
+    EXPECT_EQ(UIKit::UIApplication::shared().openArguments({song().path()}), "") << "a recording is taken";
 }
 
 TEST_F(AppStartup, UnclaimedUrlsAreAnsweredFalseAndHandNothingOver) {

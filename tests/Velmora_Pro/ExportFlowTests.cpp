@@ -85,13 +85,15 @@ TEST(ExportFiles, NamesBecomeOneSafeComponent) {
     };
     const std::string longName(300, 'a');
     for (const Case& c : std::initializer_list<Case>{
-             {"/music/My%20Song.wav", "My Song_Velmora"},
+             {"/music/My Song.wav", "My Song_Velmora"},
              {"/music/Song.wav", "Song_Velmora"},
              {std::nullopt, "VelmoraExport"},
-             {"/music/%zz.wav", "VelmoraExport"},
-             {"/music/%2E%2E.wav", "VelmoraExport"},
-             {"/music/..%2F..%2Fescape.wav", ".._.._escape_Velmora"},
-             {"/music/line%0Abreak%00.wav", "line_break__Velmora"},
+             {"/music/...wav", "VelmoraExport"},
+             {"/music/line\nbreak\t.wav", "line_break__Velmora"},
+             // A file path's name is taken as it stands: what looks like an escape is not one.
+             {"/music/100%2F%20.wav", "100%2F%20_Velmora"},
+             {"/music/%zz.wav", "%zz_Velmora"},
+             {"/music/%2E%2E.wav", "%2E%2E_Velmora"},
          }) {
         const auto source = c.source ? std::optional(Foundation::URL::fileURL(*c.source)) : std::nullopt;
         EXPECT_EQ(ExportFiles::renderBaseName(source), c.base) << c.source.value_or("none");
@@ -282,7 +284,8 @@ TEST(ExportFlow, TheMenuLeadsThroughQualityAndRateToTheExport) {
 TEST(ExportFlow, ASourceNameCannotLeadOutOfItsFolder) {
     ExportFixture f("..%2F..%2Fescape.wav");
     f.exportWith({Export::mp3, 44100, Mp3Type::podcast, WAVType::standard, 2, {}});
-    EXPECT_TRUE(std::filesystem::exists(f.documents(".._.._escape_Velmora.mp3")));
+    // The name is the file's own: what looks like an escaped separator stays as it stands.
+    EXPECT_TRUE(std::filesystem::exists(f.documents("..%2F..%2Fescape_Velmora.mp3")));
     EXPECT_FALSE(std::filesystem::exists(Foundation::documentsFolder().parent_path().parent_path() /
                                          "escape_Velmora.mp3"));
 }

@@ -1,15 +1,22 @@
 #include "MainScreenFixture.h"
 
+#include "Foundation/AppFolders.h"
+#include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 
+#include "support/PlainWave.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace UIKit;
 using namespace VelmoraPro;
@@ -52,6 +59,19 @@ struct HandOffFixture : MainScreenFixture {
     std::shared_ptr<AppDelegate> delegate = std::make_shared<AppDelegate>();
 };
 
+// The disk the files under `folder` take, each file counted once however many names it has.
+off_t diskTakenUnder(const std::filesystem::path& folder) {
+    std::set<std::pair<dev_t, ino_t>> counted;
+    off_t taken = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            counted.insert({info.st_dev, info.st_ino}).second)
+            taken += off_t(info.st_blocks) * 512;
+    }
+    return taken;
+}
+
 TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOwnLoad) {
     HandOffFixture f;
     f.show();
@@ -77,6 +97,37 @@ TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOw
         << "the screen's own work copy";
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
     EXPECT_TRUE(f.engine->isLoaded);
+}
+
+// An opened file is copied once: the import cache's copy is the work copy as well, a sparse file
+// stays sparse, and the copy still reopens once the launch has emptied the import cache.
+TEST(HandOffLoading, AnOpenedFileCostsOneCopyOfItsOwnSize) {
+    HandOffFixture f;
+    f.show();
+    constexpr off_t length = off_t{64} << 20;
+    // Two seconds of sound and then a hole: silence that takes no disk, as in a long recording
+    // made on a file set to its size first.
+    const auto path = f.rig.folder / "long take.wav";
+    TestSupport::writePlainWave(path, 2, 44100, 2 * 44100, length);
+    const auto recording = Foundation::URL::fileURL(path.string());
+    struct stat original {};
+    ASSERT_EQ(::stat(recording.path().c_str(), &original), 0);
+    if (off_t(original.st_blocks) * 512 > length / 4)
+        GTEST_SKIP() << "this file system keeps no holes";
+
+    ASSERT_TRUE(f.delegate->openURL(UIApplication::shared(), recording));
+    TestSupport::advance(AppDelegate::handOverRetryInterval);
+    f.finishLoading();
+    ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"long take.wav"});
+    EXPECT_LE(diskTakenUnder(Foundation::cachesFolder()), off_t(original.st_blocks) * 512 + (128 << 10));
+
+    OVBasePackage::OVFileUtilities::clearCacheImportFolder();
+    const auto reopened = WorkFolder::lastFile();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(std::filesystem::file_size(reopened->path()), std::uintmax_t(length));
+    AVFoundation::AVError error;
+    EXPECT_TRUE(AVFoundation::AVAudioFile::forReading(*reopened, &error)) << error.message;
 }
 
 } // namespace

@@ -29,6 +29,10 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     switch (instance->acquire(arguments)) {
     case SingleInstance::Role::forwarded:
         return 0;
+    case SingleInstance::Role::stillTaking:
+        // The arguments arrived; what the window makes of them it shows itself.
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), instance->failure().c_str());
+        return 0;
     case SingleInstance::Role::failed:
         std::fprintf(stderr, "%s: %s\n", program.c_str(), instance->failure().c_str());
         return 1;
