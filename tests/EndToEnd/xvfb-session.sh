@@ -143,6 +143,13 @@ choose_picture() {
   [ -z "$failure" ]
 }
 
+# The after-export screen's "Save to Files" (its first button, centred on the display) and the
+# folder dialog it opens, titled "Export".
+save_to_files_clicked() { click 640 250; }
+folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
+folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
+folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
+
 # A sound server of the walk's own: PulseAudio with a null sink, in SCRATCH/sound, reachable
 # through PULSE_SERVER, so that the application plays as on a desktop (a new stream may take a while
 # before its first block) and the walk can listen to what it plays. Fails when it does not start.
