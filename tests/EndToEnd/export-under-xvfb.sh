@@ -36,21 +36,11 @@ save_to_files_dialog_leaves_titles() {
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
-  if wait_for_main_screen && export_standard_mp3; then
-    if ! within 5 after_export_screen_shown; then
-      failure="the after-export screen did not appear"
-    else
-      save_to_files_dialog_leaves_titles
-    fi
-  fi
+export_walk() {
+  wait_for_main_screen && export_mp3_to_after_export_screen && save_to_files_dialog_leaves_titles
   screenshot "$screenshot" || true
-  stop_and_report "$pid" "$failure" "$log"
 }
+inside() { walk export_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 

@@ -47,20 +47,7 @@ save_into_folder() {
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
-  if wait_for_main_screen && export_standard_mp3; then
-    if ! within 5 after_export_screen_shown; then
-      failure="the after-export screen did not appear"
-    else
-      save_into_folder 1 && save_into_folder 2
-    fi
-  fi
-  stop_and_report "$pid" "$failure" "$log"
-}
+inside() { walk eval 'wait_for_main_screen && export_mp3_to_after_export_screen && save_into_folder 1 && save_into_folder 2'; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 
