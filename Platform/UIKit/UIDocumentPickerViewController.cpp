@@ -1,13 +1,11 @@
 #include "UIKit/UIDocumentPickerViewController.h"
 
-#include "Foundation/FileManager.h"
+#include "Foundation/FreeFileName.h"
 #include "Foundation/Log.h"
-#include "Foundation/TemporarySibling.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
 namespace UIKit {
 
@@ -23,24 +21,14 @@ const std::map<std::string, std::vector<std::string>>& patterns() {
     return table;
 }
 
-// Copies `source` into `folder` under its own name (replacing an older copy through a temporary name).
-std::optional<std::filesystem::path> copyInto(const std::filesystem::path& source,
-                                              const std::filesystem::path& folder) {
-    const auto target = folder / source.filename();
-    const auto temporary = Foundation::temporarySibling(target, "-" + std::to_string(::getpid()));
-    auto& files = Foundation::FileManager::defaultManager();
-    const auto staged = Foundation::URL::fileURL(temporary.string());
-    files.removeItem(staged); // left by a run that ended midway
+// Copies `source` into `folder` under its own name or, when a file there holds it, the first free
+// numbered variant of it: a file of the user's is never replaced.
+std::optional<Foundation::URL> copyInto(const Foundation::URL& source, const std::filesystem::path& folder) {
     Foundation::Error error;
-    if (files.copyItem(Foundation::URL::fileURL(source.string()), staged, &error)) {
-        std::error_code renaming;
-        std::filesystem::rename(temporary, target, renaming);
-        if (!renaming)
-            return target;
-        error.localizedDescription = renaming.message();
-        files.removeItem(staged);
-    }
-    Foundation::NSLog("Could not copy " + source.string() + " to " + folder.string() + ": " +
+    if (auto copy = Foundation::copyUnderFreeName(source, Foundation::URL::fileURL(folder.string(), true),
+                                                  source.lastPathComponent(), &error))
+        return copy;
+    Foundation::NSLog("Could not copy " + source.path() + " to " + folder.string() + ": " +
                       error.localizedDescription);
     return std::nullopt;
 }
@@ -84,8 +72,8 @@ void UIDocumentPickerViewController::deliver(const FileDialogAnswer& chosen) {
     std::vector<Foundation::URL> urls;
     if (isExporting() && !chosen.empty()) {
         for (const auto& url : exportURLs_)
-            if (auto copy = copyInto(url.path(), chosen.front()))
-                urls.push_back(Foundation::URL::fileURL(copy->string()));
+            if (auto copy = copyInto(url, chosen.front()))
+                urls.push_back(*copy);
     } else {
         for (const auto& path : chosen)
             urls.push_back(Foundation::URL::fileURL(path.string(), std::filesystem::is_directory(path)));
@@ -94,7 +82,8 @@ void UIDocumentPickerViewController::deliver(const FileDialogAnswer& chosen) {
     }
     if (!delegate)
         return;
-    if (urls.empty())
+    // A folder chosen whose copy failed is an answer without documents, not a cancel.
+    if (chosen.empty() || (urls.empty() && !isExporting()))
         delegate->documentPickerWasCancelled(*this);
     else
         delegate->didPickDocuments(*this, urls);

@@ -19,7 +19,9 @@ public:
 
 // Picks documents through the desktop's file dialog: for opening (of given type identifiers,
 // several at once, or folders), or for exporting copies of files into a folder the user chooses.
-// Exported copies replace older files of the same name in the chosen folder.
+// An exported copy never replaces a file in the chosen folder: it takes the first free numbered
+// name ("Name (2).ext" …) instead, and the delegate learns where each copy went; a copy that fails
+// is left out (a folder chosen with no copy made reaches the delegate as an empty list).
 class UIDocumentPickerViewController : public FileDialogPicker {
 public:
     // Opening: `contentTypes` such as "public.audio", "public.movie" or "public.folder".

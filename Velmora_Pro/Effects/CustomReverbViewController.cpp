@@ -5,8 +5,6 @@
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
-#include <algorithm>
-
 using namespace UIKit;
 using namespace OVBasePackage;
 
@@ -90,11 +88,10 @@ void CustomReverbViewController::backgroundTapped() {
 }
 
 void CustomReverbViewController::applyCustomReverb() {
-    const double first = minDelayTimeSlider->currentValue(), second = maxDelayTimeSlider->currentValue();
-    audioEngine->activateCustomReverb(dryWetSlider->value(), std::min(first, second), std::max(first, second),
-                                      decayTimeAt0HzSlider->currentValue(),
-                                      decaytimeAtNyquistSlider->currentValue(),
-                                      randomizeReflectionsSlider->currentValue());
+    audioEngine->activateCustomReverb(
+        dryWetSlider->value(), minDelayTimeSlider->currentValue(), maxDelayTimeSlider->currentValue(),
+        decayTimeAt0HzSlider->currentValue(), decaytimeAtNyquistSlider->currentValue(),
+        randomizeReflectionsSlider->currentValue());
 }
 
 void CustomReverbViewController::deactivateCustomReverb() {

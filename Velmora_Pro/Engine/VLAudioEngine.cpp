@@ -6,6 +6,7 @@
 #include "MasteringModel/Presets/Intensity.h"
 #include "Velmora_Pro/Settings/Configuration.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace AudioGraph;
@@ -32,6 +33,13 @@ double gainAt(const MicProperties& band, BandSlot slot, int intensity) {
     if (intensity < 1 || intensity > 3)
         return band.gain;
     return bandGainAtIntensity(band, slot, intensity);
+}
+
+// The custom reverb's delays as the user set them, which may be in either order; the reverb is
+// given the shorter as its minimum.
+void setDelayTimes(Reverb2& reverb, double first, double second) {
+    reverb.setMinDelayTime(float(std::min(first, second)));
+    reverb.setMaxDelayTime(float(std::max(first, second)));
 }
 
 const char* describe(int intensity) {
@@ -119,8 +127,7 @@ void VLAudioEngine::construct() {
     reverb->stop();
     reverb->setDecayTimeAt0Hz(float(customReverbDecayAt0Hz));
     reverb->setDecayTimeAtNyquist(float(customReverbDecayAtNyquist));
-    reverb->setMinDelayTime(float(customReverbMinDelay));
-    reverb->setMaxDelayTime(float(customReverbMaxDelay));
+    setDelayTimes(*reverb, customReverbMinDelay, customReverbMaxDelay);
     reverb->setRandomizeReflections(float(customReverbRandomizeReflections));
 
     reverbSimple = std::make_shared<AVAudioUnitReverb>(reverb->avAudioNode());
@@ -309,8 +316,7 @@ void VLAudioEngine::activateCustomReverb(double dryWetMix, double minDelay, doub
     customReverbRandomizeReflections = randomizeReflections;
     if (reverb) {
         reverb->setDryWetMix(float(dryWetMix));
-        reverb->setMinDelayTime(float(minDelay));
-        reverb->setMaxDelayTime(float(maxDelay));
+        setDelayTimes(*reverb, minDelay, maxDelay);
         reverb->setDecayTimeAt0Hz(float(decayAt0Hz));
         reverb->setDecayTimeAtNyquist(float(decayAtNyquist));
         reverb->setRandomizeReflections(float(randomizeReflections));

@@ -62,6 +62,7 @@ public:
 
     virtual void activatePresetReverb(const ReverbSetting& setting, double dryWetMix);
     virtual void stopReverbs();
+    // Keeps and stores the two delays as given, in either order; the reverb gets them in order.
     virtual void activateCustomReverb(double dryWetMix, double minDelay, double maxDelay, double decayAt0Hz,
                                       double decayAtNyquist, double randomizeReflections);
     virtual void startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time);

@@ -99,6 +99,7 @@ void videoMakerFinished(MainViewController& screen, bool success,
                         const std::optional<Foundation::URL>& videoURL,
                         const std::optional<Foundation::Error>& error, const Foundation::URL& audioURL) {
     NSLog("Generated video");
+    screen.retakeScreenAwake();
     if (success && videoURL) {
         ov_hideLoadingOverlay(screen, false);
         presentVideoPublishedAfterExport(*videoURL, audioURL, screen);

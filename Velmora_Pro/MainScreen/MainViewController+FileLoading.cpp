@@ -6,7 +6,6 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/CAAnimation.h"
-#include "UIKit/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/AnalysisResolution.h"
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
@@ -313,7 +312,7 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
                 self->playerDidFinish();
         });
         // The screen stays on from here, paused or playing, until stopPlayback().
-        UIApplication::shared().setIdleTimerDisabled(true);
+        holdScreenAwake(true);
         updatePlayPauseButton();
         if (completion)
             completion();

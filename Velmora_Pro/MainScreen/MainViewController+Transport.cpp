@@ -68,7 +68,17 @@ void MainViewController::stopPlayback() {
     audioEngine_->stop();
     updatePlayPauseButton();
     OVAudioOverseeer::refreshNowPlaying();
-    UIApplication::shared().setIdleTimerDisabled(false);
+    holdScreenAwake(false);
+}
+
+void MainViewController::holdScreenAwake(bool held) {
+    holdsScreenAwake_ = held;
+    UIApplication::shared().setIdleTimerDisabled(held);
+}
+
+void MainViewController::retakeScreenAwake() {
+    if (holdsScreenAwake_)
+        UIApplication::shared().setIdleTimerDisabled(true);
 }
 
 void MainViewController::playerDidFinish() {

@@ -71,6 +71,9 @@ public:
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
     void resumeAfterExport();
+    // Holds the desktop's screensaver off again when the loaded file held it: a video run lets
+    // the hold go when it ends.
+    void retakeScreenAwake();
 
     // Life cycle.
     void loadView() override;
@@ -175,6 +178,7 @@ private:
     // Stops and rewinds the player and lets the desktop's screensaver go again: it has been held
     // off from the moment the player was constructed.
     void stopPlayback();
+    void holdScreenAwake(bool held);
     void playerDidFinish();
     void sliderValueChanged();
     void sliderStartDrag();
@@ -208,6 +212,9 @@ private:
     bool shouldCancelLoading = false;
     bool shouldResume = false;
     bool didRunInitialAppear = false;
+    // Whether the loaded file holds the screensaver off, from its player's construction to
+    // stopPlayback().
+    bool holdsScreenAwake_ = false;
     // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
     bool exportRendering_ = false;
     bool handedOverDuringExport_ = false;

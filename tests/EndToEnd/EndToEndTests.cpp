@@ -147,6 +147,40 @@ TEST(EndToEnd, ExportMenuClickedThroughInTheWindowWritesAStereoMp3OfTheSongAndIt
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
 }
 
+// Two saves of one export into a folder that already holds a file of its name: the user's file
+// stays as it was, each save is a whole copy under the next free numbered name, and the screen
+// said where each went (the walk looks at the confirmation's second line).
+TEST(EndToEnd, SaveToFilesTwiceIntoOneFolderKeepsEveryFileThereAndSaysWhereEachWent) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Episode.wav";
+    ASSERT_TRUE(makeSong(song, 3));
+    const auto folder = scratch / "run/home/Episodes";
+    fs::create_directories(folder);
+    const auto own = folder / "Episode_Velmora.mp3";
+    ASSERT_TRUE(makeSong(scratch / "own.wav", 1, "sine 880"));
+    fs::copy_file(scratch / "own.wav", own);
+    const auto checksum = [](const fs::path& file) {
+        return runCommand("sha256sum < " + shellQuoted(file)).output;
+    };
+    const auto ownBefore = checksum(own);
+    const auto screenshots = TestSupport::screenshotFolder() / "end-to-end-saved-to-files";
+
+    const auto run =
+        runWalk("save-to-files-under-xvfb.sh", {app, song, folder, screenshots, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto exported = scratch / "run/home/Documents/Velmora Pro/Episode_Velmora.mp3";
+    ASSERT_TRUE(fs::is_regular_file(exported));
+    EXPECT_EQ(checksum(own), ownBefore) << "the file that was there is kept as it was";
+    for (const char* copy : {"Episode_Velmora (2).mp3", "Episode_Velmora (3).mp3"})
+        EXPECT_EQ(checksum(folder / copy), checksum(exported)) << copy;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3);
+    for (const char* shot : {"-1.png", "-2.png"})
+        EXPECT_GT(fs::file_size(screenshots.string() + shot), 10000u) << "the confirmation, caught on screen";
+}
+
 TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundCloseIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto run = runWalk("menu-under-xvfb.sh", {app, scratch / "run"});

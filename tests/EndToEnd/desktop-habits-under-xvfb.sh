@@ -78,16 +78,12 @@ strip_moves_one_card_at_a_time() {
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
+habits_walk() {
   wait_for_main_screen && sleep "$patience" && escape_closes_the_menus && sliders_follow_the_mouse &&
     strip_moves_one_card_at_a_time
   screenshot "$screenshot" || true
-  stop_and_report "$pid" "$failure" "$log"
 }
+inside() { walk habits_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 

@@ -16,10 +16,6 @@ app="$1" file="$2" screenshot="$3" scratch="$4"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-# The folder dialog of "Save to Files", titled "Export".
-folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
-folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
-folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
 # "Save to Files" and "Share", centred on the display: each button's blue beside its title, and
 # the white of the title.
 titles_shown() {
@@ -30,7 +26,7 @@ titles_shown() {
 # Opens the folder dialog from the after-export screen, moves it off the buttons and checks that
 # their titles are drawn, then cancels the dialog.
 save_to_files_dialog_leaves_titles() {
-  if ! { click 640 250; within 10 folder_dialog_shown; }; then
+  if ! { save_to_files_clicked; within 10 folder_dialog_shown; }; then
     failure="\"Save to Files\" did not open the folder dialog"
   elif ! { xdotool windowmove "$(folder_dialog)" 700 620; within 5 titles_shown; }; then
     failure="the buttons behind the open folder dialog lost their titles"
@@ -40,21 +36,11 @@ save_to_files_dialog_leaves_titles() {
   [ -z "$failure" ]
 }
 
-inside() {
-  log="$scratch/app.log"
-  failure=""
-  "$app" "$file" >"$log" 2>&1 &
-  local pid=$!
-  if wait_for_main_screen && export_standard_mp3; then
-    if ! within 5 after_export_screen_shown; then
-      failure="the after-export screen did not appear"
-    else
-      save_to_files_dialog_leaves_titles
-    fi
-  fi
+export_walk() {
+  wait_for_main_screen && export_mp3_to_after_export_screen && save_to_files_dialog_leaves_titles
   screenshot "$screenshot" || true
-  stop_and_report "$pid" "$failure" "$log"
 }
+inside() { walk export_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi
 

@@ -126,6 +126,25 @@ export_standard_mp3() {
   [ -z "$failure" ]
 }
 
+# Clicks through to a standard-quality 44.1 kHz MP3 as export_standard_mp3 does and waits until
+# the screen shown after the export appears.
+export_mp3_to_after_export_screen() {
+  export_standard_mp3 || return 1
+  within 5 after_export_screen_shown || failure="the after-export screen did not appear"
+  [ -z "$failure" ]
+}
+
+# A walk: the application started on $file with its log in $scratch/app.log, the steps given as a
+# command (they set $failure), and the report, whose status is the walk's.
+walk() {
+  log="$scratch/app.log"
+  failure=""
+  "$app" "$file" >"$log" 2>&1 &
+  local pid=$!
+  "$@"
+  stop_and_report "$pid" "$failure" "$log"
+}
+
 # The picture dialog that "Choose Picture" opens on the picture and span screens (their column is
 # 560 points wide in the middle of the 1280x800 window, "Choose Picture" at 497,688). Keys reach
 # the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer build) comes a
@@ -142,6 +161,13 @@ choose_picture() {
   fi
   [ -z "$failure" ]
 }
+
+# The after-export screen's "Save to Files" (its first button, centred on the display) and the
+# folder dialog it opens, titled "Export".
+save_to_files_clicked() { click 640 250; }
+folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
+folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
+folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
 
 # A sound server of the walk's own: PulseAudio with a null sink, in SCRATCH/sound, reachable
 # through PULSE_SERVER, so that the application plays as on a desktop (a new stream may take a while

@@ -99,6 +99,10 @@ protected:
         const auto overlay = OverlayElements::find(overlayHost(screen));
         return overlay.box && overlay.completionText ? overlay.completionText->text() : "";
     }
+    static std::string completionSubText(UIViewController& screen) {
+        const auto overlay = OverlayElements::find(overlayHost(screen));
+        return overlay.box && overlay.completionSubText ? overlay.completionSubText->text() : "";
+    }
     static bool loadingShown(UIViewController& screen, const std::string& message) {
         const auto overlay = OverlayElements::find(overlayHost(screen));
         return overlay.box && overlay.message && overlay.message->text() == message;
@@ -309,9 +313,21 @@ TEST_F(AudioPublishedTest, SaveToFilesCopiesTheFileThenConfirmsAndAsksForAReview
     EXPECT_EQ(asked.mode, FileDialogRequest::Mode::chooseSaveFolder);
     EXPECT_TRUE(readFile(chosen / "Final Mix.wav") == readFile(tone.path()));
     EXPECT_EQ(completionText(*screen), "Your File is Saved!");
+    EXPECT_EQ(completionSubText(*screen), "Final Mix.wav in Chosen");
     EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
     advance(1);
     EXPECT_EQ(completionText(*screen), "");
+
+    // Saving into the same folder again keeps the file there and says where the new one went.
+    std::ofstream(chosen / "Final Mix.wav") << "the first episode";
+    tapButton(*screen->buttons[0]);
+    advance(1);
+    EXPECT_EQ(readFile(chosen / "Final Mix.wav"), "the first episode");
+    EXPECT_TRUE(readFile(chosen / "Final Mix (2).wav") == readFile(tone.path()));
+    EXPECT_EQ(completionText(*screen), "Your File is Saved!");
+    EXPECT_EQ(completionSubText(*screen), "Final Mix (2).wav in Chosen");
+    EXPECT_TRUE(rig.logged("Saved to Files: " + (chosen / "Final Mix (2).wav").string()));
+    advance(1);
 
     // A cancelled picker shows nothing and asks for nothing.
     FileDialogs::setResponder([](const FileDialogRequest&) { return FileDialogAnswer{}; });
@@ -319,7 +335,7 @@ TEST_F(AudioPublishedTest, SaveToFilesCopiesTheFileThenConfirmsAndAsksForAReview
     advance(1);
     EXPECT_EQ(completionText(*screen), "");
     EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
+    EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 2u);
 
     // A picker that returns no file at all is told apart.
     UIDocumentPickerViewController picker(std::vector{tone}, true);
@@ -446,7 +462,7 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     EXPECT_TRUE(screen->isSaved);
     EXPECT_EQ(completionText(*screen), "Saved in your Videos folder!");
     EXPECT_EQ(readFile(videos / "clip.m4v"), "the user's own clip") << "an existing file is never replaced";
-    EXPECT_EQ(readFile(videos / "clip 2.m4v"), "movie bytes");
+    EXPECT_EQ(readFile(videos / "clip (2).m4v"), "movie bytes");
     EXPECT_TRUE(Services::SKStoreReviewController::requests().empty());
     advance(1);
 
@@ -455,7 +471,7 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     auto alert = presentedBy<UIAlertController>(*screen);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title, "You already saved this video in your Videos folder.");
-    EXPECT_FALSE(std::filesystem::exists(videos / "clip 3.m4v"));
+    EXPECT_FALSE(std::filesystem::exists(videos / "clip (3).m4v"));
     alert->choose(alert->actions()[0]);
     advance(1);
     screen->closeTapped();

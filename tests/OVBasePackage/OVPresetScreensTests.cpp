@@ -287,16 +287,28 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     EXPECT_TRUE(screen->nameTextField->isFirstResponder());
     EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "save-preset.png", 2));
 
-    tapCentre(*screen->saveButton);
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0], std::optional<std::string>("")) << "an empty field is the empty name, not no name";
+    // A name that would list as an empty row is refused on the screen; nothing is handed on.
+    for (const char* blank : {"", "  \t "}) {
+        SCOPED_TRACE(std::string("\"") + blank + "\"");
+        screen->nameTextField->setText(blank);
+        tapCentre(*screen->saveButton);
+        EXPECT_TRUE(names.empty());
+        auto notice = alertOf(*screen);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, "Ensure name is not empty");
+        EXPECT_EQ(notice->message(), "Enter a name to save your settings under.");
+        choose(*screen, "Close");
+        EXPECT_FALSE(alertOf(*screen));
+        EXPECT_EQ(host->presentedViewController(), screen) << "the screen stays for a name";
+        EXPECT_TRUE(screen->nameTextField->isFirstResponder());
+    }
+    EXPECT_TRUE(loadAllPresets().empty());
 
-    screen = present();
-    ASSERT_TRUE(screen);
+    screen->nameTextField->setText("");
     screen->nameTextField->insertText("  Late Night ");
     tapCentre(*screen->saveButton);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[1], std::optional<std::string>("  Late Night "));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], std::optional<std::string>("  Late Night "));
     const auto listed = loadAllPresets();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0]->name, "  Late Night ");
@@ -307,8 +319,7 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     screen = present();
     ASSERT_TRUE(screen);
     window->tap({10, 10});
-    EXPECT_EQ(names,
-              (std::vector<std::optional<std::string>>{"", "  Late Night ", std::nullopt, std::nullopt}));
+    EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"  Late Night ", std::nullopt, std::nullopt}));
 }
 
 } // namespace

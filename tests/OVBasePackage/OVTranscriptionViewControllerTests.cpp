@@ -88,10 +88,14 @@ protected:
     }
 
     bool resultShown() const { return !screen->resultContainer->isHidden(); }
-    // The completion overlay's text, "" when none is shown.
+    // The completion overlay's text and the line under it, "" when none is shown.
     std::string completionText() const {
         const auto overlay = OverlayElements::find(screen->view());
         return overlay.box && overlay.completionText ? overlay.completionText->text() : "";
+    }
+    std::string completionSubText() const {
+        const auto overlay = OverlayElements::find(screen->view());
+        return overlay.box && overlay.completionSubText ? overlay.completionSubText->text() : "";
     }
     bool startShown() const { return !screen->introStartContainer->isHidden(); }
 
@@ -256,15 +260,23 @@ TEST_F(TranscriptionScreenTest, SavingHandsTheTextFileToTheExportPicker) {
     EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::chooseSaveFolder);
     EXPECT_EQ(TestSupport::fileBytes((exports / "transcription.txt").string()), "first take");
     EXPECT_EQ(completionText(), "Your File is Saved!");
+    EXPECT_EQ(completionSubText(), "transcription.txt in Exports");
     advance(2);
     EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u) << "a rating is asked for";
 
-    // Saving again replaces the file; a cancelled picker shows nothing.
+    // Saving again replaces the file handed to the picker, never the one saved in the folder
+    // before; a cancelled picker shows nothing.
     screen->transcriptionText->setText("second, longer take");
-    answer = {};
     screen->saveTapped();
     advance(1);
     EXPECT_EQ(TestSupport::fileBytes(file.path()), "second, longer take");
+    EXPECT_EQ(TestSupport::fileBytes((exports / "transcription.txt").string()), "first take");
+    EXPECT_EQ(TestSupport::fileBytes((exports / "transcription (2).txt").string()), "second, longer take");
+    EXPECT_EQ(completionSubText(), "transcription (2).txt in Exports");
+    advance(2);
+    answer = {};
+    screen->saveTapped();
+    advance(1);
     EXPECT_EQ(completionText(), "");
     EXPECT_FALSE(screen->presentedViewController());
 

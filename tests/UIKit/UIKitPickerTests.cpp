@@ -23,6 +23,7 @@ public:
                           const std::vector<Foundation::URL>& urls) override {
         for (auto& u : urls)
             picked.push_back(u.path());
+        answered = true;
         stillPresented = picker.presentingViewController() != nullptr;
     }
     void documentPickerWasCancelled(UIDocumentPickerViewController&) override { cancelled = true; }
@@ -31,6 +32,7 @@ public:
     }
     std::vector<std::string> picked;
     bool cancelled = false;
+    bool answered = false;
     bool stillPresented = true;
 };
 
@@ -93,6 +95,42 @@ TEST_F(PickerTest, ExportCopiesIntoTheChosenFolderAndCancelIsReported) {
     present(opener);
     EXPECT_EQ(requests.back().mode, FileDialogRequest::Mode::openFolder);
     EXPECT_TRUE(picks.cancelled);
+}
+
+// A file of the same name in the chosen folder stays as it is: each copy takes the next numbered
+// name, and the delegate learns which. A folder chosen where no copy can be made is an answer
+// without documents, which the screens report, not a silent cancel.
+TEST_F(PickerTest, ExportNeverReplacesAFileInTheChosenFolder) {
+    const auto target = scratch / "Episodes";
+    std::filesystem::create_directories(target);
+    std::ofstream(target / "Song.wav") << "the first episode";
+    answer = {target};
+    for (const char* expected : {"Song (2).wav", "Song (3).wav"}) {
+        SCOPED_TRACE(expected);
+        picks.picked.clear();
+        auto exporter = std::make_shared<UIDocumentPickerViewController>(
+            std::vector{Foundation::URL::fileURL(song.string())}, true);
+        exporter->delegate = &picks;
+        present(exporter);
+        EXPECT_EQ(picks.picked, std::vector<std::string>{(target / expected).string()});
+        std::stringstream copied;
+        copied << std::ifstream(target / expected).rdbuf();
+        EXPECT_EQ(copied.str(), "RIFF....WAVE");
+    }
+    std::stringstream kept;
+    kept << std::ifstream(target / "Song.wav").rdbuf();
+    EXPECT_EQ(kept.str(), "the first episode");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), {}), 3);
+
+    picks.picked.clear();
+    answer = {scratch / "gone"};
+    auto exporter = std::make_shared<UIDocumentPickerViewController>(
+        std::vector{Foundation::URL::fileURL(song.string())}, true);
+    exporter->delegate = &picks;
+    present(exporter);
+    EXPECT_FALSE(picks.cancelled);
+    EXPECT_TRUE(picks.picked.empty());
+    EXPECT_TRUE(picks.answered);
 }
 
 TEST_F(PickerTest, FileDialogsStartInTheUsersMusicFolderForOpeningAndDocumentsForSaving) {

@@ -332,14 +332,28 @@ TEST(CustomReverbEditor, ValuesPersistAndComeBackWhenTheScreenOpensAgain) {
     EXPECT_EQ(reopened.dryWetSlider->thumbTextLabel().text(), "25%");
 }
 
-TEST(CustomReverbEditor, AMinimumDelayAboveTheMaximumReachesTheReverbInOrder) {
+// The sliders reopen as the user left them, in the next launch too; the reverb always gets the
+// shorter delay as its minimum.
+TEST(CustomReverbEditor, AMinimumDelayAboveTheMaximumReachesTheReverbInOrderAndReopensAsSet) {
     ReverbFixture f;
-    auto& editor = f.show();
-    ReverbFixture::move(editor.maxDelayTimeSlider->slider->slider(), 0.2f);
-    ReverbFixture::move(editor.minDelayTimeSlider->slider->slider(), 0.8f);
-    EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f);
+    {
+        auto& editor = f.show();
+        ReverbFixture::move(editor.maxDelayTimeSlider->slider->slider(), 0.2f);
+        ReverbFixture::move(editor.minDelayTimeSlider->slider->slider(), 0.8f);
+        EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f);
+        EXPECT_FLOAT_EQ(f.engine->reverb->maxDelayTime(), 0.8f);
+    }
+    auto& reopened = f.show();
+    EXPECT_FLOAT_EQ(reopened.minDelayTimeSlider->slider->value(), 0.8f);
+    EXPECT_FLOAT_EQ(reopened.maxDelayTimeSlider->slider->value(), 0.2f);
+
+    f.engine = std::make_shared<VLAudioEngine>();
+    f.engine->construct();
+    EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f) << "the next launch's reverb, in order";
     EXPECT_FLOAT_EQ(f.engine->reverb->maxDelayTime(), 0.8f);
-    EXPECT_LE(f.engine->customReverbMinDelay, f.engine->customReverbMaxDelay);
+    auto& relaunched = f.show();
+    EXPECT_FLOAT_EQ(relaunched.minDelayTimeSlider->slider->value(), 0.8f);
+    EXPECT_FLOAT_EQ(relaunched.maxDelayTimeSlider->slider->value(), 0.2f);
 }
 
 TEST(CustomReverbEditor, TheSwitchTurnsOnlyTheCustomReverbOff) {

@@ -6,6 +6,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 #include "UIKit/AVPlayerViewController.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
@@ -209,7 +210,11 @@ struct VideoExport : ReelExportFixture {
 
 TEST(VideoExportFlow, ASpanIsCutFadedAndMadeIntoTheVideoShownAfterTheExport) {
     VideoExport f;
+    ASSERT_TRUE(UIKit::UIApplication::shared().isIdleTimerDisabled())
+        << "the loaded file holds the screensaver off";
     f.exportVideo({true, true, 0.5, 2.0, f.picture()});
+    EXPECT_TRUE(UIKit::UIApplication::shared().isIdleTimerDisabled())
+        << "the video run let the hold go; the loaded file takes it again";
     auto published = f.afterExport();
     ASSERT_TRUE(published) << "the after-export screen shows the video";
     EXPECT_EQ(published->exportName, "Velmora.m4v");

@@ -2,6 +2,7 @@
 
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 #include "OVBasePackage/UI/UIPaddedTextField.h"
+#include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
@@ -69,7 +70,22 @@ void OVSavePresetViewController::viewDidLayoutSubviews() {
 }
 
 void OVSavePresetViewController::saveTapped() {
-    completionHandler(nameTextField->text());
+    const std::string name = nameTextField->text();
+    if (name.find_first_not_of(" \t\n\r\f\v") != std::string::npos) {
+        completionHandler(name);
+        return;
+    }
+    // Nothing is saved under a name that would list as an empty row.
+    auto notice = UIAlertController::make(localized("Ensure name is not empty"),
+                                          localized("Enter a name to save your settings under."),
+                                          UIAlertControllerStyle::alert);
+    std::weak_ptr<UIViewController> weakSelf = shared_from_this();
+    notice->addAction(
+        UIAlertAction::make(localized("Close"), UIAlertActionStyle::cancel, [weakSelf](UIAlertAction&) {
+            if (auto screen = std::static_pointer_cast<OVSavePresetViewController>(weakSelf.lock()))
+                screen->nameTextField->becomeFirstResponder();
+        }));
+    present(notice, true);
 }
 
 void OVSavePresetViewController::cancelTapped() {

@@ -16,8 +16,8 @@ class UITextField;
 namespace OVBasePackage {
 
 // Asks for the name under which the presenter saves the current equaliser bands. "Save" hands the
-// text as typed (the empty string when there is none) to `completionHandler`; cancelling calls
-// `cancelHandler`. The screen neither checks the name nor dismisses itself.
+// text as typed to `completionHandler`; a name without a visible character is refused with an alert
+// and the screen stays. Cancelling calls `cancelHandler`. The screen never dismisses itself.
 class OVSavePresetViewController : public UIKit::UIViewController {
 public:
     std::function<void(std::optional<std::string>)> completionHandler = [](std::optional<std::string>) {};

@@ -2,6 +2,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/FileNameComponent.h"
+#include "Foundation/FreeFileName.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UniformTypes.h"
 
@@ -21,21 +22,6 @@ std::string safeComponent(const std::string& name) {
     return safe.empty() ? "Video" : safe;
 }
 
-// `name` in `folder`, or the first free "stem N.ext" (N from 2) when it is taken.
-fs::path freeDestination(const fs::path& folder, const std::string& name) {
-    const fs::path plain = folder / name;
-    std::error_code ignored;
-    if (!fs::exists(fs::symlink_status(plain, ignored)))
-        return plain;
-    const fs::path asPath(name);
-    for (int n = 2;; ++n) {
-        const fs::path numbered =
-            folder / (asPath.stem().string() + " " + std::to_string(n) + asPath.extension().string());
-        if (!fs::exists(fs::symlink_status(numbered, ignored)))
-            return numbered;
-    }
-}
-
 } // namespace
 
 namespace OVMediaFolderSaving {
@@ -48,14 +34,11 @@ std::optional<Foundation::URL> saveCopy(const Foundation::URL& file, Foundation:
         return std::nullopt;
     }
     const bool picture = UIKit::fileConformsToType(file.path(), "public.image");
-    const fs::path folder = picture ? UIKit::userPicturesFolder() : UIKit::userVideosFolder();
-    if (!files.createDirectory(Foundation::URL::fileURL(folder.string(), true), true, error))
+    const fs::path folderPath = picture ? UIKit::userPicturesFolder() : UIKit::userVideosFolder();
+    const auto folder = Foundation::URL::fileURL(folderPath.string(), true);
+    if (!files.createDirectory(folder, true, error))
         return std::nullopt;
-    const auto destination =
-        Foundation::URL::fileURL(freeDestination(folder, safeComponent(file.lastPathComponent())).string());
-    if (!files.copyItem(file, destination, error))
-        return std::nullopt;
-    return destination;
+    return Foundation::copyUnderFreeName(file, folder, safeComponent(file.lastPathComponent()), error);
 }
 
 } // namespace OVMediaFolderSaving

@@ -9,7 +9,7 @@
 // Pictures folder, anything else (a video) into the Videos folder, both from xdg-user-dir.
 namespace OVBasePackage::OVMediaFolderSaving {
 
-// Copies the file in under its own name reduced to one safe component, numbered ("Clip 2.m4v" …)
+// Copies the file in under its own name reduced to one safe component, numbered ("Clip (2).m4v" …)
 // when that name is taken, so no file of the user's is replaced. The copy's URL, or nothing with
 // `error` filled in.
 std::optional<Foundation::URL> saveCopy(const Foundation::URL& file, Foundation::Error* error = nullptr);

@@ -8,6 +8,7 @@
 #include "OVBasePackage/Published/OVMediaFolderSaving.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "OVBasePackage/UI/Overlays/SavedFileText.h"
 #include "Services/StoreReview.h"
 #include "Share/SiblingShares.h"
 #include "UIKit/AVPlayerViewController.h"
@@ -224,15 +225,17 @@ void OVPublishedBaseViewController::didPickDocuments(UIDocumentPickerViewControl
                           localized("No URLS were returned from the document picker"), true);
         return;
     }
+    Foundation::NSLog("Saved to Files: " + urls.front().path());
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-    DispatchQueue::main().async([weakSelf] {
+    DispatchQueue::main().async([weakSelf, where = savedFileText(urls.front())] {
         if (auto self = std::static_pointer_cast<OVPublishedBaseViewController>(weakSelf.lock()))
-            self->confirmThenRequestReview(localized("Your File is Saved!"));
+            self->confirmThenRequestReview(localized("Your File is Saved!"), where);
     });
 }
 
-void OVPublishedBaseViewController::confirmThenRequestReview(const std::string& text) {
-    ov_showCompletionOverlay(*this, text, "", completionDelay);
+void OVPublishedBaseViewController::confirmThenRequestReview(const std::string& text,
+                                                             const std::string& subText) {
+    ov_showCompletionOverlay(*this, text, subText, completionDelay);
     std::weak_ptr<UIViewController> weakSelf = shared_from_this();
     DispatchQueue::main().async([weakSelf] {
         if (auto self = std::static_pointer_cast<OVPublishedBaseViewController>(weakSelf.lock()))

@@ -93,8 +93,8 @@ protected:
 private:
     void buttonAction(OVPublishedButtonConfig config);
     void sendSound(OVPublishedButtonConfig row, const Foundation::URL& url);
-    // Shows `text` as the completion overlay, then asks for a review.
-    void confirmThenRequestReview(const std::string& text);
+    // Shows `text` (over `subText`) as the completion overlay, then asks for a review.
+    void confirmThenRequestReview(const std::string& text, const std::string& subText = "");
     void presentCloseAlert(const std::string& title, const std::string& message, bool cancelStyle);
 };
 

@@ -8,6 +8,7 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
+#include "OVBasePackage/UI/Overlays/SavedFileText.h"
 #include "Services/StoreReview.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/DesktopClipboard.h"
@@ -363,7 +364,8 @@ void OVTranscriptionViewController::didPickDocuments(UIDocumentPickerViewControl
         present(alert, true);
         return;
     }
-    ov_showCompletionOverlay(*this, localized("Your File is Saved!"), "", completionDuration);
+    ov_showCompletionOverlay(*this, localized("Your File is Saved!"), savedFileText(urls.front()),
+                             completionDuration);
     askForRating();
 }
 
