@@ -132,8 +132,9 @@ bool OVFileUtilities::isImportCacheCopy(const URL& file) {
         return false;
     std::error_code code;
     const auto path = std::filesystem::canonical(file.path(), code);
-    const auto folder = code ? std::filesystem::path()
-                             : std::filesystem::canonical(Foundation::appFolder(Foundation::AppFolder::importCache), code);
+    const auto folder =
+        code ? std::filesystem::path()
+             : std::filesystem::canonical(Foundation::appFolder(Foundation::AppFolder::importCache), code);
     return !code && std::filesystem::is_regular_file(path, code) && path.parent_path() == folder;
 }
 
