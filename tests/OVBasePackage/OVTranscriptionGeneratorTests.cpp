@@ -436,6 +436,9 @@ TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedactedInEve
         {{200, R"({"data":{"text":"\u006b\u0065\u0079\u002D\u0031\u0032\u0033"}})"},
          R"(JSON:  {"data":{"text":"<redacted>"}})"},
         {{401, R"({"error":"k\u0065y-123 unknown"})"}, R"(JSON:  {"error":"<redacted> unknown"})"},
+        {{200, R"({"data":{"echo":"%6B%65%79%2d%31%32%33"}})"}, R"(JSON:  {"data":{"echo":"<redacted>"}})"},
+        {{401, "Unauthorized: KEY-123 (a2V5LTEyMw)"},
+         "Error:  The server answered with status 401. Reply: Unauthorized: <redacted> (<redacted>)"},
     };
     for (const auto& [reply, line] : cases) {
         SCOPED_TRACE(reply.body);
@@ -591,6 +594,8 @@ TEST_F(TranscriptionGeneratorTest, TheKeyNeverReachesTheUserAndServiceTextIsShor
          "Bearer <redacted> is not valid"},
         {"echoed in the text", R"({"data":{"status":"complete","text":"said key-123"}})", true,
          "said <redacted>"},
+        {"encoded in the error", R"({"data":{"status":"error","error":"token a2V5LTEyMw== or Key%2D123"}})",
+         false, "token <redacted> or <redacted>"},
         {"a long error", R"({"data":{"status":"error","error":")" + longError + "\"}}", false,
          "Failed for key <redacted>: " + std::string(300 - 30, 'x') + "…"},
     };
