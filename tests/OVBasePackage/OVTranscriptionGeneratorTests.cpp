@@ -6,6 +6,7 @@
 #include "Services/HTTPClient.h"
 #include "Services/LoopbackServer.h"
 #include "Services/MainQueuePump.h"
+#include "support/ScopedLocale.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -303,22 +304,41 @@ TEST_F(TranscriptionGeneratorTest, StatusRepliesWithoutAFinalStatePollAgain) {
     EXPECT_EQ(outcome->text, "Done.");
 }
 
+// The limit is read the same under every locale and the message says it as it was set.
 TEST_F(TranscriptionGeneratorTest, AJobThatStaysPendingEndsAtItsTimeLimit) {
-    setenv("VELMORA_TRANSCRIPTION_TIME_LIMIT", "2", 1);
-    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+    const struct {
+        const char* minutes;
+        const char* locale;
+        size_t seconds;
+        const char* said;
+    } cases[] = {
+        {"2", "C", 120, "2 minutes"},
+        {"0.5", "tr_TR.UTF-8", 30, "30 seconds"},
+        {"1.5", "de_DE.UTF-8", 90, "1.5 minutes"},
+    };
     server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"}});
     server.holdRequestsTo("/transcribe/status");
-    start();
-    handleNextReply();
-    // One status request every five seconds from the start for two minutes, and none at their end.
-    const size_t polls = 2 * 60 / size_t(OVTranscriptionGenerator::statusPollDelay);
-    EXPECT_EQ(handleStatusRepliesUntilTheEnd(0, polls + 2), polls);
-    ASSERT_TRUE(outcome);
-    EXPECT_FALSE(outcome->success);
-    EXPECT_EQ(outcome->message, "The transcription did not finish within 2 minutes. Please try again later.");
-    advance(60);
-    EXPECT_EQ(statusRequestsSoFar(), polls);
-    EXPECT_FALSE(generator->progressTimer);
+    size_t earlier = 0; // status requests of the cases before
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.minutes);
+        TestSupport::ScopedLocale running(item.locale);
+        setenv("VELMORA_TRANSCRIPTION_TIME_LIMIT", item.minutes, 1);
+        outcome.reset();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        start();
+        handleNextReply();
+        // One status request every five seconds from the start until the limit, and none at its end.
+        const size_t polls = item.seconds / size_t(OVTranscriptionGenerator::statusPollDelay);
+        EXPECT_EQ(handleStatusRepliesUntilTheEnd(earlier, polls + 2), polls);
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->success);
+        EXPECT_EQ(outcome->message, "The transcription did not finish within " + std::string(item.said) +
+                                        ". Please try again later.");
+        advance(60);
+        earlier += polls;
+        EXPECT_EQ(statusRequestsSoFar(), earlier);
+        EXPECT_FALSE(generator->progressTimer);
+    }
 }
 
 TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithAMessageAndWithoutPolling) {
