@@ -50,6 +50,7 @@ TEST(OVServerText, TheLoggedBodyHoldsTheKeyInNoEncoding) {
          "zK9/vQ+wLp3xT7mA~~"},
         {"QmVhcmVyIHpLOS92USt3THAzeFQ3bUF-IQ", "QmVhcmVyIH<redacted>IQ", "zK9/vQ+wLp3xT7mA~"},
         {"q=my+pass+phrase", "q=<redacted>", "my pass phrase"},
+        {"key zK9/vQ wLp3xT7mA as a form reads it", "key <redacted> as a form reads it"},
         {"zK9/vQ+wLp3x and eks5L3ZRK3dM are pieces", "zK9/vQ+wLp3x and eks5L3ZRK3dM are pieces"},
     };
     for (const auto& item : cases) {

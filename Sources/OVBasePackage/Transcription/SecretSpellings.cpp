@@ -70,7 +70,7 @@ SecretSpellings::SecretSpellings(std::string_view secret) {
         canStart_[static_cast<unsigned char>(lowerASCII(first))] |= form.anyCase;
         canStart_[static_cast<unsigned char>(upperASCII(first))] |= form.anyCase;
     }
-    for (const unsigned char escape : {'%', '+', '\\'}) {
+    for (const unsigned char escape : {'%', '+', ' ', '\\'}) {
         canStart_[escape] = true;
     }
 }
@@ -101,7 +101,8 @@ size_t SecretSpellings::matchLength(const Form& form, std::string_view text, siz
         }
         const char wanted = bytes[index];
         const char c = text[position];
-        if (same(c, wanted, form.anyCase) || (c == '+' && wanted == ' ')) {
+        // A form's "+" stands for a space, and a "+" decoded as a form's reads as one.
+        if (same(c, wanted, form.anyCase) || (c == '+' && wanted == ' ') || (c == ' ' && wanted == '+')) {
             ++position;
             ++index;
         } else if (const int byte = percentEncodedByte(text, position);

@@ -12,7 +12,8 @@ namespace OVBasePackage {
 // letter case, and its base64 and base64url encodings (of the secret, or of it in upper or lower
 // case), padded or not, alone or inside a longer encoded text, whichever of the three places in a
 // group of three bytes it starts at. Within each of these any character may be percent-encoded (hex
-// digits of either case, "+" for a space) or written as a JSON escape, in any mix.
+// digits of either case, "+" for a space, or a space where a "+" was decoded as a form's) or written
+// as a JSON escape, in any mix.
 //
 // An encoding shorter than minimumEncodedLength is not looked for: text that short is everywhere.
 class SecretSpellings {
