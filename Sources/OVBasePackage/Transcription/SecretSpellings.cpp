@@ -6,6 +6,8 @@
 #include "Foundation/HexDigits.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace OVBasePackage {
 
@@ -64,15 +66,21 @@ SecretSpellings::SecretSpellings(std::string_view secret) {
             addEncoded(encodedWithin(variant, shift));
         }
     }
-    for (const Form& form : forms_) {
+    // At most 1 + 3 × 5 × 2 forms, so one bit for each.
+    for (size_t index = 0; index < forms_.size(); ++index) {
+        const Form& form = forms_[index];
         const char first = form.bytes.front();
-        canStart_[static_cast<unsigned char>(first)] = true;
-        canStart_[static_cast<unsigned char>(lowerASCII(first))] |= form.anyCase;
-        canStart_[static_cast<unsigned char>(upperASCII(first))] |= form.anyCase;
+        const std::uint64_t bit = std::uint64_t(1) << index;
+        formsStartingWith_[static_cast<unsigned char>(first)] |= bit;
+        if (form.anyCase) {
+            formsStartingWith_[static_cast<unsigned char>(lowerASCII(first))] |= bit;
+            formsStartingWith_[static_cast<unsigned char>(upperASCII(first))] |= bit;
+        }
     }
-    for (const unsigned char escape : {'%', '+', ' ', '\\'}) {
-        canStart_[escape] = true;
-    }
+    // A space may spell a "+" and a "+" a space.
+    const std::uint64_t startingWithSpace = formsStartingWith_[' '];
+    formsStartingWith_[' '] |= formsStartingWith_['+'];
+    formsStartingWith_['+'] |= startingWithSpace;
 }
 
 void SecretSpellings::addEncoded(std::string encoded) {
@@ -105,11 +113,11 @@ size_t SecretSpellings::matchLength(const Form& form, std::string_view text, siz
         if (same(c, wanted, form.anyCase) || (c == '+' && wanted == ' ') || (c == ' ' && wanted == '+')) {
             ++position;
             ++index;
-        } else if (const int byte = percentEncodedByte(text, position);
+        } else if (const int byte = c == '%' ? percentEncodedByte(text, position) : -1;
                    byte >= 0 && same(char(byte), wanted, form.anyCase)) {
             position += 3;
             ++index;
-        } else if (const auto escape = jsonEscapeAt(text, position);
+        } else if (const auto escape = c == '\\' ? jsonEscapeAt(text, position) : std::nullopt;
                    escape && escape->character.size() <= bytes.size() - index &&
                    std::equal(escape->character.begin(), escape->character.end(), bytes.begin() + index,
                               [&](char a, char b) { return same(a, b, form.anyCase); })) {
@@ -123,12 +131,19 @@ size_t SecretSpellings::matchLength(const Form& form, std::string_view text, siz
 }
 
 size_t SecretSpellings::spellingAt(std::string_view text, size_t at) const {
-    if (at >= text.size() || !canStart_[static_cast<unsigned char>(text[at])]) {
+    if (at >= text.size()) {
         return 0;
     }
+    // The forms that the character at `at` may begin, as it stands or as the escape it starts spells it.
+    std::uint64_t candidates = formsStartingWith_[static_cast<unsigned char>(text[at])];
+    if (const int byte = text[at] == '%' ? percentEncodedByte(text, at) : -1; byte >= 0) {
+        candidates |= formsStartingWith_[byte];
+    } else if (const auto escape = text[at] == '\\' ? jsonEscapeAt(text, at) : std::nullopt) {
+        candidates |= formsStartingWith_[static_cast<unsigned char>(escape->character.front())];
+    }
     size_t longest = 0;
-    for (const Form& form : forms_) {
-        longest = std::max(longest, matchLength(form, text, at));
+    for (; candidates != 0; candidates &= candidates - 1) {
+        longest = std::max(longest, matchLength(forms_[std::countr_zero(candidates)], text, at));
     }
     return longest;
 }

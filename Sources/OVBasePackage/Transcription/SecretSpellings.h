@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ private:
     size_t matchLength(const Form& form, std::string_view text, size_t at) const;
 
     std::vector<Form> forms_;
-    std::array<bool, 256> canStart_{}; // the bytes that may begin a spelling
+    std::array<std::uint64_t, 256> formsStartingWith_{}; // for each byte, a bit for each form it may begin
 };
 
 } // namespace OVBasePackage
