@@ -1,6 +1,7 @@
 #include "Foundation/RuntimeSettings.h"
 
 #include "Foundation/AppFolders.h"
+#include "Foundation/DecimalNumber.h"
 #include "Foundation/Error.h"
 #include "Foundation/JSON.h"
 #include "Foundation/Log.h"
@@ -44,7 +45,13 @@ std::string fromSettingsFile(const std::string& key) {
         return {};
     }
     const auto found = json->find(key);
-    return found != json->end() && found->is_string() ? found->get<std::string>() : std::string();
+    if (found == json->end()) {
+        return {};
+    }
+    // A number written without quotes counts as the text that writes it.
+    return found->is_string()   ? found->get<std::string>()
+           : found->is_number() ? found->dump()
+                                : std::string();
 }
 
 } // namespace
@@ -63,10 +70,17 @@ std::string RuntimeSettings::profileId() {
 
 double RuntimeSettings::transcriptionTimeLimit() {
     const std::string text = *value("OVTRANSCRIPTION_TIME_LIMIT");
-    char* end = nullptr;
-    const double minutes = std::strtod(text.c_str(), &end);
-    const bool isNumber = !text.empty() && end == text.c_str() + text.size();
-    return 60 * (isNumber && std::isfinite(minutes) && minutes > 0 ? minutes : defaultTranscriptionMinutes);
+    const auto minutes = decimalNumber<double>(text);
+    if (minutes && *minutes > 0 && std::isfinite(60 * *minutes)) {
+        return 60 * *minutes;
+    }
+    if (!text.empty()) {
+        NSLog(
+            "RuntimeSettings > OVTRANSCRIPTION_TIME_LIMIT is not a positive number of minutes such as 0.5 or "
+            "90; the limit is " +
+            decimalText(defaultTranscriptionMinutes) + " minutes");
+    }
+    return 60 * defaultTranscriptionMinutes;
 }
 
 bool RuntimeSettings::isRuntimeSetting(const std::string& key) {

@@ -16,13 +16,14 @@ namespace Foundation {
 //   "OVTRANSCRIPTION_TIME_LIMIT"   VELMORA_TRANSCRIPTION_TIME_LIMIT
 //                                          the longest a transcription job may take, in minutes
 //
-// A missing setting reads as the empty text.
+// A missing setting reads as the empty text; a number in the settings file as the text that writes it.
 class RuntimeSettings {
 public:
     static std::string backendKey();
     static std::string backendURL();
     static std::string profileId();
-    // In seconds: the setting when it is a positive number of minutes, else defaultTranscriptionMinutes.
+    // In seconds: the setting when it is a positive number of minutes, written with a "." in every
+    // locale, else defaultTranscriptionMinutes (and a log line when the setting is not empty).
     static double transcriptionTimeLimit();
     // Long enough for an hour-long recording to be uploaded and transcribed.
     static constexpr double defaultTranscriptionMinutes = 120;

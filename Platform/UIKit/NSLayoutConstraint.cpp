@@ -2,6 +2,8 @@
 
 #include "UIKit/UIView.h"
 
+#include "Foundation/DecimalNumber.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -98,11 +100,9 @@ NSLayoutConstraint::constraintsWithVisualFormat(const std::string& format,
     const auto number = [&](const std::string& token) -> CGFloat {
         if (auto it = metrics.find(token); it != metrics.end())
             return it->second;
-        try {
-            return std::stod(token);
-        } catch (...) {
-            throw fail();
-        }
+        if (const auto value = Foundation::decimalNumber<double>(token))
+            return *value;
+        throw fail();
     };
 
     std::vector<ConstraintRef> out;

@@ -2,6 +2,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/RuntimeSettings.h"
 
+#include "support/ScopedLocale.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -119,23 +120,35 @@ TEST_F(BundleTest, InformationPropertyListButSecretsOnlyAtRunTime) {
     EXPECT_TRUE(Bundle(scratch / "none").infoDictionary().empty());
 }
 
-TEST_F(BundleTest, TheTranscriptionTimeLimitIsAPositiveNumberOfMinutesOrTwoHours) {
+// Read the same whatever locale the process runs under: under tr_TR or de_DE a C reader takes
+// "0.5" for a number that ends before its ".".
+TEST_F(BundleTest, TheTranscriptionTimeLimitIsAPositiveNumberOfMinutesInEveryLocaleOrTwoHours) {
     const double fallback = RuntimeSettings::defaultTranscriptionMinutes * 60;
     environment.set("VELMORA_TRANSCRIPTION_TIME_LIMIT", std::nullopt);
     EXPECT_EQ(RuntimeSettings::transcriptionTimeLimit(), fallback);
     EXPECT_GE(fallback, 2 * 3600.0) << "long enough for an hour-long recording";
     const std::vector<std::pair<const char*, double>> cases = {
-        {"90", 5400},        {"0.5", 30},       {"0", fallback},
-        {"-5", fallback},    {"ten", fallback}, {"10 minutes", fallback},
-        {"1e999", fallback}, {"nan", fallback},
+        {"90", 5400},        {"0.5", 30},         {"1e1", 600},      {"0", fallback},
+        {"-5", fallback},    {"ten", fallback},   {"0,5", fallback}, {"10 minutes", fallback},
+        {"1e999", fallback}, {"1e307", fallback}, {"nan", fallback},
     };
-    for (const auto& [text, seconds] : cases) {
-        environment.set("VELMORA_TRANSCRIPTION_TIME_LIMIT", text);
-        EXPECT_EQ(RuntimeSettings::transcriptionTimeLimit(), seconds) << text;
+    std::vector<std::string> log;
+    setLogSink([&](const std::string& line) { log.push_back(line); });
+    for (const char* locale : {"C", "tr_TR.UTF-8", "de_DE.UTF-8"}) {
+        TestSupport::ScopedLocale running(locale);
+        for (const auto& [text, seconds] : cases) {
+            log.clear();
+            environment.set("VELMORA_TRANSCRIPTION_TIME_LIMIT", text);
+            EXPECT_EQ(RuntimeSettings::transcriptionTimeLimit(), seconds) << text << " under " << locale;
+            EXPECT_EQ(log.size(), seconds == fallback ? 1u : 0u) << text << " under " << locale;
+        }
     }
+    setLogSink(nullptr);
     environment.set("VELMORA_TRANSCRIPTION_TIME_LIMIT", "");
     std::ofstream(RuntimeSettings::settingsFile()) << R"({"OVTRANSCRIPTION_TIME_LIMIT": "45"})";
     EXPECT_EQ(RuntimeSettings::transcriptionTimeLimit(), 2700);
+    std::ofstream(RuntimeSettings::settingsFile()) << R"({"OVTRANSCRIPTION_TIME_LIMIT": 0.5})";
+    EXPECT_EQ(RuntimeSettings::transcriptionTimeLimit(), 30) << "a number without quotes";
     EXPECT_NE(RuntimeSettings::whereToSet("OVPROFILE_ID").find("VELMORA_PROFILE_ID"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include "Services/HTTPClient.h"
 #include "Services/LoopbackServer.h"
 #include "Services/MainQueuePump.h"
+#include "support/ScopedLocale.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -303,22 +304,41 @@ TEST_F(TranscriptionGeneratorTest, StatusRepliesWithoutAFinalStatePollAgain) {
     EXPECT_EQ(outcome->text, "Done.");
 }
 
+// The limit is read the same under every locale and the message says it as it was set.
 TEST_F(TranscriptionGeneratorTest, AJobThatStaysPendingEndsAtItsTimeLimit) {
-    setenv("VELMORA_TRANSCRIPTION_TIME_LIMIT", "2", 1);
-    server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+    const struct {
+        const char* minutes;
+        const char* locale;
+        size_t seconds;
+        const char* said;
+    } cases[] = {
+        {"2", "C", 120, "2 minutes"},
+        {"0.5", "tr_TR.UTF-8", 30, "30 seconds"},
+        {"1.5", "de_DE.UTF-8", 90, "1.5 minutes"},
+    };
     server.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"}});
     server.holdRequestsTo("/transcribe/status");
-    start();
-    handleNextReply();
-    // One status request every five seconds from the start for two minutes, and none at their end.
-    const size_t polls = 2 * 60 / size_t(OVTranscriptionGenerator::statusPollDelay);
-    EXPECT_EQ(handleStatusRepliesUntilTheEnd(0, polls + 2), polls);
-    ASSERT_TRUE(outcome);
-    EXPECT_FALSE(outcome->success);
-    EXPECT_EQ(outcome->message, "The transcription did not finish within 2 minutes. Please try again later.");
-    advance(60);
-    EXPECT_EQ(statusRequestsSoFar(), polls);
-    EXPECT_FALSE(generator->progressTimer);
+    size_t earlier = 0; // status requests of the cases before
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.minutes);
+        TestSupport::ScopedLocale running(item.locale);
+        setenv("VELMORA_TRANSCRIPTION_TIME_LIMIT", item.minutes, 1);
+        outcome.reset();
+        server.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t1"}})"}});
+        start();
+        handleNextReply();
+        // One status request every five seconds from the start until the limit, and none at its end.
+        const size_t polls = item.seconds / size_t(OVTranscriptionGenerator::statusPollDelay);
+        EXPECT_EQ(handleStatusRepliesUntilTheEnd(earlier, polls + 2), polls);
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->success);
+        EXPECT_EQ(outcome->message, "The transcription did not finish within " + std::string(item.said) +
+                                        ". Please try again later.");
+        advance(60);
+        earlier += polls;
+        EXPECT_EQ(statusRequestsSoFar(), earlier);
+        EXPECT_FALSE(generator->progressTimer);
+    }
 }
 
 TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithAMessageAndWithoutPolling) {
@@ -436,6 +456,9 @@ TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedactedInEve
         {{200, R"({"data":{"text":"\u006b\u0065\u0079\u002D\u0031\u0032\u0033"}})"},
          R"(JSON:  {"data":{"text":"<redacted>"}})"},
         {{401, R"({"error":"k\u0065y-123 unknown"})"}, R"(JSON:  {"error":"<redacted> unknown"})"},
+        {{200, R"({"data":{"echo":"%6B%65%79%2d%31%32%33"}})"}, R"(JSON:  {"data":{"echo":"<redacted>"}})"},
+        {{401, "Unauthorized: KEY-123 (a2V5LTEyMw)"},
+         "Error:  The server answered with status 401. Reply: Unauthorized: <redacted> (<redacted>)"},
     };
     for (const auto& [reply, line] : cases) {
         SCOPED_TRACE(reply.body);
@@ -591,6 +614,8 @@ TEST_F(TranscriptionGeneratorTest, TheKeyNeverReachesTheUserAndServiceTextIsShor
          "Bearer <redacted> is not valid"},
         {"echoed in the text", R"({"data":{"status":"complete","text":"said key-123"}})", true,
          "said <redacted>"},
+        {"encoded in the error", R"({"data":{"status":"error","error":"token a2V5LTEyMw== or Key%2D123"}})",
+         false, "token <redacted> or <redacted>"},
         {"a long error", R"({"data":{"status":"error","error":")" + longError + "\"}}", false,
          "Failed for key <redacted>: " + std::string(300 - 30, 'x') + "…"},
     };

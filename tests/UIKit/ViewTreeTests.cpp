@@ -1,4 +1,5 @@
 #include "UIKitTesting.h"
+#include "support/ScopedLocale.h"
 
 #include "UIKit/UIButton.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
@@ -151,6 +152,24 @@ TEST_F(ViewTree, VisualFormatFillsEdgeToEdgeAndLowerPriorityGivesWay) {
     NSLayoutConstraint::deactivate(h);
     window->layoutIfNeeded();
     EXPECT_EQ(content->frame().size.width, 50) << "with the edges released the weaker width applies";
+}
+
+// A format's numbers read the same under every locale: "8.5" is not 8 where the decimal mark is ",".
+TEST_F(ViewTree, VisualFormatNumbersReadTheSameInEveryLocale) {
+    auto content = make<UIView>();
+    root->addSubview(content);
+    const std::map<std::string, UIView*> views{{"view", content.get()}};
+    for (const char* locale : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        TestSupport::ScopedLocale running(locale);
+        const auto constraints =
+            NSLayoutConstraint::constraintsWithVisualFormat("V:|-8.5-[view(20.25)]", views);
+        ASSERT_EQ(constraints.size(), 2u);
+        EXPECT_EQ(constraints[0]->constant(), 8.5) << locale;
+        EXPECT_EQ(constraints[1]->constant(), 20.25) << locale;
+        EXPECT_THROW(NSLayoutConstraint::constraintsWithVisualFormat("V:|-8,5-[view]", views),
+                     std::invalid_argument)
+            << locale;
+    }
 }
 
 TEST_F(ViewTree, ImageViewIntrinsicSizeAndContentModes) {

@@ -1,12 +1,13 @@
 // The transcription client's handling of a reply: an HTTP status and body become a JSON reply, then an
 // upload outcome and a status outcome, and the body a log line and a message. Whatever arrives, nothing
-// throws, every failure has a message, lengths stay bounded and the key never comes out.
+// throws, every failure has a message, lengths stay bounded and the key never comes out, in no spelling.
 //
 // Input: two bytes of status code (big-endian, taken modulo 600), one byte of key length (modulo 24)
 // and that many bytes of a second key for the text functions, then the body.
 
 #include "OVBasePackage/Transcription/OVServerText.h"
 #include "OVBasePackage/Transcription/OVTranscriptionReply.h"
+#include "OVBasePackage/Transcription/SecretSpellings.h"
 #include "Services/HTTPReply.h"
 
 #include <algorithm>
@@ -32,8 +33,9 @@ void require(bool condition, const char* what) {
     }
 }
 
+// Whether the text spells the secret in any way a reply can carry it.
 bool holds(std::string_view text, std::string_view secret) {
-    return !secret.empty() && text.find(secret) != std::string_view::npos;
+    return SecretSpellings(secret).occursIn(text);
 }
 
 void checkReplyReading(long statusCode, const std::string& body) {

@@ -4,6 +4,7 @@
 #include "OVBasePackage/Transcription/OVTranscriptionReply.h"
 
 #include "Foundation/Clock.h"
+#include "Foundation/DecimalNumber.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/RuntimeSettings.h"
@@ -44,10 +45,19 @@ std::optional<std::string> missingSettingsMessage(const std::string& address, co
     return message + ".";
 }
 
+// The time limit as it was set: in minutes, or in seconds when it is shorter than a minute, to at
+// most three decimals.
+std::string timeLimitText(double seconds) {
+    const bool inSeconds = seconds < 60;
+    const double amount = std::round((inSeconds ? seconds : seconds / 60) * 1000) / 1000;
+    const char* unit =
+        inSeconds ? (amount == 1 ? " second" : " seconds") : (amount == 1 ? " minute" : " minutes");
+    return Foundation::decimalText(amount) + unit;
+}
+
 std::string overdueMessage(double timeLimit) {
-    const long minutes = std::max(1L, std::lround(timeLimit / 60));
-    return "The transcription did not finish within " + std::to_string(minutes) +
-           (minutes == 1 ? " minute" : " minutes") + ". Please try again later.";
+    return "The transcription did not finish within " + timeLimitText(timeLimit) +
+           ". Please try again later.";
 }
 
 bool isLoopbackHost(const std::string& host) {

@@ -1,14 +1,12 @@
 #include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/Bundle.h"
+#include "Foundation/DecimalNumber.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
-
-#include <charconv>
-#include <cmath>
 
 using namespace UIKit;
 using Foundation::NSLocalizedString;
@@ -16,16 +14,7 @@ using Foundation::NSLocalizedString;
 namespace OVBasePackage {
 
 float typedFrequency(const std::string& text) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    // The reader takes a minus but no plus; a sign must be followed by the number itself.
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-    float value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last || !std::isfinite(value))
-        return 0;
-    return value;
+    return Foundation::decimalNumber<float>(text).value_or(0);
 }
 
 namespace {
