@@ -8,6 +8,7 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
@@ -176,7 +177,7 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
                     request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
                 std::shared_ptr<AVAudioFile> file;
                 if (request.type != ExportType::mp3 || mp3.encoder)
-                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.encoder);
+                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.feed);
                 // A WAV or M4A is finished once it is kept; a video's sound is only a step.
                 if (file && (request.type == ExportType::wav || request.type == ExportType::m4a))
                     file = keepRender(file, weakScreen);
@@ -217,7 +218,11 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
 
     const double renderDuration = engine.duration() + drawExtraRenderTime();
     const double totalFrames = std::max(1.0, std::trunc(format.sampleRate * renderDuration));
-    std::vector<std::shared_ptr<RenderStage>> stages{std::make_shared<RenderFileStage>(std::move(writer))};
+    std::shared_ptr<RenderStage> fileStage = std::make_shared<RenderFileStage>(std::move(writer));
+    if (configuration.audioFormat == OVExportAudioFormat::m4a)
+        fileStage = std::make_shared<EncoderHeadroomStage>(std::move(fileStage), format.sampleRate,
+                                                           aacEncoderCeiling(format.channelCount));
+    std::vector<std::shared_ptr<RenderStage>> stages{std::move(fileStage)};
     if (follower)
         stages.push_back(follower);
     // The overlay follows the blocks that have been through every stage, the slowest's pace.
