@@ -98,6 +98,26 @@ TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
     EXPECT_GT(value(stats("remix 1,2i"), "RMS lev dB"), -40) << "stereo, not two copies of one channel";
 }
 
+// The export bench's driver writes the file it is told to and nothing into the user's Documents.
+TEST(EndToEnd, TheExportDriverWritesItsOutputArgumentAndLeavesDocumentsAlone) {
+    const auto driver = buildFolder() / "bench/export-driver";
+    if (!fs::exists(driver))
+        GTEST_SKIP() << "the benchmarks are not built";
+    TestSupport::ScratchFolder scratch; // HOME and the XDG folders inside it
+    const auto song = scratch / "Song.wav";
+    ASSERT_TRUE(makeSong(song, 2));
+    fs::create_directories(scratch / "out");
+    for (const std::string format : {"mp3", "m4a"}) {
+        SCOPED_TRACE(format);
+        const auto output = scratch / ("out/exported." + format);
+        const auto run = runCommand(shellQuoted(driver) + " " + shellQuoted(song) + " " + format + " " +
+                                    shellQuoted(output) + " 2>&1");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(TestSupport::ffprobeValue(output, "stream=codec_name"), format == "mp3" ? "mp3" : "aac");
+    }
+    EXPECT_TRUE(fs::is_empty(scratch / "home/Documents"));
+}
+
 TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineTakesOneForwardedAndSecondStartsSayWhatItDeclines) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "End To End.wav";
