@@ -14,6 +14,7 @@
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/Export/KeptExport.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/RenderEnding.h"
 #include "Velmora_Pro/Export/RenderFileStage.h"
 #include "Velmora_Pro/Export/VideoExport.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
@@ -216,7 +217,9 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
     const AVAudioFormat format = writer->processingFormat();
     NSLog("Start render for file: " + std::to_string(double(writer->length()) / format.sampleRate));
 
-    const double renderDuration = engine.duration() + drawExtraRenderTime();
+    const RenderLength length =
+        renderLength(engine.duration(), drawExtraRenderTime(), engine.effectTailTime());
+    const double renderDuration = length.rendered;
     const double totalFrames = std::max(1.0, std::trunc(format.sampleRate * renderDuration));
     std::shared_ptr<RenderStage> fileStage = std::make_shared<RenderFileStage>(std::move(writer));
     if (configuration.audioFormat == OVExportAudioFormat::m4a)
@@ -237,9 +240,10 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
         if (!(follower && failure && failure->stage == 1))
             postFailureAlert(screen, message);
     };
+    EndingRenderFile ending(*output, length);
     try {
         engine.renderToFile(
-            *output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
+            ending, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
             [](double) {
                 if (ExportWork::isCancelled())
                     throw std::runtime_error("The export was stopped: the application is quitting.");
@@ -251,7 +255,7 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
         return nullptr;
     }
     NSLog("Render complete");
-    const bool finished = output->close(&error);
+    const bool finished = ending.close(&error) && output->close(&error);
     engine.stop();
     if (!finished) {
         reportFailure(error.message);
