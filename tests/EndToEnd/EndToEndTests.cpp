@@ -346,6 +346,22 @@ TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne
     ASSERT_TRUE(fs::is_regular_file(exported("effects")));
     EXPECT_LT(tailLevel(exported("dry")), -70);
     EXPECT_GT(tailLevel(exported("effects")), -45);
+
+    // The custom reverb's ten seconds of decay and the echoes have died away before the export
+    // ends, and it ends on nothing: its last 20 ms and its last frame, decoded.
+    const auto decoded = scratch / "effects.wav";
+    ASSERT_EQ(runCommand("ffmpeg -v error -y -i " + shellQuoted(exported("effects")) + " -c:a pcm_f32le " +
+                         shellQuoted(decoded))
+                  .status,
+              0);
+    const auto atEnd = [&](const std::string& span, const std::string& name) {
+        const auto stats =
+            runCommand("sox " + shellQuoted(decoded) + " -n trim " + span + " stats 2>&1").output;
+        const auto at = stats.find(name);
+        return at == std::string::npos ? 0.0 : std::strtod(stats.c_str() + at + name.size(), nullptr);
+    };
+    EXPECT_LT(atEnd("-0.02", "RMS lev dB"), -60);
+    EXPECT_LT(atEnd("-1s", "Pk lev dB"), -60);
 }
 
 } // namespace
