@@ -16,6 +16,8 @@ public:
     }
     void setWetDryMix(float share) { reverb_.setDryWetMix(share); }
     float wetDryMix() const { return reverb_.dryWetMix(); }
+    // Seconds after the input stops until the preset's tail has fallen 60 dB.
+    double tailTime() const { return reverb_.tailTime(); }
 
 protected:
     void prepare(const RenderSetup& setup) override {

@@ -96,6 +96,8 @@ public:
     float feedback() const { return delay_.feedback(); }
     void setLowPassCutoff(float hertz) { delay_.setLowPassCutoff(hertz); }
     float lowPassCutoff() const { return delay_.lowPassCutoff(); }
+    // Seconds after the input stops until the echoes have fallen 60 dB.
+    double tailTime() const { return delay_.tailTime(); }
 
 protected:
     void prepare(const RenderSetup& setup) override { delay_.prepare(setup.sampleRate, setup.maximumFrames); }
@@ -143,6 +145,8 @@ public:
     float cutoffFrequency() const { return reverb_.cutoffFrequency(); }
     void setBalance(float share) { reverb_.setBalance(share); }
     float balance() const { return reverb_.balance(); }
+    // Seconds after the input stops until the tail has fallen 60 dB.
+    double tailTime() const { return reverb_.tailTime(); }
 
 protected:
     void prepare(const RenderSetup& setup) override {

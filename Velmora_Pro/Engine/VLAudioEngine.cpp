@@ -390,6 +390,25 @@ void VLAudioEngine::restoreEffects() {
         startDelay(delayDryWetMix, delayLowPassCutOff, delayFeedback, delayTime);
 }
 
+double VLAudioEngine::effectTailTime() const {
+    double tail = 0;
+    if (reverbMode == ReverbMode::custom && reverb) {
+        tail += reverb->tailTime();
+    } else if (reverbMode == ReverbMode::preset) {
+        // A preset runs on one of the three reverbs; the two-decay one when neither other is on.
+        if (reverbSimple && reverbSimple->isStarted())
+            tail += reverbSimple->tailTime();
+        else if (reverbCostello && reverbCostello->isStarted())
+            tail += reverbCostello->tailTime();
+        else if (reverb)
+            tail += reverb->tailTime();
+    }
+    // The delay follows the reverb: its echoes repeat the reverb's tail.
+    if (delayMode == DelayMode::custom && delay && delay->isStarted())
+        tail += delay->tailTime();
+    return tail;
+}
+
 void VLAudioEngine::stop() {
     playbackTime = 0;
     if (player)

@@ -79,6 +79,10 @@ public:
     // Blocks until every queued activation has run or been skipped.
     void waitForFilterActivations();
 
+    // Seconds the reverb and the delay that are on ring for after the music stops, until their
+    // tails have fallen 60 dB; 0 for a dry chain.
+    double effectTailTime() const;
+
     void construct() override;
     void setupAudioSession() override;
     void renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,

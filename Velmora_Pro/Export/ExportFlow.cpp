@@ -8,11 +8,13 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/Export/KeptExport.h"
 #include "Velmora_Pro/Export/Mp3Encoding.h"
+#include "Velmora_Pro/Export/RenderEnding.h"
 #include "Velmora_Pro/Export/RenderFileStage.h"
 #include "Velmora_Pro/Export/VideoExport.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
@@ -180,7 +182,7 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
                     request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
                 std::shared_ptr<AVAudioFile> file;
                 if (request.type != ExportType::mp3 || mp3.encoder)
-                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.encoder);
+                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.feed);
                 // A WAV or M4A is finished once it is kept; a video's sound is only a step.
                 if (file && (request.type == ExportType::wav || request.type == ExportType::m4a))
                     file = keepRender(file, weakScreen);
@@ -219,9 +221,15 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
     const AVAudioFormat format = writer->processingFormat();
     NSLog("Start render for file: " + std::to_string(double(writer->length()) / format.sampleRate));
 
-    const double renderDuration = engine.duration() + drawExtraRenderTime();
+    const RenderLength length =
+        renderLength(engine.duration(), drawExtraRenderTime(), engine.effectTailTime());
+    const double renderDuration = length.rendered;
     const double totalFrames = std::max(1.0, std::trunc(format.sampleRate * renderDuration));
-    std::vector<std::shared_ptr<RenderStage>> stages{std::make_shared<RenderFileStage>(std::move(writer))};
+    std::shared_ptr<RenderStage> fileStage = std::make_shared<RenderFileStage>(std::move(writer));
+    if (configuration.audioFormat == OVExportAudioFormat::m4a)
+        fileStage = std::make_shared<EncoderHeadroomStage>(std::move(fileStage), format.sampleRate,
+                                                           aacEncoderCeiling(format.channelCount));
+    std::vector<std::shared_ptr<RenderStage>> stages{std::move(fileStage)};
     if (follower)
         stages.push_back(follower);
     // The overlay follows the blocks that have been through every stage, the slowest's pace.
@@ -236,9 +244,10 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
         if (!(follower && failure && failure->stage == 1))
             postFailureAlert(screen, message);
     };
+    EndingRenderFile ending(*output, length);
     try {
         engine.renderToFile(
-            *output, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
+            ending, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
             [](double) {
                 if (ExportWork::isCancelled())
                     throw std::runtime_error("The export was stopped: the application is quitting.");
@@ -250,7 +259,7 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
         return nullptr;
     }
     NSLog("Render complete");
-    const bool finished = output->close(&error);
+    const bool finished = ending.close(&error) && output->close(&error);
     engine.stop();
     if (!finished) {
         reportFailure(error.message);

@@ -29,8 +29,9 @@ void startExport(MainViewController& screen, const ExportRequest& request);
 
 // Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
 // render opened for reading, or nothing after posting the failure's alert to `screen`. The render
-// file is written, and encoded, beside the render; `follower`, when given, takes every block too
-// (an encoder), and a failure of either stops both and leaves neither file. A follower's own
+// file is written, and encoded, beside the render (an M4A's encoder fed under the headroom AAC
+// needs); `follower`, when given, takes every block too (an encoder with its own headroom), and a
+// failure of either stops both and leaves neither file. A follower's own
 // failure is not posted: the caller reports it. The ducked pre-gain is restored on every way out.
 // Runs on a background queue.
 std::shared_ptr<AVFoundation::AVAudioFile>

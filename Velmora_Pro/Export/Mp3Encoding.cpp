@@ -3,6 +3,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Export/MP3StreamWriter.h"
+#include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/KeptExport.h"
@@ -73,9 +74,17 @@ Mp3Export Mp3Export::prepare(const ExportRequest& request, const std::optional<F
     const auto result = ExportFiles::mp3Result(render);
     if (!result)
         return {};
-    const Mp3EncodingJob job{ExportFiles::mp3OutputIntermediate(), *result, request.sampleRate,
-                             request.channels, bitRate(request.mp3Type)};
-    return {job, Mp3EncodingStage::start(job)};
+    return start({ExportFiles::mp3OutputIntermediate(), *result, request.sampleRate, request.channels,
+                  bitRate(request.mp3Type)});
+}
+
+Mp3Export Mp3Export::start(const Mp3EncodingJob& job) {
+    auto encoder = Mp3EncodingStage::start(job);
+    if (!encoder)
+        return {job};
+    auto feed =
+        std::make_shared<EncoderHeadroomStage>(encoder, job.sampleRate, mp3EncoderCeiling(job.bitRate));
+    return {job, std::move(encoder), std::move(feed)};
 }
 
 Mp3Saving saveMp3(const Mp3EncodingJob& job) {

@@ -62,13 +62,17 @@ private:
 };
 
 // An MP3 export's encoding, set up before its render: the job (none when Documents cannot be
-// had) and the encoder that follows the render (none when it could not start).
+// had), the encoder (none when it could not start) and what follows the render: the encoder behind
+// the headroom its bit rate needs.
 struct Mp3Export {
     std::optional<Mp3EncodingJob> job;
     std::shared_ptr<Mp3EncodingStage> encoder;
+    std::shared_ptr<RenderStage> feed;
 
     // For the render of `source` that `request` asks for.
     static Mp3Export prepare(const ExportRequest& request, const std::optional<Foundation::URL>& source);
+    // For `job` as it stands.
+    static Mp3Export start(const Mp3EncodingJob& job);
 };
 
 // Keeps the finished encoding in Documents under the job's result name or a free variant of it;

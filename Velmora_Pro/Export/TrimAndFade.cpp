@@ -6,6 +6,7 @@
 #include "AVFoundation/AVFileTypes.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "Velmora_Pro/Export/RenderEnding.h"
 
 #include <cmath>
 
@@ -61,11 +62,16 @@ void trimAndFade(const Foundation::URL& input, const Foundation::URL& output, bo
         return deliver(std::move(completion), false, std::nullopt, std::nullopt);
     session->setOutputURL(output);
 
+    auto parameters = AVMutableAudioMixInputParameters::audioMixInputParameters();
+    const auto tracks = composition->tracksWithMediaType(AVMediaType::audio);
+    if (!tracks.empty())
+        parameters->trackID = tracks.front()->trackID();
+    // A span that does not fade out still ends on nothing, over its last milliseconds, from the
+    // level a fade-in has reached there.
+    const double endStart = duration - endFadeTime;
+    const bool endsWithShortFade = !fadeOut && endStart > 0;
+    double endFrom = 1.0;
     if (fadeIn || fadeOut) {
-        auto parameters = AVMutableAudioMixInputParameters::audioMixInputParameters();
-        const auto tracks = composition->tracksWithMediaType(AVMediaType::audio);
-        if (!tracks.empty())
-            parameters->trackID = tracks.front()->trackID();
         NSLog("Duration: " + seconds(length));
         NSLog("Start: " + seconds(start));
         const double fade = fadeLength(fadeIn, fadeOut, duration);
@@ -73,7 +79,14 @@ void trimAndFade(const Foundation::URL& input, const Foundation::URL& output, bo
             const CMTime fadeTime = CMTime::fromSeconds(fade, timescale);
             if (fadeIn) {
                 const CMTimeRange range = CMTimeRange::make(CMTime::zero(), fadeTime);
-                parameters->setVolumeRamp(0.0f, 1.0f, range);
+                if (endsWithShortFade && fade > endStart) {
+                    endFrom = endStart / fade;
+                    parameters->setVolumeRamp(
+                        0.0f, float(endFrom),
+                        CMTimeRange::make(CMTime::zero(), CMTime::fromSeconds(endStart, timescale)));
+                } else {
+                    parameters->setVolumeRamp(0.0f, 1.0f, range);
+                }
                 NSLog("FadeIn: " + seconds(range.start) + " " + seconds(range.end()));
             }
             if (fadeOut) {
@@ -83,10 +96,14 @@ void trimAndFade(const Foundation::URL& input, const Foundation::URL& output, bo
                 NSLog("FadeOut: " + seconds(range.start) + " " + seconds(range.end()));
             }
         }
-        auto mix = AVMutableAudioMix::audioMix();
-        mix->inputParameters = {parameters};
-        session->setAudioMix(mix);
     }
+    if (endsWithShortFade)
+        parameters->setVolumeRamp(float(endFrom), 0.0f,
+                                  CMTimeRange::make(CMTime::fromSeconds(endStart, timescale),
+                                                    CMTime::fromSeconds(endFadeTime, timescale)));
+    auto mix = AVMutableAudioMix::audioMix();
+    mix->inputParameters = {parameters};
+    session->setAudioMix(mix);
     session->setOutputFileType(AVFileTypeAppleM4A);
     session->setShouldOptimizeForNetworkUse(true);
     session->exportAsynchronously([session, output, completion = std::move(completion)]() mutable {

@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-// Cutting the chosen span out of a render into an M4A, with one-second fades in and out.
+// Cutting the chosen span out of a render into an M4A, with one-second fades in and out; a span
+// that does not fade out still ends with the short fade every export ends with.
 namespace VelmoraPro {
 
 // The length of each fade over a span of `duration` seconds: 1 s; with both fades on a span of at

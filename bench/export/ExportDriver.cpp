@@ -1,5 +1,6 @@
 // export-driver IN.wav mp3|m4a OUT: loads IN into the mastering engine with a preset applied and
-// runs the export's render and its encoding side by side, headless, leaving the finished file at OUT.
+// runs the export's render and its encoding side by side, headless, leaving the finished file at OUT
+// and nothing in the user's Documents.
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/NullDevice.h"
 #include "Foundation/FileManager.h"
@@ -41,20 +42,19 @@ int main(int argc, char** argv) {
                                 WAVType::standard,
                                 2,
                                 {}};
-    // The MP3's encoder follows the render, as in the application.
-    const Mp3Export mp3 = isMp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
+    // The MP3's encoder follows the render, as in the application, into its staging file.
+    const Mp3Export mp3 =
+        isMp3 ? Mp3Export::start({ExportFiles::mp3OutputIntermediate(), output, request.sampleRate,
+                                  request.channels, bitRate(request.mp3Type)})
+              : Mp3Export{};
     if (isMp3 && !mp3.encoder)
         return 1;
-    const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {}, mp3.encoder);
+    const auto render = renderExport(ExportFiles::configuration(request), *engine, source, {}, mp3.feed);
     if (!render)
         return 1;
     auto& files = Foundation::FileManager::defaultManager();
     if (files.fileExists(output.path()))
         files.removeItem(output);
-    if (isMp3) {
-        Mp3EncodingJob job = *mp3.job;
-        job.result = output;
-        return saveMp3(job).outcome == Mp3EncodingOutcome::saved ? 0 : 1;
-    }
-    return files.moveItem(render->url(), output) ? 0 : 1;
+    const Foundation::URL finished = isMp3 ? mp3.job->outputIntermediate : render->url();
+    return files.moveItem(finished, output) ? 0 : 1;
 }

@@ -75,7 +75,7 @@ TEST(LimiterDSPTests, OutputNeverExceedsFullScaleOnNastyInputs) {
         Stereo signal = c.make();
         run(limiter, signal, 333);
         EXPECT_LE(peak(signal), 1.0) << c.name;
-        EXPECT_LE(peak(signal), LookAheadLimiter::ceiling * (1 + 1e-6)) << c.name;
+        EXPECT_LE(peak(signal), LookAheadLimiter::defaultCeiling * (1 + 1e-6)) << c.name;
         // A band-limited signal stays below full scale between the samples as well.
         // Once past its abrupt (broadband) onset, a band-limited signal stays below full scale
         // between the samples as well.
@@ -124,7 +124,7 @@ TEST(LimiterDSPTests, GainReductionRecoversWithTheDecayTime) {
         // The loud stretch is held at its ceiling once the dip at its onset (the step reads a little
         // higher between the samples) has recovered.
         const uint32_t latency = limiter.latencyFrames();
-        EXPECT_NEAR(gains[loud + latency - 2000], LookAheadLimiter::ceiling / 4.0, 1e-4);
+        EXPECT_NEAR(gains[loud + latency - 2000], LookAheadLimiter::defaultCeiling / 4.0, 1e-4);
         // After the hold and the linear ramp of the attack length, the reduction falls exponentially.
         const size_t recoveryStart = loud + latency + uint32_t(0.012 * rate) + 16;
         const auto reductionAfter = [&](double seconds) {

@@ -202,3 +202,59 @@ TEST(ReverbDSPTests, ParametersClampToTheirRanges) {
     room.setVoicing(13);
     EXPECT_EQ(room.currentVoicing(), 12);
 }
+
+// Each effect's tail time is when its impulse response has fallen 60 dB below its loudest: never
+// before the tail is gone, and within a few times of it.
+TEST(ReverbDSPTests, TailTimesCoverTheFallOfSixtyDecibels) {
+    struct Case {
+        const char* name;
+        double tailTime;
+        std::vector<float> response;
+    };
+    const auto last = [](const std::vector<float>& response) {
+        float loudest = 0;
+        for (float sample : response)
+            loudest = std::max(loudest, std::abs(sample));
+        for (size_t i = response.size(); i-- > 0;)
+            if (std::abs(response[i]) >= 1e-3f * loudest)
+                return (i + 1) / rate;
+        return 0.0;
+    };
+    std::vector<Case> cases;
+    {
+        FeedbackDelay delay;
+        delay.setTime(0.05f);
+        delay.setFeedback(0.7f);
+        delay.setDryWetMix(100);
+        delay.prepare(rate, 512);
+        cases.push_back({"delay", delay.tailTime(), impulseResponse(delay, 3)});
+    }
+    {
+        FeedbackReverb reverb;
+        reverb.setFeedback(0.8f);
+        reverb.setCutoffFrequency(20000);
+        reverb.prepare(rate, 512);
+        cases.push_back({"feedback network", reverb.tailTime(), impulseResponse(reverb, 6)});
+    }
+    {
+        RoomReverb reverb;
+        reverb.setVoicing(8); // cathedral
+        reverb.setDryWetMix(1);
+        reverb.prepare(rate, 512);
+        cases.push_back({"room", reverb.tailTime(), impulseResponse(reverb, 8)});
+    }
+    {
+        TwoDecayReverb reverb;
+        reverb.setParameter(TwoDecayReverb::decayTimeAt0Hz, 1.5f);
+        reverb.setParameter(TwoDecayReverb::decayTimeAtNyquist, 0.5f);
+        reverb.prepare(rate, 512);
+        cases.push_back({"two decays",
+                         TwoDecayReverb::tailTime(reverb.parameter(TwoDecayReverb::maxDelayTime), 1.5, 0.5),
+                         impulseResponse(reverb, 4)});
+    }
+    for (const Case& c : cases) {
+        const double gone = last(c.response);
+        EXPECT_LE(gone, c.tailTime) << c.name;
+        EXPECT_GE(gone, 0.4 * c.tailTime) << c.name;
+    }
+}

@@ -98,6 +98,26 @@ TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
     EXPECT_GT(value(stats("remix 1,2i"), "RMS lev dB"), -40) << "stereo, not two copies of one channel";
 }
 
+// The export bench's driver writes the file it is told to and nothing into the user's Documents.
+TEST(EndToEnd, TheExportDriverWritesItsOutputArgumentAndLeavesDocumentsAlone) {
+    const auto driver = buildFolder() / "bench/export-driver";
+    if (!fs::exists(driver))
+        GTEST_SKIP() << "the benchmarks are not built";
+    TestSupport::ScratchFolder scratch; // HOME and the XDG folders inside it
+    const auto song = scratch / "Song.wav";
+    ASSERT_TRUE(makeSong(song, 2));
+    fs::create_directories(scratch / "out");
+    for (const std::string format : {"mp3", "m4a"}) {
+        SCOPED_TRACE(format);
+        const auto output = scratch / ("out/exported." + format);
+        const auto run = runCommand(shellQuoted(driver) + " " + shellQuoted(song) + " " + format + " " +
+                                    shellQuoted(output) + " 2>&1");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(TestSupport::ffprobeValue(output, "stream=codec_name"), format == "mp3" ? "mp3" : "aac");
+    }
+    EXPECT_TRUE(fs::is_empty(scratch / "home/Documents"));
+}
+
 TEST(EndToEnd, ApplicationPlaysAFileGivenOnItsCommandLineTakesOneForwardedAndSecondStartsSayWhatItDeclines) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "End To End.wav";
@@ -360,6 +380,22 @@ TEST(EndToEnd, EachEffectEditorOpenedFromItsButtonChangesTheExportAgainstADryOne
     ASSERT_TRUE(fs::is_regular_file(exported("effects")));
     EXPECT_LT(tailLevel(exported("dry")), -70);
     EXPECT_GT(tailLevel(exported("effects")), -45);
+
+    // The custom reverb's ten seconds of decay and the echoes have died away before the export
+    // ends, and it ends on nothing: its last 20 ms and its last frame, decoded.
+    const auto decoded = scratch / "effects.wav";
+    ASSERT_EQ(runCommand("ffmpeg -v error -y -i " + shellQuoted(exported("effects")) + " -c:a pcm_f32le " +
+                         shellQuoted(decoded))
+                  .status,
+              0);
+    const auto atEnd = [&](const std::string& span, const std::string& name) {
+        const auto stats =
+            runCommand("sox " + shellQuoted(decoded) + " -n trim " + span + " stats 2>&1").output;
+        const auto at = stats.find(name);
+        return at == std::string::npos ? 0.0 : std::strtod(stats.c_str() + at + name.size(), nullptr);
+    };
+    EXPECT_LT(atEnd("-0.02", "RMS lev dB"), -60);
+    EXPECT_LT(atEnd("-1s", "Pk lev dB"), -60);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
 #include "Velmora_Pro/Export/OskelExport.h"
+#include "Velmora_Pro/Export/RenderEnding.h"
 #include "Velmora_Pro/Export/TrimAndFade.h"
 #include "Velmora_Pro/Export/VideoExport.h"
 #include "support/SchemeHandler.h"
@@ -150,6 +151,9 @@ TEST(TrimAndFade, TheSpanIsCutExactlyAndFadedLinearly) {
                 g = t / fade;
             if (c.out && t > c.duration - fade)
                 g = std::min(g, (c.duration - t) / fade);
+            // Without a fade-out the span still ends on nothing, over its last milliseconds.
+            if (!c.out && t > c.duration - endFadeTime)
+                g = std::min(g, (c.duration - t) / endFadeTime);
             return std::clamp(g, 0.0, 1.0);
         };
         const auto levels = windowLevels(output);

@@ -213,6 +213,9 @@ bool AACStreamEncoder::open(MovieMuxer& muxer, int sampleRate, int channels, int
     encoder_->profile = FF_PROFILE_AAC_LOW;
     encoder_->time_base = AVRational{1, sampleRate};
     encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // No band is replaced by noise of its level on decoding: the decoded waveform follows the
+    // master's, so its peaks stay where the export's headroom put them.
+    av_opt_set_int(encoder_->priv_data, "aac_pns", 0, 0);
     const int status = avcodec_open2(encoder_, codec, nullptr);
     if (status < 0)
         return encoderFailure(error, "The AAC encoder refuses the audio format", status);

@@ -1,6 +1,7 @@
 #include "AudioGraph/DSP/FeedbackDelay.h"
 
 #include "AudioGraph/DSP/StereoVector.h"
+#include "AudioGraph/DSP/TailTime.h"
 
 #include <algorithm>
 #include <bit>
@@ -38,6 +39,11 @@ void FeedbackDelay::prepare(double sampleRate, uint32_t maximumFrames) {
     mask_ = size - 1;
     glide_ = 1.0 - std::exp(-1.0 / (glideSeconds * sampleRate));
     reset();
+}
+
+double FeedbackDelay::tailTime() const {
+    // A time of 0 still echoes a frame later; a millisecond stands for it at any rate.
+    return loopTailTime(std::max(double(time()), 0.001), double(feedback()) * maximumLoopGain);
 }
 
 void FeedbackDelay::reset() {

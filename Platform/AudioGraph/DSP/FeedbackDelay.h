@@ -31,6 +31,9 @@ public:
     void process(float* left, float* right, uint32_t frames);
     void reset();
 
+    // Seconds after the input stops until the echoes have fallen 60 dB, at the time and feedback now.
+    double tailTime() const;
+
 private:
     std::atomic<float> time_{1.0f};
     std::atomic<float> feedback_{0.5f};

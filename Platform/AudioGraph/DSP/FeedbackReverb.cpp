@@ -1,5 +1,7 @@
 #include "AudioGraph/DSP/FeedbackReverb.h"
 
+#include "AudioGraph/DSP/TailTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -37,6 +39,12 @@ void FeedbackReverb::prepare(double sampleRate, uint32_t maximumFrames) {
     wetLeft_.assign(maximumFrames, 0.0f);
     wetRight_.assign(maximumFrames, 0.0f);
     appliedFeedback_ = appliedCutoff_ = -1;
+}
+
+double FeedbackReverb::tailTime() const {
+    // The mixing keeps the level, so the tail falls by the pass gain once per pass of its longest line.
+    const uint32_t longest = *std::max_element(std::begin(lengthsAt44k), std::end(lengthsAt44k));
+    return loopTailTime(longest / 44100.0, double(feedback()) * maximumPassGain);
 }
 
 void FeedbackReverb::reset() {

@@ -25,6 +25,9 @@ public:
     void process(float* left, float* right, uint32_t frames);
     void reset();
 
+    // Seconds after the input stops until the tail has fallen 60 dB, at the feedback now.
+    double tailTime() const;
+
 private:
     void configure(float feedback, float cutoff);
 

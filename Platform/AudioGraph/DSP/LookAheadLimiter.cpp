@@ -78,7 +78,7 @@ void LookAheadLimiter::prepare(double sampleRate, uint32_t) {
         quarterDifferenceTaps_[j] = splat(quarter - mirrored);
         halfTaps_[j] = splat(taps[1][j]);
     }
-    quietLevel_ = ceiling / largestGain;
+    quietLevel_ = ceiling_ / largestGain;
     reset();
 }
 
@@ -181,7 +181,7 @@ void LookAheadLimiter::detect(const float* left, const float* right, uint32_t fr
     loudFramesInWindow_ = loud;
 
     // The gains that bring the peaks down to the ceiling, two frames to a division.
-    const double2 top = splat(ceiling);
+    const double2 top = splat(ceiling_);
     k = frame_;
     uint32_t i = 0;
     for (; i + 1 < frames; i += 2, k += 2) {
@@ -191,7 +191,7 @@ void LookAheadLimiter::detect(const float* left, const float* right, uint32_t fr
         required_[uint32_t(k + 1) & mask] = float(reduction[1]);
     }
     if (i < frames)
-        required_[uint32_t(k) & mask] = peaks_[i] > ceiling ? float(ceiling / peaks_[i]) : 1.0f;
+        required_[uint32_t(k) & mask] = peaks_[i] > ceiling_ ? float(ceiling_ / peaks_[i]) : 1.0f;
 }
 
 void LookAheadLimiter::followGain(uint32_t frames, double release) {

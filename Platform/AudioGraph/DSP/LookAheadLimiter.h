@@ -8,7 +8,8 @@
 
 namespace AudioGraph::DSP {
 
-// A look-ahead peak limiter that holds full scale. The gain is linked across the channels.
+// A look-ahead peak limiter that holds a ceiling below full scale. The gain is linked across the
+// channels.
 //
 // The detector estimates the peak between samples as well (four times oversampled), so the
 // reconstructed output stays near the ceiling too. The required gain is held over the attack time,
@@ -21,10 +22,15 @@ namespace AudioGraph::DSP {
 // (default 0).
 class LookAheadLimiter {
 public:
-    // Every output sample stays at or below this level. The margin below full scale covers what the
-    // four-times oversampled detector misses of the peaks between samples near Nyquist.
-    static constexpr float ceiling = 0.9441f; // −0.5 dBFS
+    // The ceiling of the mastering chain. The margin below full scale covers what the four-times
+    // oversampled detector misses of the peaks between samples near Nyquist.
+    static constexpr float defaultCeiling = 0.9441f; // −0.5 dBFS
     static constexpr double maximumAttack = 0.03;
+
+    // Every output sample, and every peak between samples the detector sees, stays at or below
+    // `ceiling` (a linear level in 0…1).
+    explicit LookAheadLimiter(float ceiling = defaultCeiling) : ceiling_(ceiling) {}
+    float ceiling() const { return ceiling_; }
 
     void setAttackTime(float seconds);
     void setDecayTime(float seconds);
@@ -56,6 +62,7 @@ private:
 
     static constexpr uint32_t maximumStepFrames = 256;
 
+    float ceiling_;
     std::atomic<float> attack_{0.012f};
     std::atomic<float> decay_{0.024f};
     std::atomic<float> preGain_{0.0f};

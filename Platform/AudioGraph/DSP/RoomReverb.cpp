@@ -54,6 +54,11 @@ void RoomReverb::prepare(double sampleRate, uint32_t maximumFrames) {
     reset();
 }
 
+double RoomReverb::tailTime() const {
+    const Voicing& v = voicing(currentVoicing());
+    return v.preDelay + v.longestDelay + std::max(v.decayLow, v.decayHigh);
+}
+
 void RoomReverb::reset() {
     network_.reset();
     std::fill(preLeft_.begin(), preLeft_.end(), 0.0f);

@@ -33,6 +33,9 @@ public:
     void process(float* left, float* right, uint32_t frames);
     void reset();
 
+    // Seconds after the input stops until the tail of the voicing now has fallen 60 dB.
+    double tailTime() const;
+
 private:
     void configure(int raw);
 

@@ -43,6 +43,10 @@ void TwoDecayReverb::prepare(double sampleRate, uint32_t maximumFrames) {
     configured_ = false;
 }
 
+double TwoDecayReverb::tailTime(double maxDelayTime, double decayAt0Hz, double decayAtNyquist) {
+    return maxDelayTime + std::max(decayAt0Hz, decayAtNyquist);
+}
+
 void TwoDecayReverb::reset() {
     network_.reset();
 }

@@ -39,6 +39,10 @@ public:
     void process(float* left, float* right, uint32_t frames);
     void reset();
 
+    // Seconds after the input stops until a tail of these times has fallen 60 dB: the longest line,
+    // then the longer decay.
+    static double tailTime(double maxDelayTime, double decayAt0Hz, double decayAtNyquist);
+
 private:
     void configure();
 

@@ -1,5 +1,7 @@
 #include "OVBasePackage/Engine/Reverb2.h"
 
+#include "AudioGraph/DSP/TwoDecayReverb.h"
+
 #include <algorithm>
 
 using namespace AudioToolbox;
@@ -36,6 +38,10 @@ Reverb2::Reverb2(Node input, float dryWetMix, float gain, float minDelayTime, fl
 
 void Reverb2::write(AudioUnitParameterID id, float value) const {
     AudioUnitSetParameter(internalEffect_->audioUnit(), id, kAudioUnitScope_Global, 0, value, 0);
+}
+
+double Reverb2::tailTime() const {
+    return AudioGraph::DSP::TwoDecayReverb::tailTime(maxDelayTime_, decayTimeAt0Hz_, decayTimeAtNyquist_);
 }
 
 void Reverb2::play() {

@@ -44,6 +44,8 @@ public:
     virtual float randomizeReflections() const { return randomizeReflections_; }
     virtual void setRandomizeReflections(float value);
     virtual bool isStarted() const { return isStarted_; }
+    // Seconds after the input stops until the tail of the stored times has fallen 60 dB.
+    virtual double tailTime() const;
     virtual void setIsStarted(bool value) { isStarted_ = value; }
 
 private:
