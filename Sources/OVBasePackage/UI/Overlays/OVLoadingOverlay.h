@@ -37,8 +37,8 @@ void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::strin
 // The same with a "Cancel" button under the box: a click on it, or Escape on the screen, runs
 // `cancel` once and takes the button away (the overlay stays until the caller hides it). Shown
 // without a cancel, or as a completion, the overlay has no button.
-void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message,
-                           bool showProgress, std::function<void()> cancel);
+void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message, bool showProgress,
+                           std::function<void()> cancel);
 // Replaces the message; nothing when no overlay is shown.
 void ov_updateLoadingOverlay(UIKit::UIViewController& controller, const std::string& message);
 // Shows `fraction` as a whole percentage, "(50%)" for 0.5, without clamping; nothing when no overlay
