@@ -162,12 +162,35 @@ bool UIWindow::sendKey(const UIKeyPress& press) {
     return turnFrontPages(press.input);
 }
 
+namespace {
+
+// The innermost view of `view`'s tree, front to back, that takes the escape: something shown over
+// a screen (a panel, an overlay) answers before the screen itself.
+bool escapeWithin(UIView& view) {
+    if (view.isHidden() || view.alpha() <= 0 || !view.isUserInteractionEnabled())
+        return false;
+    const std::vector<std::shared_ptr<UIView>> subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (escapeWithin(**it))
+            return true;
+    return view.accessibilityPerformEscape();
+}
+
+} // namespace
+
 bool UIWindow::escapeFrontScreen() {
-    // Only the front screen closes: the key may have gone to a first responder behind it.
+    // Only the front screen answers: the key may have gone to a first responder behind it.
     const auto& screens = subviews();
-    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-        if (!(*it)->isHidden())
-            return (*it)->accessibilityPerformEscape();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if ((*it)->isHidden())
+            continue;
+        const std::shared_ptr<UIView> front = *it;
+        const std::vector<std::shared_ptr<UIView>> parts = front->subviews();
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+            if (escapeWithin(**part))
+                return true;
+        return front->accessibilityPerformEscape();
+    }
     return false;
 }
 

@@ -58,8 +58,9 @@ public:
     void sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier = 0);
     void tap(CGPoint point);
     // A key press: key commands of the responder chain first, then the first responder.
-    // An arrow key no responder took turns the front screen's paged content; an escape closes the
-    // front screen as its Cancel does.
+    // An arrow key no responder took turns the front screen's paged content; an escape goes to the
+    // front screen's innermost shown view that takes it (an overlay's Cancel), else closes the front
+    // screen as its Cancel does.
     bool sendKey(const UIKeyPress& press);
     // The wheel at `location`: the view there, or the nearest view above it that scrolls, takes it.
     bool sendScrollWheel(CGPoint location, CGPoint delta);

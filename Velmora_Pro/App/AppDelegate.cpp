@@ -132,11 +132,19 @@ bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) 
     auto question = UIKit::UIAlertController::make(
         title, Foundation::NSLocalizedString("Quit now and the export is cancelled: nothing of it is saved."),
         UIKit::UIAlertControllerStyle::alert);
+    // A video finished while the question is open waits for the answer (or for the question to
+    // go), so that Quit leaves the earlier video as the question says.
+    const auto& maker = VideoMaker::shared();
+    auto hold = std::make_shared<std::shared_ptr<void>>(maker->holdFinishedVideo());
     question->addAction(UIKit::UIAlertAction::make(Foundation::NSLocalizedString("Cancel"),
-                                                   UIKit::UIAlertActionStyle::cancel));
+                                                   UIKit::UIAlertActionStyle::cancel,
+                                                   [hold](auto&) { hold->reset(); }));
     question->addAction(UIKit::UIAlertAction::make(
-        Foundation::NSLocalizedString("Quit"), UIKit::UIAlertActionStyle::destructive, [&application](auto&) {
+        Foundation::NSLocalizedString("Quit"), UIKit::UIAlertActionStyle::destructive,
+        [&application, maker, hold](auto&) {
             NSLog("Quitting in the middle of an export: the export is cancelled");
+            maker->cancel();
+            hold->reset();
             application.quit();
         }));
     NSLog("The window was closed in the middle of an export: asking whether to quit");

@@ -95,6 +95,10 @@ void showMp3Failure(MainViewController& screen, const std::string& message, cons
 std::shared_ptr<AVAudioFile> keepRender(const std::shared_ptr<AVAudioFile>& render,
                                         const std::weak_ptr<MainViewController>& screen) {
     const Foundation::URL url = render->url();
+    if (ExportWork::isCancelled()) {
+        Foundation::FileManager::defaultManager().removeItem(url);
+        return nullptr;
+    }
     Foundation::Error error;
     const auto kept = keepInDocuments(url, url.lastPathComponent(), &error);
     if (!kept) {
@@ -112,7 +116,7 @@ std::shared_ptr<AVAudioFile> keepRender(const std::shared_ptr<AVAudioFile>& rend
 // The render has ended: the encoding that followed it is put in place of the result (off the main
 // thread) or its failure shown, once.
 void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFile>& render,
-                     const Mp3Export& mp3) {
+                     const Mp3Export& mp3, const std::shared_ptr<ExportCancel>& cancel) {
     // The MP3 was encoded as the render was written: whatever follows, the render (a float file the
     // size of the recording's samples) is of no further use, and it goes at once.
     if (render)
@@ -125,6 +129,8 @@ void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFi
         showMp3Failure(screen, "Failed to create MP3", mp3.encoder ? mp3.encoder->failure() : "");
         return;
     }
+    if (!render && cancel && cancel->requested())
+        return endCancelledExport(screen, *cancel);
     if (!render) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
         screen.resumeAfterExport();
@@ -134,10 +140,10 @@ void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFi
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
     // Saving moves the MP3 into Documents; the window keeps drawing behind the overlay meanwhile.
-    DispatchQueue::global(Foundation::QualityOfService::userInitiated).async([weakScreen, job] {
-        const ExportWork::Running running;
+    DispatchQueue::global(Foundation::QualityOfService::userInitiated).async([weakScreen, job, cancel] {
+        const ExportWork::Running running(cancel);
         const Mp3Saving saving = saveMp3(job);
-        DispatchQueue::main().async([weakScreen, saving] {
+        DispatchQueue::main().async([weakScreen, saving, cancel] {
             auto self = weakScreen.lock();
             if (!self)
                 return;
@@ -151,7 +157,10 @@ void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFi
                 showMp3Failure(*self, "Failed to save MP3", saving.failure);
                 break;
             case Mp3EncodingOutcome::cancelled:
-                break; // the application is quitting
+                // Cancelled on the screen; an exit that stopped it goes on without the screen.
+                if (cancel && cancel->requested())
+                    endCancelledExport(*self, *cancel);
+                break;
             }
         });
     });
@@ -159,24 +168,52 @@ void finishMp3Export(MainViewController& screen, const std::shared_ptr<AVAudioFi
 
 } // namespace
 
+std::function<void()> exportCancelAction(MainViewController& screen,
+                                         const std::shared_ptr<ExportCancel>& cancel,
+                                         std::function<void()> stopStage) {
+    const std::weak_ptr<MainViewController> weakScreen =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    return [weakScreen, cancel, stopStage = std::move(stopStage)] {
+        NSLog("Cancelling the export");
+        cancel->request();
+        if (stopStage)
+            stopStage();
+        if (auto self = weakScreen.lock())
+            ov_updateLoadingOverlay(*self, NSLocalizedString("Cancelling"));
+    };
+}
+
+void endCancelledExport(MainViewController& screen, ExportCancel& cancel) {
+    NSLog("The export was cancelled");
+    cancel.removeTemporaryFiles();
+    ov_hideLoadingOverlay(screen, false);
+    screen.resumeAfterExport();
+}
+
 void startExport(MainViewController& screen, const ExportRequest& request) {
-    ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true);
+    const auto cancel = std::make_shared<ExportCancel>();
+    ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true, exportCancelAction(screen, cancel));
     screen.prepareForExport();
 
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, request, source] {
+    DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, request, source, cancel] {
         // Held until the render has finished, so the engine it renders with outlives it.
         auto self = weakScreen.lock();
         if (!self)
             return;
+        if (cancel->requested()) {
+            endCancelledExport(*self, *cancel);
+            self->exportRendered();
+            return;
+        }
         const OVExportConfiguration configuration = ExportFiles::configuration(request);
         postProgress(weakScreen, exportStartProgress);
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
-            .async([self, weakScreen, configuration, request, source]() mutable {
-                const ExportWork::Running running;
+            .async([self, weakScreen, configuration, request, source, cancel]() mutable {
+                const ExportWork::Running running(cancel);
                 // An MP3 is encoded as it renders; without its encoder there is nothing to render for.
                 const Mp3Export mp3 =
                     request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
@@ -187,8 +224,8 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
                 if (file && (request.type == ExportType::wav || request.type == ExportType::m4a))
                     file = keepRender(file, weakScreen);
                 // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self), file, request, mp3] {
-                    finishExport(*self, file, request, mp3);
+                DispatchQueue::main().async([self = std::move(self), file, request, mp3, cancel] {
+                    finishExport(*self, file, request, mp3, cancel);
                     self->exportRendered();
                 });
             });
@@ -238,10 +275,13 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
             postProgress(screen, exportStartProgress + (renderEndProgress - exportStartProgress) *
                                                            std::min(1.0, double(frames) / totalFrames));
         });
-    // A follower reports its own failure when the export finishes; everything else is reported here.
+    // A follower reports its own failure when the export finishes; everything else is reported
+    // here, except a stop that was asked for.
     const auto reportFailure = [&](const std::string& message) {
         const auto failure = output->failure();
-        if (!(follower && failure && failure->stage == 1))
+        if (ExportWork::isCancelled())
+            NSLog(message);
+        else if (!(follower && failure && failure->stage == 1))
             postFailureAlert(screen, message);
     };
     EndingRenderFile ending(*output, length);
@@ -250,7 +290,7 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
             ending, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
             [](double) {
                 if (ExportWork::isCancelled())
-                    throw std::runtime_error("The export was stopped: the application is quitting.");
+                    throw std::runtime_error("The export was stopped before its render ended.");
             });
     } catch (const std::exception& failure) {
         engine.stop();
@@ -274,11 +314,14 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
 }
 
 void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>& file,
-                  const ExportRequest& request, const Mp3Export& mp3) {
+                  const ExportRequest& request, const Mp3Export& mp3,
+                  const std::shared_ptr<ExportCancel>& cancel) {
     if (request.type == ExportType::mp3) {
-        finishMp3Export(screen, file, mp3);
+        finishMp3Export(screen, file, mp3, cancel);
         return;
     }
+    if (!file && cancel && cancel->requested())
+        return endCancelledExport(screen, *cancel);
     if (!file) {
         ov_showCompletionOverlay(screen, NSLocalizedString("Export Failed"), "", failureOverlayDuration);
         screen.resumeAfterExport();
@@ -294,7 +337,8 @@ void finishExport(MainViewController& screen, const std::shared_ptr<AVAudioFile>
         break;
     case ExportType::reel:
     case ExportType::video:
-        finishVideoExport(screen, file->url(), request.options);
+        finishVideoExport(screen, file->url(), request.options,
+                          cancel ? cancel : std::make_shared<ExportCancel>());
         break;
     }
 }

@@ -24,7 +24,7 @@ thread_local const Running* innermost = nullptr;
 
 } // namespace
 
-Running::Running() : outer_(innermost) {
+Running::Running(std::shared_ptr<const ExportCancel> cancel) : outer_(innermost), cancel_(std::move(cancel)) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     id_ = ++r.lastStarted;
@@ -43,6 +43,8 @@ Running::~Running() {
 bool isCancelled() {
     if (!innermost)
         return false;
+    if (innermost->cancel_ && innermost->cancel_->requested())
+        return true;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     return innermost->id_ <= r.lastCancelled;

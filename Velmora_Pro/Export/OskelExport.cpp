@@ -44,20 +44,22 @@ void endWithoutHandOff(MainViewController& screen) {
 
 void startOskelExport(MainViewController& screen, std::optional<VideoExportOptions> options) {
     NSLog("Beginning oskel export");
-    ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true);
+    const auto cancel = std::make_shared<ExportCancel>();
+    ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true,
+                          exportCancelAction(screen, cancel));
     screen.prepareForExport();
     // The screen's state is read here, on the main thread, and travels with the request.
     const auto source = screen.selectedAudioFile();
     const std::weak_ptr<MainViewController> weak =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    DispatchQueue::main().asyncAfter(renderStartDelay, [weak, source, options = std::move(options)] {
+    DispatchQueue::main().asyncAfter(renderStartDelay, [weak, source, options = std::move(options), cancel] {
         // Held until the render has finished, so the engine it renders with outlives it.
         auto self = weak.lock();
         if (!self)
             return;
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
-            .async([self = std::move(self), weak, source, options]() mutable {
-                const ExportWork::Running running;
+            .async([self = std::move(self), weak, source, options, cancel]() mutable {
+                const ExportWork::Running running(cancel);
                 exportForOskel(weak, self->audioEngine(), source, options);
                 // The screen is let go on the main thread only.
                 DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });
@@ -72,6 +74,10 @@ void exportForOskel(const std::weak_ptr<MainViewController>& screen, VLAudioEngi
     configuration.mode = OVExportMode::audio;
     configuration.audioFormat = OVExportAudioFormat::m4a;
     const auto file = renderExport(configuration, engine, source, screen);
+    if (file && ExportWork::isCancelled()) {
+        Foundation::FileManager::defaultManager().removeItem(file->url());
+        return onMain(screen, endWithoutHandOff);
+    }
     if (!file) {
         // The render has told the user why in its own alert; a second one would only repeat it.
         NSLog("no url");

@@ -50,32 +50,39 @@ bool videoNeedsTrim(const VideoExportOptions& options, double fileDuration) {
 }
 
 void finishVideoExport(MainViewController& screen, const Foundation::URL& render,
-                       const VideoExportOptions& options) {
+                       const VideoExportOptions& options, const std::shared_ptr<ExportCancel>& cancel) {
+    cancel->addTemporaryFile(render);
+    if (cancel->requested())
+        return endCancelledExport(screen, *cancel);
     if (!videoNeedsTrim(options, screen.audioEngine().duration())) {
         // The whole render, its extra seconds at the end included.
-        makeVideo(screen, render, options);
+        makeVideo(screen, render, options, cancel);
         return;
     }
     const Foundation::URL trimmed = ExportFiles::trimmedOutput();
     Foundation::FileManager::defaultManager().removeItem(trimmed);
+    cancel->addTemporaryFile(trimmed);
     trimAndFade(render, trimmed, options.fadeIn, options.fadeOut, options.startTime, options.duration,
-                [weak = weakScreen(screen), options](bool success, std::optional<Foundation::URL> url,
-                                                     std::optional<Foundation::Error> error) {
+                [weak = weakScreen(screen), options, cancel](bool success, std::optional<Foundation::URL> url,
+                                                             std::optional<Foundation::Error> error) {
                     auto self = weak.lock();
                     if (!self)
                         return;
-                    if (success && url)
-                        makeVideo(*self, *url, options);
+                    if (cancel->requested())
+                        endCancelledExport(*self, *cancel);
+                    else if (success && url)
+                        makeVideo(*self, *url, options, cancel);
                     else
                         showFailure(*self, error, trimFailedMessage);
                 });
 }
 
-void makeVideo(MainViewController& screen, const Foundation::URL& audioURL,
-               const VideoExportOptions& options) {
+void makeVideo(MainViewController& screen, const Foundation::URL& audioURL, const VideoExportOptions& options,
+               const std::shared_ptr<ExportCancel>& cancel) {
     NSLog("url: " + audioURL.absoluteString());
-    ov_showLoadingOverlay(screen, NSLocalizedString("Generating Video"), true);
     const auto& maker = VideoMaker::shared();
+    ov_showLoadingOverlay(screen, NSLocalizedString("Generating Video"), true,
+                          exportCancelAction(screen, cancel, [maker] { maker->cancel(); }));
     const std::weak_ptr<MainViewController> weak = weakScreen(screen);
     maker->progressHandler = [weak](double progress) {
         if (auto self = weak.lock())
@@ -84,20 +91,23 @@ void makeVideo(MainViewController& screen, const Foundation::URL& audioURL,
     // The screen asks for a picture before it lets a video export start.
     if (!options.image) {
         videoMakerFinished(screen, false, std::nullopt, Foundation::Error{0, "The video has no picture."},
-                           audioURL);
+                           audioURL, cancel);
         return;
     }
     maker->generateVideo(*options.image, audioURL, {},
-                         [weak, audioURL](bool success, std::optional<Foundation::URL> url,
-                                          std::optional<Foundation::Error> error) {
+                         [weak, audioURL, cancel](bool success, std::optional<Foundation::URL> url,
+                                                  std::optional<Foundation::Error> error) {
                              if (auto self = weak.lock())
-                                 videoMakerFinished(*self, success, url, error, audioURL);
+                                 videoMakerFinished(*self, success, url, error, audioURL, cancel);
                          });
 }
 
 void videoMakerFinished(MainViewController& screen, bool success,
                         const std::optional<Foundation::URL>& videoURL,
-                        const std::optional<Foundation::Error>& error, const Foundation::URL& audioURL) {
+                        const std::optional<Foundation::Error>& error, const Foundation::URL& audioURL,
+                        const std::shared_ptr<ExportCancel>& cancel) {
+    if (!success && cancel->requested())
+        return endCancelledExport(screen, *cancel);
     NSLog("Generated video");
     screen.retakeScreenAwake();
     if (success && videoURL) {

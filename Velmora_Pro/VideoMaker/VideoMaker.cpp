@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace VelmoraPro {
 
@@ -101,11 +102,11 @@ struct VideoMaker::Run : std::enable_shared_from_this<Run> {
         });
     }
     void fail(const Foundation::Error& error) { end(false, std::nullopt, error); }
-    // Ends the run when the application's exit asked it to stop; returns whether it did.
+    // Ends the run when it was cancelled; returns whether it did.
     bool stopped() {
         if (!maker->cancelled_)
             return false;
-        fail(errorWith("The video's export was stopped: the application is quitting"));
+        fail(errorWith("The video's export was cancelled"));
         return true;
     }
 
@@ -133,12 +134,47 @@ bool VideoMaker::isMaking() const {
     return runs_ > 0;
 }
 
-void VideoMaker::cancelAndWait() {
+void VideoMaker::cancel() {
     cancelled_ = true;
     if (auto session = audioExportSession())
         session->cancelExport();
+    std::function<void(bool)> waiting;
+    {
+        std::lock_guard lock(holdMutex_);
+        waiting = std::exchange(waitingFinish_, nullptr);
+    }
+    if (waiting)
+        waiting(false);
+}
+
+void VideoMaker::cancelAndWait() {
+    cancel();
     std::unique_lock lock(runsMutex_);
     runEnded_.wait(lock, [this] { return runs_ == 0; });
+}
+
+std::shared_ptr<void> VideoMaker::holdFinishedVideo() {
+    {
+        std::lock_guard lock(holdMutex_);
+        ++holds_;
+    }
+    std::weak_ptr<VideoMaker> weak = weak_from_this();
+    return {nullptr, [weak](void*) {
+                if (auto maker = weak.lock())
+                    maker->letGoFinishedVideo();
+            }};
+}
+
+void VideoMaker::letGoFinishedVideo() {
+    std::function<void(bool)> waiting;
+    {
+        std::lock_guard lock(holdMutex_);
+        if (--holds_ > 0)
+            return;
+        waiting = std::exchange(waitingFinish_, nullptr);
+    }
+    if (waiting)
+        waiting(!cancelled_);
 }
 
 std::shared_ptr<AVAssetExportSession> VideoMaker::audioExportSession() const {
@@ -347,13 +383,28 @@ void VideoMaker::Run::exportFinished(const std::shared_ptr<AVAssetExportSession>
     switch (session->status()) {
     case AVAssetExportSessionStatus::completed: {
         NSLog("Export completed");
-        std::error_code ec;
-        std::filesystem::rename(staged, output.path(), ec);
-        if (ec) {
-            std::filesystem::remove(staged, ec);
-            return fail(errorWith("The finished video cannot be put in place: " + ec.message()));
+        auto putInPlace = [run = shared_from_this(), staged, output](bool allowed) {
+            std::error_code ec;
+            if (!allowed || run->maker->cancelled_) {
+                std::filesystem::remove(staged, ec);
+                return run->fail(errorWith("The video's export was cancelled"));
+            }
+            std::filesystem::rename(staged, output.path(), ec);
+            if (ec) {
+                std::filesystem::remove(staged, ec);
+                return run->fail(errorWith("The finished video cannot be put in place: " + ec.message()));
+            }
+            run->end(true, output, std::nullopt);
+        };
+        {
+            std::lock_guard lock(maker->holdMutex_);
+            if (maker->holds_ > 0 && !maker->cancelled_) {
+                NSLog("The finished video waits for the answer to the question whether to quit");
+                maker->waitingFinish_ = std::move(putInPlace);
+                return;
+            }
         }
-        return end(true, output, std::nullopt);
+        return putInPlace(true);
     }
     case AVAssetExportSessionStatus::failed:
         NSLog("Export failed");

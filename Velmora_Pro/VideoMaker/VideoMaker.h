@@ -51,10 +51,18 @@ public:
 
     // Whether a run is under way: from generateVideo until its end is decided.
     bool isMaking() const;
-    // Stops the run under way at its next step (an export in progress ends cancelled) and returns
-    // once it has ended, with nothing of it left on disk; its completion is still posted. Main
-    // thread, at the application's exit.
+    // Stops the run under way at its next step (an export in progress ends cancelled), with nothing
+    // of it left on disk and an earlier video as it was; its completion is still posted,
+    // unsuccessful. Main thread.
+    void cancel();
+    // Cancels the run under way and returns once it has ended. Main thread, at the application's
+    // exit.
     void cancelAndWait();
+    // While a hold is kept, a run whose video is complete keeps it under its hidden name and
+    // waits: an earlier video stays as it is until the last hold is let go (the returned pointer's
+    // last copy destroyed), which puts the new one in its place, or until the run is cancelled,
+    // which removes it. Main thread (the question whether to quit).
+    std::shared_ptr<void> holdFinishedVideo();
 
 private:
     struct Run;
@@ -67,6 +75,12 @@ private:
     std::condition_variable runEnded_;
     int runs_ = 0;
     std::atomic<bool> cancelled_{false};
+    // The hold, and the end of a run that waits for it to be let go: called with whether the video
+    // may be put in place.
+    void letGoFinishedVideo();
+    std::mutex holdMutex_;
+    int holds_ = 0;
+    std::function<void(bool)> waitingFinish_;
 };
 
 } // namespace VelmoraPro

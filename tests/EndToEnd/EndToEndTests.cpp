@@ -258,6 +258,33 @@ TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStay
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Long work stopped as a person would: the overlay's Cancel clicked while an MP3 renders, Escape
+// while a video is made, and Quit after a video finished behind the question whether to quit;
+// every time the video made before stays as it was and nothing else is left in Documents.
+TEST(EndToEnd, CancelledExportsAndAQuitDuringTheVideoLeaveTheEarlierVideoAsItWas) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Long Song.wav";
+    ASSERT_TRUE(makeSong(song, 240));
+    const auto picture = scratch / "picture.jpg";
+    ASSERT_TRUE(makePicture(picture));
+    const auto earlier = scratch / "earlier.m4v";
+    ASSERT_EQ(runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=320x240:d=2 -f lavfi -i sine=d=2 "
+                         "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest -f mp4 " +
+                         shellQuoted(earlier))
+                  .status,
+              0);
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-cancel.png";
+    const auto run = runWalk("cancel-under-xvfb.sh",
+                             {app, closeWindow, song, picture, earlier, screenshot, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The earlier video is whole: the same bytes, and ffprobe still reads its two seconds.
+    const auto kept = scratch / "run/documents/Velmora.m4v";
+    EXPECT_EQ(runCommand("cmp " + shellQuoted(earlier) + " " + shellQuoted(kept)).status, 0);
+    EXPECT_NEAR(std::atof(TestSupport::ffprobeValue(kept, "format=duration").c_str()), 2.0, 0.1);
+}
+
 // Clicked as a person would: "Export as Reel" in the export menu, the span's preview played, paused
 // and played on, a picture chosen in the span screen's dialog, "Export"; the video holds the
 // default 15 s span of the song.

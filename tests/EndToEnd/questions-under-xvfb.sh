@@ -22,7 +22,6 @@ quit_question_shown() { white_at 515 400; }   # the alert's left margin
 # The question's two buttons side by side in the alert centred on the display.
 question_cancel_clicked() { click 572 448; }
 question_quit_clicked() { click 708 448; }
-picture_screen_shown() { white_at 400 750; }  # the picture screen's export button
 documents="$HOME/Documents/Velmora Pro"
 
 # The question asked while the MP3 renders outlasts the export; its Cancel lets the export's screen in.
@@ -48,14 +47,8 @@ video_export_asks_and_leaves_nothing() {
     failure="the second start did not load the file it was given"
   elif tutorial_shown && ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
-  elif ! { sleep "$patience"; click 1228 48; within 5 export_sheet_shown; }; then
-    failure="the export button did not open the export menu"
-  elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
-    failure="\"Export as Video\" did not open the picture screen"
-  elif ! choose_picture; then
+  elif ! { sleep "$patience"; start_video_export; }; then
     :
-  elif ! { sleep "$patience"; click 640 750; within 60 log_has "Incoming animation count"; }; then
-    failure="the video was not begun after \"Export\""
   elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then
     failure="closed while the video was made, the application did not ask whether to quit"
   elif ! { question_quit_clicked; within 30 eval '! kill -0 "$pid" 2>/dev/null'; }; then
@@ -77,30 +70,19 @@ video_export_asks_and_leaves_nothing() {
   [ -z "$failure" ]
 }
 
-report() {
-  if [ -n "$pid" ]; then
-    stop_and_report "$pid" "$failure" "$log"
-  elif [ -n "$failure" ]; then
-    echo "$failure"
-    echo "--- application log"
-    tail -n 40 "$log"
-    return 1
-  fi
-}
-
 inside() {
   failure=""
   log="$scratch/audio.log"
   "$app" "$file" >"$log" 2>&1 &
   pid=$!
   audio_export_waits_behind_the_question
-  report || return 1
+  report_run || return 1
   log="$scratch/video.log"
   "$app" "$file" >"$log" 2>&1 &
   pid=$!
   video_export_asks_and_leaves_nothing
   screenshot "$screenshot" || true
-  report
+  report_run
 }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

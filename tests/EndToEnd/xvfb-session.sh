@@ -72,6 +72,20 @@ stop_and_report() {
   return 1
 }
 
+# The end of one run of the application in a walk of several: stops it when it still runs as $pid
+# (stop_and_report), else (it has ended, $pid is empty) prints the failure's reason $failure with
+# the end of its log $log and fails; succeeds when there is no failure.
+report_run() {
+  if [ -n "$pid" ]; then
+    stop_and_report "$pid" "$failure" "$log"
+  elif [ -n "$failure" ]; then
+    echo "$failure"
+    echo "--- application log"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+
 # Points of the main screen and of its centred menus on the 1280x800 display, which the window fills.
 # The steps below read the application's log from $log and leave the reason of a failed step in
 # $failure.
@@ -168,6 +182,22 @@ save_to_files_clicked() { click 640 250; }
 folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
 folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
 folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
+
+# Clicks the export button, "Export as Video", chooses $picture on the picture screen and clicks
+# its "Export"; waits until the video maker has begun.
+picture_screen_shown() { white_at 400 750; }  # the picture screen's export button
+start_video_export() {
+  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+    failure="the export button did not open the export menu"
+  elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
+    failure="\"Export as Video\" did not open the picture screen"
+  elif ! choose_picture; then
+    :
+  elif ! { sleep "$patience"; click 640 750; within 60 log_has "Incoming animation count"; }; then
+    failure="the video was not begun after \"Export\""
+  fi
+  [ -z "$failure" ]
+}
 
 # A sound server of the walk's own: PulseAudio with a null sink, in SCRATCH/sound, reachable
 # through PULSE_SERVER, so that the application plays as on a desktop (a new stream may take a while

@@ -108,11 +108,13 @@ TEST_F(OVOverlayTest, LoadingOverlayIsBuiltOnceAndFadesInOverTheScreen) {
     ov_showLoadingOverlay(*screen, "Rendering", true);
     ASSERT_NE(box(), nullptr);
     ASSERT_NE(dim(), nullptr);
-    // The dim view and then the box are the host's last subviews; the box holds its six parts in order.
+    // The dim view, the box and the cancel button are the host's last subviews; the box holds its
+    // six parts in order.
     const auto& top = host().subviews();
-    ASSERT_GE(top.size(), 2u);
-    EXPECT_EQ(top[top.size() - 2].get(), dim());
-    EXPECT_EQ(top.back().get(), box());
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(top[top.size() - 3].get(), dim());
+    EXPECT_EQ(top[top.size() - 2].get(), box());
+    EXPECT_EQ(top.back().get(), host().viewWithTag(OVOverlayTag::cancel));
     std::vector<int> tags;
     for (const auto& part : box()->subviews())
         tags.push_back(part->tag);
@@ -295,6 +297,66 @@ TEST_F(OVOverlayTest, InsideANavigationControllerTheOverlayCoversTheBar) {
     EXPECT_EQ(navigation->view().viewWithTag(OVOverlayTag::box), nullptr);
 }
 
+// A screen that closes on Escape, as the import or export screens do.
+class EscapableScreen : public UIViewController {
+public:
+    int escapes = 0;
+    bool accessibilityPerformEscape() override {
+        ++escapes;
+        return true;
+    }
+};
+
+TEST_F(OVOverlayTest, CancelUnderTheBoxRunsOnceOnAClickOrOnEscapeBeforeTheScreensOwnEscape) {
+    auto escapable = std::make_shared<EscapableScreen>();
+    UIViewController::setRootViewController(*window, escapable);
+    window->layoutIfNeeded();
+    UIView& host = escapable->view();
+    const auto cancelButton = [&] { return dynamic_cast<UIButton*>(host.viewWithTag(OVOverlayTag::cancel)); };
+    const UIKeyPress escape{UIKeyInput::escape, "", UIKeyModifierNone};
+    int cancels = 0;
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click");
+        cancels = 0;
+        escapable->escapes = 0;
+        ov_showLoadingOverlay(*escapable, "Exporting", true, [&] { ++cancels; });
+        advance(0.3);
+        window->layoutIfNeeded();
+        ASSERT_NE(cancelButton(), nullptr);
+        EXPECT_FALSE(cancelButton()->isHidden());
+        EXPECT_EQ(cancelButton()->currentTitle(), "Cancel");
+        EXPECT_EQ(cancelButton()->frame(), (CGRect{85, 400, 220, 36})) << "10 pt under the box, as wide";
+        if (byEscape)
+            EXPECT_TRUE(window->sendKey(escape));
+        else
+            window->tap(cancelButton()->frame().center());
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(escapable->escapes, 0) << "the screen behind the overlay stays";
+        EXPECT_TRUE(cancelButton()->isHidden());
+        EXPECT_NE(host.viewWithTag(OVOverlayTag::box), nullptr) << "the caller takes the overlay down";
+        // Once taken, neither a click nor a second press runs it again: the press is the screen's.
+        window->tap(cancelButton()->frame().center());
+        window->sendKey(escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(escapable->escapes, 1);
+        ov_hideLoadingOverlay(*escapable, false);
+        EXPECT_EQ(cancelButton(), nullptr) << "removed with the box";
+    }
+
+    // Work that cannot be stopped, and a completion, show no button; Escape is the screen's.
+    escapable->escapes = 0;
+    ov_showLoadingOverlay(*escapable, "Exporting", true, [&] { ++cancels; });
+    ov_showLoadingOverlay(*escapable, "Importing", false);
+    EXPECT_TRUE(cancelButton()->isHidden());
+    ov_showLoadingOverlay(*escapable, "Exporting", true, [&] { ++cancels; });
+    ov_showCompletionOverlay(*escapable, "Export Failed", "", 2);
+    advance(0.6);
+    EXPECT_TRUE(cancelButton()->isHidden());
+    window->sendKey(escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(escapable->escapes, 1);
+}
+
 TEST_F(OVOverlayTest, AlertHasOneCloseButtonAndFailureAsItsDefaultTitle) {
     ov_createAlertView(*screen, std::nullopt);
     auto alert = std::dynamic_pointer_cast<UIAlertController>(screen->presentedViewController());
@@ -318,7 +380,7 @@ TEST_F(OVOverlayTest, AlertHasOneCloseButtonAndFailureAsItsDefaultTitle) {
 
 TEST_F(OVOverlayTest, Screenshots) {
     furnishDarkScreen();
-    ov_showLoadingOverlay(*screen, "Exporting MP3…", true);
+    ov_showLoadingOverlay(*screen, "Exporting MP3…", true, [] {});
     ov_updateLoadingOverlayProgress(*screen, 0.64);
     advance(0.3);
     EXPECT_TRUE(renderToPNG(*window, screenshot("overlay-loading.png"), 2));

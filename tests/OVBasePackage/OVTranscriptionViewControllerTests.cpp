@@ -1,5 +1,6 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
@@ -48,6 +49,18 @@ bool showsText(const UIView& view, const std::string& text) {
         if (showsText(*child, text))
             return true;
     return false;
+}
+
+// The shown button titled `title` in `view`'s tree, if any.
+UIButton* shownButton(UIView& view, const std::string& title) {
+    if (view.isHidden())
+        return nullptr;
+    if (auto* button = dynamic_cast<UIButton*>(&view); button && button->currentTitle() == title)
+        return button;
+    for (const auto& child : view.subviews())
+        if (auto* found = shownButton(*child, title))
+            return found;
+    return nullptr;
 }
 
 class TranscriptionScreenTest : public testing::Test {
@@ -361,4 +374,41 @@ TEST_F(TranscriptionScreenTest, ClosingMidJobSendsNoFurtherRequest) {
     runUntilIdle();
     EXPECT_EQ(statusRequests(), 1u);
     EXPECT_FALSE(resultShown());
+}
+
+// The progress card's Cancel, clicked or as Escape, stops a job in its upload or while it polls:
+// the start area comes back without an alert, the request on its way is dropped and nothing more
+// is sent, however long the job's limits would have let it go on.
+TEST_F(TranscriptionScreenTest, TheCardsCancelStopsTheUploadOrThePollingAndBringsTheStartBack) {
+    for (const bool polling : {false, true}) {
+        SCOPED_TRACE(polling ? "polling, Escape" : "uploading, a click");
+        TestSupport::LoopbackServer backend;
+        setenv("VELMORA_BACKEND_URL", backend.address().c_str(), 1);
+        backend.script("/transcribe/generate", {{200, R"({"data":{"task_id":"t4"}})"}});
+        backend.script("/transcribe/status", {{200, R"({"data":{"status":"processing"}})"}});
+        if (!polling)
+            backend.holdRequestsTo("/transcribe/generate");
+        screen->transcribeTapped();
+        advance(OVProgressOverlayView::fadeDuration);
+        pumpUntil([&] { return backend.requestCount() == (polling ? 2u : 1u); });
+        window->layoutIfNeeded();
+        UIButton* cancel = shownButton(*screen->progressView, "Cancel");
+        ASSERT_NE(cancel, nullptr) << "the card offers a Cancel while the job runs";
+        if (polling)
+            EXPECT_TRUE(window->sendKey({UIKeyInput::escape, "", UIKeyModifierNone}));
+        else
+            window->tap(cancel->convertRectToView(cancel->bounds(), nullptr).center());
+        advance(OVProgressOverlayView::fadeDuration);
+        EXPECT_TRUE(screen->progressView->isHidden());
+        EXPECT_TRUE(startShown());
+        EXPECT_FALSE(alert());
+
+        backend.releaseHeldRequests();
+        advance(OVTranscriptionGenerator::uploadTimeoutInterval + 60);
+        runUntilIdle();
+        EXPECT_EQ(backend.requestCount(), polling ? 2u : 1u) << "nothing is sent after the cancel";
+        EXPECT_FALSE(alert());
+        EXPECT_FALSE(resultShown());
+        EXPECT_TRUE(startShown());
+    }
 }

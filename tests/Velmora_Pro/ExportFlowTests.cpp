@@ -544,3 +544,60 @@ TEST(ExportFlow, TheAfterExportScreenWaitsUntilAnOpenQuestionIsAnswered) {
     EXPECT_TRUE(
         std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController()));
 }
+
+// The overlay's Cancel, clicked or as Escape, before the render begins or while it runs, stops the
+// export: no screen or alert follows, the main screen plays on, nothing of the export is left in
+// the temporary folder and the earlier export in Documents stays as it was.
+TEST(ExportFlow, TheOverlaysCancelStopsTheExportAndLeavesOnlyTheEarlierFile) {
+    struct Case {
+        Export type;
+        const char* name;
+    } cases[] = {{Export::wav, "tone_Velmora.wav"},
+                 {Export::m4a, "tone_Velmora.m4a"},
+                 {Export::mp3, "tone_Velmora.mp3"}};
+    for (const auto& c : cases) {
+        for (const bool whileRendering : {false, true}) {
+            for (const bool byEscape : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (whileRendering ? " while rendering" : " before the render") +
+                             (byEscape ? ", Escape" : ", a click"));
+                ExportFixture f;
+                std::ofstream(f.documents(c.name)) << "the earlier export";
+                const auto cancelNow = [&] {
+                    auto* cancel = OverlayElements::find(overlayHost(*f.screen)).cancel;
+                    ASSERT_TRUE(cancel && !cancel->isHidden());
+                    f.window->layoutIfNeeded();
+                    if (byEscape)
+                        EXPECT_TRUE(
+                            f.window->sendKey({UIKit::UIKeyInput::escape, "", UIKit::UIKeyModifierNone}));
+                    else
+                        f.window->tap(cancel->convertRectToView(cancel->bounds(), nullptr).center());
+                };
+                // The render's work runs on the test's thread: the click comes as it begins.
+                VelmoraPro::setExtraRenderTimeSource([&] {
+                    if (whileRendering)
+                        cancelNow();
+                    return uint64_t(0);
+                });
+                VelmoraPro::startExport(*f.screen,
+                                        {c.type, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+                if (!whileRendering)
+                    cancelNow();
+                TestSupport::advance(0.2);
+                TestSupport::runUntilIdle();
+                TestSupport::advance(0.5);
+
+                EXPECT_EQ(f.logCount("The export was cancelled"), 1u);
+                EXPECT_EQ(f.logCount("Render complete"), 0u);
+                EXPECT_FALSE(f.screen->presentedViewController())
+                    << "neither an after-export screen nor an alert";
+                EXPECT_FALSE(f.overlayShown());
+                EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
+                EXPECT_EQ(namesIn(Foundation::documentsFolder()), std::vector<std::string>{c.name});
+                std::ifstream earlier(f.documents(c.name));
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "the earlier export");
+                EXPECT_EQ(namesIn(Foundation::temporaryFolder()), std::vector<std::string>{});
+            }
+        }
+    }
+}

@@ -209,4 +209,39 @@ TEST_F(VideoMakerTest, TheExitStopsARunAndWaitsForItLeavingNoFileOfIt) {
     }
 }
 
+// A video finished while a hold is kept (the question whether to quit is open) waits under its
+// hidden name with the earlier video as it was: letting go of the hold puts it in place, a cancel
+// meanwhile (Quit) removes it and leaves the earlier video.
+TEST_F(VideoMakerTest, AVideoFinishedDuringAHoldWaitsForItAndACancelMeanwhileKeepsTheEarlierVideo) {
+    const auto earlier = Foundation::documentsFolder() / VideoMaker::kVideoName;
+    const auto contents = [&] {
+        std::ifstream file(earlier);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const auto picture = drawPicture(64, 48);
+    ASSERT_TRUE(writeSound(scratch / "sound.wav", 44100 * 2));
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled during the hold" : "the hold let go");
+        std::ofstream(earlier) << "the video made before";
+        auto hold = maker->holdFinishedVideo();
+        const auto outcome = makeVideo(maker, picture, scratch / "sound.wav", {}, [&] {
+            TestSupport::runUntilIdle();
+            EXPECT_TRUE(maker->isMaking()) << "the finished video waits";
+            EXPECT_EQ(contents(), "the video made before");
+            if (cancelled)
+                maker->cancel();
+            hold.reset();
+        });
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.success, !cancelled);
+        EXPECT_FALSE(maker->isMaking());
+        if (cancelled)
+            EXPECT_EQ(contents(), "the video made before");
+        else
+            EXPECT_GT(std::filesystem::file_size(earlier), 1000u);
+        EXPECT_EQ(namesIn(Foundation::documentsFolder()), std::vector<std::string>{VideoMaker::kVideoName})
+            << "no hidden video is left";
+    }
+}
+
 } // namespace

@@ -146,6 +146,9 @@ void OVTranscriptionViewController::loadView() {
     progressView = PinnedBaseView::create<OVProgressOverlayView>();
     progressView->setStyle(OVProgressOverlayStyle::darkBlue);
     progressView->setProgressColor(accent);
+    // The job can be stopped while it runs: the card's button (or Escape) cancels it.
+    progressView->setShowCloseButton(true);
+    progressView->closeHandler = [this] { cancelTapped(); };
 
     // The language picker opens over everything; the backdrop takes every touch beside it.
     languageBlocker = std::make_shared<UIView>();
@@ -182,6 +185,7 @@ void OVTranscriptionViewController::viewDidLoad() {
     copyButton->setTitle(localized("copy", "Copy"));
     shareButton->setTitle(localized("share", "Share"));
     closeButton->setTitle(localized("Close"));
+    progressView->setCloseButtonTitle(localized("Cancel"));
 
     languages = Language::all();
     const auto identifier = localeIdentifier();
@@ -402,6 +406,17 @@ void OVTranscriptionViewController::copyTapped() {
     DesktopClipboard::setText(transcriptionText->text());
     UIPasteboard::general().setString(transcriptionText->text());
     ov_showCompletionOverlay(*this, localized("Transcription was Copied!"), "", completionDuration);
+}
+
+void OVTranscriptionViewController::cancelTapped() {
+    if (!generator_)
+        return;
+    Foundation::NSLog("Transcription cancelled");
+    generator_->cancel();
+    generator_.reset();
+    progressView->hide(true);
+    introStartContainer->setHidden(false);
+    resultContainer->setHidden(true);
 }
 
 void OVTranscriptionViewController::closeTapped() {

@@ -28,7 +28,8 @@ class OVTranscriptionGenerator;
 // and the transcribe button), the progress overlay and the result area (the text and its actions).
 // The language picker, with its toolbar and a backdrop that blocks the screen, opens over them all.
 //
-// Closing the screen cancels a running job for good: no request is sent after that.
+// Closing the screen, or the progress card's Cancel (or Escape) while a job runs, cancels the job
+// for good: its request on the way is dropped and no request is sent after that.
 class OVTranscriptionViewController : public UIKit::UIViewController,
                                       public UIKit::UIPickerViewDataSource,
                                       public UIKit::UIPickerViewDelegate,
@@ -81,6 +82,8 @@ public:
     void saveTapped();
     void shareTapped();
     void copyTapped();
+    // Stops the running job and brings the start area back.
+    void cancelTapped();
     void closeTapped();
 
     // The language picker: one wheel of `languages`.

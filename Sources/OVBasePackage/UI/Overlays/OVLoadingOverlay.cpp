@@ -52,6 +52,8 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
         e.spinner->setHidden(true);
     }
     setHidden(true, {e.percentage, e.message});
+    if (e.cancel)
+        e.cancel->offer(nullptr);
     setHidden(false, {e.completionText, e.completionSubText, e.checkmark});
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
     Foundation::DispatchQueue::main().asyncAfter(
@@ -64,6 +66,11 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
 } // namespace
 
 void ov_showLoadingOverlay(UIViewController& controller, const std::string& message, bool showProgress) {
+    ov_showLoadingOverlay(controller, message, showProgress, nullptr);
+}
+
+void ov_showLoadingOverlay(UIViewController& controller, const std::string& message, bool showProgress,
+                           std::function<void()> cancel) {
     UIView& host = overlayHost(controller);
     beginOverlayRequest(host);
     const auto e = OverlayElements::findOrBuild(host);
@@ -78,6 +85,8 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
         e.spinner->setHidden(false);
         e.spinner->startAnimating();
     }
+    if (e.cancel)
+        e.cancel->offer(std::move(cancel));
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace UIKit {
@@ -10,7 +11,8 @@ namespace OVBasePackage {
 
 // Waiting and success shown over a whole screen: a dimmed layer and a dark box in its middle. The
 // box shows a spinner, a message and optionally a percentage while work runs, or a checkmark with
-// two lines of text when it is done. The views belong to the host: the navigation controller's view
+// two lines of text when it is done; under the box, work that can be stopped offers a Cancel
+// button. The views belong to the host: the navigation controller's view
 // when the controller is in one, else the controller's own view. They are found again by these tags,
 // which no other view of a screen may use. Main thread only.
 namespace OVOverlayTag {
@@ -22,6 +24,7 @@ inline constexpr int percentage = 1002;
 inline constexpr int completionText = 1003;
 inline constexpr int completionSubText = 1004;
 inline constexpr int checkmark = 1005;
+inline constexpr int cancel = 1006;
 } // namespace OVOverlayTag
 
 // How long the overlay takes to fade in or out.
@@ -31,6 +34,11 @@ inline constexpr double ovOverlayFadeDuration = 0.3;
 // An overlay already shown is reused with the texts it holds.
 void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message,
                            bool showProgress);
+// The same with a "Cancel" button under the box: a click on it, or Escape on the screen, runs
+// `cancel` once and takes the button away (the overlay stays until the caller hides it). Shown
+// without a cancel, or as a completion, the overlay has no button.
+void ov_showLoadingOverlay(UIKit::UIViewController& controller, const std::string& message, bool showProgress,
+                           std::function<void()> cancel);
 // Replaces the message; nothing when no overlay is shown.
 void ov_updateLoadingOverlay(UIKit::UIViewController& controller, const std::string& message);
 // Shows `fraction` as a whole percentage, "(50%)" for 0.5, without clamping; nothing when no overlay

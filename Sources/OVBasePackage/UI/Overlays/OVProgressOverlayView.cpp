@@ -65,6 +65,18 @@ void OVProgressOverlayView::setStyle(OVProgressOverlayStyle style) {
         label->setTextColor(text);
 }
 
+void OVProgressOverlayView::setCloseButtonTitle(const std::string& title) {
+    if (hasOutlets())
+        closeButton_->setTitle(title, UIControlStateNormal);
+}
+
+bool OVProgressOverlayView::accessibilityPerformEscape() {
+    if (!showCloseButton_ || isHidden() || alpha() <= 0)
+        return false;
+    closeTapped();
+    return true;
+}
+
 void OVProgressOverlayView::setShowCloseButton(bool show) {
     showCloseButton_ = show;
     if (!hasOutlets())

@@ -39,10 +39,13 @@ public:
     // The panel's colours. Until the first assignment the nib's own colours stand.
     OVProgressOverlayStyle style() const { return style_; }
     void setStyle(OVProgressOverlayStyle style);
-    // Runs when the close button is tapped.
+    // Runs when the close button is tapped, or Escape is pressed while the card shows it.
     std::function<void()> closeHandler = [] {};
     bool showCloseButton() const { return showCloseButton_; }
     void setShowCloseButton(bool show);
+    // Replaces the close button's title ("Close" until then).
+    void setCloseButtonTitle(const std::string& title);
+    bool accessibilityPerformEscape() override;
 
     // Hides the card, at once or after fading it out.
     void hide(bool animated);

@@ -3,9 +3,11 @@
 #include "OVBasePackage/UI/Overlays/OVCheckmarkImage.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 
+#include "UIKit/BundleResources.h"
 #include "UIKit/UINavigationController.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace UIKit;
@@ -31,6 +33,7 @@ std::shared_ptr<UILabel> makeLabel(int tag, CGFloat fontSize, const std::string&
 }
 
 constexpr CGFloat boxWidth = 220, boxHeight = 140, textInset = 10;
+constexpr CGFloat cancelGap = 10, cancelHeight = 36;
 
 // A label across the box (10 pt from each side) that starts `gap` below `above`.
 std::vector<ConstraintRef> placeBelow(UILabel& label, UIView& above, UIView& box, CGFloat gap) {
@@ -82,8 +85,12 @@ void build(UIView& host) {
                                                                  completionText, completionSubText}) {
         box->addSubview(view);
     }
+    auto cancel = std::make_shared<OVOverlayCancelButton>();
+    cancel->setAlpha(0);
+
     host.addSubview(dim);
     host.addSubview(box);
+    host.addSubview(cancel);
 
     std::vector<ConstraintRef> constraints{
         dim->widthAnchor().constraintEqualTo(host.widthAnchor()),
@@ -100,6 +107,10 @@ void build(UIView& host) {
         checkmark->centerYAnchor().constraintEqualTo(spinner->centerYAnchor()),
         checkmark->widthAnchor().constraintEqualToConstant(picture.size().width),
         checkmark->heightAnchor().constraintEqualToConstant(picture.size().height),
+        cancel->widthAnchor().constraintEqualTo(box->widthAnchor()),
+        cancel->heightAnchor().constraintEqualToConstant(cancelHeight),
+        cancel->centerXAnchor().constraintEqualTo(box->centerXAnchor()),
+        cancel->topAnchor().constraintEqualTo(box->bottomAnchor(), cancelGap),
     };
     for (auto part : {placeBelow(*message, *spinner, *box, 10), placeBelow(*percentage, *message, *box, 5),
                       placeBelow(*completionText, *checkmark, *box, 10),
@@ -132,6 +143,32 @@ HostRequests& requestsOf(UIView& host) {
 
 } // namespace
 
+OVOverlayCancelButton::OVOverlayCancelButton() {
+    tag = OVOverlayTag::cancel;
+    translatesAutoresizingMaskIntoConstraints = false;
+    setBackgroundColor(UIColor::white(0, 0.7));
+    layer().setCornerRadius(3);
+    setTitle(sharedPackageBundle().localizedString("Cancel", ""));
+    setTitleColor(UIColor::whiteColor());
+    titleLabel().setFont(UIFont::systemFont(15, UIFont::Weight::semibold));
+    setHidden(true);
+    addAction([this](auto&&...) { trigger(); }, UIControlEventTouchUpInside);
+}
+
+void OVOverlayCancelButton::offer(std::function<void()> action) {
+    action_ = std::move(action);
+    setHidden(!action_);
+}
+
+bool OVOverlayCancelButton::trigger() {
+    if (!action_)
+        return false;
+    const auto action = std::exchange(action_, nullptr);
+    setHidden(true);
+    action();
+    return true;
+}
+
 OverlayElements OverlayElements::find(UIView& host) {
     OverlayElements e;
     e.dim = element<UIView>(host, OVOverlayTag::dim);
@@ -142,6 +179,7 @@ OverlayElements OverlayElements::find(UIView& host) {
     e.checkmark = element<UIImageView>(host, OVOverlayTag::checkmark);
     e.completionText = element<UILabel>(host, OVOverlayTag::completionText);
     e.completionSubText = element<UILabel>(host, OVOverlayTag::completionSubText);
+    e.cancel = element<OVOverlayCancelButton>(host, OVOverlayTag::cancel);
     return e;
 }
 
@@ -156,6 +194,8 @@ void OverlayElements::setAlpha(double alpha) const {
         box->setAlpha(alpha);
     if (dim)
         dim->setAlpha(alpha);
+    if (cancel)
+        cancel->setAlpha(alpha);
 }
 
 void OverlayElements::removeFromHost() const {
@@ -163,6 +203,8 @@ void OverlayElements::removeFromHost() const {
         box->removeFromSuperview();
     if (dim)
         dim->removeFromSuperview();
+    if (cancel)
+        cancel->removeFromSuperview();
 }
 
 UIView& overlayHost(UIViewController& controller) {

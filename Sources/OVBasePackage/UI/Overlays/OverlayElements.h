@@ -1,11 +1,29 @@
 #pragma once
 
 #include "UIKit/UIActivityIndicatorView.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
 
+#include <functional>
+
 namespace OVBasePackage {
+
+// The button under the box that stops the work the overlay waits for: a click or Escape on the
+// screen runs its action once, and the button goes.
+class OVOverlayCancelButton : public UIKit::UIButton {
+public:
+    OVOverlayCancelButton();
+    // Shows the button with `action`; nothing hides it.
+    void offer(std::function<void()> action);
+    // Runs the action, if one is offered, and hides the button; returns whether it ran.
+    bool trigger();
+    bool accessibilityPerformEscape() override { return trigger(); }
+
+private:
+    std::function<void()> action_;
+};
 
 // The views of one host's overlay, looked up by their tags. A view that is missing, or whose tag is
 // held by a view of another kind, is null.
@@ -18,12 +36,13 @@ struct OverlayElements {
     UIKit::UIImageView* checkmark = nullptr;
     UIKit::UILabel* completionText = nullptr;
     UIKit::UILabel* completionSubText = nullptr;
+    OVOverlayCancelButton* cancel = nullptr;
 
     static OverlayElements find(UIKit::UIView& host);
     // The host's overlay, built (invisible) when the host has no box yet.
     static OverlayElements findOrBuild(UIKit::UIView& host);
 
-    // Sets the alpha of the box and the dim view (inside an animation block, fades them).
+    // Sets the alpha of the box, the dim view and the cancel button (inside an animation block, fades them).
     void setAlpha(double alpha) const;
     void removeFromHost() const;
 };
