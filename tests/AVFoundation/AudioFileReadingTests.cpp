@@ -326,6 +326,69 @@ TEST(AudioFileReading, AnMP3CutShortIsReadAsFarAsItDecodes) {
     EXPECT_LT(worst, 1e-5);
 }
 
+// A file of more than two channels reads as stereo, mixed down as FFmpeg mixes it to two channels
+// (its 16-bit output): channels 3 to 6 alone carry sound here, and none of it is lost.
+TEST(AudioFileReading, FilesOfMoreChannelsAreMixedDownToStereoAsFFmpegMixesThem) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* command; // turns $IN (a 16-bit 6-channel WAV at 44.1 kHz) into $OUT
+    };
+    const Case cases[] = {
+        {"wav", "wav", "cp $IN $OUT"},
+        {"wavSideSurround", "wav", "ffmpeg -v error -i $IN -channel_layout '5.1(side)' -c:a pcm_s16le $OUT"},
+        // Its fourth channel is the back centre, not the LFE of the usual order of six.
+        {"wavSixPointZero", "wav", "ffmpeg -v error -i $IN -channel_layout 6.0 -c:a pcm_s16le $OUT"},
+        {"wavQuad", "wav", "sox $IN $OUT remix 3 4 5 6"},
+        {"flac", "flac", "sox $IN $OUT"},
+        {"aac", "m4a", "ffmpeg -v error -i $IN -c:a aac -b:a 384k $OUT"},
+        {"vorbis", "ogg", "ffmpeg -v error -i $IN -c:a libvorbis $OUT"},
+    };
+    TestSupport::ScratchFolder scratch(false);
+    const auto source = scratch / "six.wav";
+    ASSERT_EQ(
+        runCommand(
+            "sox -n -r 44100 -c 6 -b 16 " + shellQuoted(source) +
+            " synth 2 sine 300 sine 500 sine 700 sine 900 sine 1100 sine 1300 vol 0.5 remix 0 0 3 4 5 6")
+            .status,
+        0);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = scratch / (std::string(test.name) + "." + test.extension);
+        ASSERT_EQ(runCommand(substituted(test.command, source, file)).status, 0);
+        const auto mixed =
+            runCommand("ffmpeg -v error -i " + shellQuoted(file) + " -ac 2 -f s16le -c:a pcm_s16le -");
+        ASSERT_EQ(mixed.status, 0);
+        const auto* expected = reinterpret_cast<const int16_t*>(mixed.output.data());
+        const size_t expectedFrames = mixed.output.size() / (2 * sizeof(int16_t));
+
+        AVError error;
+        const auto opened = AVAudioFile::forReading(Foundation::URL::fileURL(file.string()), &error);
+        ASSERT_TRUE(opened) << error.message;
+        EXPECT_EQ(opened->processingFormat(), AVAudioFormat::standard(44100, 2));
+        EXPECT_EQ(opened->fileFormat().channelCount, 2u);
+        const auto whole = readWholeFile(Foundation::URL::fileURL(file.string()), &error);
+        ASSERT_TRUE(whole) << error.message;
+        ASSERT_EQ(whole->channelCount(), 2u);
+        ASSERT_NEAR(double(whole->frameLength()), double(expectedFrames), 1024);
+        double worst = 0;
+        for (uint32_t side = 0; side < 2; ++side) {
+            EXPECT_GT(rmsDecibels(*whole, side), -30);
+            for (size_t i = 0; i < std::min<size_t>(whole->frameLength(), expectedFrames); ++i)
+                worst = std::max(
+                    worst, double(std::fabs(whole->channelData(side)[i] - expected[2 * i + side] / 32768.0)));
+        }
+        EXPECT_LT(worst, 2e-3);
+    }
+
+    // Ten channels name no layout to mix down from: the file is refused, saying so.
+    const auto ten = scratch / "ten.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 10 -b 16 " + shellQuoted(ten) + " synth 1 sine 440").status, 0);
+    AVError error;
+    EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(ten.string()), &error));
+    EXPECT_EQ(error.message, "The file has 10 channels in no layout that can be mixed down to stereo");
+}
+
 TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {
     AVError error;
     EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL("/nonexistent/x.wav"), &error));

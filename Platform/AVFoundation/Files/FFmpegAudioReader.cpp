@@ -11,6 +11,7 @@ extern "C" {
 #include "AVFoundation/Files/AudioStreamLimits.h"
 #include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Files/StereoDownmix.h"
 #include "AVFoundation/Files/TagText.h"
 
 #include <algorithm>
@@ -243,6 +244,7 @@ public:
             const AVCodecParameters* codec = counting.format->streams[counting.stream]->codecpar;
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
+            channelMask_ = codec->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? codec->ch_layout.u.mask : 0;
             fileCommonFormat_ = commonFormatOf(codec);
         }
         if (hinted) {
@@ -263,6 +265,8 @@ public:
     }
     AVAudioFramePosition length() const override { return length_; }
     AVAudioFramePosition framePosition() const override { return position_; }
+    // The stream's channels as FFmpeg's channel bits, or 0 when its layout does not name them.
+    uint64_t channelMask() const { return channelMask_; }
 
     void setFramePosition(AVAudioFramePosition position) override {
         position = std::clamp<AVAudioFramePosition>(position, 0, length_);
@@ -509,6 +513,7 @@ private:
 
     int sampleRate_ = 0;
     uint32_t channels_ = 0;
+    uint64_t channelMask_ = 0;
     AVAudioCommonFormat fileCommonFormat_ = AVAudioCommonFormat::otherFormat;
     int64_t length_ = 0;
     int64_t position_ = 0;
@@ -524,7 +529,8 @@ std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const 
     auto reader = std::make_unique<FFmpegAudioReader>(url);
     if (!reader->open(bytes, signature, error))
         return nullptr;
-    return reader;
+    const uint64_t channelMask = reader->channelMask();
+    return mixedDownToStereo(std::move(reader), channelMask, error);
 }
 
 std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const FileBytes& bytes,
