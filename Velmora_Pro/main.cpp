@@ -1,12 +1,15 @@
-// The application: velmora-pro [FILE|URL ...]
+// The application: velmora-pro [FILE|URL ...], or velmora-pro --help | --version
 // Files and URLs given on the command line (or forwarded by a later start) are opened in it.
 
 #include "Foundation/FreedMemory.h"
 #include "UIKit/UIApplication.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/ApplicationScenes.h"
+#include "Velmora_Pro/App/InformationOptions.h"
 
 int main(int argc, char** argv) {
+    if (const auto answered = VelmoraPro::answerInformationOptions(argc, argv, stdout))
+        return *answered;
     // An export's pictures, frames and buffers go back to the system as they are freed.
     Foundation::returnLargeBlocksWhenFreed();
     VelmoraPro::registerApplicationScenes();

@@ -8,7 +8,13 @@ namespace UIKit {
 // The application's event loop: the window system's events and the main run loop's tasks
 // (main-queue work, timers, animation completions), all on the main thread.
 namespace EventLoop {
-// Creates the application object of the window system if there is none yet.
+// Why the application's windows cannot be shown, or nothing when they may be: the environment
+// must name a display of the window system it asks the toolkit for (QT_QPA_PLATFORM, else the
+// session's Wayland or X display). A platform that needs no display (offscreen) always may.
+std::optional<std::string> reasonNoDisplay();
+// Creates the application object of the window system if there is none yet. Should the toolkit
+// still fail to reach its display, the process ends there with status 1 and one line saying so
+// on standard error, never in an abort.
 void prepare();
 // Runs until quit(); returns the exit code.
 int run();

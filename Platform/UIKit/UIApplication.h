@@ -97,8 +97,9 @@ private:
 
 // Starts the application: forwards the arguments to an instance that runs already (and returns 0
 // once it took them, or 1 with a line on standard error saying why it did not), or launches with
-// `delegate`, shows its window and runs the event loop until the last window closes. Returns the
-// exit code.
+// `delegate`, shows its window and runs the event loop until the last window closes. Without a
+// display to show the window on, it returns 1 with a line on standard error that says so. Returns
+// the exit code.
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate);
 
 } // namespace UIKit

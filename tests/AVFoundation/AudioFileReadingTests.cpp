@@ -131,6 +131,83 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadingEncodedFiles, testing::ValuesIn(kEncode
 
 namespace {
 
+struct ListedKindCase {
+    const char* name;
+    const char* extension; // one the open dialog lists
+    const char* command;   // turns $IN (a 16-bit stereo WAV at 44.1 kHz) into $OUT
+    // Frames of the encoder's padding FFmpeg's own decoding gives beyond the stated end, which
+    // the MP4 edit list leaves out.
+    size_t padding = 0;
+};
+
+// Each kind the open dialog lists, as the common outside tools write it.
+const ListedKindCase kListedKindCases[] = {
+    {"wavSox", "wav", "sox $IN $OUT"},
+    {"wavFFmpeg24", "wav", "ffmpeg -v error -i $IN -c:a pcm_s24le $OUT"},
+    {"aifFFmpeg", "aif", "ffmpeg -v error -i $IN -f aiff $OUT"},
+    {"aiffSox", "aiff", "sox $IN $OUT"},
+    {"aifcSox", "aifc", "sox $IN $OUT"},
+    {"cafAlacFFmpeg", "caf", "ffmpeg -v error -i $IN -c:a alac $OUT"},
+    {"mp3Lame", "mp3", "lame --quiet -V 2 $IN $OUT"},
+    {"mp3FFmpeg", "mp3", "ffmpeg -v error -i $IN -c:a libmp3lame -b:a 192k $OUT"},
+    {"m4aAacFFmpeg", "m4a", "ffmpeg -v error -i $IN -c:a aac -b:a 192k $OUT", 1024},
+    {"m4aAlacFFmpeg", "m4a", "ffmpeg -v error -i $IN -c:a alac $OUT"},
+    {"aacAdtsFFmpeg", "aac", "ffmpeg -v error -i $IN -c:a aac -f adts $OUT"},
+    {"flacSox", "flac", "sox $IN $OUT"},
+    {"flacFFmpeg", "flac", "ffmpeg -v error -i $IN $OUT"},
+    {"vorbisFFmpeg", "ogg", "ffmpeg -v error -i $IN -c:a libvorbis $OUT"},
+    {"vorbisSox", "ogg", "sox $IN $OUT"},
+    {"opusInOggFFmpeg", "ogg", "ffmpeg -v error -i $IN -c:a libopus -b:a 128k $OUT"},
+    {"flacInOggFFmpeg", "ogg", "ffmpeg -v error -i $IN -c:a flac -f ogg $OUT"},
+};
+
+class OpeningListedKinds : public testing::TestWithParam<ListedKindCase> {};
+
+} // namespace
+
+// Ten seconds of chords and drums (whose changing block sizes trouble packet-by-packet sums in
+// Ogg Vorbis) open in every listed kind and give exactly the frames and samples FFmpeg decodes.
+TEST_P(OpeningListedKinds, GiveWhatFFmpegDecodes) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto chords = scratch / "chords.wav", drums = scratch / "drums.wav", hit = scratch / "hit.wav";
+    const auto source = scratch / "source.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(chords) +
+                         " synth 10 pluck C3 pluck E3 pluck G3 pluck C4 vol 0.5 && sox -n -r 44100 -c 2 " +
+                         shellQuoted(hit) + " synth 0.02 noise fade 0 0.02 0.018 pad 0 0.23 && sox " +
+                         shellQuoted(hit) + " " + shellQuoted(drums) + " repeat 39 && sox -m -v 0.5 " +
+                         shellQuoted(chords) + " -v 0.5 " + shellQuoted(drums) + " -b 16 " +
+                         shellQuoted(source))
+                  .status,
+              0);
+    const auto encoded = scratch / (std::string("encoded.") + GetParam().extension);
+    ASSERT_EQ(runCommand(substituted(GetParam().command, source, encoded)).status, 0);
+    const auto decoded =
+        runCommand("ffmpeg -v error -i " + shellQuoted(encoded) + " -f f32le -c:a pcm_f32le -");
+    ASSERT_EQ(decoded.status, 0);
+    const auto* expected = reinterpret_cast<const float*>(decoded.output.data());
+    const size_t expectedFrames = decoded.output.size() / (2 * sizeof(float));
+    ASSERT_GT(expectedFrames, 400000u);
+
+    AVError error;
+    const auto whole = readWholeFile(Foundation::URL::fileURL(encoded.string()), &error);
+    ASSERT_TRUE(whole) << error.message;
+    if (GetParam().padding == 0) {
+        ASSERT_EQ(whole->frameLength(), expectedFrames);
+    }
+    ASSERT_LE(whole->frameLength(), expectedFrames);
+    ASSERT_GE(whole->frameLength() + GetParam().padding, expectedFrames);
+    double worst = 0;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < whole->frameLength(); ++i)
+            worst = std::max(worst, double(std::fabs(whole->channelData(c)[i] - expected[2 * i + c])));
+    EXPECT_LT(worst, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OpeningListedKinds, testing::ValuesIn(kListedKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
 struct BrokenCase {
     const char* name;
     const char* extension;
@@ -145,9 +222,6 @@ const BrokenCase kBrokenCases[] = {
     {"randomM4A", "m4a", "head -c 65536 /dev/urandom > $OUT; : $IN"},
     {"truncatedFlac", "flac",
      "sox -n -r 44100 -c 2 $IN.flac synth 3 noise vol 0.5 && head -c 100000 $IN.flac > $OUT"},
-    {"truncatedMp3", "mp3",
-     "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && lame --quiet $IN.wav $IN.mp3 && head -c 20000 "
-     "$IN.mp3 > $OUT"},
     {"truncatedM4A", "m4a",
      "sox -n -r 44100 -c 2 $IN.wav synth 3 noise vol 0.5 && ffmpeg -v error -i $IN.wav -c:a aac -movflags "
      "+faststart $IN.m4a && head -c 20000 $IN.m4a > $OUT"},
@@ -218,6 +292,101 @@ TEST(AudioFileReading, AFileCutShortInItsAudioIsReadAsFarAsItGoes) {
                     EXPECT_EQ(buffer->channelData(c)[i], complete->channelData(c)[i]) << c << " " << i;
         }
     }
+}
+
+// An MP3 cut short (its Xing frame still stating the whole length) is read as far as it decodes,
+// as FFmpeg decodes it: the frames the complete file has there.
+TEST(AudioFileReading, AnMP3CutShortIsReadAsFarAsItDecodes) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto source = scratch / "source.wav", whole = scratch / "whole.mp3", cut = scratch / "cut.mp3";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 2 " + shellQuoted(source) +
+                         " synth 3 sine 440 sine 660 && lame --quiet " + shellQuoted(source) + " " +
+                         shellQuoted(whole) + " && head -c 20000 " + shellQuoted(whole) + " > " +
+                         shellQuoted(cut))
+                  .status,
+              0);
+    const auto decoded = runCommand("ffmpeg -v error -i " + shellQuoted(cut) + " -f f32le -c:a pcm_f32le -");
+    ASSERT_EQ(decoded.status, 0);
+    const size_t decodedFrames = decoded.output.size() / (2 * sizeof(float));
+    const auto complete = readWholeFile(Foundation::URL::fileURL(whole.string()));
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(complete->frameLength(), 132300u);
+
+    AVError error;
+    const auto buffer = readWholeFile(Foundation::URL::fileURL(cut.string()), &error);
+    ASSERT_TRUE(buffer) << error.message;
+    ASSERT_EQ(buffer->frameLength(), decodedFrames);
+    ASSERT_GT(decodedFrames, 44100u);
+    // The decoder's overlap makes the last frame before the cut differ from the complete file's.
+    double worst = 0;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (AVAudioFrameCount i = 0; i + 1152 < decodedFrames; ++i)
+            worst =
+                std::max(worst, double(std::fabs(buffer->channelData(c)[i] - complete->channelData(c)[i])));
+    EXPECT_LT(worst, 1e-5);
+}
+
+// A file of more than two channels reads as stereo, mixed down as FFmpeg mixes it to two channels
+// (its 16-bit output): channels 3 to 6 alone carry sound here, and none of it is lost.
+TEST(AudioFileReading, FilesOfMoreChannelsAreMixedDownToStereoAsFFmpegMixesThem) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* command; // turns $IN (a 16-bit 6-channel WAV at 44.1 kHz) into $OUT
+    };
+    const Case cases[] = {
+        {"wav", "wav", "cp $IN $OUT"},
+        {"wavSideSurround", "wav", "ffmpeg -v error -i $IN -channel_layout '5.1(side)' -c:a pcm_s16le $OUT"},
+        // Its fourth channel is the back centre, not the LFE of the usual order of six.
+        {"wavSixPointZero", "wav", "ffmpeg -v error -i $IN -channel_layout 6.0 -c:a pcm_s16le $OUT"},
+        {"wavQuad", "wav", "sox $IN $OUT remix 3 4 5 6"},
+        {"flac", "flac", "sox $IN $OUT"},
+        {"aac", "m4a", "ffmpeg -v error -i $IN -c:a aac -b:a 384k $OUT"},
+        {"vorbis", "ogg", "ffmpeg -v error -i $IN -c:a libvorbis $OUT"},
+    };
+    TestSupport::ScratchFolder scratch(false);
+    const auto source = scratch / "six.wav";
+    ASSERT_EQ(
+        runCommand(
+            "sox -n -r 44100 -c 6 -b 16 " + shellQuoted(source) +
+            " synth 2 sine 300 sine 500 sine 700 sine 900 sine 1100 sine 1300 vol 0.5 remix 0 0 3 4 5 6")
+            .status,
+        0);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = scratch / (std::string(test.name) + "." + test.extension);
+        ASSERT_EQ(runCommand(substituted(test.command, source, file)).status, 0);
+        const auto mixed =
+            runCommand("ffmpeg -v error -i " + shellQuoted(file) + " -ac 2 -f s16le -c:a pcm_s16le -");
+        ASSERT_EQ(mixed.status, 0);
+        const auto* expected = reinterpret_cast<const int16_t*>(mixed.output.data());
+        const size_t expectedFrames = mixed.output.size() / (2 * sizeof(int16_t));
+
+        AVError error;
+        const auto opened = AVAudioFile::forReading(Foundation::URL::fileURL(file.string()), &error);
+        ASSERT_TRUE(opened) << error.message;
+        EXPECT_EQ(opened->processingFormat(), AVAudioFormat::standard(44100, 2));
+        EXPECT_EQ(opened->fileFormat().channelCount, 2u);
+        const auto whole = readWholeFile(Foundation::URL::fileURL(file.string()), &error);
+        ASSERT_TRUE(whole) << error.message;
+        ASSERT_EQ(whole->channelCount(), 2u);
+        ASSERT_NEAR(double(whole->frameLength()), double(expectedFrames), 1024);
+        double worst = 0;
+        for (uint32_t side = 0; side < 2; ++side) {
+            EXPECT_GT(rmsDecibels(*whole, side), -30);
+            for (size_t i = 0; i < std::min<size_t>(whole->frameLength(), expectedFrames); ++i)
+                worst = std::max(
+                    worst, double(std::fabs(whole->channelData(side)[i] - expected[2 * i + side] / 32768.0)));
+        }
+        EXPECT_LT(worst, 2e-3);
+    }
+
+    // Ten channels name no layout to mix down from: the file is refused, saying so.
+    const auto ten = scratch / "ten.wav";
+    ASSERT_EQ(runCommand("sox -n -r 44100 -c 10 -b 16 " + shellQuoted(ten) + " synth 1 sine 440").status, 0);
+    AVError error;
+    EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(ten.string()), &error));
+    EXPECT_EQ(error.message, "The file has 10 channels in no layout that can be mixed down to stereo");
 }
 
 TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {

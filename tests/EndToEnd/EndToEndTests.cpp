@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -75,6 +76,45 @@ TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) 
     EXPECT_EQ(TestSupport::ffprobeValue(prefix / "share/velmora-pro/velmora-demo.wav",
                                         "stream=sample_rate,channels"),
               "44100");
+}
+
+// Without any display, as from a terminal on a server: --help and --version answer and exit 0; a
+// start that would open a window says in one line that there is none and exits 1, whether no
+// display is named or the one named does not answer, and leaves no instance behind.
+TEST(EndToEnd, WithoutADisplayHelpAndVersionAnswerAndAStartToOpenAFileSaysThereIsNone) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Song.wav";
+    ASSERT_TRUE(makeSong(song, 1));
+    const auto runtime = scratch / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string environment =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME=" + shellQuoted(scratch / "home") +
+        " XDG_RUNTIME_DIR=" + shellQuoted(runtime) + " XDG_CONFIG_HOME=" + shellQuoted(scratch / "config") +
+        " XDG_CACHE_HOME=" + shellQuoted(scratch / "cache") + " ";
+    const auto start = [&](const std::string& display, const std::string& argument) {
+        return runCommand(environment + display + shellQuoted(app) + " " + shellQuoted(argument) + " 2>&1");
+    };
+
+    const auto help = start("", "--help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_TRUE(help.output.starts_with("Usage: velmora-pro [FILE|URL ...]\n")) << help.output;
+    EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
+    const auto version = start("", "--version");
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("Velmora Pro [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.output;
+
+    for (const std::string display : {"", "DISPLAY=:65001 "}) {
+        SCOPED_TRACE(display);
+        const auto opened = start(display, song.string());
+        EXPECT_EQ(opened.status, 1) << opened.output;
+        EXPECT_EQ(std::count(opened.output.begin(), opened.output.end(), '\n'), 1) << opened.output;
+        EXPECT_TRUE(opened.output.starts_with("velmora-pro: there is no display (")) << opened.output;
+    }
+    // The instance's socket went with it: the next start is the first again, and says the same.
+    EXPECT_EQ(start("", song.string()).status, 1);
+    EXPECT_FALSE(fs::exists(runtime / "velmora-pro.instance/instance.socket"));
 }
 
 TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {

@@ -43,7 +43,7 @@ inside() {
     fi
   fi
   local declined said status
-  for declined in "file://elsewhere.invalid$file" - --help "http://127.0.0.1:9/unreachable.wav" \
+  for declined in "file://elsewhere.invalid$file" - --fullscreen "http://127.0.0.1:9/unreachable.wav" \
                   "velmora://addFromPaste?..%2Fescape.wav"; do
     [ -z "$failure" ] || break
     said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)

@@ -11,10 +11,13 @@ extern "C" {
 #include "AVFoundation/Files/AudioStreamLimits.h"
 #include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Files/StereoDownmix.h"
 #include "AVFoundation/Files/TagText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace AVFoundation {
@@ -158,12 +161,16 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
     return true;
 }
 
-// Frames in the stream, without priming and padding. Containers that state their length exactly
-// (an MP4 edit list, an Ogg end granule) are taken at their word; otherwise, and for MP3, whose
-// stated length includes the encoder's padding, it is every packet's duration less what the
-// container marks for dropping. Packets are read either way, never decoded: a read error other
-// than the end of the file, or far fewer packets than stated, means the file is damaged.
-bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
+// Frames in the stream as its container tells them, without priming and padding, or nothing when
+// what it tells is not to be taken at its word and only decoding the stream can tell. Packets are
+// read, never decoded: a read error other than the end of the file means the file is damaged.
+// The sum of the packets' durations (less what the container marks for dropping) and the length
+// a container states (an MP4 edit list, an Ogg end granule, an MP3's Xing frame) are both hints:
+// where they agree, the stated length is taken (for MP3 the sum, since its stated length includes
+// the encoder's padding); where nothing is stated, the sum. Where they disagree, or no packet tells
+// its duration, nothing: packet durations can be wrong (an Ogg Vorbis stream's where its block
+// sizes change, an ALAC stream's in CAF, which has none) and so can a stated length.
+bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* error) {
     AVPacket* packet = av_packet_alloc();
     const AVStream* stream = demuxer.format->streams[demuxer.stream];
     const AVRational sampleTime{1, stream->codecpar->sample_rate};
@@ -189,9 +196,12 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
     if (status != AVERROR_EOF)
         return setAVError(error, AVAudioFileErrorDamaged,
                           "The file is damaged (" + describeFFmpegStatus(status) + ")");
-    if (packets == 0 || counted == 0)
+    if (packets == 0)
         return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
 
+    frames.reset();
+    if (counted == 0)
+        return true;
     const std::string container = demuxer.format->iformat->name;
     const bool statesLength =
         stream->duration > 0 && demuxer.format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
@@ -203,9 +213,8 @@ bool countFrames(Demuxer& demuxer, int64_t& frames, AVError* error) {
     if (container == "ogg")
         stated -= stream->codecpar->initial_padding;
     const int64_t slack = std::max(fallbackDuration, 4096) * 2;
-    if (stated <= 0 || counted + slack < stated)
-        return setAVError(error, AVAudioFileErrorDamaged, "The file is truncated");
-    frames = container == "mp3" ? counted : stated;
+    if (stated > 0 && std::abs(counted - stated) <= slack)
+        frames = container == "mp3" ? counted : stated;
     return true;
 }
 
@@ -214,7 +223,8 @@ public:
     explicit FFmpegAudioReader(Foundation::URL url) : AVAudioFile(std::move(url)) {}
     ~FFmpegAudioReader() override { closeDecoder(); }
 
-    // Probes the file, checks the sizes its container declares, counts its frames and starts decoding.
+    // Probes the file, checks the sizes its container declares, finds its length (decoding it through
+    // where what the container tells is no sure guide) and starts decoding.
     bool open(const FileBytes& bytes, const ContainerSignature& signature, AVError* error) {
         if (signature.problem)
             return setAVError(error, AVAudioFileErrorDamaged, *signature.problem);
@@ -225,18 +235,25 @@ public:
         const ContainerSignature probed{checkedContainerOf(format_), signature.start, std::nullopt};
         if (const auto problem = declaredSizeProblem(bytes, probed))
             return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        std::optional<int64_t> hinted;
         {
             Demuxer counting;
             if (!openDemuxer(url().path(), format_, counting, error, skippedBytes_) ||
-                !countFrames(counting, length_, error))
+                !hintedFrames(counting, hinted, error))
                 return false;
             const AVCodecParameters* codec = counting.format->streams[counting.stream]->codecpar;
             sampleRate_ = codec->sample_rate;
             channels_ = uint32_t(codec->ch_layout.nb_channels);
+            channelMask_ = codec->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? codec->ch_layout.u.mask : 0;
             fileCommonFormat_ = commonFormatOf(codec);
         }
-        if (const auto problem = implausibleLength(length_, bytes.size()))
-            return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        if (hinted) {
+            length_ = *hinted;
+            if (const auto problem = implausibleLength(length_, bytes.size()))
+                return setAVError(error, AVAudioFileErrorDamaged, *problem);
+        } else if (!countDecodedFrames(bytes.size(), error)) {
+            return false;
+        }
         return startDecoding(error);
     }
 
@@ -248,6 +265,8 @@ public:
     }
     AVAudioFramePosition length() const override { return length_; }
     AVAudioFramePosition framePosition() const override { return position_; }
+    // The stream's channels as FFmpeg's channel bits, or 0 when its layout does not name them.
+    uint64_t channelMask() const { return channelMask_; }
 
     void setFramePosition(AVAudioFramePosition position) override {
         position = std::clamp<AVAudioFramePosition>(position, 0, length_);
@@ -256,7 +275,7 @@ public:
                 return;
         }
         while (position_ < position) {
-            if (pendingFrames() == 0 && !decodeMore(nullptr))
+            if (pendingFrames() == 0 && decodeMore(nullptr) != Decoded::frame)
                 return;
             const int64_t step = std::min<int64_t>(pendingFrames(), position - position_);
             pendingStart_ += size_t(step);
@@ -276,8 +295,12 @@ public:
         AVAudioFrameCount done = 0;
         while (done < wanted) {
             if (pendingFrames() == 0) {
-                if (!decodeMore(error)) {
+                const Decoded decoded = decodeMore(error);
+                if (decoded != Decoded::frame) {
                     buffer.setFrameLength(done);
+                    if (decoded == Decoded::end)
+                        setAVError(error, AVAudioFileErrorDamaged,
+                                   "The file ends before its declared length");
                     return false;
                 }
                 continue;
@@ -357,34 +380,38 @@ private:
         return true;
     }
 
-    // Decodes the next frame into the pending samples. False at a decoding error, or when the
-    // stream ends before the counted length (a file that changed or lied about its packets).
-    bool decodeMore(AVError* error) {
+    enum class Decoded { frame, end, failure };
+
+    // Decodes the next frame into the pending samples: `end` once the stream has given its last
+    // frame, `failure` (with the error filled in) at a decoding error.
+    Decoded decodeMore(AVError* error) {
         pendingStart_ = 0;
         for (auto& channel : pending_)
             channel.clear();
+        const auto failure = [error](std::string message) {
+            setAVError(error, AVAudioFileErrorDamaged, std::move(message));
+            return Decoded::failure;
+        };
         while (true) {
             int status = avcodec_receive_frame(decoder_, frame_);
             if (status == 0) {
                 const bool kept = takeFrame(error);
                 av_frame_unref(frame_);
                 if (!kept)
-                    return false;
+                    return Decoded::failure;
                 if (pendingFrames() > 0) {
                     packetsWithoutOutput_ = 0;
-                    return true;
+                    return Decoded::frame;
                 }
                 continue;
             }
             if (status == AVERROR_EOF)
-                return setAVError(error, AVAudioFileErrorDamaged, "The file ends before its declared length");
+                return Decoded::end;
             if (status != AVERROR(EAGAIN))
-                return setAVError(error, AVAudioFileErrorDamaged,
-                                  "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
+                return failure("The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
             if (endOfInput_) {
                 if (flushed_)
-                    return setAVError(error, AVAudioFileErrorDamaged,
-                                      "The file ends before its declared length");
+                    return Decoded::end;
                 avcodec_send_packet(decoder_, nullptr);
                 flushed_ = true;
                 continue;
@@ -395,22 +422,43 @@ private:
                 continue;
             }
             if (status < 0)
-                return setAVError(error, AVAudioFileErrorDamaged,
-                                  "The file is damaged (" + describeFFmpegStatus(status) + ")");
+                return failure("The file is damaged (" + describeFFmpegStatus(status) + ")");
             if (packet_->stream_index == demuxer_.stream) {
                 if (++packetsWithoutOutput_ > maximumPacketsWithoutOutput) {
                     av_packet_unref(packet_);
-                    return setAVError(error, AVAudioFileErrorDamaged,
-                                      "The audio cannot be decoded: its packets give no sound");
+                    return failure("The audio cannot be decoded: its packets give no sound");
                 }
                 status = avcodec_send_packet(decoder_, packet_);
                 if (status < 0 && status != AVERROR(EAGAIN)) {
                     av_packet_unref(packet_);
-                    return setAVError(error, AVAudioFileErrorDamaged,
-                                      "The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
+                    return failure("The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
                 }
             }
             av_packet_unref(packet_);
+        }
+    }
+
+    // Decodes the stream through to find its length: every frame the decoder gives, up to as many as
+    // the file's bytes can hold. The decoder is left at the end.
+    bool countDecodedFrames(uint64_t fileSize, AVError* error) {
+        if (!startDecoding(error))
+            return false;
+        int64_t frames = 0;
+        while (true) {
+            switch (decodeMore(error)) {
+            case Decoded::frame:
+                frames += int64_t(pendingFrames());
+                if (const auto problem = implausibleLength(frames, fileSize))
+                    return setAVError(error, AVAudioFileErrorDamaged, *problem);
+                break;
+            case Decoded::end:
+                if (frames == 0)
+                    return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
+                length_ = frames;
+                return true;
+            case Decoded::failure:
+                return false;
+            }
         }
     }
 
@@ -465,6 +513,7 @@ private:
 
     int sampleRate_ = 0;
     uint32_t channels_ = 0;
+    uint64_t channelMask_ = 0;
     AVAudioCommonFormat fileCommonFormat_ = AVAudioCommonFormat::otherFormat;
     int64_t length_ = 0;
     int64_t position_ = 0;
@@ -480,7 +529,8 @@ std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const 
     auto reader = std::make_unique<FFmpegAudioReader>(url);
     if (!reader->open(bytes, signature, error))
         return nullptr;
-    return reader;
+    const uint64_t channelMask = reader->channelMask();
+    return mixedDownToStereo(std::move(reader), channelMask, error);
 }
 
 std::vector<AVMetadataItem> readFFmpegTags(const Foundation::URL& url, const FileBytes& bytes,

@@ -8,8 +8,9 @@ namespace AVFoundation {
 
 // Decodes the compressed kinds (MP3, AAC in M4A or ADTS, ALAC, Ogg Vorbis and Opus, and FLAC
 // that states no length) through FFmpeg; other containers FFmpeg knows are refused. The length
-// counts the frames the container declares, without encoder priming or padding. `bytes` and
-// `signature` are the file's, for the checks of its declared sizes.
+// is the frames the stream decodes to, without encoder priming or padding: the container's word
+// where its stated length and its packets agree, else what decoding the stream through gives.
+// `bytes` and `signature` are the file's, for the checks of its declared sizes.
 std::unique_ptr<AVAudioFile> openFFmpegReader(const Foundation::URL& url, const FileBytes& bytes,
                                               const ContainerSignature& signature, AVError* error);
 

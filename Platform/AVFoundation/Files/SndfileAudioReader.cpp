@@ -1,11 +1,17 @@
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
 #include "AVFoundation/Files/AudioStreamLimits.h"
+#include "AVFoundation/Files/StereoDownmix.h"
 #include "AVFoundation/Files/TagText.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
 #include <sndfile.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace AVFoundation {
@@ -39,6 +45,50 @@ AVAudioCommonFormat commonFormatOf(int format) {
     default:
         return AVAudioCommonFormat::otherFormat;
     }
+}
+
+// libsndfile's channel positions and FFmpeg's bits for them.
+constexpr std::pair<int, uint64_t> channelBits[] = {
+    {SF_CHANNEL_MAP_MONO, AV_CH_FRONT_CENTER},
+    {SF_CHANNEL_MAP_LEFT, AV_CH_FRONT_LEFT},
+    {SF_CHANNEL_MAP_RIGHT, AV_CH_FRONT_RIGHT},
+    {SF_CHANNEL_MAP_CENTER, AV_CH_FRONT_CENTER},
+    {SF_CHANNEL_MAP_FRONT_LEFT, AV_CH_FRONT_LEFT},
+    {SF_CHANNEL_MAP_FRONT_RIGHT, AV_CH_FRONT_RIGHT},
+    {SF_CHANNEL_MAP_FRONT_CENTER, AV_CH_FRONT_CENTER},
+    {SF_CHANNEL_MAP_REAR_CENTER, AV_CH_BACK_CENTER},
+    {SF_CHANNEL_MAP_REAR_LEFT, AV_CH_BACK_LEFT},
+    {SF_CHANNEL_MAP_REAR_RIGHT, AV_CH_BACK_RIGHT},
+    {SF_CHANNEL_MAP_LFE, AV_CH_LOW_FREQUENCY},
+    {SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER, AV_CH_FRONT_LEFT_OF_CENTER},
+    {SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER, AV_CH_FRONT_RIGHT_OF_CENTER},
+    {SF_CHANNEL_MAP_SIDE_LEFT, AV_CH_SIDE_LEFT},
+    {SF_CHANNEL_MAP_SIDE_RIGHT, AV_CH_SIDE_RIGHT},
+    {SF_CHANNEL_MAP_TOP_CENTER, AV_CH_TOP_CENTER},
+    {SF_CHANNEL_MAP_TOP_FRONT_LEFT, AV_CH_TOP_FRONT_LEFT},
+    {SF_CHANNEL_MAP_TOP_FRONT_RIGHT, AV_CH_TOP_FRONT_RIGHT},
+    {SF_CHANNEL_MAP_TOP_FRONT_CENTER, AV_CH_TOP_FRONT_CENTER},
+    {SF_CHANNEL_MAP_TOP_REAR_LEFT, AV_CH_TOP_BACK_LEFT},
+    {SF_CHANNEL_MAP_TOP_REAR_RIGHT, AV_CH_TOP_BACK_RIGHT},
+    {SF_CHANNEL_MAP_TOP_REAR_CENTER, AV_CH_TOP_BACK_CENTER},
+};
+
+// The file's channels as FFmpeg's channel bits, from the map its header gives (a WAV's channel
+// mask, a CAF's or AIFF's channel layout), or 0 where it gives none, or one that is not in the
+// order of those bits.
+uint64_t channelMaskOf(SNDFILE* file, int channels) {
+    std::vector<int> map(static_cast<size_t>(channels));
+    if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), int(map.size() * sizeof(int))) != SF_TRUE)
+        return 0;
+    uint64_t mask = 0;
+    for (const int position : map) {
+        const auto* known = std::find_if(std::begin(channelBits), std::end(channelBits),
+                                         [position](const auto& entry) { return entry.first == position; });
+        if (known == std::end(channelBits) || known->second <= mask)
+            return 0;
+        mask |= known->second;
+    }
+    return mask;
 }
 
 class SndfileAudioReader final : public AVAudioFile {
@@ -140,7 +190,8 @@ std::unique_ptr<AVAudioFile> openSndfileReader(const Foundation::URL& url, uint6
         setAVError(error, AVAudioFileErrorDamaged, *problem);
         return nullptr;
     }
-    return std::make_unique<SndfileAudioReader>(url, file, info);
+    const uint64_t channelMask = channelMaskOf(file, info.channels);
+    return mixedDownToStereo(std::make_unique<SndfileAudioReader>(url, file, info), channelMask, error);
 }
 
 std::optional<std::vector<AVMetadataItem>> readSndfileTags(const Foundation::URL& url) {

@@ -40,6 +40,11 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     case SingleInstance::Role::alone:
         break;
     }
+    // A start that hands its files to the running instance needs no display; one that opens a window does.
+    if (const auto reason = EventLoop::reasonNoDisplay()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), reason->c_str());
+        return 1;
+    }
 
     EventLoop::prepare();
     auto& application = UIApplication::shared();

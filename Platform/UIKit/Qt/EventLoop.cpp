@@ -1,6 +1,7 @@
 #include "UIKit/EventLoop.h"
 
 #include "Foundation/Clock.h"
+#include "Foundation/ProductIdentity.h"
 #include "Foundation/RunLoop.h"
 #include "UIKit/Qt/QtBridge.h"
 
@@ -13,9 +14,12 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace UIKit {
 
@@ -72,10 +76,63 @@ bool olderToolkitIsLoaded() {
     return library != nullptr;
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The toolkit ends the process with a fatal message when it cannot reach its display. While the
+// application object is made, its other messages wait: made, they are passed on; failed, the
+// process ends with one line and status 1 instead of an abort.
+std::vector<std::pair<QtMsgType, QString>> messagesWhileMaking;
+QtMessageHandler handlerBeforeMaking = nullptr;
+
+void holdMessagesWhileMaking(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+        messagesWhileMaking.emplace_back(type, text);
+        return;
+    }
+    // The toolkit's first word says what failed (it could not connect to the display); its last,
+    // only that no platform could be set up.
+    const QString reason = messagesWhileMaking.empty() ? text : messagesWhileMaking.front().second;
+    std::fprintf(stderr, "%s: there is no display (%s)\n",
+                 Foundation::ProductIdentity::current().identifier.c_str(), qPrintable(reason.simplified()));
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void makeApplication() {
+    handlerBeforeMaking = qInstallMessageHandler(holdMessagesWhileMaking);
+    QtBridge::ensureApplication();
+    qInstallMessageHandler(handlerBeforeMaking);
+    for (const auto& [type, text] : std::exchange(messagesWhileMaking, {}))
+        qt_message_output(type, QMessageLogContext(), text);
+}
+
 } // namespace
 
+std::optional<std::string> EventLoop::reasonNoDisplay() {
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    const bool x = platform.empty() || platform.find("xcb") != std::string::npos;
+    const bool wayland = platform.empty() || platform.find("wayland") != std::string::npos;
+    if (!x && !wayland)
+        return std::nullopt;
+    if (wayland && !environment("WAYLAND_DISPLAY").empty())
+        return std::nullopt;
+    const std::string display = environment("DISPLAY");
+    if (!x || display.empty())
+        return std::string("there is no display (") + (x && wayland
+                                                           ? "neither DISPLAY nor WAYLAND_DISPLAY is set)"
+                                                       : x ? "DISPLAY is not set)"
+                                                           : "WAYLAND_DISPLAY is not set)");
+    // Whether the display answers is left to the toolkit: a connection made and closed here would be
+    // the X server's last client, and a server that resets then refuses the toolkit's connection.
+    return std::nullopt;
+}
+
 void EventLoop::prepare() {
-    QtBridge::ensureApplication();
+    if (!QCoreApplication::instance())
+        makeApplication();
     Foundation::RunLoop::main().adoptCurrentThread();
     if (!pump)
         pump = new RunLoopPump; // lives with the application
