@@ -38,7 +38,8 @@ OVLoadPresetCell::OVLoadPresetCell(std::string reuseIdentifier)
       deleteButton(rowButton(OVPresetSceneStyle::localized("Delete"), UIColor::systemRedColor())) {
     setBackgroundColor(OVPresetSceneStyle::cardColor());
     contentView().setBackgroundColor(OVPresetSceneStyle::cardColor());
-    selectedBackgroundView().setBackgroundColor(OVPresetSceneStyle::rowColor());
+    // The highlighted row (where the keys act) stands out plainly from the card.
+    selectedBackgroundView().setBackgroundColor(OVPresetSceneStyle::accentColor().withAlphaComponent(0.3));
     // The handlers are read when a button is clicked, so that a reused row serves its new preset.
     renameButton->addAction([this](auto&&...) { renameTapped(); }, UIControlEventTouchUpInside);
     deleteButton->addAction([this](auto&&...) { deleteTapped(); }, UIControlEventTouchUpInside);
