@@ -245,8 +245,10 @@ TEST_F(ImportScreenTest, ASongOfTheMusicFolderIsConvertedUnderASafeNameAndKeepsI
     const std::string title = "AC/DC ../../escape";
     makeAudioAt(music / "Live/track01.mp3", "-c:a libmp3lame",
                 " -metadata title=" + shellQuoted(title) + " -metadata artist='Hostile Names'");
+    // A title longer than its row: the screenshots show it elided once at the row's end.
     makeAudioAt(music / "Quiet Song.m4a", "-c:a aac",
-                " -metadata title='A Quiet Song' -metadata artist='The Quiet Ones'");
+                " -metadata title='A Quiet Song That Goes On And On Beyond The Width Of Any Row In The List'"
+                " -metadata artist='The Quiet Ones'");
 
     auto screen = present(false);
     tapRow(*screen, "Import from Music Folder");
