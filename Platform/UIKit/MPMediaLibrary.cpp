@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVMetadataItem.h"
 #include "Foundation/DispatchQueue.h"
+#include "Foundation/StandardCompare.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/UniformTypes.h"
 
@@ -20,7 +21,8 @@ bool isHidden(const fs::path& path) {
 
 bool isSong(const fs::directory_entry& entry) {
     std::error_code error;
-    if (!entry.is_regular_file(error))
+    // An empty file holds no song, whatever its name says.
+    if (!entry.is_regular_file(error) || entry.file_size(error) == 0 || error)
         return false;
     const auto type = typeIdentifierForFileNameExtension(entry.path());
     return type && typeConformsTo(*type, "public.audio");
@@ -39,10 +41,11 @@ MPMediaItem itemFor(const fs::path& file) {
     return item;
 }
 
-std::string lowered(const std::optional<std::string>& text) {
-    std::string out = text.value_or("");
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
+// Titles, then artists, as a file manager orders names.
+bool listedBefore(const MPMediaItem& a, const MPMediaItem& b) {
+    if (const int order = Foundation::localizedStandardCompare(a.title.value_or(""), b.title.value_or("")))
+        return order < 0;
+    return Foundation::localizedStandardCompare(a.artist.value_or(""), b.artist.value_or("")) < 0;
 }
 
 } // namespace
@@ -72,10 +75,7 @@ std::vector<MPMediaItem> MPMediaLibrary::songs() {
     songs.reserve(files.size());
     for (const auto& file : files)
         songs.push_back(itemFor(file));
-    std::stable_sort(songs.begin(), songs.end(), [](const MPMediaItem& a, const MPMediaItem& b) {
-        return std::pair(lowered(a.title), lowered(a.artist)) <
-               std::pair(lowered(b.title), lowered(b.artist));
-    });
+    std::stable_sort(songs.begin(), songs.end(), listedBefore);
     return songs;
 }
 

@@ -23,9 +23,10 @@ public:
     static void requestAuthorization(std::function<void(MPMediaLibraryAuthorizationStatus)> handler);
 
     // The library's songs: the Music folder's files whose extension names audio, in it and its
-    // folders up to maximumFolderDepth below (hidden files and folders, and links to folders, left
-    // out), at most maximumSongs of them, with their title and artist tags; sorted by title, then
-    // artist. Reads every song's tags: call it off the main thread.
+    // folders up to maximumFolderDepth below (empty and hidden files, hidden folders and links to
+    // folders left out), at most maximumSongs of them, with their title and artist tags; sorted by
+    // title, then artist, as a file manager sorts names ("Song 2" before "Song 10"). Reads every
+    // song's tags: call it off the main thread.
     static std::vector<MPMediaItem> songs();
 
     static constexpr int maximumFolderDepth = 8;

@@ -25,6 +25,8 @@ inline constexpr const char* escape = "UIKeyInputEscape";
 inline constexpr const char* returnKey = "\r";
 inline constexpr const char* backspace = "\b";
 inline constexpr const char* tab = "\t";
+inline constexpr const char* deleteKey = "UIKeyInputDelete"; // the forward delete key ("Delete", "Del")
+inline constexpr const char* f2 = "UIKeyInputF2";
 } // namespace UIKeyInput
 
 // A key (with modifiers) that triggers an action of a responder while it is in the responder chain.

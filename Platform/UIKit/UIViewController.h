@@ -89,6 +89,8 @@ public:
     void present(std::shared_ptr<UIViewController> controller, bool animated,
                  std::function<void()> completion = nullptr);
     // Dismisses what this controller presented, or this controller when it was itself presented.
+    // Once it has gone, the keyboard comes back to its presenter (when the presenter takes keys)
+    // unless something outside the dismissed screen holds it.
     void dismiss(bool animated, std::function<void()> completion = nullptr);
     UIViewController* presentingViewController() const;
     std::shared_ptr<UIViewController> presentedViewController() const { return presented_; }
@@ -138,6 +140,7 @@ private:
     CGRect presentationFrame(UIViewController& context) const;
     bool coversPresenter() const;
     void finishDismissal(bool animated, const std::function<void()>& completion);
+    void takeBackKeyboard(UIViewController& dismissed);
     class RootView;
 
     std::shared_ptr<UIView> view_;

@@ -200,6 +200,7 @@ void UIViewController::finishDismissal(bool animated, const std::function<void()
         controller->context_ = nullptr;
         if (completion)
             completion();
+        self->takeBackKeyboard(*controller);
     };
     if (!animated) {
         finish(true);
@@ -212,6 +213,18 @@ void UIViewController::finishDismissal(bool animated, const std::function<void()
     UIView::animate(
         transitionDuration, [view, style, frame, height] { moveOffstage(*view, style, frame, height); },
         finish);
+}
+
+void UIViewController::takeBackKeyboard(UIViewController& dismissed) {
+    // The keyboard was in the screen that went (its views resigned as they left the window), or it
+    // was that screen itself: it comes back to this screen, when this one takes keys.
+    UIResponder* first = UIResponder::currentFirstResponder();
+    if (first == &dismissed)
+        dismissed.resignFirstResponder();
+    else if (first)
+        return;
+    if (canBecomeFirstResponder())
+        becomeFirstResponder();
 }
 
 } // namespace UIKit

@@ -282,6 +282,18 @@ TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// The saved presets' list worked as a desktop list: its keys and its rows' buttons rename and delete.
+TEST(EndToEnd, SavedPresetsAreRenamedAndDeletedWithTheKeysAndTheRowsButtons) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Presets.wav";
+    ASSERT_TRUE(makeSong(song, 6));
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-presets.png";
+    const auto run = runWalk("presets-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 // The question whether to quit, asked when the window is closed during an export: it stays while
 // the export ends behind it, and it is asked during a video export too, whose Quit leaves nothing.
 TEST(EndToEnd, ClosingTheWindowDuringAnAudioOrAVideoExportAsksAndTheQuestionStaysUntilAnswered) {

@@ -245,8 +245,10 @@ TEST_F(ImportScreenTest, ASongOfTheMusicFolderIsConvertedUnderASafeNameAndKeepsI
     const std::string title = "AC/DC ../../escape";
     makeAudioAt(music / "Live/track01.mp3", "-c:a libmp3lame",
                 " -metadata title=" + shellQuoted(title) + " -metadata artist='Hostile Names'");
+    // A title longer than its row: the screenshots show it elided once at the row's end.
     makeAudioAt(music / "Quiet Song.m4a", "-c:a aac",
-                " -metadata title='A Quiet Song' -metadata artist='The Quiet Ones'");
+                " -metadata title='A Quiet Song That Goes On And On Beyond The Width Of Any Row In The List'"
+                " -metadata artist='The Quiet Ones'");
 
     auto screen = present(false);
     tapRow(*screen, "Import from Music Folder");
@@ -313,18 +315,30 @@ TEST_F(ImportScreenTest, AFailedCopyOrConversionSaysSoAndHandsNothingOver) {
     closeAlert(*screen);
     EXPECT_EQ(host->presentedViewController(), screen) << "the screen stays for another try";
 
+    // Files that hold no audio say so, not that they might be protected or elsewhere.
     fs::remove(importFolder());
-    const auto noise = scratch / "noise.mp3";
-    std::ofstream(noise) << std::string(5000, 'x');
+    std::ofstream(scratch / "empty.mp3");
+    std::string noise(5000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    std::ofstream(scratch / "noise.mp3", std::ios::binary) << noise;
     screen->shouldConvertAllToM4A = true;
-    importFile(*screen, noise);
-    alert = alertOn(*screen);
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Import Failed");
-    EXPECT_EQ(alert->message(),
-              "This song cannot be imported. Maybe it has copyright protection or it is not on this "
-              "computer yet (error: could not create export session).");
+    for (const char* name : {"empty.mp3", "noise.mp3"}) {
+        importFile(*screen, scratch / name);
+        alert = alertOn(*screen);
+        ASSERT_TRUE(alert) << name;
+        EXPECT_EQ(alert->title, "Import Failed");
+        EXPECT_EQ(
+            alert->message().rfind("\"" + std::string(name) +
+                                       "\" cannot be imported: it is not an audio file that can be read",
+                                   0),
+            0u)
+            << alert->message();
+        EXPECT_EQ(alert->message().find("copyright"), std::string::npos) << alert->message();
+        closeAlert(*screen);
+    }
     EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(importFolderNames().empty()) << "nothing half-made is left";
 }
 
 TEST_F(ImportScreenTest, AFileAlreadyInTheImportFolderIsKeptWhenPickedAgain) {

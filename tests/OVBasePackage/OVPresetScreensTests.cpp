@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 using TestSupport::advance;
 using namespace UIKit;
@@ -106,6 +107,31 @@ protected:
     }
     void tapCentre(UIView& view) {
         window->tap(view.convertPointToView(view.bounds().center(), window.get()));
+    }
+    // The row showing the preset named `name`.
+    OVLoadPresetCell& rowOf(OVLoadPresetViewController& screen, const std::string& name) {
+        window->layoutIfNeeded();
+        for (int row = 0; row < screen.tblView->numberOfRows(0); ++row)
+            if (auto* cell = dynamic_cast<OVLoadPresetCell*>(screen.tblView->cellForRow({0, row}));
+                cell && cell->titleLabel->text() == name)
+                return *cell;
+        throw std::runtime_error("no row " + name);
+    }
+    // Presses `key` as the keyboard does, and lets what it starts run.
+    void press(const std::string& key, const std::string& characters = "") {
+        window->sendKey({key, characters, UIKeyModifierNone});
+        advance(1);
+        window->layoutIfNeeded();
+    }
+    void type(const std::string& text) {
+        for (const char c : text)
+            window->sendKey({std::string(1, c), std::string(1, c), UIKeyModifierNone});
+    }
+    std::optional<std::string> highlighted(OVLoadPresetViewController& screen) {
+        const auto row = screen.tblView->indexPathForSelectedRow();
+        if (!row)
+            return std::nullopt;
+        return screen.options.at(static_cast<size_t>(row->row))->name;
     }
 
     TestSupport::TestRuntime runtime;
@@ -246,6 +272,9 @@ TEST_F(PresetScreensTest, AFileOperationThatFailsIsShownNotSwallowed) {
     choose(*screen, "Save");
     ASSERT_TRUE(alertOf(*screen));
     EXPECT_EQ(alertOf(*screen)->title, "Failed to Save");
+    const std::string renamed = "The preset could not be renamed: ";
+    EXPECT_EQ(alertOf(*screen)->message().rfind(renamed, 0), 0u) << alertOf(*screen)->message();
+    EXPECT_GT(alertOf(*screen)->message().size(), renamed.size() + 10) << "it says why";
     EXPECT_EQ(screen->options.size(), 0u) << "the reloaded list shows the folder as it is";
     choose(*screen, "Close");
 
@@ -256,7 +285,104 @@ TEST_F(PresetScreensTest, AFileOperationThatFailsIsShownNotSwallowed) {
     choose(*screen, "Yes, Delete now");
     ASSERT_TRUE(alertOf(*screen));
     EXPECT_EQ(alertOf(*screen)->title, "Failed to Delete");
+    EXPECT_EQ(alertOf(*screen)->message(),
+              "The preset could not be deleted: Something other than a preset file stands in its place: " +
+                  bass->fileUrl->path());
     EXPECT_TRUE(fs::is_directory(fs::path(bass->fileUrl->path()) / "inside"));
+}
+
+TEST_F(PresetScreensTest, EachRowsButtonsRenameAndDeleteItsPresetWithClicks) {
+    const auto bass = savedPreset("Bass", 6);
+    const auto treble = savedPreset("Treble", -3);
+    auto screen = presentLoad();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(rowOf(*screen, "Bass").renameButton->currentTitle(), "Rename");
+    EXPECT_EQ(rowOf(*screen, "Bass").deleteButton->currentTitle(), "Delete");
+    EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "load-preset-rows.png", 2));
+
+    tapCentre(*rowOf(*screen, "Treble").renameButton);
+    advance(1);
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->textFields()[0]->text(), "Treble");
+    alertOf(*screen)->textFields()[0]->setText("Air");
+    choose(*screen, "Save");
+    EXPECT_EQ(nameInFile(*treble->fileUrl), "Air");
+
+    tapCentre(*rowOf(*screen, "Bass").deleteButton);
+    advance(1);
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->message(), OVLoadPresetViewController::deleteMessage("Bass"));
+    choose(*screen, "Yes, Delete now");
+    EXPECT_FALSE(fs::exists(bass->fileUrl->path()));
+    EXPECT_EQ(rowTitles(*screen), std::vector<std::string>{"Air"});
+    EXPECT_TRUE(chosen.empty()) << "a click on a row's button does not choose the row";
+}
+
+TEST_F(PresetScreensTest, TheKeysMoveTheHighlightAndRenameDeleteOrChooseThePresetThere) {
+    savedPreset("Bass", 6);
+    savedPreset("Mids", 1);
+    savedPreset("Treble", -3);
+    auto screen = presentLoad();
+    ASSERT_TRUE(screen);
+    const auto names = rowTitles(*screen); // the folder's order
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_FALSE(highlighted(*screen));
+    press(UIKeyInput::downArrow);
+    EXPECT_EQ(highlighted(*screen), names[0]);
+    press(UIKeyInput::downArrow);
+    press(UIKeyInput::downArrow);
+    press(UIKeyInput::downArrow);
+    EXPECT_EQ(highlighted(*screen), names[2]) << "the highlight stops at the last row";
+    press(UIKeyInput::upArrow);
+    EXPECT_EQ(highlighted(*screen), names[1]);
+
+    // F2 renames the highlighted preset: the name typed replaces the old one, Return saves it.
+    press(UIKeyInput::f2);
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->textFields()[0]->text(), names[1]);
+    type("Presence");
+    press(UIKeyInput::returnKey);
+    EXPECT_FALSE(alertOf(*screen));
+    EXPECT_EQ(rowTitles(*screen)[1], "Presence");
+    EXPECT_EQ(highlighted(*screen), "Presence") << "the keys go on where they were";
+
+    // Delete asks first; Escape keeps the preset, and the keys still work the list after it.
+    press(UIKeyInput::deleteKey);
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->message(), OVLoadPresetViewController::deleteMessage("Presence"));
+    press(UIKeyInput::escape);
+    EXPECT_FALSE(alertOf(*screen));
+    EXPECT_EQ(screen->options.size(), 3u);
+    press(UIKeyInput::deleteKey);
+    choose(*screen, "Yes, Delete now");
+    EXPECT_EQ(rowTitles(*screen), (std::vector<std::string>{names[0], names[2]}));
+    EXPECT_EQ(highlighted(*screen), names[2]);
+
+    press(UIKeyInput::upArrow);
+    press(UIKeyInput::returnKey);
+    ASSERT_EQ(chosen.size(), 1u);
+    ASSERT_TRUE(chosen[0]);
+    EXPECT_EQ(chosen[0]->name, names[0]);
+}
+
+TEST_F(PresetScreensTest, ARenameToAnotherPresetsNameIsRefusedAndLeavesBothAsTheyWere) {
+    const auto bass = savedPreset("Bass", 6);
+    const auto treble = savedPreset("Treble", -3);
+    auto screen = presentLoad();
+    ASSERT_TRUE(screen);
+    tapCentre(*rowOf(*screen, "Bass").renameButton);
+    advance(1);
+    alertOf(*screen)->textFields()[0]->setText("Treble");
+    choose(*screen, "Save");
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->title, "Name Already Used");
+    EXPECT_NE(alertOf(*screen)->message().find("'Treble'"), std::string::npos) << alertOf(*screen)->message();
+    EXPECT_EQ(nameInFile(*bass->fileUrl), "Bass");
+    EXPECT_EQ(nameInFile(*treble->fileUrl), "Treble");
+    choose(*screen, "Close");
+    ASSERT_TRUE(alertOf(*screen));
+    EXPECT_EQ(alertOf(*screen)->title, "Enter Name");
+    EXPECT_EQ(alertOf(*screen)->textFields()[0]->text(), "Bass");
 }
 
 TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {

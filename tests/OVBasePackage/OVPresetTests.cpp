@@ -102,7 +102,9 @@ TEST_F(OVPresetTest, AFailedSaveLeavesWhatWasThereAndSaysSo) {
     OVPresetStruct preset;
     preset.name = "Blocked";
     preset.fileUrl = URL::fileURL(folder / "taken.preset");
-    EXPECT_FALSE(preset.saveToDisc());
+    std::string why;
+    EXPECT_FALSE(preset.saveToDisc(&why));
+    EXPECT_NE(why.find("taken.preset"), std::string::npos) << "the reason names the file: " << why;
     EXPECT_TRUE(fs::is_directory(folder / "taken.preset" / "inside"));
     EXPECT_EQ(fileNames(), std::vector<std::string>{"taken.preset"}) << "no temporary file left behind";
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
@@ -217,7 +219,10 @@ TEST_F(OVPresetTest, DeletingRemovesOnlyTheRecordsOwnFile) {
     fs::create_directories(folder / "kept.preset" / "inside");
     OVPresetStruct pointsAtFolder;
     pointsAtFolder.fileUrl = URL::fileURL(folder / "kept.preset", true);
-    EXPECT_FALSE(pointsAtFolder.deleteFromDisc());
+    std::string why;
+    EXPECT_FALSE(pointsAtFolder.deleteFromDisc(&why));
+    EXPECT_EQ(why,
+              "Something other than a preset file stands in its place: " + pointsAtFolder.fileUrl->path());
     EXPECT_TRUE(fs::is_directory(folder / "kept.preset" / "inside"));
 }
 

@@ -2,6 +2,7 @@
 #include "support/ScreenshotFolder.h"
 
 #include "UIKit/CAShapeLayer.h"
+#include "UIKit/NSAttributedString.h"
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIButton.h"
@@ -292,6 +293,50 @@ TEST_F(Gallery, NamedFontsMapToInstalledWeightsAndLabelsShrinkToFit) {
     EXPECT_EQ(label.fittedFont().pointSize(), 17);
 }
 
+// Columns of `image` (in points) that hold any dark ink.
+std::vector<int> inkedColumns(const UIImage& image) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.pixelWidth(); ++x)
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            if (image.pixelColor(x, y).alpha() > 0.2) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(Gallery, TextTooLongForItsLinesIsElidedOnceWithinItsWidth) {
+    const NSAttributedString text(
+        "A Very Long Title Of A Song That Goes On And On Beyond The Width Of Any Row In The List");
+    for (const int lines : {1, 2}) {
+        TextStyle style;
+        style.numberOfLines = lines;
+        style.lineBreakMode = NSLineBreakMode::byTruncatingTail;
+        style.color = UIColor::blackColor();
+        const CGFloat width = 180;
+        const UIImage drawn = UIGraphicsImageRenderer({400, 60}, 1).image([&](CGContext& c) {
+            c.drawText(text, style, {0, 0, width, 60});
+        });
+        const auto columns = inkedColumns(drawn);
+        ASSERT_FALSE(columns.empty()) << lines;
+        EXPECT_LE(columns.back(), width) << lines << " line(s): nothing is drawn past the text's width";
+        // The first line alone, drawn where it is: the elided line below adds nothing over it.
+        if (lines == 2) {
+            const UIImage firstLine = UIGraphicsImageRenderer({400, 60}, 1).image([&](CGContext& c) {
+                TextStyle one = style;
+                one.numberOfLines = 1;
+                one.lineBreakMode = NSLineBreakMode::byClipping;
+                c.drawText(NSAttributedString("A Very Long Title Of A"), one, {0, 0, width, 60});
+            });
+            const CGFloat lineHeight = style.font.lineHeight();
+            for (int y = 2; y < int(lineHeight) - 2; ++y)
+                for (int x = 0; x < 400; ++x)
+                    ASSERT_NEAR(drawn.pixelColor(x, y).alpha(), firstLine.pixelColor(x, y).alpha(), 0.05)
+                        << "the first line at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(Gallery, DynamicLabelColourFollowsTheWindowsAppearance) {
     auto label = make<UILabel>(CGRect{0, 0, 40, 20});
     label->setText("■■■");
@@ -324,6 +369,7 @@ TEST_F(Gallery, APatternColourPaintsItsImageFromTheOriginOfWhatItIsDrawnIn) {
     auto label = make<UILabel>(CGRect{0, 0, 100, 40});
     label->setFont(UIFont::systemFont(40, UIFont::Weight::black));
     label->setText("■■■■■■");
+    label->setLineBreakMode(NSLineBreakMode::byClipping); // the squares run across both halves
     label->setTextColor(pattern);
     root->addSubview(bordered);
     root->addSubview(label);

@@ -61,10 +61,13 @@ std::vector<std::string> titlesOf(const std::vector<MPMediaItem>& songs) {
     return titles;
 }
 
-TEST_F(MusicLibraryTest, TheLibraryIsTheMusicFoldersAudioFilesWithTheirTags) {
+TEST_F(MusicLibraryTest, TheLibraryIsTheMusicFoldersAudioFilesWithTheirTagsInTheOrderOfAFileManager) {
     song("b.mp3", "Zebra Crossing", "The Quiet Ones");
     song("Albums/Live/a.m4a", "apple tree", "Orchard");
     song("untagged take.flac");
+    song("Song 10.mp3");
+    song("Live/Song 2.mp3");
+    std::ofstream(music / "empty.mp3");
     song(".hidden/secret.mp3", "Hidden");
     song(".also hidden.mp3", "Hidden Too");
     std::ofstream(music / "notes.txt") << "not a song";
@@ -73,9 +76,10 @@ TEST_F(MusicLibraryTest, TheLibraryIsTheMusicFoldersAudioFilesWithTheirTags) {
 
     EXPECT_EQ(MPMediaLibrary::authorizationStatus(), MPMediaLibraryAuthorizationStatus::authorized);
     const auto songs = MPMediaLibrary::songs();
-    EXPECT_EQ(titlesOf(songs), (std::vector<std::string>{"apple tree / Orchard", "untagged take / (none)",
-                                                         "Zebra Crossing / The Quiet Ones"}));
-    ASSERT_EQ(songs.size(), 3u);
+    EXPECT_EQ(titlesOf(songs),
+              (std::vector<std::string>{"apple tree / Orchard", "Song 2 / (none)", "Song 10 / (none)",
+                                        "untagged take / (none)", "Zebra Crossing / The Quiet Ones"}));
+    ASSERT_EQ(songs.size(), 5u);
     EXPECT_EQ(songs[0].assetURL, Foundation::URL::fileURL((music / "Albums/Live/a.m4a").string()));
 }
 

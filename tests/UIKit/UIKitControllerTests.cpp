@@ -4,6 +4,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINib.h"
 #include "UIKit/UIStoryboard.h"
+#include "UIKit/UITextField.h"
 
 #include <algorithm>
 #include <string>
@@ -271,6 +272,48 @@ TEST_F(ControllerTest, AFirstResponderThatGoesAwayLeavesNoneBehind) {
     screen.reset();
     EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
     EXPECT_FALSE(window->sendKey({"a", "a", 0}));
+}
+
+TEST_F(ControllerTest, TheKeyboardComesBackToThePresenterWhenThePresentedScreenThatHeldItGoes) {
+    class KeyTaker : public UIViewController {
+    public:
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    enum class Holder { fieldOfPresented, presented, nothing, fieldOfPresenter };
+    for (const auto holder :
+         {Holder::fieldOfPresented, Holder::presented, Holder::nothing, Holder::fieldOfPresenter}) {
+        auto presenter = std::make_shared<KeyTaker>();
+        UIViewController::setRootViewController(*window, presenter);
+        auto presenterField = std::make_shared<UITextField>(CGRect{0, 0, 100, 30});
+        presenter->view().addSubview(presenterField);
+        ASSERT_TRUE(presenter->becomeFirstResponder());
+        auto presented = std::make_shared<KeyTaker>();
+        presenter->present(presented, false);
+        auto field = std::make_shared<UITextField>(CGRect{0, 0, 100, 30});
+        presented->view().addSubview(field);
+        switch (holder) {
+        case Holder::fieldOfPresented:
+            ASSERT_TRUE(field->becomeFirstResponder());
+            break;
+        case Holder::presented:
+            ASSERT_TRUE(presented->becomeFirstResponder());
+            break;
+        case Holder::nothing:
+            ASSERT_TRUE(presenter->resignFirstResponder());
+            break;
+        case Holder::fieldOfPresenter:
+            ASSERT_TRUE(presenterField->becomeFirstResponder());
+            break;
+        }
+        presented->dismiss(true);
+        TestSupport::advance(1);
+        ASSERT_FALSE(presenter->presentedViewController());
+        const UIResponder* expected = holder == Holder::fieldOfPresenter
+                                          ? static_cast<UIResponder*>(presenterField.get())
+                                          : presenter.get();
+        EXPECT_EQ(UIResponder::currentFirstResponder(), expected) << int(holder);
+        UIViewController::setRootViewController(*window, nullptr);
+    }
 }
 
 TEST_F(ControllerTest, SecondPresentationWhilePresentingIsRefused) {

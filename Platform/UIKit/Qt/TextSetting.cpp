@@ -158,7 +158,10 @@ void CGContext::drawText(const NSAttributedString& text, const TextStyle& style,
     auto& painter = backend_->painter;
     painter.save();
     painter.setPen(QPen(QtBridge::brush(style.color, backend_->traits), 1));
-    layout.draw(&painter, QtBridge::point(rect.origin));
+    // The line that did not fit is drawn elided below, never as Qt laid it out.
+    const int drawnLines = laid.truncated ? laid.lineCount - 1 : layout.lineCount();
+    for (int i = 0; i < drawnLines; ++i)
+        layout.lineAt(i).draw(&painter, QtBridge::point(rect.origin));
     if (laid.truncated) {
         QFont font = set.baseFont;
         QBrush color = QtBridge::brush(style.color, backend_->traits);

@@ -52,6 +52,10 @@ std::string keyName(const QKeyEvent& e) {
         return UIKeyInput::backspace;
     case Qt::Key_Tab:
         return UIKeyInput::tab;
+    case Qt::Key_Delete:
+        return UIKeyInput::deleteKey;
+    case Qt::Key_F2:
+        return UIKeyInput::f2;
     default:
         break;
     }

@@ -47,6 +47,7 @@ constexpr const char* notInMusicLibraryMessage =
     "This song cannot be imported. Maybe it has copyright protection "
     "or it cannot be read from your Music folder (error: %@).";
 constexpr const char* notCopiedMessage = "This file cannot be imported (error: %@).";
+constexpr const char* notAudioMessage = "\"%@\" cannot be imported: it is not an audio file that can be read";
 
 std::string withError(const std::string& message, const std::string& error) {
     std::string text = message;
@@ -278,8 +279,15 @@ void OVImportAudioViewController::convert(const URL& url) {
     using namespace AVFoundation;
     const auto output =
         OVImportFolder::location().appendingPathComponent(OVImportFolder::convertedFileName(songName_));
-    auto session =
-        AVAssetExportSession::exportSession(AVURLAsset::URLAssetWithURL(url), AVAssetExportPresetAppleM4A);
+    const auto asset = AVURLAsset::URLAssetWithURL(url);
+    if (asset->tracksWithMediaType(AVMediaType::audio).empty()) {
+        // Not a song kept from this computer: a file with no audio in it (empty, damaged, another kind).
+        const auto error = asset->loadError();
+        showImportFailed(withError(notAudioMessage, url.lastPathComponent()) +
+                         (error && !error->message.empty() ? " (" + error->message + ")." : "."));
+        return;
+    }
+    auto session = AVAssetExportSession::exportSession(asset, AVAssetExportPresetAppleM4A);
     if (!session) {
         showImportFailed(withError(notOnDeviceMessage, "could not create export session"));
         return;

@@ -2,15 +2,18 @@
 
 #include "UIKit/UITableViewCell.h"
 
+#include <functional>
 #include <memory>
 
 namespace UIKit {
+class UIButton;
 class UILabel;
-}
+} // namespace UIKit
 
 namespace OVBasePackage {
 
-// A row of the preset list: the preset's name.
+// A row of the preset list: the preset's name, and at its end the buttons that rename and delete
+// that preset. A click elsewhere on the row chooses the preset.
 class OVLoadPresetCell : public UIKit::UITableViewCell {
 public:
     static constexpr const char* reuseIdentifier = "loadPresetCell";
@@ -18,12 +21,14 @@ public:
     explicit OVLoadPresetCell(std::string reuseIdentifier = OVLoadPresetCell::reuseIdentifier);
 
     std::shared_ptr<UIKit::UILabel> titleLabel;
+    std::shared_ptr<UIKit::UIButton> renameButton;
+    std::shared_ptr<UIKit::UIButton> deleteButton;
+    // What the buttons do for the preset the row shows; the list sets them with the row.
+    std::function<void()> renameTapped = [] {};
+    std::function<void()> deleteTapped = [] {};
 
     void prepareForReuse() override;
     void layoutSubviews() override;
-
-private:
-    std::shared_ptr<UIKit::UILabel> chevron_;
 };
 
 } // namespace OVBasePackage

@@ -17,6 +17,17 @@ namespace OVBasePackage {
 
 using OVPresetSceneStyle::localized;
 
+namespace {
+
+using Screen = OVLoadPresetViewController;
+constexpr CGFloat cardWidth = 440;
+
+std::weak_ptr<Screen> weakScreen(Screen& screen) {
+    return std::static_pointer_cast<Screen>(screen.shared_from_this());
+}
+
+} // namespace
+
 void OVLoadPresetViewController::loadView() {
     UIViewController::loadView();
     std::tie(backdrop_, card_) =
@@ -54,6 +65,11 @@ void OVLoadPresetViewController::viewDidLoad() {
     cancelButton->setTitle(localized("Cancel"));
 }
 
+void OVLoadPresetViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    becomeFirstResponder(); // the list's keys work at once
+}
+
 void OVLoadPresetViewController::viewDidLayoutSubviews() {
     const CGSize bounds = view().bounds().size;
     backdrop_->setFrame(view().bounds());
@@ -61,7 +77,7 @@ void OVLoadPresetViewController::viewDidLayoutSubviews() {
     const CGFloat footer = 76;
     const CGFloat visibleRows = std::clamp<CGFloat>(static_cast<CGFloat>(options.size()), 2, 6);
     const CGRect card =
-        OVPresetSceneStyle::centredCard(bounds, {360, header + visibleRows * rowHeight + footer});
+        OVPresetSceneStyle::centredCard(bounds, {cardWidth, header + visibleRows * rowHeight + footer});
     card_->setFrame(card);
     const CGFloat width = card.size.width;
     headerLabel->setFrame({16, 18, width - 32, 28});
@@ -73,9 +89,62 @@ void OVLoadPresetViewController::viewDidLayoutSubviews() {
 }
 
 void OVLoadPresetViewController::reloadOptions() {
+    // The highlight stays at its place in the list, so that the keys go on from there.
+    const auto highlighted = tblView->indexPathForSelectedRow();
     options = loadAllPresets();
     tblView->reloadData();
+    if (highlighted && !options.empty())
+        tblView->selectRow({0, std::min(highlighted->row, static_cast<int>(options.size()) - 1)}, false);
     view().setNeedsLayout();
+}
+
+std::vector<UIKeyCommand> OVLoadPresetViewController::keyCommands() const {
+    const auto weak = weakScreen(const_cast<OVLoadPresetViewController&>(*this));
+    const auto command = [weak](const char* key, const char* title, std::function<void(Screen&)> action) {
+        return UIKeyCommand{key, UIKeyModifierNone,
+                            [weak, action] {
+                                if (auto screen = weak.lock())
+                                    action(*screen);
+                            },
+                            localized(title)};
+    };
+    const auto renameHighlighted = [](Screen& screen) {
+        if (const auto preset = screen.highlightedPreset())
+            screen.showRenameAlert(preset);
+    };
+    const auto deleteHighlighted = [](Screen& screen) {
+        if (const auto preset = screen.highlightedPreset())
+            screen.confirmDelete(preset);
+    };
+    return {command(UIKeyInput::downArrow, "Next Preset", [](Screen& screen) { screen.moveHighlight(1); }),
+            command(UIKeyInput::upArrow, "Previous Preset", [](Screen& screen) { screen.moveHighlight(-1); }),
+            command(UIKeyInput::returnKey, "Load Preset", [](Screen& screen) { screen.chooseHighlighted(); }),
+            command(UIKeyInput::f2, "Rename", renameHighlighted),
+            command(UIKeyInput::deleteKey, "Delete", deleteHighlighted),
+            command(UIKeyInput::backspace, "Delete", deleteHighlighted)};
+}
+
+OVPresetStruct::Ref OVLoadPresetViewController::highlightedPreset() const {
+    const auto row = tblView->indexPathForSelectedRow();
+    if (!row || row->row < 0 || static_cast<size_t>(row->row) >= options.size())
+        return nullptr;
+    return options[static_cast<size_t>(row->row)];
+}
+
+void OVLoadPresetViewController::moveHighlight(int step) {
+    if (options.empty())
+        return;
+    const int last = static_cast<int>(options.size()) - 1;
+    const auto row = tblView->indexPathForSelectedRow();
+    // The first key press highlights the first row going down, the last going up.
+    const int next = row ? std::clamp(row->row + step, 0, last) : (step > 0 ? 0 : last);
+    tblView->selectRow({0, next}, false);
+    tblView->scrollToRow({0, next}, false);
+}
+
+void OVLoadPresetViewController::chooseHighlighted() {
+    if (const auto row = tblView->indexPathForSelectedRow(); row && highlightedPreset())
+        didSelectRow(*tblView, *row);
 }
 
 void OVLoadPresetViewController::cancelTapped() {
@@ -93,8 +162,19 @@ int OVLoadPresetViewController::numberOfRows(UITableView&, int) {
 std::shared_ptr<UITableViewCell> OVLoadPresetViewController::cellForRow(UITableView& table,
                                                                         NSIndexPath indexPath) {
     auto cell = table.dequeueReusableCell(OVLoadPresetCell::reuseIdentifier, indexPath);
-    if (auto presetCell = std::dynamic_pointer_cast<OVLoadPresetCell>(cell))
-        presetCell->titleLabel->setText(options.at(static_cast<size_t>(indexPath.row))->name);
+    if (auto presetCell = std::dynamic_pointer_cast<OVLoadPresetCell>(cell)) {
+        const auto preset = options.at(static_cast<size_t>(indexPath.row));
+        presetCell->titleLabel->setText(preset->name);
+        const auto weak = weakScreen(*this);
+        presetCell->renameTapped = [weak, preset] {
+            if (auto screen = weak.lock())
+                screen->showRenameAlert(preset);
+        };
+        presetCell->deleteTapped = [weak, preset] {
+            if (auto screen = weak.lock())
+                screen->confirmDelete(preset);
+        };
+    }
     return cell;
 }
 
@@ -147,12 +227,13 @@ void OVLoadPresetViewController::confirmDelete(const OVPresetStruct::Ref& preset
             auto screen = std::static_pointer_cast<OVLoadPresetViewController>(weakSelf.lock());
             if (!screen)
                 return;
-            const bool removed = preset->deleteFromDisc();
+            std::string why;
+            const bool removed = preset->deleteFromDisc(&why);
             screen->reloadOptions();
             finish(true);
             if (!removed)
                 screen->showFailure(localized("Failed to Delete"),
-                                    localized("The preset could not be deleted. Please try again."));
+                                    localized("The preset could not be deleted:") + " " + why);
         }));
     sheet->addAction(UIAlertAction::make(localized("Cancel"), UIAlertActionStyle::cancel,
                                          [weakSelf, finish](UIAlertAction&) {
@@ -179,33 +260,47 @@ void OVLoadPresetViewController::showRenameAlert(const OVPresetStruct::Ref& pres
     alert->addTextField([&preset](UITextField& field) {
         field.setText(preset->name);
         field.placeholder = localized("Enter Name");
+        // As in a desktop list's rename, the name starts selected: what is typed replaces it.
+        field.addAction(
+            [](UIControl& sender, const UIEvent*) { static_cast<UITextField&>(sender).selectAll(); },
+            UIControlEventEditingDidBegin);
     });
     present(alert, true);
 }
 
 void OVLoadPresetViewController::rename(const OVPresetStruct::Ref& preset, const std::string& name) {
-    if (name.empty()) {
-        auto notice =
-            UIAlertController::make(localized("Ensure name is not empty"), "", UIAlertControllerStyle::alert);
-        std::weak_ptr<UIViewController> weakSelf = shared_from_this();
-        notice->addAction(UIAlertAction::make(
-            localized("Close"), UIAlertActionStyle::cancel, [weakSelf, preset](UIAlertAction&) {
-                if (auto screen = std::static_pointer_cast<OVLoadPresetViewController>(weakSelf.lock()))
-                    screen->showRenameAlert(preset);
-            }));
-        present(notice, true);
-        return;
-    }
+    if (name.empty())
+        return refuseName(preset, localized("Ensure name is not empty"), "");
+    // Two presets of one name could not be told apart in the list.
+    const bool taken = std::any_of(options.begin(), options.end(), [&](const OVPresetStruct::Ref& other) {
+        return other != preset && other->fileUrl != preset->fileUrl && other->name == name;
+    });
+    if (taken)
+        return refuseName(preset, localized("Name Already Used"),
+                          localized("Another preset is already named") + " '" + name + "'. " +
+                              localized("Please choose another name."));
     // The record keeps its old name unless the new one reached its file.
     const std::string previous = preset->name;
     preset->name = name;
-    const bool saved = preset->saveToDisc();
+    std::string why;
+    const bool saved = preset->saveToDisc(&why);
     if (!saved)
         preset->name = previous;
     reloadOptions();
     if (!saved)
-        showFailure(localized("Failed to Save"),
-                    localized("The preset could not be renamed. Please try again."));
+        showFailure(localized("Failed to Save"), localized("The preset could not be renamed:") + " " + why);
+}
+
+void OVLoadPresetViewController::refuseName(const OVPresetStruct::Ref& preset, const std::string& title,
+                                            const std::string& message) {
+    auto notice = UIAlertController::make(title, message, UIAlertControllerStyle::alert);
+    const auto weak = weakScreen(*this);
+    notice->addAction(
+        UIAlertAction::make(localized("Close"), UIAlertActionStyle::cancel, [weak, preset](UIAlertAction&) {
+            if (auto screen = weak.lock())
+                screen->showRenameAlert(preset);
+        }));
+    present(notice, true);
 }
 
 void OVLoadPresetViewController::showFailure(const std::string& title, const std::string& message) {

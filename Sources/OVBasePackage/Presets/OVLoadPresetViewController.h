@@ -18,8 +18,10 @@ namespace OVBasePackage {
 
 // The list of saved user presets, shown over the screen that asked for it. Choosing a row hands
 // that preset to `completionHandler`; cancelling calls `cancelHandler`. The screen never dismisses
-// itself: its presenter does so in those handlers. A row's swipe actions rename (by saving the
-// record again under its own file) and delete presets, and the list is read again after each.
+// itself: its presenter does so in those handlers. A row's buttons and its swipe actions rename (by
+// saving the record again under its own file) and delete presets, and the list is read again after
+// each. The keyboard works the list as a desktop list: the arrow keys move the highlighted row,
+// Return chooses it, F2 renames and Delete (or Backspace) deletes it.
 class OVLoadPresetViewController : public UIKit::UIViewController,
                                    public UIKit::UITableViewDataSource,
                                    public UIKit::UITableViewDelegate {
@@ -36,7 +38,11 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+
+    bool canBecomeFirstResponder() const override { return true; }
+    std::vector<UIKit::UIKeyCommand> keyCommands() const override;
 
     void cancelTapped();
     // The escape key cancels as the cancel button does.
@@ -55,6 +61,9 @@ public:
 
     // Asks for a new name of `preset`, pre-filled with its current one.
     void showRenameAlert(const OVPresetStruct::Ref& preset);
+    // Asks whether to delete `preset`; `finish` hears when the question is answered.
+    void confirmDelete(
+        const OVPresetStruct::Ref& preset, std::function<void(bool)> finish = [](bool) {});
     // The question the delete sheet asks about a preset named `name`.
     static std::string deleteMessage(const std::string& name);
 
@@ -62,8 +71,12 @@ public:
 
 private:
     void reloadOptions();
-    void confirmDelete(const OVPresetStruct::Ref& preset, std::function<void(bool)> finish);
+    // The preset of the highlighted row, if a row is highlighted.
+    OVPresetStruct::Ref highlightedPreset() const;
+    void moveHighlight(int step);
+    void chooseHighlighted();
     void rename(const OVPresetStruct::Ref& preset, const std::string& name);
+    void refuseName(const OVPresetStruct::Ref& preset, const std::string& title, const std::string& message);
     void showFailure(const std::string& title, const std::string& message);
 
     std::shared_ptr<UIKit::UIView> backdrop_;

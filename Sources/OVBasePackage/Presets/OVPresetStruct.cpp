@@ -50,6 +50,14 @@ void fill(OVPresetStruct& record, const JSON& document) {
         record.filterSet.emplace_back(band);
 }
 
+// Logs `why` after `prefix`, hands it to `failure` when asked for, and answers false.
+bool failed(const std::string& prefix, const std::string& why, std::string* failure) {
+    Foundation::NSLog(prefix + why);
+    if (failure)
+        *failure = why;
+    return false;
+}
+
 } // namespace
 
 std::optional<URL> OVPresetStruct::presetsFolder(std::string* refusal) {
@@ -59,13 +67,12 @@ std::optional<URL> OVPresetStruct::presetsFolder(std::string* refusal) {
     return URL::fileURL(folder->string(), true);
 }
 
-bool OVPresetStruct::saveToDisc() {
+bool OVPresetStruct::saveToDisc(std::string* failure) {
+    const std::string logPrefix = "OVPresetStruct.saveToDisc > Could not save the preset: ";
     std::string refusal;
     const auto folder = presetsFolder(&refusal);
-    if (!folder) {
-        Foundation::NSLog("OVPresetStruct.saveToDisc > Could not save the preset: " + refusal);
-        return false;
-    }
+    if (!folder)
+        return failed(logPrefix, refusal, failure);
     if (!fileUrl)
         fileUrl = folder->appendingPathComponent(Foundation::UUID().uuidString())
                       .appendingPathExtension(presetExtension);
@@ -80,27 +87,23 @@ bool OVPresetStruct::saveToDisc() {
         document, Foundation::JSONSerialization::WritingOptions::prettyPrinted);
     if (FileManager::defaultManager().writeAtomically(fileUrl->path(), text, &error))
         return true;
-    Foundation::NSLog("OVPresetStruct.saveToDisc > Could not save the preset: " + error.localizedDescription);
-    return false;
+    return failed(logPrefix, error.localizedDescription, failure);
 }
 
-bool OVPresetStruct::deleteFromDisc() {
+bool OVPresetStruct::deleteFromDisc(std::string* failure) {
     if (!fileUrl)
         return true;
     const auto attributes = FileManager::defaultManager().attributesOfItem(fileUrl->path());
     if (!attributes)
         return true;
-    if (attributes->type != FileType::regular) {
-        Foundation::NSLog("OVPresetStruct.deleteFromDisc > Not a preset file, left in place: " +
-                          fileUrl->path());
-        return false;
-    }
+    if (attributes->type != FileType::regular)
+        return failed("OVPresetStruct.deleteFromDisc > ",
+                      "Something other than a preset file stands in its place: " + fileUrl->path(), failure);
     Foundation::Error error;
     if (FileManager::defaultManager().removeItem(*fileUrl, &error))
         return true;
-    Foundation::NSLog("OVPresetStruct.deleteFromDisc > Could not remove the preset: " +
-                      error.localizedDescription);
-    return false;
+    return failed("OVPresetStruct.deleteFromDisc > Could not remove the preset: ", error.localizedDescription,
+                  failure);
 }
 
 OVPresetStruct::Ref loadPreset(const URL& url) {

@@ -28,13 +28,14 @@ public:
 
     // Writes the record to its file, choosing "<UUID>.preset" on the first save. The new content
     // goes to a temporary file that is renamed over the old one, so a failed save leaves the
-    // previous file as it was. Answers whether the file now holds this record.
-    virtual bool saveToDisc();
+    // previous file as it was. Answers whether the file now holds this record; when not, `failure`
+    // (when given) says why in a sentence a person can read.
+    virtual bool saveToDisc(std::string* failure = nullptr);
     // Removes the record's file if it has one and it is a file (never a folder); `fileUrl` stays,
     // so a later save writes the same file again. Answers whether no file of the record remains
     // (true for a record that was never saved; false when the file could not be removed or a
-    // folder stands in its place).
-    virtual bool deleteFromDisc();
+    // folder stands in its place, and then `failure`, when given, says why).
+    virtual bool deleteFromDisc(std::string* failure = nullptr);
 
     // The folder "presets" of the Documents folder, created when missing; nothing when it is refused
     // (a link, someone else's, ...), and then `refusal`, when given, says which folder and why.
