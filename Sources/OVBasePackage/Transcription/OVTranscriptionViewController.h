@@ -82,6 +82,8 @@ public:
     void shareTapped();
     void copyTapped();
     void closeTapped();
+    // Escape closes the language picker when it is open, else the screen.
+    bool accessibilityPerformEscape() override;
 
     // The language picker: one wheel of `languages`.
     int numberOfComponents(UIKit::UIPickerView&) override { return 1; }
