@@ -284,6 +284,21 @@ void AVPlayerViewController::playPauseTapped() {
     updateControls();
 }
 
+void AVPlayerViewController::step(double seconds) {
+    if (!player_ || player_->status() == AVFoundation::AVPlayerStatus::failed)
+        return;
+    player_->seekToTime(std::clamp(player_->currentTime() + seconds, 0.0, player_->duration()));
+    showCurrentFrame();
+    updateControls();
+}
+
+std::vector<UIKeyCommand> AVPlayerViewController::keyCommands() const {
+    auto* self = const_cast<AVPlayerViewController*>(this);
+    return {{" ", UIKeyModifierNone, [self] { self->playPauseTapped(); }, "Play or Pause"},
+            {UIKeyInput::leftArrow, UIKeyModifierNone, [self] { self->step(-keyStep); }, "Back"},
+            {UIKeyInput::rightArrow, UIKeyModifierNone, [self] { self->step(keyStep); }, "Forward"}};
+}
+
 void AVPlayerViewController::sliderBegan() {
     if (!player_)
         return;

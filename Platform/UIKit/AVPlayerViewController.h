@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AVFoundation {
 class AVPlayer;
@@ -48,6 +49,12 @@ public:
     static constexpr CGFloat sliderStep = 0.5;
 
     void playPauseTapped();
+    // Moves playback by `seconds` (back when negative), kept within the movie.
+    void step(double seconds);
+    // How far Left and Right move playback.
+    static constexpr double keyStep = 5;
+    // Space plays and pauses; Left and Right step back and on.
+    std::vector<UIKeyCommand> keyCommands() const override;
 
 private:
     void observePlayer();

@@ -36,30 +36,6 @@ std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFont& font) 
 
 } // namespace
 
-// The panel's key commands serve the text fields inside it.
-class UIAlertController::Panel : public UIView {
-public:
-    explicit Panel(std::weak_ptr<UIAlertController> alert) : alert_(std::move(alert)) {}
-    std::vector<UIKeyCommand> keyCommands() const override {
-        std::weak_ptr<UIAlertController> weak = alert_;
-        return {{UIKeyInput::returnKey, UIKeyModifierNone,
-                 [weak] {
-                     if (auto alert = weak.lock())
-                         alert->choose(alert->defaultAction());
-                 },
-                 "Apply"},
-                {UIKeyInput::escape, UIKeyModifierNone,
-                 [weak] {
-                     if (auto alert = weak.lock())
-                         alert->cancel();
-                 },
-                 "Cancel"}};
-    }
-
-private:
-    std::weak_ptr<UIAlertController> alert_;
-};
-
 UIAlertController::UIAlertController(std::string title, std::string message, UIAlertControllerStyle style)
     : message_(std::move(message)), style_(style) {
     this->title = std::move(title);
@@ -140,7 +116,7 @@ void UIAlertController::loadView() {
     dimming_ = std::make_shared<UIView>();
     dimming_->setBackgroundColor(UIColor::white(0, 0.4));
     root->addSubview(dimming_);
-    panel_ = std::make_shared<Panel>(std::static_pointer_cast<UIAlertController>(shared_from_this()));
+    panel_ = std::make_shared<UIView>();
     panel_->setBackgroundColor(panelColor());
     panel_->layer().setCornerRadius(14);
     panel_->setClipsToBounds(true);

@@ -57,9 +57,9 @@ struct UIPopoverPresentationController {
 // A modal panel with a title, a message, optional text fields and buttons for its actions. The
 // alert sits centred over a dimmed window; an action sheet rises from the bottom, or on a tablet
 // floats beside its popover anchor. Choosing an action dismisses the panel, then runs the handler.
-// While one of its text fields is edited, return chooses the default action (the preferred one,
-// else the first that is not a cancel); escape cancels, also when the panel is the window's front
-// screen and the keyboard's focus is behind it.
+// While it is the window's front screen, return chooses the default action (the preferred one, else
+// the first that is not a cancel) and escape cancels, whether one of its text fields is edited or
+// the keyboard's focus is behind it.
 class UIAlertController : public UIViewController {
 public:
     static std::shared_ptr<UIAlertController> make(std::string title, std::string message,
@@ -91,6 +91,10 @@ public:
         cancel();
         return true;
     }
+    bool performDefaultAction() override {
+        choose(defaultAction());
+        return true;
+    }
     // The action return chooses, if any.
     std::shared_ptr<UIAlertAction> defaultAction() const;
     // The panel itself (inside the dimmed full-window view).
@@ -101,7 +105,6 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
-    class Panel;
     CGRect panelFrame(CGSize bounds, CGFloat height) const;
     std::string message_;
     UIAlertControllerStyle style_;

@@ -31,6 +31,9 @@ public:
     // Escape, when nothing else took it, for the window's front screen: closes what it shows as its
     // Cancel does. Returns whether it did.
     virtual bool accessibilityPerformEscape() { return false; }
+    // Return, when nothing else took it, for the window's front screen: does what its default
+    // button does. Returns whether it did.
+    virtual bool performDefaultAction() { return false; }
 
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool canResignFirstResponder() const { return true; }

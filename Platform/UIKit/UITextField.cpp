@@ -148,17 +148,20 @@ bool UITextField::pressesBegan(const UIKeyPress& press) {
     if (!isFirstResponder())
         return UIControl::pressesBegan(press);
     if (press.input == UIKeyInput::returnKey) {
-        if (!delegate || delegate->textFieldShouldReturn(*this))
-            sendActions(UIControlEventEditingDidEndOnExit);
-        return true;
+        // Unless the delegate keeps it, the key goes on to the screen's default button.
+        if (delegate && !delegate->textFieldShouldReturn(*this))
+            return true;
+        sendActions(UIControlEventEditingDidEndOnExit);
+        return false;
     }
     if (press.input == UIKeyInput::backspace) {
         deleteBackward();
         return true;
     }
     if (press.input == UIKeyInput::escape) {
+        // Editing ends, and the key goes on to close what the field is shown in.
         resignFirstResponder();
-        return true;
+        return false;
     }
     const std::uint32_t shortcutModifiers =
         UIKeyModifierCommand | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierShift;

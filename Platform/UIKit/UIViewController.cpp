@@ -39,6 +39,15 @@ public:
     }
     bool pageWithArrowKey(const std::string& key) override { return owner_ && owner_->pageWithArrowKey(key); }
     bool accessibilityPerformEscape() override { return owner_ && owner_->accessibilityPerformEscape(); }
+    bool performDefaultAction() override { return owner_ && owner_->performDefaultAction(); }
+    // The controller answers keys for its view: its commands, and what reaches the view unclaimed
+    // goes to it (and from it on up the chain).
+    std::vector<UIKeyCommand> keyCommands() const override {
+        return owner_ ? owner_->keyCommands() : std::vector<UIKeyCommand>{};
+    }
+    bool pressesBegan(const UIKeyPress& press) override {
+        return owner_ ? owner_->pressesBegan(press) : UIView::pressesBegan(press);
+    }
 
 private:
     UIViewController* owner_;

@@ -3,7 +3,10 @@
 #include "Foundation/Clock.h"
 #include "UIKit/GestureArena.h"
 #include "UIKit/Qt/WindowHost.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIViewController.h"
+#include "UIKit/WindowEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,12 +144,41 @@ void UIWindow::tap(CGPoint point) {
     sendTouch(UITouchPhase::ended, point);
 }
 
+namespace {
+
+// Whether the responder `r` (a view, or a controller through its view) is `screen` or inside it.
+bool liesWithin(const UIResponder& r, const UIView& screen) {
+    const UIView* view = dynamic_cast<const UIView*>(&r);
+    if (!view) {
+        auto* controller = dynamic_cast<const UIViewController*>(&r);
+        if (!controller || !controller->isViewLoaded())
+            return false;
+        view = const_cast<UIViewController*>(controller)->viewPointer().get();
+    }
+    for (; view; view = view->superview())
+        if (view == &screen)
+            return true;
+    return false;
+}
+
+} // namespace
+
+UIView* UIWindow::frontScreen() const {
+    const auto& screens = subviews();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (!(*it)->isHidden())
+            return it->get();
+    return nullptr;
+}
+
 bool UIWindow::sendKey(const UIKeyPress& press) {
+    // Keys go to the front screen: a first responder on a screen behind it (a presented screen or
+    // an alert covers the one that presented it) takes none.
+    UIView* front = frontScreen();
     UIResponder* first = UIResponder::currentFirstResponder();
-    const auto* firstView = dynamic_cast<const UIView*>(first);
-    if (first && firstView && firstView->window() != this)
+    if (first && !(front && liesWithin(*first, *front)))
         first = nullptr;
-    UIResponder* start = first ? first : (rootView_ ? static_cast<UIResponder*>(rootView_.get()) : this);
+    UIResponder* start = first ? first : (front ? static_cast<UIResponder*>(front) : this);
     for (UIResponder* r = start; r; r = r->nextResponder()) {
         for (const auto& command : r->keyCommands()) {
             if (command.matches(press.input, press.modifierFlags) && command.action) {
@@ -155,10 +187,18 @@ bool UIWindow::sendKey(const UIKeyPress& press) {
             }
         }
     }
-    if (first && first->pressesBegan(press))
+    if (start != this && start->pressesBegan(press))
         return true;
     if (UIKeyCommand{UIKeyInput::escape}.matches(press.input, press.modifierFlags))
         return escapeFrontScreen();
+    if (UIKeyCommand{UIKeyInput::returnKey}.matches(press.input, press.modifierFlags))
+        return front && front->performDefaultAction();
+    if (UIKeyCommand{"q", UIKeyModifierCommand}.matches(press.input, press.modifierFlags)) {
+        // Quitting asks as closing the window does.
+        if (WindowEvents::shouldClose(*this))
+            UIApplication::shared().quit();
+        return true;
+    }
     return turnFrontPages(press.input);
 }
 

@@ -57,11 +57,15 @@ public:
     // Synthesised input, in window points.
     void sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier = 0);
     void tap(CGPoint point);
-    // A key press: key commands of the responder chain first, then the first responder.
-    // An arrow key no responder took turns the front screen's paged content; an escape goes to the
-    // front screen's innermost shown view that takes it (an overlay's Cancel), else closes the front
-    // screen as its Cancel does.
+    // A key press: key commands of the responder chain first, then the first responder (or, when
+    // it is not on the front screen, the front screen itself). An arrow key no responder took turns
+    // the front screen's paged content; an escape goes to the front screen's innermost shown view
+    // that takes it (an overlay's Cancel), else closes the front screen as its Cancel does; a return
+    // does what the front screen's default button does; Ctrl+Q quits, asking as closing the window
+    // does.
     bool sendKey(const UIKeyPress& press);
+    // The topmost shown view of the window: the screen in front.
+    UIView* frontScreen() const;
     // The wheel at `location`: the view there, or the nearest view above it that scrolls, takes it.
     bool sendScrollWheel(CGPoint location, CGPoint delta);
 

@@ -350,6 +350,13 @@ void MainViewController::tutorialDoneTapped() {
         });
 }
 
+bool MainViewController::accessibilityPerformEscape() {
+    if (!tutorialView || tutorialView->isHidden() || tutorialView->alpha() <= 0)
+        return false;
+    tutorialDoneTapped();
+    return true;
+}
+
 void MainViewController::checkAudiobusState() {
     audioBusWarningView->setHidden(true);
     if (!selectedAudioFile_) {

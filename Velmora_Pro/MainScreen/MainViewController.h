@@ -83,6 +83,8 @@ public:
     void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
     // Space plays and pauses; Alt+Escape asks whether to reset the screen.
     bool pressesBegan(const UIKit::UIKeyPress& press) override;
+    // Escape closes the headphones tutorial while it is shown.
+    bool accessibilityPerformEscape() override;
     bool canBecomeFirstResponder() const override { return true; }
 
 private:

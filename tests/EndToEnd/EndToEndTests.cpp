@@ -270,7 +270,8 @@ TEST(EndToEnd, TheOnboardingsButtonsOpenTheImportOnceThePromotionAndTheTutorialA
 }
 
 // Used with a mouse and a keyboard as on any desktop: Escape closes what is on top, slider tracks
-// take clicks and the wheel, the preset reverb's card strip moves one card at a time.
+// take clicks and the wheel, the preset reverb's card strip moves one card at a time, Return answers
+// a question with its default button and Ctrl+Q quits.
 TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Habits.wav";

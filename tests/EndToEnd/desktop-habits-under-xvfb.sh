@@ -4,7 +4,9 @@
 # menu, the side menu and an effect editor; a click on the progress track moves the playhead there
 # and a notch of the wheel over the gain slider steps it; in the preset reverb's card strip a wheel
 # notch, the Right key and a click on the peeking card each move one card on and leave it resting
-# on that card. The display is drawn into SCREENSHOT at the end.
+# on that card. Then the keyboard closes and answers what comes on top: Escape closes the screen
+# after an MP3 export, Return takes the reset question's default button (Reset: the file is not
+# loaded again) and Ctrl+Q quits the application. The display is drawn into SCREENSHOT before.
 #   desktop-habits-under-xvfb.sh APP FILE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -78,10 +80,31 @@ strip_moves_one_card_at_a_time() {
   [ -z "$failure" ]
 }
 
+loads() { grep -cF "Finished setting up audio player" "$log"; }
+reset_question_shown() { white_at 640 400; }   # the alert's panel over the dark main screen
+
+keys_close_answer_and_quit() {
+  local before
+  if ! export_mp3_to_after_export_screen; then
+    :
+  elif ! { sleep 1; escape; within 5 eval '! after_export_screen_shown'; }; then
+    failure="Escape did not close the screen shown after the export"
+  elif ! { sleep 1; before=$(loads); xdotool key alt+Escape; within 5 reset_question_shown; }; then
+    failure="Alt+Escape did not ask whether to reset"
+  elif ! { sleep 1; xdotool key Return; within 5 eval '! reset_question_shown'; }; then
+    failure="Return did not answer the reset question"
+  elif ! { sleep 2; [ "$(loads)" = "$before" ]; }; then
+    failure="Return chose Cancel (the file was loaded again) instead of the default button, Reset"
+  elif ! { screenshot "$screenshot"; xdotool key ctrl+q; within 10 eval '! kill -0 "$pid" 2>/dev/null'; }; then
+    failure="Ctrl+Q did not quit the application"
+  fi
+  [ -z "$failure" ]
+}
+
 habits_walk() {
   wait_for_main_screen && sleep "$patience" && escape_closes_the_menus && sliders_follow_the_mouse &&
-    strip_moves_one_card_at_a_time
-  screenshot "$screenshot" || true
+    strip_moves_one_card_at_a_time && sleep 1 && keys_close_answer_and_quit
+  [ -s "$screenshot" ] || screenshot "$screenshot" || true
 }
 inside() { walk habits_walk; }
 

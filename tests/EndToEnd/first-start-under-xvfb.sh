@@ -3,8 +3,8 @@
 # comes first), turns the onboarding to its last page with the arrow keys and clicks the button
 # named CHOICE there ("audio" for "Open an Audio File", "library" for "Choose from Music Folder").
 # The main screen comes with the screens it shows first (a promotion, the headphones tutorial);
-# once both are closed, the import screen must open, and for "library" the music folder's song
-# list over it. The display is drawn into SCREENSHOT at the end.
+# once both are closed (with clicks for "audio", with Escape for "library"), the import screen
+# must open, and for "library" the music folder's song list over it. The display is drawn into SCREENSHOT at the end.
 #   first-start-under-xvfb.sh APP CHOICE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -18,7 +18,9 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 onboarding_last_page_shown() { colour_near 490 615 50 123 246 40; }  # "Open an Audio File"
 promotion_shown() { colour_near 470 652 50 123 246 40; }             # its "Try …" button
-promotion_closed() { click 640 712; }                                # its "Not Now"
+# Its "Not Now", or Escape.
+promotion_closed() { if [ "$choice" = library ]; then xdotool key Escape; else click 640 712; fi; }
+tutorial_closed() { if [ "$choice" = library ]; then xdotool key Escape; else click 640 516; fi; }
 # Presses Right until the last page shows (a key pressed before the window takes keys is lost;
 # past the last page the key does nothing).
 turned_to_last_page() {
@@ -51,12 +53,12 @@ inside() {
     elif ! within 10 promotion_shown; then
       failure="the promotion was not shown over the main screen on the first start"
     elif ! { sleep 0.5; promotion_closed; within 10 eval '! promotion_shown'; }; then
-      failure="\"Not Now\" did not close the promotion"
+      failure="\"Not Now\" or Escape did not close the promotion"
     elif ! within 10 tutorial_shown; then
       failure="the headphones tutorial was not shown on the first start"
     elif ! { sleep 1; tutorial_shown; }; then
       failure="the tutorial went away before it was closed"
-    elif ! { click 640 516; within 10 import_screen_shown || within 10 song_list_shown; }; then
+    elif ! { tutorial_closed; within 10 import_screen_shown || within 10 song_list_shown; }; then
       failure="once the promotion and the tutorial were closed, the import did not open"
     elif [ "$choice" = library ] && ! within 10 song_list_shown; then
       failure="\"Choose from Music Folder\" did not open the music folder's song list"

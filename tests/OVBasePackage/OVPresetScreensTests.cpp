@@ -446,6 +446,18 @@ TEST_F(PresetScreensTest, TheSaveScreenHandsBackTheNameAsTyped) {
     ASSERT_TRUE(screen);
     window->tap({10, 10});
     EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"  Late Night ", std::nullopt, std::nullopt}));
+
+    // From the keyboard, in the name's field: Return saves as the save button does, Escape cancels.
+    screen = present();
+    ASSERT_TRUE(screen);
+    for (const char* key : {"D", "u", "b"})
+        window->sendKey({key, key, 0});
+    EXPECT_TRUE(window->sendKey({UIKeyInput::returnKey, "\r", 0}));
+    screen = present();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(window->sendKey({UIKeyInput::escape, "\x1b", 0}));
+    EXPECT_EQ(names, (std::vector<std::optional<std::string>>{"  Late Night ", std::nullopt, std::nullopt,
+                                                              "Dub", std::nullopt}));
 }
 
 } // namespace

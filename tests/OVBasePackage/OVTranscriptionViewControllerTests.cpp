@@ -335,6 +335,22 @@ TEST_F(TranscriptionScreenTest, TheLanguagePickerChoosesTheLanguageSent) {
     EXPECT_EQ(server.requests().front().query, "app_id=velmora_pro&profile_id=P1&language=hi");
 }
 
+TEST_F(TranscriptionScreenTest, EscapeClosesTheLanguagePickerAndThenTheScreen) {
+    auto presenter = std::make_shared<UIViewController>();
+    UIViewController::setRootViewController(*window, presenter);
+    presenter->present(screen, false);
+    const UIKeyPress escape{UIKeyInput::escape, "\x1b", 0};
+    screen->languageButton->sendActions(UIControlEventTouchUpInside);
+    ASSERT_FALSE(screen->languagePicker->isHidden());
+    EXPECT_TRUE(window->sendKey(escape));
+    EXPECT_TRUE(screen->languagePicker->isHidden());
+    EXPECT_TRUE(screen->languageBlocker->isHidden());
+    EXPECT_EQ(presenter->presentedViewController(), screen);
+    EXPECT_TRUE(window->sendKey(escape));
+    advance(1);
+    EXPECT_FALSE(presenter->presentedViewController());
+}
+
 TEST_F(TranscriptionScreenTest, OtherScreensPresentItFromThePackageStoryboard) {
     auto host = std::make_shared<UIViewController>();
     auto otherWindow = std::make_shared<UIWindow>(CGRect{0, 0, 420, 640});

@@ -154,6 +154,24 @@ TEST_F(PlayerScreen, DraggingTheSliderSeeksAndPlaybackResumesWhereItWasLeft) {
     EXPECT_EQ(screen->player()->rate(), 1);
 }
 
+TEST_F(PlayerScreen, SpacePlaysAndPausesAndTheArrowsStepWithinTheMovie) {
+    auto screen = show(MovieClip::numbered, 640, 480);
+    const UIKeyPress space{" ", " ", 0}, left{UIKeyInput::leftArrow, "", 0},
+        right{UIKeyInput::rightArrow, "", 0};
+    EXPECT_TRUE(window->sendKey(space));
+    EXPECT_EQ(screen->player()->rate(), 1);
+    EXPECT_TRUE(window->sendKey(space));
+    EXPECT_EQ(screen->player()->rate(), 0);
+    const std::vector<std::pair<UIKeyPress, double>> steps{{right, 5}, {right, 10}, {right, 12},
+                                                           {left, 7},  {left, 2},   {left, 0}};
+    for (const auto& [key, time] : steps) {
+        EXPECT_TRUE(window->sendKey(key));
+        settle(*screen);
+        EXPECT_NEAR(screen->player()->currentTime(), time, 1e-6);
+    }
+    EXPECT_EQ(screen->elapsedTimeLabel().text(), "0:00");
+}
+
 TEST_F(PlayerScreen, AtTheEndThePlayButtonStartsAgainFromTheBeginning) {
     auto screen = show(MovieClip::numberedSilent, 640, 480);
     tap(screen->playPauseButton());

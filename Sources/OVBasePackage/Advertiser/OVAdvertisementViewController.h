@@ -39,6 +39,11 @@ public:
     void viewDidLayoutSubviews() override;
 
     virtual void closeTapped();
+    // Escape closes the promotion as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTapped();
+        return true;
+    }
     virtual void actionTapped();
 
     // Records the showing under `counterKey`, then presents the storyboard's scene `identifier`

@@ -35,9 +35,13 @@ public:
 
     void saveTapped();
     void cancelTapped();
-    // The escape key cancels as the cancel button does.
+    // The escape key cancels as the cancel button does; return saves as the save button does.
     bool accessibilityPerformEscape() override {
         cancelTapped();
+        return true;
+    }
+    bool performDefaultAction() override {
+        saveTapped();
         return true;
     }
     void cancelGesture();

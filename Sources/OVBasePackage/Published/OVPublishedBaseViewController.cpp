@@ -317,6 +317,10 @@ void OVPublishedBaseViewController::closeTapped() {
     dismiss(true, [] { DispatchQueue::main().async([] { Foundation::returnFreedMemory(); }); });
 }
 
+std::vector<UIKeyCommand> OVPublishedBaseViewController::keyCommands() const {
+    return embeddedViewController ? embeddedViewController->keyCommands() : std::vector<UIKeyCommand>{};
+}
+
 void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, const std::string& message,
                                                       bool cancelStyle) {
     auto alert = UIAlertController::make(title, message, UIAlertControllerStyle::alert);

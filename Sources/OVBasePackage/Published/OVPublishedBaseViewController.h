@@ -71,6 +71,13 @@ public:
     // Button k (1 … 6) runs entry k of `buttonConfiguration`; nothing when the list is shorter.
     void buttonTapped(int k);
     virtual void closeTapped();
+    // Escape closes the screen as its close button does.
+    bool accessibilityPerformEscape() override {
+        closeTapped();
+        return true;
+    }
+    // The embedded player's keys (play and pause, step back and on).
+    std::vector<UIKit::UIKeyCommand> keyCommands() const override;
 
     void shareFile();
     virtual void saveToDisk();

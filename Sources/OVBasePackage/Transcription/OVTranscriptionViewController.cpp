@@ -262,6 +262,14 @@ void OVTranscriptionViewController::closeLanguageTapped() {
     showLanguagePicker(false);
 }
 
+bool OVTranscriptionViewController::accessibilityPerformEscape() {
+    if (languagePicker && !languagePicker->isHidden())
+        closeLanguageTapped();
+    else
+        closeTapped();
+    return true;
+}
+
 void OVTranscriptionViewController::showLanguagePicker(bool shown) {
     for (const auto& part :
          {languageBlocker, languageToolbar, std::static_pointer_cast<UIView>(languagePicker)})

@@ -85,6 +85,8 @@ public:
     // Stops the running job and brings the start area back.
     void cancelTapped();
     void closeTapped();
+    // Escape closes the language picker when it is open, else the screen.
+    bool accessibilityPerformEscape() override;
 
     // The language picker: one wheel of `languages`.
     int numberOfComponents(UIKit::UIPickerView&) override { return 1; }

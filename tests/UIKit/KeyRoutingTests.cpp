@@ -1,0 +1,143 @@
+// Where a key goes: the front screen's responders, its Escape and Return hooks, and quitting.
+
+#include "UIKitTesting.h"
+
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UITextField.h"
+
+#include <string>
+#include <vector>
+
+using namespace UIKit;
+using TestSupport::advance;
+
+namespace {
+
+const UIKeyPress space{" ", " ", 0};
+const UIKeyPress enter{UIKeyInput::returnKey, "\r", 0};
+const UIKeyPress escape{UIKeyInput::escape, "\x1b", 0};
+
+// A screen that notes the keys it is given and answers Escape and Return as its buttons would.
+class NotingScreen : public UIViewController {
+public:
+    explicit NotingScreen(std::string name, bool withField = false)
+        : name_(std::move(name)), withField_(withField) {}
+    void viewDidLoad() override {
+        if (!withField_)
+            return;
+        field = std::make_shared<UITextField>();
+        field->setFrame({10, 10, 200, 30});
+        view().addSubview(field);
+        field->becomeFirstResponder();
+    }
+    bool canBecomeFirstResponder() const override { return true; }
+    bool pressesBegan(const UIKeyPress& press) override {
+        if (press.input != " ")
+            return UIViewController::pressesBegan(press);
+        notes.push_back(name_ + " space");
+        return true;
+    }
+    bool accessibilityPerformEscape() override {
+        notes.push_back(name_ + " escape");
+        dismiss(false);
+        return true;
+    }
+    bool performDefaultAction() override {
+        notes.push_back(name_ + " return");
+        return true;
+    }
+    std::shared_ptr<UITextField> field;
+    static inline std::vector<std::string> notes;
+
+private:
+    std::string name_;
+    bool withField_;
+};
+
+class KeyRouting : public UIKitTest {
+protected:
+    KeyRouting() : main(std::make_shared<NotingScreen>("main")) {
+        NotingScreen::notes.clear();
+        UIViewController::setRootViewController(*window, main);
+        main->becomeFirstResponder();
+    }
+    ~KeyRouting() override { UIViewController::setRootViewController(*window, nullptr); }
+    std::shared_ptr<NotingScreen> main;
+};
+
+TEST_F(KeyRouting, KeysGoToTheFrontScreenAndNotToTheFirstResponderBehindIt) {
+    window->sendKey(space);
+    for (const auto style :
+         {UIModalPresentationStyle::fullScreen, UIModalPresentationStyle::overFullScreen}) {
+        auto dialog = std::make_shared<NotingScreen>("dialog");
+        dialog->modalPresentationStyle = style;
+        main->present(dialog, false);
+        for (const auto& key : {space, enter, escape})
+            EXPECT_TRUE(window->sendKey(key));
+    }
+    window->sendKey(space);
+    EXPECT_EQ(NotingScreen::notes,
+              (std::vector<std::string>{"main space", "dialog space", "dialog return", "dialog escape",
+                                        "dialog space", "dialog return", "dialog escape", "main space"}));
+}
+
+TEST_F(KeyRouting, ReturnAndEscapeInATextFieldReachTheDialogItIsShownIn) {
+    for (const auto& key : {enter, escape}) {
+        auto dialog = std::make_shared<NotingScreen>("dialog", true);
+        dialog->modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
+        main->present(dialog, false);
+        ASSERT_TRUE(dialog->field->isFirstResponder());
+        window->sendKey({"a", "a", 0});
+        EXPECT_TRUE(window->sendKey(key));
+        EXPECT_EQ(dialog->field->text(), "a");
+        main->dismiss(false);
+    }
+    EXPECT_EQ(NotingScreen::notes, (std::vector<std::string>{"dialog return", "dialog escape"}));
+}
+
+TEST_F(KeyRouting, AnAlertWithoutTextFieldsTakesReturnForItsDefaultButtonAndEscapeForCancel) {
+    struct Case {
+        UIKeyPress key;
+        bool preferred;
+        std::string chosen;
+    };
+    for (const Case& c :
+         {Case{enter, false, "Replace"}, Case{enter, true, "Keep Both"}, Case{escape, false, "Cancel"}}) {
+        auto alert = UIAlertController::make("Replace the file?", "", UIAlertControllerStyle::alert);
+        std::string chosen;
+        const auto record = [&](UIAlertAction& action) { chosen = action.title(); };
+        alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel, record));
+        alert->addAction(UIAlertAction::make("Replace", UIAlertActionStyle::destructive, record));
+        alert->addAction(UIAlertAction::make("Keep Both", UIAlertActionStyle::defaultStyle, record));
+        if (c.preferred)
+            alert->preferredAction = alert->actions().back();
+        main->present(alert, true);
+        advance(1);
+        EXPECT_TRUE(window->sendKey(c.key));
+        advance(1);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_FALSE(main->presentedViewController());
+    }
+    EXPECT_TRUE(NotingScreen::notes.empty()) << "the screen behind got " << NotingScreen::notes.front();
+}
+
+class QuitQuestion : public UIApplicationDelegate {
+public:
+    bool applicationShouldTerminate(UIApplication&) override {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+TEST_F(KeyRouting, ControlQAsksAsClosingTheWindowDoes) {
+    auto question = std::make_shared<QuitQuestion>();
+    UIApplication::shared().delegate = question;
+    EXPECT_TRUE(window->sendKey({"q", "\x11", UIKeyModifierCommand}));
+    EXPECT_FALSE(window->sendKey({"q", "q", 0}));
+    UIApplication::shared().delegate = nullptr;
+    EXPECT_EQ(question->asked, 1);
+}
+
+} // namespace
