@@ -297,6 +297,25 @@ TEST_F(ExtensionMainScreen, ParametersHandedOverAgainAreFollowedAndAGoneScreenHe
     advance(0);
 }
 
+TEST_F(ExtensionMainScreen, AtRestTheScreenAsksForNoLayoutAndNoDrawing) {
+    // A window's every drawing lays the views out first: a view that asked for layout or drawing
+    // again from its own layout would keep the window painting while nothing changes.
+    host(AUv3FilterParam::gain, 2.5f);
+    host(AUv3FilterParam::selectedFilter, 3);
+    window->layoutIfNeeded();
+    advance(1);
+    window->layoutIfNeeded();
+    int requests = 0;
+    window->layer().setDisplayObserver([&](const CGRect*) { ++requests; });
+    for (int pass = 0; pass < 3; ++pass) {
+        window->layoutIfNeeded();
+        advance(0.1);
+    }
+    window->layer().setDisplayObserver(nullptr);
+    EXPECT_EQ(requests, 0);
+    EXPECT_FALSE(screen->gainSlider->needsLayout());
+}
+
 TEST_F(ExtensionMainScreen, TooSmallAWindowShowsTheMessageInPlaceOfThePages) {
     const struct {
         CGFloat width, height;
