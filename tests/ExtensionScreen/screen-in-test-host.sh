@@ -80,9 +80,13 @@ within 10 grep -q '^done quit' "$out" || fail "the screen did not close"
 # A host like GTK's socket shows the container at a default size only after the screen opened,
 # and sizes it only at a request that finds the screen's window not yet inside: the screen asks
 # again and enters the container once it has the screen's size.
-exec 3> >("$host" "$bundle" --like-a-socket >"$out" 2>"$err")
+# Emptied first: the first host's lines must not pass for this one's.
+: >"$out"
+: >"$err"
+exec 3> >("$host" "$bundle" --like-a-socket >>"$out" 2>>"$err")
 within 20 grep -q '^ready widget$' "$out" || fail "the screen did not open in the socket-like host"
 container=$(sed -n 's/^window //p' "$out")
+[ -n "$container" ] || fail "the socket-like host named no window"
 field() { xwininfo -id "$container" | sed -n "s/^ *$1: *//p"; }
 holds_screen() { xwininfo -tree -id "$container" | grep -q '^ *1 child:' && [ "$(field Width)x$(field Height)" = 420x620 ]; }
 within 10 holds_screen || fail "the socket-like host holds the screen at $(field Width)x$(field Height), not 420x620"
