@@ -387,7 +387,7 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
 
 TEST_F(LV2Bundle, ThePageAndIntensityPortsNameEachOfTheirValues) {
     // A host's generic controls offer the 18 presets by title and the three intensities, though
-    // the page's range stays 0 to 1000.
+    // the page's range stays 0 to 1000 (past the last preset, every value selects the last).
     const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
     ASSERT_EQ(listing.status, 0) << listing.output;
     const auto presets = VelmoraPro::FilterConstructor::buildFilters();
@@ -412,6 +412,7 @@ TEST_F(LV2Bundle, ThePageAndIntensityPortsNameEachOfTheirValues) {
         EXPECT_EQ(points, names.size());
         for (const auto& name : names)
             EXPECT_NE(block.find("\t\t\t" + name + "\n"), std::string::npos) << name;
+        EXPECT_NE(block.find("lv2core#enumeration"), std::string::npos) << "hosts may offer them as a list";
     }
 }
 
