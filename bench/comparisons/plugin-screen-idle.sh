@@ -8,6 +8,7 @@ if [ "${1:-}" != --inside ]; then
   exec "$(dirname "$0")/../../tests/support/virtual-display.sh" "$0" --inside "$@"
 fi
 shift
+source "$(dirname "$0")/../comparison-lib.sh"
 build="$(cd "$1" && pwd)" scratch="$2"
 seconds=10
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -19,19 +20,6 @@ stop() { kill "$1" 2>/dev/null; for _ in $(seq 30); do kill -0 "$1" 2>/dev/null 
 cleanup() { [ "$jalv" != 0 ] && stop "$jalv"; [ "$jack" != 0 ] && stop "$jack"; }
 trap cleanup EXIT
 within() { local deadline=$((SECONDS + $1)); shift; while [ "$SECONDS" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done; return 1; }
-
-# The share of a core process $1 used over the next $2 seconds, in percent.
-cpu_share() {
-  local hz start_ticks end_ticks start end
-  hz=$(getconf CLK_TCK)
-  start_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  start=$(date +%s.%N)
-  sleep "$2"
-  end_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  end=$(date +%s.%N)
-  awk -v t="$((end_ticks - start_ticks))" -v hz="$hz" -v s="$start" -v e="$end" \
-    'BEGIN { printf "%.2f\n", 100 * t / hz / (e - s) }'
-}
 
 # idle_share URI: jalv's share of a core with the plug-in's screen open and idle.
 idle_share() {
@@ -56,5 +44,4 @@ within 10 sh -c 'jack_lsp >/dev/null 2>&1' || { cat "$scratch/jack.log" >&2; exi
 ours=$(idle_share urn:velmora-pro:mastering-eq) || exit 1
 fil4=$(idle_share http://gareus.org/oss/lv2/fil4#stereo) || exit 1
 echo "plugin screen idle in jalv.gtk3, percent of a core over $seconds s: ours $ours, x42 fil4 stereo $fil4"
-source "$(dirname "$0")/../comparison-lib.sh"
 print_ratio plugin-screen-idle-vs-fil4 "$ours" "$fil4"
