@@ -28,6 +28,19 @@ cpu_seconds_of() {
   echo "$best"
 }
 
+# The share of a core process $1 used over the next $2 seconds, in percent.
+cpu_share() {
+  local ticks_per_second start_ticks end_ticks start end
+  ticks_per_second=$(getconf CLK_TCK)
+  start_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  start=$(date +%s.%N)
+  sleep "$2"
+  end_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  end=$(date +%s.%N)
+  awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
+    'BEGIN { printf "%.2f\n", 100 * t / hz / (e - s) }'
+}
+
 # print_ratio NAME OURS THEIRS
 print_ratio() {
   printf '%s ratio %.3f\n' "$1" "$(echo "$2 / $3" | bc -l)"

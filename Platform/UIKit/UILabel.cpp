@@ -32,23 +32,35 @@ void UILabel::setAttributedText(const NSAttributedString& text) {
     attributedText_ = text;
     changed();
 }
+// A style set again as it is changes nothing: a view that sets its label's style at every layout
+// pass would otherwise ask for another layout and drawing each time, and never rest.
 void UILabel::setFont(const UIFont& font) {
+    if (font == style_.font)
+        return;
     style_.font = font;
     changed();
 }
 void UILabel::setTextColor(const UIColor& color) {
+    if (color == style_.color)
+        return;
     style_.color = color;
     setNeedsDisplay();
 }
 void UILabel::setTextAlignment(NSTextAlignment alignment) {
+    if (alignment == style_.alignment)
+        return;
     style_.alignment = alignment;
     setNeedsDisplay();
 }
 void UILabel::setNumberOfLines(int lines) {
+    if (lines == style_.numberOfLines)
+        return;
     style_.numberOfLines = lines;
     changed();
 }
 void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+    if (mode == style_.lineBreakMode)
+        return;
     style_.lineBreakMode = mode;
     changed();
 }

@@ -1,6 +1,7 @@
 #include "Velmora_Pro_Extension/AudioUnit/ParameterSound.h"
 
 #include "MasteringModel/Presets/FilterConstructor.h"
+#include "Velmora_Pro_Extension/AudioUnit/PresetSelection.h"
 
 #include <cmath>
 
@@ -48,10 +49,8 @@ void ParameterSound::willRenderSegment(FilterDSPKernel& kernel) {
     }
     derivedGeneration_ = generation;
     kernel.setGain(values_.value(AUv3FilterParam::gain));
-    const auto index = static_cast<size_t>(std::trunc(values_.value(AUv3FilterParam::selectedFilter)));
-    if (index >= presets_.size()) {
-        return;
-    }
+    const size_t index =
+        presetIndexForSelectedFilter(values_.value(AUv3FilterParam::selectedFilter), presets_.size());
     PresetBands bands;
     bandsOfPreset(index, bands);
     const int intensity = static_cast<int>(std::trunc(values_.value(AUv3FilterParam::selectedPreset)));

@@ -11,10 +11,10 @@
 namespace VelmoraExtension {
 
 // Turns the audio unit's parameter values into the kernel's gain and chain, on the render thread:
-// the gain from "gain"; the chain of the preset at trunc(selectedFilter), its band gains scaled by
-// the intensity trunc(selectedPreset); on the custom page the six bands come from the eq
-// parameters. An index past the presets keeps the last chain made from a valid one. Once the
-// kernel sounds, the chain glides to each new setting.
+// the gain from "gain"; the chain of the preset selectedFilter selects (the last for a value past
+// the presets), its band gains scaled by the intensity trunc(selectedPreset); on the custom page
+// the six bands come from the eq parameters. Once the kernel sounds, the chain glides to each new
+// setting.
 class ParameterSound : public KernelParameterResponder {
 public:
     ParameterSound(ParameterValues& values, float sampleRate);

@@ -2,7 +2,9 @@
 // reaches the sound only through the host: control values arrive as port events and edits leave
 // through the host's write function. It runs on the host's user-interface thread, pumped by the
 // host's idle calls, and where it cannot run it declines to open, so that the host shows its own
-// controls instead.
+// controls instead. The host's standard error is the user's: the screen tells it only why it does
+// not open or stops, and keeps the lines it logs as it works (several for every value it
+// receives) to itself unless VELMORA_PRO_SCREEN_TRACE is set.
 #include "Velmora_Pro_Extension/AudioUnit/ScreenParameters.h"
 #include "Velmora_Pro_Extension/LV2/LV2Ports.h"
 #include "Velmora_Pro_Extension/UI/AudioUnitViewController.h"
@@ -15,9 +17,12 @@
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -36,14 +41,30 @@ struct Screen {
     bool embedded = false;
 };
 
+// One line for the user on standard error.
+void tellUser(const std::string& line) {
+    std::fprintf(stderr, "Velmora Pro: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 void refuse(const std::string& why) {
-    Foundation::NSLog("Velmora Pro: the plug-in's screen does not open: " + why);
+    tellUser("the plug-in's screen does not open: " + why);
+}
+
+// The screen's own lines, in this shared object's copy of the log, go nowhere unless traced.
+void quietenScreenLines() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!std::getenv("VELMORA_PRO_SCREEN_TRACE"))
+            Foundation::setLogSink([](const std::string&) {});
+    });
 }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginURI, const char* bundlePath,
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
     try {
+        quietenScreenLines();
         if (!pluginURI || std::strcmp(pluginURI, kLV2PluginURI) != 0) {
             refuse(std::string("it belongs to ") + kLV2PluginURI + ", not to " +
                    (pluginURI ? pluginURI : "none"));
@@ -129,7 +150,7 @@ int idle(LV2UI_Handle handle) {
     try {
         UIKit::EventLoop::processEvents();
     } catch (const std::exception& e) {
-        Foundation::NSLog(std::string("Velmora Pro: the plug-in's screen stops: ") + e.what());
+        tellUser(std::string("the plug-in's screen stops: ") + e.what());
         return 1;
     }
     return screen && (screen->embedded || screen->window->isVisible()) ? 0 : 1;

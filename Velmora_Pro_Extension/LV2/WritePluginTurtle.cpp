@@ -26,22 +26,17 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-bool isFrequency(uint64_t address) {
-    for (size_t band = 0; band < VelmoraPro::kCustomBands.size(); ++band) {
-        if (address == VelmoraPro::customFrequencyAddress(band)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string frequencyComment() {
     const std::string share = valueText(BQDSP::kHighestFrequencyShare);
-    const std::string lowest = whole(BQDSP::kLowestFrequency);
-    return "The band's centre or corner frequency in Hz. 0 switches the band to a pass-through; a frequency "
-           "above 0 and below " +
-           lowest + " Hz runs at " + lowest + " Hz, and one above " + share + " times the sample rate at " +
-           share + " times the rate, so that every value keeps the filter stable.";
+    return "The band's centre or corner frequency in Hz. One above " + share +
+           " times the sample rate runs at " + share +
+           " times the rate, so that every value keeps the filter "
+           "stable.";
+}
+
+std::string pageComment() {
+    return "The preset: the whole part of the value selects it, and any value past the last preset selects "
+           "the last.";
 }
 
 std::string pluginComment() {
@@ -83,8 +78,10 @@ std::string parameterPort(uint64_t address) {
                        " ;\n"
                        "        lv2:name " +
                        quoted(parameter.displayName) + " ;\n";
-    if (isFrequency(address)) {
+    if (parameter.unit == VelmoraPro::ParameterUnit::hertz) {
         port += "        rdfs:comment " + quoted(frequencyComment()) + " ;\n";
+    } else if (AUv3FilterParam(address) == AUv3FilterParam::selectedFilter) {
+        port += "        rdfs:comment " + quoted(pageComment()) + " ;\n";
     }
     port += "        lv2:default " + valueText(parameter.initialValue) +
             " ;\n"
@@ -93,9 +90,21 @@ std::string parameterPort(uint64_t address) {
             " ;\n"
             "        lv2:maximum " +
             valueText(parameter.maximum);
+    switch (parameter.unit) {
+    case VelmoraPro::ParameterUnit::hertz:
+        // Heard, and best set, on a logarithmic scale.
+        port += " ;\n        units:unit units:hz ;\n        lv2:portProperty pprops:logarithmic";
+        break;
+    case VelmoraPro::ParameterUnit::decibels:
+        port += " ;\n        units:unit units:db";
+        break;
+    case VelmoraPro::ParameterUnit::none:
+        break;
+    }
     switch (parameter.steps) {
     case VelmoraPro::ParameterSteps::integer: {
-        port += " ;\n        lv2:portProperty lv2:integer";
+        // Every value means one of the named ones, so hosts can offer them as a list.
+        port += " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
         const auto points = scalePoints(AUv3FilterParam(address));
         for (size_t i = 0; i < points.size(); ++i) {
             port += std::string(i == 0 ? " ;\n        lv2:scalePoint " : " ,\n            ") +
@@ -127,15 +136,26 @@ std::string audioPort(uint32_t index, bool input, const char* symbol, const char
 }
 
 std::string pluginTurtle() {
-    std::string text = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-                       "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
-                       "@prefix rdf:  <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-                       "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+    std::string text = "@prefix doap:   <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix lv2:    <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                       "@prefix rdf:    <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                       "@prefix rdfs:   <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                       "@prefix units:  <http://lv2plug.in/ns/extensions/units#> .\n\n"
                        "<" +
                        std::string(kLV2PluginURI) +
                        ">\n"
                        "    a lv2:Plugin , lv2:EQPlugin ;\n"
                        "    doap:name \"Velmora Pro Mastering EQ\" ;\n"
+                       "    doap:license <" +
+                       std::string(kLV2PluginLicense) +
+                       "> ;\n"
+                       "    lv2:minorVersion " +
+                       std::to_string(kLV2MinorVersion) +
+                       " ;\n"
+                       "    lv2:microVersion " +
+                       std::to_string(kLV2MicroVersion) +
+                       " ;\n"
                        "    rdfs:comment " +
                        quoted(pluginComment()) +
                        " ;\n"

@@ -73,7 +73,7 @@ void AudioUnitViewController::refreshFromParameters() {
     NSLog("Update UI triggered");
     validateUISize();
     // A host's value is kept within the parameter's range before it gets here; one past the pages
-    // leaves the page in front.
+    // shows the last, as the sound plays the last preset for it.
     const long page = pageForSelectedFilter(parameterValue(AUv3FilterParam::selectedFilter));
     NSLog("Update UI, last selected: " + std::to_string(page));
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(page), 0}, false);

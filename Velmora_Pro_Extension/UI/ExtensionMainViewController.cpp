@@ -1,5 +1,7 @@
 #include "Velmora_Pro_Extension/UI/ExtensionMainViewController.h"
 
+#include "Velmora_Pro_Extension/AudioUnit/PresetSelection.h"
+
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
 #include "Velmora_Pro_Extension/UI/ExtensionEffectView.h"
 #include "Velmora_Pro_Extension/UI/ThumbTextSlider.h"
@@ -417,7 +419,8 @@ void ExtensionMainViewController::activateFilter(long index, bool forced) {
     NSLog("Setting filter now");
     // The sound makes its chain from the parameters: the host's page must be this one.
     if (index >= 0 && index < long(filterSets_.size())) {
-        if (std::trunc(parameterValue(AUv3FilterParam::selectedFilter)) != float(index))
+        if (presetIndexForSelectedFilter(parameterValue(AUv3FilterParam::selectedFilter),
+                                         filterSets_.size()) != size_t(index))
             setParameterValue(float(index), AUv3FilterParam::selectedFilter);
         const auto& filter = *filterSets_[size_t(index)];
         if (parameters()) {
@@ -447,10 +450,7 @@ long ExtensionMainViewController::frontPage() const {
 }
 
 long ExtensionMainViewController::pageForSelectedFilter(float value) const {
-    const long pages = long(mainScrollView->subviews().size());
-    if (std::isfinite(value) && value >= 0 && value < float(pages))
-        return long(value);
-    return std::clamp<long>(frontPage(), 0, std::max<long>(0, pages - 1));
+    return long(presetIndexForSelectedFilter(value, mainScrollView->subviews().size()));
 }
 
 int ExtensionMainViewController::intensityForSelectedPreset(float value) {

@@ -87,8 +87,7 @@ public:
     long frontPage() const;
 
 protected:
-    // The page a `selectedFilter` value shows: its whole part when that is one of the pages, else
-    // the page in front stays (the sound, too, keeps the last chain of a valid page).
+    // The page a `selectedFilter` value shows: the page of the preset the sound plays for it.
     long pageForSelectedFilter(float value) const;
     // The intensity a `selectedPreset` value gives: its whole part, kept within 1 to 3.
     static int intensityForSelectedPreset(float value);

@@ -11,20 +11,8 @@ inner=0
 if [ "${1:-}" = --inside ]; then inner=1; shift; fi
 
 . "$sessions"
+. "$here/../comparison-lib.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg sox
-
-# The share of a core process $1 used over the next $2 seconds, in percent.
-cpu_share() {
-  local ticks_per_second start_ticks end_ticks start end
-  ticks_per_second=$(getconf CLK_TCK)
-  start_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  start=$(date +%s.%N)
-  sleep "$2"
-  end_ticks=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  end=$(date +%s.%N)
-  awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks_per_second" -v s="$start" -v e="$end" \
-    'BEGIN { printf "%.2f\n", 100 * t / hz / (e - s) }'
-}
 
 inside() {
   local state="$1" app="$2" song="${3:-}"

@@ -1,7 +1,8 @@
 // The plug-in's main screen under the offscreen platform, with the host played by a parameter
 // mirror whose writes and bypass changes are recorded: edits write the expected parameters, host
-// changes move the screen, hostile indices leave it on a valid page, the bypass button cannot
-// stick, and renders at the preferred size and larger.
+// changes move the screen, hostile indices leave it on a valid page, every page value shows the
+// preset the plug-in's sound plays for it, the bypass button cannot stick, and renders at the
+// preferred size and larger.
 #include "Velmora_Pro_Extension/AudioUnit/ScreenParameters.h"
 #include "Velmora_Pro_Extension/UI/AudioUnitViewController.h"
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
@@ -16,14 +17,17 @@
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UIWindow.h"
 
+#include "support/LV2PluginHost.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 using namespace UIKit;
 using namespace VelmoraExtension;
@@ -36,6 +40,30 @@ namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// What the plug-in's sound makes of noise with the page parameter at `selectedFilter` and every
+// other control at its default, from the bundle's shared object as a host runs it.
+std::vector<float> soundOfPage(float selectedFilter) {
+    static void* library = dlopen((std::string(VELMORA_LV2_DIR) + "/velmora-pro.lv2/velmora-pro.so").c_str(),
+                                  RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return {};
+    const auto* descriptor = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))(0);
+    constexpr uint32_t block = 1024;
+    TestSupport::LV2PluginHost plugin(*descriptor, 48000, block);
+    plugin.setControl(AUv3FilterParam::selectedFilter, selectedFilter);
+    std::vector<float> noise(block), sound;
+    uint32_t seed = 7;
+    for (int run = 0; run < 4; ++run) {
+        for (float& sample : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            sample = 0.25f * (float(seed >> 8) / float(1 << 24) - 0.5f);
+        }
+        plugin.run(noise.data(), noise.data(), block);
+        sound.insert(sound.end(), plugin.output(0), plugin.output(0) + block);
+    }
+    return sound;
+}
 
 class ExtensionMainScreen : public ::testing::Test {
 protected:
@@ -169,11 +197,11 @@ TEST_F(ExtensionMainScreen, HostileIndicesLeaveTheScreenOnAValidPage) {
         long page;
         int intensity;
     } cases[] = {
-        {AUv3FilterParam::selectedFilter, 99, 5, 2},       {AUv3FilterParam::selectedFilter, nan, 5, 2},
-        {AUv3FilterParam::selectedFilter, infinity, 5, 2}, {AUv3FilterParam::selectedFilter, -infinity, 5, 2},
-        {AUv3FilterParam::selectedPreset, -1, 5, 1},       {AUv3FilterParam::selectedPreset, 99, 5, 3},
-        {AUv3FilterParam::selectedPreset, nan, 5, 3},      {AUv3FilterParam::selectedPreset, infinity, 5, 3},
-        {AUv3FilterParam::selectedFilter, 17, 17, 3},      {AUv3FilterParam::selectedFilter, -1, 0, 3},
+        {AUv3FilterParam::selectedFilter, nan, 5, 2},       {AUv3FilterParam::selectedFilter, infinity, 5, 2},
+        {AUv3FilterParam::selectedFilter, -infinity, 5, 2}, {AUv3FilterParam::selectedPreset, -1, 5, 1},
+        {AUv3FilterParam::selectedPreset, 99, 5, 3},        {AUv3FilterParam::selectedPreset, nan, 5, 3},
+        {AUv3FilterParam::selectedPreset, infinity, 5, 3},  {AUv3FilterParam::selectedFilter, 17, 17, 3},
+        {AUv3FilterParam::selectedFilter, -1, 0, 3},        {AUv3FilterParam::selectedFilter, 99, 17, 3},
     };
     for (const auto& c : cases) {
         host(c.parameter, c.value);
@@ -185,6 +213,24 @@ TEST_F(ExtensionMainScreen, HostileIndicesLeaveTheScreenOnAValidPage) {
             EXPECT_EQ(shown->preset, c.intensity) << uint64_t(c.parameter) << " = " << c.value;
         }
     }
+}
+
+TEST_F(ExtensionMainScreen, ForEveryPageValueTheScreenShowsThePresetTheSoundPlays) {
+    std::map<long, std::vector<float>> soundOfShownPage;
+    for (float value : {0.0f, 0.5f, 1.0f, 9.0f, 16.99f, 17.0f, 17.5f, 18.0f, 500.0f, 999.5f, 1000.0f}) {
+        host(AUv3FilterParam::selectedFilter, 5);
+        host(AUv3FilterParam::selectedFilter, value);
+        const long shown = screen->frontPage();
+        ASSERT_TRUE(shown >= 0 && shown < long(screen->filterSets().size())) << value;
+        EXPECT_EQ(screen->activeFilterIndex(), shown) << value;
+        auto& expected = soundOfShownPage[shown];
+        if (expected.empty())
+            expected = soundOfPage(float(shown));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(soundOfPage(value) == expected) << value << " shows page " << shown;
+    }
+    EXPECT_EQ(soundOfShownPage.size(), 5u) << "pages 0, 1, 9, 16 and 17";
+    EXPECT_TRUE(writes.empty()) << "what the host set is never written back";
 }
 
 TEST_F(ExtensionMainScreen, TheBypassHeldAndReleasedSwitchesTheHostTwiceAndCannotStick) {
@@ -249,6 +295,25 @@ TEST_F(ExtensionMainScreen, ParametersHandedOverAgainAreFollowedAndAGoneScreenHe
     ASSERT_TRUE(gone.expired());
     again->receiveValue(uint64_t(AUv3FilterParam::selectedFilter), 3);
     advance(0);
+}
+
+TEST_F(ExtensionMainScreen, AtRestTheScreenAsksForNoLayoutAndNoDrawing) {
+    // A window's every drawing lays the views out first: a view that asked for layout or drawing
+    // again from its own layout would keep the window painting while nothing changes.
+    host(AUv3FilterParam::gain, 2.5f);
+    host(AUv3FilterParam::selectedFilter, 3);
+    window->layoutIfNeeded();
+    advance(1);
+    window->layoutIfNeeded();
+    int requests = 0;
+    window->layer().setDisplayObserver([&](const CGRect*) { ++requests; });
+    for (int pass = 0; pass < 3; ++pass) {
+        window->layoutIfNeeded();
+        advance(0.1);
+    }
+    window->layer().setDisplayObserver(nullptr);
+    EXPECT_EQ(requests, 0);
+    EXPECT_FALSE(screen->gainSlider->needsLayout());
 }
 
 TEST_F(ExtensionMainScreen, TooSmallAWindowShowsTheMessageInPlaceOfThePages) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in with its own screen in Debian's jalv.gtk3 on JACK's dummy backend under a
 # virtual display, takes a screenshot of jalv's window and checks that it shows the plug-in's
-# screen at its size: not jalv's generic controls, and not a small clipped box. With --clicks it
+# screen at its size: not jalv's generic controls, and not a small clipped box, and that the screen
+# wrote none of its lines to jalv's standard error for the values jalv gave it. With --clicks it
 # then pages to the third card and taps its intensity 3 with xdotool, opens jalv's File menu and
 # checks that it is drawn, has jalv save its state, and checks the control values jalv recorded
 # and that lv2apply with them gives that preset's sound.
@@ -86,6 +87,8 @@ brightness = pixels.mean()
 print(f"bare black {bare:.3f}, mean brightness {brightness:.1f}")
 sys.exit(0 if bare < 0.01 and 10 < brightness < 110 else 1)
 PY
+# jalv gave the screen every control's value; the screen's lines for them stay out of jalv's output.
+grep -E "^(Update UI|Activating|Scroll finished)" "$work/jalv.err" && fail "the screen wrote to jalv's standard error"
 [ "$clicks" = --clicks ] || { echo PASS; exit 0; }
 
 # Three swipes to the left above the band sliders (a press on a slider's track moves its thumb), each

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in's screen in our test host on a virtual display: the placeholder before any
-# value, the pages once the host delivered its values, a click on an intensity, a click on the
-# gain slider, hostile port events, the host resizing the screen, and a host whose container
-# takes the screen's size only before the screen is inside it.
+# value, the pages once the host delivered its values (with no line on standard error for them), a
+# click on an intensity, a click on the gain slider, hostile port events, the host resizing the
+# screen, and a host whose container takes the screen's size only before the screen is inside it.
 #   screen-in-test-host.sh HOST BUNDLE SCREENSHOTS
 set -u
 # Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
@@ -33,6 +33,7 @@ has "resize 420 620" || fail "the screen did not ask the host for its size"
 settled_shot "$shots/plugin-screen-placeholder.png" || fail "the screen did not settle"
 
 # The values a host delivers after instantiating: every parameter, page 3 at intensity 1, gain 1.37.
+errors_before=$(wc -l <"$err")
 for port in $(seq 0 26); do
   case $port in 0) v=3 ;; 1) v=1 ;; 2) v=1.37 ;; *) v=0.8 ;; esac
   echo "port $port $v" >&3
@@ -40,6 +41,8 @@ done
 within 30 at_least 27 '^done port' || fail "the host's port events were not taken"
 settled_shot "$shots/plugin-screen-pages.png" || fail "the screen did not settle"
 grep -q '^write' "$out" && fail "the screen wrote values back that nobody edited"
+[ "$(wc -l <"$err")" = "$errors_before" ] ||
+  fail "the screen wrote to standard error for the values it received: $(tail -n +$((errors_before + 1)) "$err" | head -n 5)"
 
 # Intensity 3 of the card in view, then the gain slider (over 0 to 10) dragged from its thumb at 1.37.
 xdotool mousemove --sync 262 416 click 1
@@ -80,10 +83,12 @@ within 10 grep -q '^done quit' "$out" || fail "the screen did not close"
 # A host like GTK's socket shows the container at a default size only after the screen opened,
 # and sizes it only at a request that finds the screen's window not yet inside: the screen asks
 # again and enters the container once it has the screen's size.
-# The output is emptied first: the redirection below is made by a process of its own, which may
-# not have opened the file yet when the waits below read it.
+# The output is emptied first: the first host's lines must not pass for this one's, and the
+# redirection below is made by a process of its own, which may not have opened the files yet when
+# the waits below read them.
 : >"$out"
-exec 3> >("$host" "$bundle" --like-a-socket >"$out" 2>"$err")
+: >"$err"
+exec 3> >("$host" "$bundle" --like-a-socket >>"$out" 2>>"$err")
 within 20 grep -q '^ready widget$' "$out" || fail "the screen did not open in the socket-like host"
 container=$(sed -n 's/^window //p' "$out")
 [ -n "$container" ] || fail "the socket-like host named no window"

@@ -212,7 +212,10 @@ TEST(AudioUnit, ParametersChooseTheSoundWithoutAView) {
         size_t index;
         float factor;
     };
-    const Case cases[] = {{3, 3, 1.5f, 3, 2}, {3, 1, 0.5f, 3, 0.5f}, {11, 2, 1, 11, 1}, {15, 3, 0.8f, 15, 2}};
+    // A page value plays the preset of its whole part, and any value past the presets the last.
+    const Case cases[] = {{3, 3, 1.5f, 3, 2},   {3, 1, 0.5f, 3, 0.5f}, {11, 2, 1, 11, 1},
+                          {15, 3, 0.8f, 15, 2}, {16.99f, 2, 1, 16, 1}, {17.5f, 2, 1, 17, 1},
+                          {18, 2, 1, 17, 1},    {25, 3, 1, 17, 2},     {1000, 1, 1, 17, 0.5f}};
     for (const auto& c : cases) {
         LoadedUnit loaded;
         loaded.set(AUv3FilterParam::selectedFilter, c.preset);
@@ -222,25 +225,6 @@ TEST(AudioUnit, ParametersChooseTheSoundWithoutAView) {
         const auto output = loaded.process(input);
         EXPECT_EQ(rmsDifference(output, builtChain(c.index, c.factor, c.gain, input)), 0) << c.preset;
     }
-}
-
-TEST(AudioUnit, OutOfRangePresetKeepsTheLastValidChain) {
-    const Stereo input = testSignal(2048);
-    LoadedUnit loaded;
-    loaded.set(AUv3FilterParam::selectedFilter, 25);
-    // None valid yet beyond the start: the custom page's flat chain.
-    const auto flat = loaded.process(input);
-    EXPECT_LT(rmsDifference(flat, input), 1e-6);
-
-    LoadedUnit rock;
-    rock.set(AUv3FilterParam::selectedFilter, 3);
-    rock.process(input);
-    rock.set(AUv3FilterParam::selectedFilter, 25);
-    rock.set(AUv3FilterParam::selectedPreset, 3);
-    LoadedUnit reference;
-    reference.set(AUv3FilterParam::selectedFilter, 3);
-    reference.process(input);
-    EXPECT_EQ(rock.process(input), reference.process(input));
 }
 
 TEST(AudioUnit, RenderEventsChangeTheSoundFromTheirTime) {

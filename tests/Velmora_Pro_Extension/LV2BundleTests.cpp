@@ -301,9 +301,93 @@ TEST_F(LV2Bundle, EveryControlPortHasTheRangeAndDefaultOfTheParameterTable) {
     }
 }
 
+TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
+    // The description as sordi reads it: every statement, the ports' under their symbols.
+    const fs::path description = lv2Folder() / "velmora-pro.lv2" / "velmora-pro.ttl";
+    const auto triples = run("sordi " + quoted(description));
+    ASSERT_EQ(triples.status, 0) << triples.output;
+    std::multimap<std::string, std::pair<std::string, std::string>> statements;
+    std::istringstream lines(triples.output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find(' '), second = line.find(' ', first + 1);
+        if (second == std::string::npos || line.size() < second + 3)
+            continue;
+        statements.emplace(line.substr(0, first),
+                           std::pair(line.substr(first + 1, second - first - 1),
+                                     line.substr(second + 1, line.size() - second - 3)));
+    }
+    const auto objects = [&](const std::string& subject, const std::string& predicate) {
+        std::vector<std::string> found;
+        const auto [from, to] = statements.equal_range(subject);
+        for (auto it = from; it != to; ++it)
+            if (it->second.first == predicate)
+                found.push_back(it->second.second);
+        return found;
+    };
+    const std::string lv2 = "http://lv2plug.in/ns/lv2core#", units = "http://lv2plug.in/ns/extensions/units#";
+    const std::string logarithmic = "<http://lv2plug.in/ns/ext/port-props#logarithmic>";
+    std::map<std::string, std::string> portBySymbol;
+    for (const auto& port : objects("<" + std::string(kURI) + ">", "<" + lv2 + "port>"))
+        for (const auto& symbol : objects(port, "<" + lv2 + "symbol>"))
+            portBySymbol[symbol.substr(1, symbol.find('"', 1) - 1)] = port;
+
+    for (uint64_t address = 0; address < VelmoraExtension::kAUv3FilterParamCount; ++address) {
+        const auto& parameter = VelmoraExtension::info(VelmoraExtension::AUv3FilterParam(address));
+        SCOPED_TRACE(parameter.identifier);
+        ASSERT_TRUE(portBySymbol.count(parameter.identifier));
+        const std::string& port = portBySymbol[parameter.identifier];
+        const auto unit = objects(port, "<" + units + "unit>");
+        const auto properties = objects(port, "<" + lv2 + "portProperty>");
+        const bool isLogarithmic = std::count(properties.begin(), properties.end(), logarithmic) > 0;
+        switch (parameter.unit) {
+        case VelmoraPro::ParameterUnit::hertz:
+            EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "hz>"});
+            EXPECT_TRUE(isLogarithmic);
+            // A logarithmic scale needs both ends above 0.
+            EXPECT_GT(parameter.minimum, 0);
+            break;
+        case VelmoraPro::ParameterUnit::decibels:
+            EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "db>"});
+            EXPECT_FALSE(isLogarithmic);
+            break;
+        case VelmoraPro::ParameterUnit::none:
+            EXPECT_TRUE(unit.empty());
+            EXPECT_FALSE(isLogarithmic);
+            break;
+        }
+    }
+    for (int band = 0; band < 6; ++band) {
+        EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customFrequency(band)).unit,
+                  VelmoraPro::ParameterUnit::hertz);
+        EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customGain(band)).unit,
+                  VelmoraPro::ParameterUnit::decibels);
+    }
+
+    // A released version (even numbers, the minor one above 0) and a licence that names a page.
+    const std::string plugin = "<" + std::string(kURI) + ">";
+    const auto version = [&](const char* which) {
+        const auto values = objects(plugin, "<" + lv2 + which + ">");
+        return values.size() == 1 ? std::atoi(values[0].c_str() + 1) : -1;
+    };
+    EXPECT_GT(version("minorVersion"), 0);
+    EXPECT_EQ(version("minorVersion") % 2, 0);
+    EXPECT_GE(version("microVersion"), 0);
+    EXPECT_EQ(version("microVersion") % 2, 0);
+    const auto licence = objects(plugin, "<http://usefulinc.com/ns/doap#license>");
+    ASSERT_EQ(licence.size(), 1u);
+    EXPECT_EQ(licence[0].rfind("<https://", 0), 0u) << licence[0];
+
+    // lilv, which hosts read the description with, sees the same.
+    const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    const std::string frequencyPort =
+        lv2infoPortBlock(listing.output, uint64_t(VelmoraExtension::customFrequency(3)));
+    EXPECT_NE(frequencyPort.find("port-props#logarithmic"), std::string::npos) << frequencyPort;
+}
+
 TEST_F(LV2Bundle, ThePageAndIntensityPortsNameEachOfTheirValues) {
     // A host's generic controls offer the 18 presets by title and the three intensities, though
-    // the page's range stays 0 to 1000.
+    // the page's range stays 0 to 1000 (past the last preset, every value selects the last).
     const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
     ASSERT_EQ(listing.status, 0) << listing.output;
     const auto presets = VelmoraPro::FilterConstructor::buildFilters();
@@ -328,6 +412,7 @@ TEST_F(LV2Bundle, ThePageAndIntensityPortsNameEachOfTheirValues) {
         EXPECT_EQ(points, names.size());
         for (const auto& name : names)
             EXPECT_NE(block.find("\t\t\t" + name + "\n"), std::string::npos) << name;
+        EXPECT_NE(block.find("lv2core#enumeration"), std::string::npos) << "hosts may offer them as a list";
     }
 }
 
