@@ -404,7 +404,7 @@ TEST_F(MenuTest, ContactUsHandsTheSupportMailToXdgEmailAndTheMenuStays) {
     tapRow(*menu, "Contact Us!");
     const auto started = programs.nextStart();
     const std::string expectedBody =
-        "\n\n\n\nApp Version : - (1.0.0)\nDevice: " + UIDevice::current().model() +
+        "\n\n\n\nApp Version : 1.0.0 (1.0.0)\nDevice: " + UIDevice::current().model() +
         "\nOS: " + UIDevice::current().systemVersion() + "\nFree Space: " +
         OVSupportMail::freeSpaceText(OVSupportMail::availableBytes(Foundation::NSHomeDirectory())) +
         "\n\nPlan: \"Pro\" $(id)\nsecond line\n";
