@@ -267,7 +267,8 @@ TEST_P(WindowSizeScreenshots, AfterExportAndTranscriptionScreensFollowTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WindowSizeScreenshots,
     ::testing::Values(WindowSize{"Minimum", VelmoraPro::MainScreenStyle::minimumWindowSize},
-                      WindowSize{"Laptop1280x800", {1280, 800}}, WindowSize{"Large1920x1200", {1920, 1200}}),
+                      WindowSize{"Laptop1280x800", {1280, 800}}, WindowSize{"Wide1600x1000", {1600, 1000}},
+                      WindowSize{"Large1920x1200", {1920, 1200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
