@@ -25,7 +25,7 @@ constexpr CGFloat columnWidth = 300;
 // Wide windows put the buttons in a column beside the video, narrow ones under it.
 constexpr CGFloat sideBySideFrom = 720;
 // The widest the video and its buttons spread together.
-constexpr CGFloat widestContent = 1200;
+constexpr CGFloat widestContent = 1240;
 
 } // namespace
 
