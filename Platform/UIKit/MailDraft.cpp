@@ -30,15 +30,17 @@ std::vector<std::string> MailDraft::arguments() const {
     return command;
 }
 
-bool MailDraft::send() const {
-    if (!canSend()) {
-        Foundation::NSLog("No mail program is set up for mailto links: the mail is not sent");
+bool MailDraft::send(std::string* problem) const {
+    const auto fail = [problem](const char* line, const char* text) {
+        Foundation::NSLog(line);
+        if (problem)
+            *problem = text;
         return false;
-    }
-    if (!ExternalProgram::start(arguments())) {
-        Foundation::NSLog("The mail program could not be started");
-        return false;
-    }
+    };
+    if (!canSend())
+        return fail("No mail program is set up for mailto links: the mail is not sent", noMailProgramText);
+    if (!ExternalProgram::start(arguments()))
+        return fail("The mail program could not be started", "The mail program could not be started");
     return true;
 }
 

@@ -22,8 +22,11 @@ struct MailDraft {
     // option (it begins with "-") is left out.
     std::vector<std::string> arguments() const;
     // Starts the mail program with the draft; false (and one line in the log) when there is none
-    // or it cannot be started.
-    bool send() const;
+    // or it cannot be started, and then `problem`, when given, gets what to tell the user.
+    bool send(std::string* problem = nullptr) const;
+
+    // What the user is told when no program takes mailto links.
+    static constexpr const char* noMailProgramText = "No mail program is set up on this computer";
 };
 
 } // namespace UIKit

@@ -4,10 +4,10 @@
 #include "Foundation/Log.h"
 #include "UIKit/DesktopClipboard.h"
 #include "UIKit/ExternalProgram.h"
-#include "UIKit/MailDraft.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace UIKit {
 
@@ -47,6 +47,8 @@ void UIActivityViewController::addActivities(std::initializer_list<const char*> 
         addAction(
             UIAlertAction::make(activity, UIAlertActionStyle::defaultStyle, [this, activity](UIAlertAction&) {
                 const bool done = perform(activity);
+                if (!done)
+                    tellProblem();
                 if (completionWithItemsHandler)
                     completionWithItemsHandler(activity, done);
             }));
@@ -55,6 +57,26 @@ void UIActivityViewController::addActivities(std::initializer_list<const char*> 
         if (completionWithItemsHandler)
             completionWithItemsHandler("", false);
     }));
+}
+
+void UIActivityViewController::viewWillDisappear(bool animated) {
+    UIAlertController::viewWillDisappear(animated);
+    if (UIViewController* presenter = presentingViewController())
+        presenter_ = presenter->weak_from_this();
+}
+
+bool UIActivityViewController::sendMail(const MailDraft& draft) {
+    problem_.clear();
+    return draft.send(&problem_);
+}
+
+void UIActivityViewController::tellProblem() {
+    auto presenter = presenter_.lock();
+    if (problem_.empty() || !presenter)
+        return;
+    auto alert = UIAlertController::make(std::exchange(problem_, {}), "", UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::make("Close", UIAlertActionStyle::defaultStyle));
+    presenter->present(alert, true);
 }
 
 bool UIActivityViewController::performWithProviders(const std::string& activityType) {
@@ -89,7 +111,7 @@ bool UIActivityViewController::performWithProviders(const std::string& activityT
     }
     if (activityType != mailActivity)
         return false;
-    return MailDraft{subject, text, {}, pictures}.send();
+    return sendMail({subject, text, {}, pictures});
 }
 
 bool UIActivityViewController::perform(const std::string& activityType) {
@@ -106,7 +128,7 @@ bool UIActivityViewController::perform(const std::string& activityType) {
             return true;
         }
         if (activityType == mailActivity)
-            return MailDraft{"", text, {}, {}}.send();
+            return sendMail({"", text, {}, {}});
         return false;
     }
     std::vector<std::string> paths;
@@ -150,7 +172,7 @@ bool UIActivityViewController::perform(const std::string& activityType) {
                 subjectGiven = true;
             }
         }
-        return MailDraft{subject, body, {}, paths}.send();
+        return sendMail({subject, body, {}, paths});
     }
     return false;
 }

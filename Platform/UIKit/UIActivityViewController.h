@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
+#include "UIKit/MailDraft.h"
 #include "UIKit/UIActivityItemProvider.h"
 #include "UIKit/UIAlertController.h"
 
@@ -45,10 +46,18 @@ public:
     // Does the activity at once (what its button does after the sheet closes).
     bool perform(const std::string& activityType);
 
+protected:
+    void viewWillDisappear(bool animated) override;
+
 private:
     UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts);
     void addActivities(std::initializer_list<const char*> activities);
     bool performWithProviders(const std::string& activityType);
+    bool sendMail(const MailDraft& draft);
+    // An alert over the screen that showed the sheet, saying why the chosen activity was not done.
+    void tellProblem();
+    std::weak_ptr<UIViewController> presenter_; // kept as the sheet goes, for what it has to tell
+    std::string problem_;
     std::vector<Foundation::URL> items_;
     std::vector<std::string> texts_;
     std::vector<UIActivityType> excluded_;

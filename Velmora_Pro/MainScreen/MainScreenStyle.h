@@ -7,7 +7,7 @@
 namespace VelmoraPro::MainScreenStyle {
 
 // Every screen keeps its controls whole and apart down to this size; the window goes no smaller.
-inline constexpr UIKit::CGSize minimumWindowSize{800, 700};
+inline constexpr UIKit::CGSize minimumWindowSize{800, 600};
 
 inline UIKit::UIColor backgroundColor() {
     return UIKit::UIColor::hex(0x0D111C);

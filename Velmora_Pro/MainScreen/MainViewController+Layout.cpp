@@ -19,6 +19,9 @@ namespace {
 // The height the cards need for the equaliser's band strips to stay whole and apart with its
 // frequency drawer open.
 constexpr CGFloat editorCardHeight = 340;
+// Windows shorter than this lay the transport out in two rows of this height.
+constexpr CGFloat compactToolbarBelow = 700;
+constexpr CGFloat compactToolbarHeight = 100;
 
 std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, const UIColor& color,
                                NSTextAlignment alignment = NSTextAlignment::left) {
@@ -207,11 +210,16 @@ void MainViewController::viewDidLayoutSubviews() {
     restartButton->setFrame({{W - margin + 4 - 2 * barHeight - 4, top}, {barHeight, barHeight}});
     songLabel->setFrame({{margin + barHeight + 8, top}, {W - 2 * margin - 3 * barHeight - 20, barHeight}});
 
-    const CGFloat toolbarHeight = toolbarHeightConstraint ? toolbarHeightConstraint->constant() : 190;
-    const CGFloat toolbarY = H - toolbarHeight - (wide ? 20 : 14);
+    // A short wide window puts the transport in two rows, gain beside play, so the cards keep
+    // the height their editor needs.
+    const bool compactToolbar = wide && H < compactToolbarBelow;
+    const CGFloat toolbarHeight = compactToolbar            ? compactToolbarHeight
+                                  : toolbarHeightConstraint ? toolbarHeightConstraint->constant()
+                                                            : 190;
+    const CGFloat toolbarY = H - toolbarHeight - (compactToolbar ? 12 : wide ? 20 : 14);
     toolbar->setFrame({{columnX, toolbarY}, {columnWidth, toolbarHeight}});
     // A short wide window gives the waveform's height to the cards, whose editor needs it most.
-    const CGFloat waveHeight = wide ? std::clamp<CGFloat>(H - 720, 64, 120) : 84;
+    const CGFloat waveHeight = compactToolbar ? 56 : wide ? std::clamp<CGFloat>(H - 720, 64, 120) : 84;
     const CGFloat gap = 10, effectsHeight = 56;
     const CGFloat cardsY = top + barHeight + 8;
     const CGFloat separateRowsCardsHeight = toolbarY - 2 * gap - waveHeight - effectsHeight - 8 - cardsY;
@@ -249,15 +257,26 @@ void MainViewController::viewDidLayoutSubviews() {
 
     // Transport rows inside the toolbar.
     const CGFloat tw = columnWidth, pad = 18;
-    progressLabel->setFrame({{pad, 14}, {56, 24}});
-    durationLabel->setFrame({{tw - pad - 56, 14}, {56, 24}});
-    progressSlider->setFrame({{pad + 62, 12}, {tw - 2 * pad - 124, 28}});
-    playPauseButton->setFrame({{(tw - 56) / 2, 48}, {56, 56}});
-    bypassButton->setFrame({{pad, 58}, {92, 36}});
-    volumeMeter->setFrame({{tw - pad - 40, 46}, {40, 60}});
-    minVolumeImage->setFrame({{pad, 142}, {26, 26}});
-    maxVolumeImage->setFrame({{tw - pad - 26, 142}, {26, 26}});
-    gainSlider->setFrame({{pad + 36, 138}, {tw - 2 * pad - 72, 34}});
+    progressLabel->setFrame({{pad, compactToolbar ? 8 : 14}, {56, 24}});
+    durationLabel->setFrame({{tw - pad - 56, compactToolbar ? 8 : 14}, {56, 24}});
+    progressSlider->setFrame({{pad + 62, compactToolbar ? 6 : 12}, {tw - 2 * pad - 124, 28}});
+    if (compactToolbar) {
+        // Bypass, play, then the gain between its two icons, the meter at the end.
+        bypassButton->setFrame({{pad, 48}, {92, 36}});
+        playPauseButton->setFrame({{pad + 104, 38}, {56, 56}});
+        const CGFloat gainX = pad + 176;
+        minVolumeImage->setFrame({{gainX, 53}, {26, 26}});
+        maxVolumeImage->setFrame({{tw - pad - 52 - 26, 53}, {26, 26}});
+        gainSlider->setFrame({{gainX + 34, 49}, {tw - pad - 52 - 26 - 8 - gainX - 34, 34}});
+        volumeMeter->setFrame({{tw - pad - 40, 38}, {40, 56}});
+    } else {
+        playPauseButton->setFrame({{(tw - 56) / 2, 48}, {56, 56}});
+        bypassButton->setFrame({{pad, 58}, {92, 36}});
+        volumeMeter->setFrame({{tw - pad - 40, 46}, {40, 60}});
+        minVolumeImage->setFrame({{pad, 142}, {26, 26}});
+        maxVolumeImage->setFrame({{tw - pad - 26, 142}, {26, 26}});
+        gainSlider->setFrame({{pad + 36, 138}, {tw - 2 * pad - 72, 34}});
+    }
 
     audioBusWarningView->setFrame({});
     tutorialView->setFrame({{0, 0}, {W, H}});

@@ -216,11 +216,13 @@ void MainViewController::importTapped() {
             setToolbarActive(false);
         },
         [weak](bool) {
-            if (auto self = weak.lock()) {
-                self->importTutorialView->setHidden(true);
-                self->restartButton->setHidden(true);
-                self->exportButton->setHidden(true);
-            }
+            // An import already closed (a quick cancel) has put back what it found.
+            auto self = weak.lock();
+            if (!self || !self->presentedViewController())
+                return;
+            self->importTutorialView->setHidden(true);
+            self->restartButton->setHidden(true);
+            self->exportButton->setHidden(true);
         });
     using OVBasePackage::OVImportApp;
     OVBasePackage::presentImportAudio(*this, false, {OVImportApp::tavik, OVImportApp::tavikmultitrack},
@@ -236,6 +238,9 @@ void MainViewController::importTapped() {
                                               self->fadeControls(self->selectedAudioFile_.has_value());
                                               if (url)
                                                   self->setSelectedAudioFile(*url);
+                                              else if (!self->selectedAudioFile_)
+                                                  // Still no file: the way in stays in view.
+                                                  self->importTutorialView->setHidden(false);
                                           };
                                           // The import screen waits to be taken away here.
                                           if (self->presentedViewController())

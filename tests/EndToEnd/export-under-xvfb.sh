@@ -19,8 +19,8 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 # "Save to Files" and "Share", centred on the display: each button's blue beside its title, and
 # the white of the title.
 titles_shown() {
-  colour_near 520 250 50 123 246 && white_within 560 240 160 20 &&
-    colour_near 560 310 50 123 246 && white_within 600 300 80 20
+  colour_near 520 354 50 123 246 && white_within 560 344 160 20 &&
+    colour_near 560 414 50 123 246 && white_within 600 404 80 20
 }
 
 # Opens the folder dialog from the after-export screen, moves it off the buttons and checks that

@@ -18,10 +18,10 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 # The picture $1 cropped to the $4×$5 area at $2,$3, as raw pixels of the format $6.
 cropped() { ffmpeg -v error -i "$1" -vf "crop=$4:$5:$2:$3" -f rawvideo -pix_fmt "$6" - 2>/dev/null | od -An -v -tu1; }
 # The confirmation, caught in the screenshot $1 once it is fully shown: a dark box over the middle
-# of the screen, the "Share" button's blue under it (darkened to about 12,30,59).
+# of the screen, the "Save to Files" button's blue under it (darkened to about 12,30,59).
 confirmation_caught() {
   screenshot "$1" &&
-    cropped "$1" 545 320 1 1 rgb24 | awk '{ exit !($1 < 40 && $2 > 10 && $2 < 55 && $3 > 35 && $3 < 85) }'
+    cropped "$1" 545 340 1 1 rgb24 | awk '{ exit !($1 < 40 && $2 > 10 && $2 < 55 && $3 > 35 && $3 < 85) }'
 }
 # Whether the box in the screenshot $1 holds white text below its line "Your File is Saved!": the
 # line that says where the file went.
@@ -43,7 +43,7 @@ save_into_folder() {
     failure="the confirmation of save $1 does not say where the file went"
   fi
   # The confirmation goes by itself, and the next click reaches the button under it.
-  within 10 colour_near 545 320 50 123 246 20
+  within 10 colour_near 545 340 50 123 246 20
   [ -z "$failure" ]
 }
 

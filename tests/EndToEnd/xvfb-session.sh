@@ -94,7 +94,7 @@ tutorial_shown() { white_at 640 246; }                              # the headph
 export_sheet_shown() { white_at 560 551; }                          # the sheet's Cancel row
 quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller than the rate menu
 sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
-after_export_screen_shown() { white_at 108 137; }                   # its player's thumb
+after_export_screen_shown() { white_at 408 241; }                   # its player's thumb
 video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
 # The pointer moves and then clicks: the X server takes the two in order. (xdotool's --sync waits
 # until it sees the pointer move, which holds a second click at the same place back for a second
@@ -178,7 +178,7 @@ choose_picture() {
 
 # The after-export screen's "Save to Files" (its first button, centred on the display) and the
 # folder dialog it opens, titled "Export".
-save_to_files_clicked() { click 640 250; }
+save_to_files_clicked() { click 640 354; }
 folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
 folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
 folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }

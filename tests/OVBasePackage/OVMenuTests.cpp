@@ -395,6 +395,37 @@ TEST_F(MenuTest, EmptyOrMalformedLinksAndTheHeadingDoNothing) {
               (std::vector<std::string>{"xdg-open", "https://velmora.app/apps/id/review"}));
 }
 
+// Wheeled down as far as it goes, the list shows its last application whole inside the window,
+// however tall the window, also after the window was resized with the menu open.
+TEST_F(MenuTest, TheWheelReachesTheLastApplicationAtEveryWindowSize) {
+    const CGSize sizes[] = {{800, 600}, {1600, 1000}, {1000, 420}};
+    for (const CGSize size : sizes) {
+        window->setFrame({{0, 0}, {1200, 900}});
+        window->layoutIfNeeded();
+        auto menu = open();
+        ASSERT_TRUE(menu);
+        window->setFrame({{0, 0}, size});
+        window->layoutIfNeeded();
+        advance(1.0);
+        window->layoutIfNeeded();
+        const CGPoint inList = menu->tblView->convertPointToView({100, 100}, window.get());
+        for (int turn = 0; turn < 100; ++turn)
+            window->sendScrollWheel(inList, {0, 120});
+        advance(1.0);
+        window->layoutIfNeeded();
+        const NSIndexPath last{1, int(menu->appItems.size()) - 1};
+        const CGRect row = menu->tblView->convertRectToView(menu->tblView->rectForRow(last), window.get());
+        EXPECT_LE(row.maxY(), window->bounds().maxY() + 0.5) << size.width << "x" << size.height;
+        EXPECT_GE(row.minY(), 0) << size.width << "x" << size.height;
+        EXPECT_LE(row.maxY(),
+                  menu->tblView->convertRectToView(menu->tblView->bounds(), window.get()).maxY() + 0.5);
+        const std::string name = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+        EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / ("menu-end-" + name + ".png"), 1));
+        menu->close();
+        settle();
+    }
+}
+
 TEST_F(MenuTest, ContactUsHandsTheSupportMailToXdgEmailAndTheMenuStays) {
     programs.registerHandler("mailto");
     auto configuration = applicationConfiguration();
@@ -404,7 +435,7 @@ TEST_F(MenuTest, ContactUsHandsTheSupportMailToXdgEmailAndTheMenuStays) {
     tapRow(*menu, "Contact Us!");
     const auto started = programs.nextStart();
     const std::string expectedBody =
-        "\n\n\n\nApp Version : - (1.0.0)\nDevice: " + UIDevice::current().model() +
+        "\n\n\n\nApp Version : 1.0.0 (1.0.0)\nDevice: " + UIDevice::current().model() +
         "\nOS: " + UIDevice::current().systemVersion() + "\nFree Space: " +
         OVSupportMail::freeSpaceText(OVSupportMail::availableBytes(Foundation::NSHomeDirectory())) +
         "\n\nPlan: \"Pro\" $(id)\nsecond line\n";

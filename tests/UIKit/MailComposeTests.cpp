@@ -182,6 +182,38 @@ TEST_F(MailComposeTest, WithoutAMailHandlerNoWayOfSendingMailStartsTheMailProgra
     }
 }
 
+// Chosen from a shown sheet without a mail program, "Send by Mail" says so over the screen that
+// showed the sheet, as the composer's callers do.
+TEST_F(MailComposeTest, SendByMailWithoutAMailProgramSaysSoOnScreen) {
+    TestSupport::FakeDesktopPrograms programs(scratch.path());
+    const auto file = scratch / "song.wav";
+    std::ofstream(file) << "RIFF";
+    const std::shared_ptr<UIActivityViewController> sheets[] = {
+        UIActivityViewController::make({Foundation::URL::fileURL(file.string())}),
+        UIActivityViewController::makeForTexts({"Try it"}),
+        UIActivityViewController::makeForItemProviders({std::make_shared<InvitationProvider>()}, {})};
+    for (const auto& sheet : sheets) {
+        std::vector<std::pair<std::string, bool>> completions;
+        sheet->completionWithItemsHandler = [&](const std::string& activity, bool done) {
+            completions.emplace_back(activity, done);
+        };
+        host->present(sheet, false);
+        TestSupport::advance(1.0);
+        for (const auto& action : sheet->actions())
+            if (action->title() == UIActivityViewController::mailActivity)
+                sheet->choose(action);
+        TestSupport::advance(1.0);
+        EXPECT_EQ(completions, (std::vector<std::pair<std::string, bool>>{{"Send by Mail", false}}));
+        const auto alert = std::dynamic_pointer_cast<UIAlertController>(host->presentedViewController());
+        ASSERT_TRUE(alert && alert != sheet) << titles(*sheet).front();
+        EXPECT_EQ(alert->title, "No mail program is set up on this computer");
+        ASSERT_EQ(titles(*alert), std::vector<std::string>{"Close"});
+        alert->choose(alert->actions().front());
+        TestSupport::advance(1.0);
+        EXPECT_FALSE(host->presentedViewController());
+    }
+}
+
 TEST(DeviceFacts, ModelAndSystemComeFromTheFilesAndPlaceholdersAreDropped) {
     TestSupport::ScratchFolder scratch;
     const auto write = [&](const std::string& name, const std::string& text) {

@@ -134,6 +134,7 @@ TEST_F(AppStartup, TheMainScreenFillsTheWindowAtEverySizeDownToTheWindowsMinimum
     const struct {
         UIKit::CGSize asked, taken;
     } cases[] = {{{1500, 900}, {1500, 900}},
+                 {{800, 600}, {800, 600}},
                  {{400, 300}, MainScreenStyle::minimumWindowSize},
                  {{1280, 800}, {1280, 800}}};
     for (const auto& c : cases) {

@@ -490,7 +490,7 @@ TEST(MainScreenLoading, ImportOpensTheImportScreenAndLoadsACopyOrKeepsTheStateWh
         return answer.empty() ? UIKit::FileDialogAnswer{} : UIKit::FileDialogAnswer{answer};
     });
 
-    // Cancelled with no file loaded: the buttons come back, the hint stays away.
+    // Cancelled with no file loaded: the buttons come back, and so does the hint.
     auto& import = f.views().importButton();
     import.sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(1.0);
@@ -501,7 +501,7 @@ TEST(MainScreenLoading, ImportOpensTheImportScreenAndLoadsACopyOrKeepsTheStateWh
     EXPECT_FALSE(f.screen->selectedAudioFile());
     EXPECT_FALSE(f.views().exportButton().isHidden());
     EXPECT_FALSE(import.isHidden());
-    EXPECT_TRUE(f.views().importHint().isHidden());
+    EXPECT_FALSE(f.views().importHint().isHidden());
 
     answer = song.path();
     import.sendActions(UIControlEventTouchUpInside);
@@ -556,7 +556,7 @@ TEST(MainScreenLoading, EveryStateOffersAWayToOpenAFileAndEveryLoadedFileCanBeEx
         ASSERT_TRUE(tapOnScreen(f, f.views().importHint())) << "no file yet: the hint";
         EXPECT_TRUE(dialogOpenedAndCancelled(f));
 
-        ASSERT_TRUE(f.views().importHint().isHidden());
+        EXPECT_FALSE(f.views().importHint().isHidden()) << "cancelled with no file: the hint stays";
         ASSERT_TRUE(tapOnScreen(f, f.views().importButton())) << "cancelled with no file: the import button";
         EXPECT_TRUE(dialogOpenedAndCancelled(f));
 

@@ -10,6 +10,7 @@
 #include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVSliderView.h"
+#include "OVBasePackage/UI/ReadableColumn.h"
 #include "UIKit/RenderToPNG.h"
 #include "UIKit/UIScrollView.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
@@ -100,6 +101,31 @@ void expectControlsInsideAndApart(UIView& screen, const std::string& what) {
             EXPECT_FALSE(overlap(inWindow(*buttons[i]), inWindow(*buttons[j])))
                 << what << ": \"" << buttons[i]->currentTitle() << "\" " << describe(inWindow(*buttons[i]))
                 << " over \"" << buttons[j]->currentTitle() << "\" " << describe(inWindow(*buttons[j]));
+}
+
+// The shown labels and buttons of a screen together: no wider than a readable column, and as far
+// from the window's left edge as from its right.
+void expectContentInACentredColumn(UIView& screen, const std::string& what) {
+    CGRect content;
+    bool any = false;
+    const std::function<void(UIView&)> collect = [&](UIView& view) {
+        for (const auto& sub : view.subviews()) {
+            if (!shown(*sub))
+                continue;
+            if (dynamic_cast<UIButton*>(sub.get()) || dynamic_cast<UILabel*>(sub.get())) {
+                const CGRect frame = inWindow(*sub);
+                content = any ? content.unionWith(frame) : frame;
+                any = true;
+                continue;
+            }
+            collect(*sub);
+        }
+    };
+    collect(screen);
+    ASSERT_TRUE(any) << what;
+    const CGFloat window = screen.window()->bounds().width();
+    EXPECT_LE(content.width(), OVBasePackage::readableColumnWidth + 0.5) << what << ": " << describe(content);
+    EXPECT_NEAR(content.minX(), window - content.maxX(), 1.0) << what << ": " << describe(content);
 }
 
 class WindowSizeScreenshots : public ::testing::TestWithParam<WindowSize> {
@@ -248,6 +274,7 @@ TEST_P(WindowSizeScreenshots, AfterExportAndTranscriptionScreensFollowTheWindow)
     resize(f);
     EXPECT_EQ(inWindow(published->view()), f.window->bounds());
     expectControlsInsideAndApart(published->view(), "after export");
+    expectContentInACentredColumn(published->view(), "after export");
     save(f, "after-export");
     published->dismiss(false);
     TestSupport::runUntilIdle();
@@ -261,13 +288,15 @@ TEST_P(WindowSizeScreenshots, AfterExportAndTranscriptionScreensFollowTheWindow)
     resize(f);
     EXPECT_EQ(inWindow(transcription->view()), f.window->bounds());
     expectControlsInsideAndApart(transcription->view(), "transcription");
+    expectContentInACentredColumn(transcription->view(), "transcription");
     save(f, "transcription");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WindowSizeScreenshots,
     ::testing::Values(WindowSize{"Minimum", VelmoraPro::MainScreenStyle::minimumWindowSize},
-                      WindowSize{"Laptop1280x800", {1280, 800}}, WindowSize{"Large1920x1200", {1920, 1200}}),
+                      WindowSize{"Laptop1280x800", {1280, 800}}, WindowSize{"Wide1600x1000", {1600, 1000}},
+                      WindowSize{"Large1920x1200", {1920, 1200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AVFoundation/AVAudioSession.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
+#include "OVBasePackage/UI/ReadableColumn.h"
 #include "UIKit/IconFont.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
@@ -95,13 +96,19 @@ void OVAudioPublishedViewController::loadView() {
 }
 
 void OVAudioPublishedViewController::viewDidLayoutSubviews() {
-    const CGSize size = view().bounds().size;
-    const CGFloat margin = 20;
-    const CGFloat width = size.width - 2 * margin;
-    titleLabel->setFrame({margin, 18, width - 84, 32});
-    closeButton->setFrame({size.width - margin - 70, 18, 70, 32});
+    const CGFloat headerHeight = 52, panelHeight = 128, buttonHeight = 48, buttonGap = 12;
+    int shown = 0;
+    for (const auto& button : buttons)
+        shown += button->isHidden() ? 0 : 1;
+    const CGFloat buttonsHeight = shown > 0 ? 28 + shown * (buttonHeight + buttonGap) - buttonGap : 0;
+    // Title, player and buttons keep one readable column, in the middle of a large window.
+    const CGRect column = readableColumn(view().bounds(), headerHeight + panelHeight + buttonsHeight);
+    const CGFloat x = column.minX(), width = column.width();
+    titleLabel->setFrame({x, column.minY(), width - 84, 32});
+    closeButton->setFrame({column.maxX() - 70, column.minY(), 70, 32});
 
-    audioView->setFrame({margin, 70, width, 128});
+    const CGFloat panelY = column.minY() + headerHeight;
+    audioView->setFrame({x, panelY, width, panelHeight});
     const CGFloat inset = 16;
     filename->setFrame({inset, 14, width - 2 * inset, 22});
     playButton->setFrame({inset - 4, 48, 48, 48});
@@ -112,10 +119,11 @@ void OVAudioPublishedViewController::viewDidLayoutSubviews() {
     durationLabel->setFrame({sliderX + labelWidth, 86, labelWidth, 18});
     updateButtonStates();
 
-    CGFloat y = 70 + 128 + 28;
+    CGFloat y = panelY + panelHeight + 28;
     for (const auto& button : buttons) {
-        button->setFrame({margin, y, width, 48});
-        y += 48 + 12;
+        button->setFrame({x, y, width, buttonHeight});
+        if (!button->isHidden())
+            y += buttonHeight + buttonGap;
     }
 }
 

@@ -24,6 +24,8 @@ constexpr CGFloat buttonHeight = 48, buttonGap = 12;
 constexpr CGFloat columnWidth = 300;
 // Wide windows put the buttons in a column beside the video, narrow ones under it.
 constexpr CGFloat sideBySideFrom = 720;
+// The widest the video and its buttons spread together.
+constexpr CGFloat widestContent = 1240;
 
 } // namespace
 
@@ -80,9 +82,11 @@ void OVVideoPublishedViewController::viewDidLoad() {
 
 void OVVideoPublishedViewController::viewDidLayoutSubviews() {
     const CGSize size = view().bounds().size;
-    const CGFloat width = size.width - 2 * margin;
-    titleLabel->setFrame({margin, 18, width - 84, 32});
-    closeButton->setFrame({size.width - margin - 70, 18, 70, 32});
+    // A large window keeps the video and its buttons together in the middle.
+    const CGFloat width = std::max<CGFloat>(0, std::min(size.width - 2 * margin, widestContent));
+    const CGFloat left = (size.width - width) / 2;
+    titleLabel->setFrame({left, 18, width - 84, 32});
+    closeButton->setFrame({left + width - 70, 18, 70, 32});
 
     int shown = 0;
     for (const auto& button : buttons)
@@ -93,19 +97,18 @@ void OVVideoPublishedViewController::viewDidLayoutSubviews() {
                               : 16.0 / 9.0;
     const bool sideBySide = size.width >= sideBySideFrom;
     CGRect area;
-    CGFloat buttonX = margin, buttonWidth = width, buttonY = 0;
+    CGFloat buttonX = left, buttonWidth = width, buttonY = 0;
     if (sideBySide) {
         buttonWidth = columnWidth;
-        buttonX = size.width - margin - columnWidth;
+        buttonX = left + width - columnWidth;
         buttonY = contentTop;
-        const CGFloat areaWidth = buttonX - 24 - margin;
-        area = {margin, contentTop, areaWidth,
-                std::min(size.height - contentTop - margin, areaWidth / ratio)};
+        const CGFloat areaWidth = buttonX - 24 - left;
+        area = {left, contentTop, areaWidth, std::min(size.height - contentTop - margin, areaWidth / ratio)};
     } else {
         // The buttons follow the video, which takes the width unless that makes it too tall.
         const CGFloat below = shown > 0 ? buttonsHeight + 24 : 0;
         const CGFloat tallest = std::max<CGFloat>(120, size.height - contentTop - margin - below);
-        area = {margin, contentTop, width, std::min(tallest, width / ratio)};
+        area = {left, contentTop, width, std::min(tallest, width / ratio)};
         buttonY = area.maxY() + 24;
     }
     playerArea->setFrame(area);

@@ -9,6 +9,7 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 #include "OVBasePackage/UI/Overlays/SavedFileText.h"
+#include "OVBasePackage/UI/ReadableColumn.h"
 #include "Services/StoreReview.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/DesktopClipboard.h"
@@ -213,14 +214,19 @@ void OVTranscriptionViewController::viewDidLoad() {
 
 void OVTranscriptionViewController::viewDidLayoutSubviews() {
     const CGSize size = view().bounds().size;
-    const CGFloat margin = 20;
-    const CGFloat width = size.width - 2 * margin;
-    titleLabel->setFrame({margin, 18, width - 80, 30});
-    closeButton->setFrame({size.width - margin - 70, 18, 70, 30});
-    const CGFloat top = 64;
-    const CGRect content(margin, top, width, size.height - top - margin);
+    const CGFloat margin = 20, headerHeight = 46, introHeight = 170;
+    // Title and content keep one readable column; before a result the short form stands in the
+    // middle of the window, the result then takes the column's whole height.
+    const bool resultShown = !resultContainer->isHidden();
+    const CGRect column =
+        readableColumn(view().bounds(), resultShown ? size.height - 2 * margin : headerHeight + introHeight);
+    const CGFloat x = column.minX(), width = column.width();
+    titleLabel->setFrame({x, column.minY(), width - 80, 30});
+    closeButton->setFrame({column.maxX() - 70, column.minY(), 70, 30});
+    const CGFloat top = column.minY() + headerHeight;
+    const CGRect content(x, top, width, std::max<CGFloat>(0, size.height - top - margin));
 
-    introStartContainer->setFrame({margin, top, width, 170});
+    introStartContainer->setFrame({x, top, width, introHeight});
     const CGFloat inner = width - 32;
     languagePromptLabel->setFrame({16, 16, inner, 22});
     languageButton->setFrame({16, 46, inner, 40});
@@ -323,6 +329,7 @@ void OVTranscriptionViewController::finish(bool success, const std::optional<std
     if (!success || !text) {
         introStartContainer->setHidden(false);
         resultContainer->setHidden(true);
+        view().setNeedsLayout();
         ov_createAlertView(*this, localized("Transcription Failed"),
                            message ? *message : localized("Please try again."));
         return;
