@@ -8,8 +8,8 @@
 
 // Handing the mastered sound to the sibling application OSKEL: "Generating Audio" over the main
 // screen while the loaded file is rendered to M4A (and, for a reel, cut to its span and faded),
-// then the file goes to the OSKEL hand-off. Every outcome takes the overlay down and brings the
-// engine back; a failure shows one alert.
+// then a copy of the file that stays until the next start goes to the OSKEL hand-off. Every
+// outcome takes the overlay down and brings the engine back; a failure shows one alert.
 namespace VelmoraPro {
 
 class MainViewController;
