@@ -324,12 +324,14 @@ TEST(OskelExportFlow, TheFileOnTheDesktopClipboardOutlastsTheNextReel) {
     OskelHandOff f;
     TestSupport::SchemeHandler handler(f.rig.folder.path(), {"oskel"});
     f.handOff("toReelExport", {false, false, 0.5, 1.5, std::nullopt});
+    EXPECT_EQ(handler.receivedURL(), "oskel://addFromPaste?Velmora.m4a");
     const auto first = UIKit::DesktopClipboard::files();
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(OskelHandOff::pasted(), OskelHandOff::contents(first[0]));
     EXPECT_EQ(fs::path(first[0]).parent_path(), fs::path(Foundation::temporaryFolder()) / "HandedOver");
 
     f.handOff("toReelExport", {false, false, 0, 2.5, std::nullopt});
+    EXPECT_EQ(handler.receivedURL(), "oskel://addFromPaste?Velmora.m4a");
     const auto second = UIKit::DesktopClipboard::files();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(second[0], first[0]);
