@@ -82,18 +82,27 @@ AudioShare& AudioShare::sharedInstance() {
 }
 
 bool AudioShare::checkPendingImport(const Foundation::URL& url,
-                                    const std::function<void(const std::string&)>& block) {
+                                    const std::function<void(const std::string&)>& block,
+                                    std::string* whyNot) {
     Foundation::NSLog("Pending import URL: " + url.absoluteString() + " (" + url.host() + ")");
     const auto request = readPasteHandOff(url, findCallbackScheme());
     if (request.outcome == PasteHandOffRequest::Outcome::notAHandOff)
         return false;
+    const auto decline = [whyNot](std::string why) {
+        if (whyNot)
+            *whyNot = std::move(why);
+        return false;
+    };
     if (request.outcome == PasteHandOffRequest::Outcome::refused) {
         Foundation::NSLog("Declined the hand-off: " + request.text);
-        return false;
+        return decline(request.text);
     }
+    // A hand-off opened again later, or one whose audio another copy replaced, finds nothing.
+    if (!UIKit::UIPasteboard::general().containsPasteboardType(audioType))
+        return decline("no audio is waiting on the pasteboard for this hand-off");
     const auto path = writeSoundImport(request.text);
     if (!path)
-        return false;
+        return decline("the handed-over audio cannot be saved");
     if (block)
         block(*path);
     return true;

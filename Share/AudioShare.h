@@ -26,8 +26,10 @@ public:
     // of the URL's (decoded) name in the received-files folder and calls `block` once with the
     // file's path before returning true. False, without calling `block`, for any other URL, for a
     // name that is not one plain file name, when the pasteboard holds no audio, or when the file
-    // cannot be written.
-    bool checkPendingImport(const Foundation::URL& url, const std::function<void(const std::string&)>& block);
+    // cannot be written; for a hand-off that could not be taken, `whyNot` (when given) then says
+    // why in one phrase, and stays as it was for a URL that is no hand-off.
+    bool checkPendingImport(const Foundation::URL& url, const std::function<void(const std::string&)>& block,
+                            std::string* whyNot = nullptr);
 
     // Joins the pasteboard's audio items into the received-files folder's file `name` (giving it an
     // extension from its content when it has none); the complete file's path, or nothing.

@@ -175,6 +175,7 @@ const std::vector<Row>& table() {
             {AppFolder::videoShareReceived, in, AppFolder::caches, "VideoShareSDK", own},
             {AppFolder::temporary, in, AppFolder::applicationHome, "tmp", own},
             {AppFolder::audioShareReceived, in, AppFolder::temporary, "Received", own},
+            {AppFolder::handedOver, in, AppFolder::temporary, "HandedOver", own},
             {AppFolder::documents, Base::documents, {}, product.name, readable},
             {AppFolder::presets, in, AppFolder::documents, "presets", readable},
             {AppFolder::instance, Base::runtime, {}, product.identifier + ".instance", own},

@@ -25,6 +25,7 @@ namespace Foundation {
 //   temporary            <applicationHome>/tmp/                   (else a fresh private folder in
 //                                                                  $TMPDIR or /tmp)
 //   audioShareReceived   <temporary>/Received/
+//   handedOver           <temporary>/HandedOver/
 //   documents            $XDG_DOCUMENTS_DIR/Velmora Pro/          (else `xdg-user-dir DOCUMENTS`, else
 //                                                                  ~/Documents, each with "Velmora Pro")
 //   presets              <documents>/presets/
@@ -49,6 +50,7 @@ enum class AppFolder {
     videoShareReceived,
     temporary,
     audioShareReceived,
+    handedOver,
     documents,
     presets,
     instance,

@@ -160,12 +160,14 @@ void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url, std::string* whyNot) {
     NSLog("Incoming url: " + url.absoluteString() + " isFileURL: " + (url.isFileURL() ? "true" : "false"));
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    const bool claimed =
-        Share::AudioShare::sharedInstance().checkPendingImport(url, [weakSelf](const std::string& path) {
+    const bool claimed = Share::AudioShare::sharedInstance().checkPendingImport(
+        url,
+        [weakSelf](const std::string& path) {
             NSLog("Incoming audioshare url: " + path);
             if (auto self = weakSelf.lock())
                 self->handleImportedUrl(Foundation::URL::fileURL(path), 0);
-        });
+        },
+        whyNot);
     if (claimed)
         return true;
     if (!url.isFileURL())

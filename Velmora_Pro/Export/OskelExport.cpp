@@ -1,8 +1,10 @@
 #include "Velmora_Pro/Export/OskelExport.h"
 
+#include "Foundation/AppFolders.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/FreeFileName.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
@@ -33,6 +35,22 @@ void onMain(const std::weak_ptr<MainViewController>& screen, std::function<void(
         if (auto self = screen.lock())
             step(*self);
     });
+}
+
+// The render and the trim are work files that the next export replaces; what is handed over (and
+// so put on the desktop's clipboard) is a copy of its own, which stays until the next start
+// empties the temporary folder. Nothing, with a log line, when it cannot be made.
+std::optional<Foundation::URL> keptForHandOff(const Foundation::URL& work) {
+    std::string refusal;
+    const auto folder = Foundation::openAppFolder(Foundation::AppFolder::handedOver, &refusal);
+    Foundation::Error error;
+    const auto kept = folder ? Foundation::copyUnderFreeName(work, Foundation::URL::fileURL(folder->string()),
+                                                             "Velmora." + work.pathExtension(), &error)
+                             : std::nullopt;
+    if (!kept)
+        NSLog("The audio cannot be kept for the hand-off: " +
+              (folder ? error.localizedDescription : refusal));
+    return kept;
 }
 
 void endWithoutHandOff(MainViewController& screen) {
@@ -121,8 +139,12 @@ void oskelAudioFailed(MainViewController& screen) {
 
 void sendToOskel(MainViewController& screen, const Foundation::URL& url) {
     NSLog("Sending to oskel: " + url.absoluteString());
-    onMain(std::static_pointer_cast<MainViewController>(screen.shared_from_this()),
-           [url](MainViewController& self) { handOffToOskel(self, url); });
+    const std::weak_ptr<MainViewController> weak =
+        std::static_pointer_cast<MainViewController>(screen.shared_from_this());
+    const auto kept = keptForHandOff(url);
+    if (!kept)
+        return onMain(weak, oskelAudioFailed);
+    onMain(weak, [kept = *kept](MainViewController& self) { handOffToOskel(self, kept); });
 }
 
 void handOffToOskel(MainViewController& screen, const Foundation::URL& url) {

@@ -8,9 +8,9 @@
 
 // Handing the mastered sound to the sibling application OSKEL: "Generating Audio" over the main
 // screen while the loaded file is rendered to M4A (and, for a reel, cut to its span and faded),
-// then the file goes to the OSKEL hand-off. Every outcome takes the overlay down and brings the
-// engine back; a failure shows one alert. The overlay's Cancel stops the render, and nothing of it
-// is handed over or left.
+// then a copy of the file that stays until the next start goes to the OSKEL hand-off. Every
+// outcome takes the overlay down and brings the engine back; a failure shows one alert. The
+// overlay's Cancel stops the render, and nothing of it is handed over or left.
 namespace VelmoraPro {
 
 class MainViewController;

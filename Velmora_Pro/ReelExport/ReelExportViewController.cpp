@@ -34,6 +34,7 @@ constexpr double endMargin = 0.1;
 constexpr CGFloat imageMargin = 30;
 // Picked pictures are read whole, up to this size.
 constexpr std::size_t largestPictureFile = std::size_t{64} << 20;
+constexpr const char* pictureType = "public.image";
 constexpr char32_t pauseGlyph = 0xF478, playGlyph = 0xF488, rewindGlyph = 0xF4AB;
 
 void setConstantIfChanged(NSLayoutConstraint& constraint, CGFloat constant) {
@@ -121,6 +122,9 @@ void ReelExportViewController::viewDidLoad() {
     openOskelButton->layer().setBorderWidth(1);
     // The label colour of this dark screen.
     openOskelButton->layer().setBorderColor(UIColor::whiteColor());
+
+    dropInteraction_ = std::make_unique<UIDropInteraction>(*this);
+    dropInteraction_->attach(view());
 
     const std::weak_ptr<ReelExportViewController> weak = weakSelf();
     timer = Foundation::Timer::scheduledTimer(previewInterval, true, [weak](Foundation::Timer&) {
@@ -245,7 +249,7 @@ void ReelExportViewController::durationSliderChanged(UISlider& sender) {
 
 void ReelExportViewController::openPhotoPicker() {
     auto picker = std::make_shared<UIImagePickerController>();
-    picker->mediaTypes = {"public.image"};
+    picker->mediaTypes = {pictureType};
     picker->delegate = this;
     present(picker, true);
 }
@@ -253,16 +257,38 @@ void ReelExportViewController::openPhotoPicker() {
 void ReelExportViewController::didFinishPickingMedia(UIImagePickerController&,
                                                      const Foundation::URL& mediaURL) {
     // The picker has dismissed itself.
-    const NSItemProvider provider(mediaURL);
-    if (!provider.hasItemConformingToTypeIdentifier("public.image"))
-        return;
+    takePicture(NSItemProvider(mediaURL));
+}
+
+bool ReelExportViewController::takePicture(const NSItemProvider& provider) {
+    if (!provider.hasItemConformingToTypeIdentifier(pictureType))
+        return false;
     ov_showLoadingOverlay(*this, Foundation::NSLocalizedString("Importing"), false);
     const std::weak_ptr<ReelExportViewController> weak = weakSelf();
-    provider.loadFileRepresentation("public.image",
+    provider.loadFileRepresentation(pictureType,
                                     [weak](std::optional<Foundation::URL> url, std::string error) {
                                         if (auto self = weak.lock())
                                             self->loadPickedImage(url, error);
                                     });
+    return true;
+}
+
+bool ReelExportViewController::canHandle(UIDropInteraction&, const UIDropSession& session) {
+    // Any file: what is no picture is answered with an alert rather than a silent refusal.
+    return !session.items().empty();
+}
+
+void ReelExportViewController::performDrop(UIDropInteraction&, const UIDropSession& session) {
+    std::string names;
+    for (const auto& item : session.items())
+        names += (names.empty() ? "" : ", ") + item.itemProvider->fileURL().absoluteString();
+    NSLog("Picture drop received: [" + names + "]");
+    for (const auto& item : session.items())
+        if (item.itemProvider && takePicture(*item.itemProvider))
+            return;
+    ov_createAlertView(
+        *this, Foundation::NSLocalizedString("This is not a picture"),
+        Foundation::NSLocalizedString("Drop a PNG or JPEG picture here to use it for the video."));
 }
 
 void ReelExportViewController::loadPickedImage(const std::optional<Foundation::URL>& url,

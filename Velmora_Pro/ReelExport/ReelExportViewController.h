@@ -5,6 +5,7 @@
 #include "Foundation/URL.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UIDropInteraction.h"
 #include "UIKit/UIImagePickerController.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -34,11 +35,13 @@ class VLAudioEngine;
 // the loaded file on its waveform (its length with one slider, its place with another), switches a
 // one-second fade in and out, and previews the span through the application's engine with those
 // fades on the output mixer; in video mode the span is the whole file and those controls are hidden.
-// A video needs a picture, chosen from the user's pictures. The screen ends by calling one of its
+// A video needs a picture, chosen from the user's pictures or dropped on the screen from the
+// desktop's file manager. The screen ends by calling one of its
 // three handlers; the presenter dismisses it. It renders nothing itself. Main thread only, but for
 // loadPickedImage.
 class ReelExportViewController : public UIKit::UIViewController,
-                                 public UIKit::UIImagePickerControllerDelegate {
+                                 public UIKit::UIImagePickerControllerDelegate,
+                                 public UIKit::UIDropInteractionDelegate {
 public:
     // The presenter sets these before the view loads.
     std::shared_ptr<VLAudioEngine> audioEngine;
@@ -105,6 +108,10 @@ public:
     // The chosen picture.
     void didFinishPickingMedia(UIKit::UIImagePickerController& picker,
                                const Foundation::URL& mediaURL) override;
+    // A file dropped on the screen: a picture is taken as one chosen in the dialog; anything else
+    // is refused with an alert that says what can be dropped.
+    bool canHandle(UIKit::UIDropInteraction&, const UIKit::UIDropSession& session) override;
+    void performDrop(UIKit::UIDropInteraction&, const UIKit::UIDropSession& session) override;
     // Reads the picked file at once (any thread) and hands its bytes to the main queue.
     void loadPickedImage(const std::optional<Foundation::URL>& url, const std::string& error);
     void showPickedImage(const Foundation::Data& data);
@@ -122,6 +129,8 @@ private:
     static constexpr UIKit::CGFloat playButtonSide = 44;
 
     std::weak_ptr<ReelExportViewController> weakSelf();
+    // Loads the picture `provider` offers, behind the "Importing" overlay; false when it offers none.
+    bool takePicture(const UIKit::NSItemProvider& provider);
     // What the three ways out share: playback stopped at 0, the output at full volume, the preview's
     // timer stopped.
     void stopPreview();
@@ -132,6 +141,8 @@ private:
     // The picture fitted into its container, or the image view as large as the container without one.
     void fitImageView();
     double fileDuration() const;
+
+    std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 };
 
 } // namespace VelmoraPro

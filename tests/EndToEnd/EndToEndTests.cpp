@@ -50,6 +50,7 @@ TestSupport::CommandResult runWalk(const std::string& script, std::initializer_l
 
 const std::string app = VELMORA_APP;
 const std::string closeWindow = VELMORA_CLOSE_WINDOW;
+const std::string dragFiles = VELMORA_DRAG_FILES;
 
 TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
     TestSupport::ScratchFolder scratch(false);
@@ -361,6 +362,46 @@ TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     EXPECT_EQ(TestSupport::probe(video, "a:0", "stream=codec_name")["codec_name"], "aac");
     EXPECT_NEAR(std::atof(TestSupport::ffprobeValue(video, "format=duration").c_str()), 15.0, 0.05);
     EXPECT_GT(fs::file_size(screenshot), 10000u) << "the after-export screen, not an empty display";
+}
+
+// Files dropped on the window from another program through the desktop's drag-and-drop protocol:
+// the main screen refuses a text file and loads an audio file; the span screen answers a text
+// file with an alert and takes a dropped picture, which is the video's picture.
+TEST(EndToEnd, DroppedFilesAreTakenByTheScreenThatUsesThemAndOtherFilesAreAnswered) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Started Song.wav";
+    const auto dropped = scratch / "Dropped Song.wav";
+    ASSERT_TRUE(makeSong(song, 20));
+    ASSERT_TRUE(makeSong(dropped, 20, "sine 440"));
+    const auto picture = scratch / "green picture.png";
+    ASSERT_EQ(runCommand("ffmpeg -v error -y -f lavfi -i color=c=0x20C040:s=400x300 -frames:v 1 " +
+                         shellQuoted(picture))
+                  .status,
+              0);
+    const auto text = scratch / "notes.txt";
+    std::ofstream(text) << "not a picture\n";
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-span-screen-drop-refused.png";
+    fs::remove(screenshot);
+
+    const auto run = runWalk("drops-under-xvfb.sh",
+                             {app, dragFiles, song, dropped, picture, text, screenshot, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto video = scratch / "run/home/Documents/Velmora Pro/Velmora.m4v";
+    ASSERT_TRUE(fs::is_regular_file(video));
+    // The middle of the first picture is the dropped picture's green.
+    const auto middle =
+        runCommand("ffmpeg -v error -i " + shellQuoted(video) +
+                   " -frames:v 1 -vf crop=2:2:iw/2:ih/2,scale=1:1 -f rawvideo -pix_fmt rgb24 - | "
+                   "od -An -tu1");
+    std::istringstream rgb(middle.output);
+    int red = -1, green = -1, blue = -1;
+    rgb >> red >> green >> blue;
+    EXPECT_NEAR(red, 0x20, 24) << middle.output;
+    EXPECT_NEAR(green, 0xC0, 24) << middle.output;
+    EXPECT_NEAR(blue, 0x40, 24) << middle.output;
 }
 
 // Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its

@@ -363,6 +363,27 @@ TEST_F(AppStartup, UnclaimedUrlsAreAnsweredFalseAndHandNothingOver) {
     EXPECT_FALSE(delegate->takePendingImport());
 }
 
+// A hand-off that cannot be taken says why, as a refused file does: on standard error at a first
+// start, and through the later start's exit for a running window.
+TEST_F(AppStartup, AHandOffWithNothingWaitingOrARefusedNameSaysWhy) {
+    launch(true);
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setString("no audio here"));
+    const struct {
+        const char* argument;
+        const char* reason;
+    } cases[] = {
+        {"velmorapro://addFromPaste?Shared.wav", "no audio is waiting on the pasteboard for this hand-off"},
+        {"velmorapro://addFromPaste?..", "the name is not one plain file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const auto refusals = UIKit::UIApplication::shared().openArguments({c.argument});
+        EXPECT_EQ(refusals, std::string("cannot open \u201C") + c.argument + "\u201D: " + c.reason);
+    }
+    TestSupport::advance(2);
+    EXPECT_TRUE(mainScreen()->handedOver.empty());
+}
+
 // Closing the window while an export runs asks first: Cancel keeps the export going, Quit ends the
 // application, whose exit stops the export and waits for it.
 TEST_F(AppStartup, ClosingTheWindowDuringAnExportAsksBeforeQuitting) {

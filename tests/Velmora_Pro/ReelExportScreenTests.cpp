@@ -3,6 +3,7 @@
 #include "OVBasePackage/UI/ExtendedUISlider.h"
 #include "UIKit/FileDialogs.h"
 #include "UIKit/IconFont.h"
+#include "UIKit/UIDropInteraction.h"
 #include "WaveformKit/WaveformPlotView.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,46 @@ TEST(ReelExportScreen, APictureThatCannotBeShownLeavesTheEarlierOneAndSaysWhy) {
     EXPECT_TRUE(reel->imageView->image().isNull());
     EXPECT_TRUE(reel->imageView->isHidden());
     EXPECT_TRUE(reel->clearImageButton->isHidden());
+}
+
+// A file dropped on the screen from the desktop's file manager: a picture is taken as one chosen
+// in the dialog; anything else, a recording too, leaves the picture and the loaded file and says
+// what can be dropped.
+TEST(ReelExportScreen, ADroppedPictureIsTakenAndOtherDroppedFilesAreAnswered) {
+    ReelExportFixture f(9);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    const auto loaded = f.screen->selectedAudioFile();
+    const auto drop = [&](const std::filesystem::path& path) {
+        const bool taken = UIDropInteraction::deliverDrop(
+            *f.window, {195, 500}, {Foundation::URL::fileURL(path.string()).absoluteString()});
+        for (int step = 0; step < 4; ++step)
+            TestSupport::advance(UIViewController::transitionDuration);
+        return taken;
+    };
+    ASSERT_TRUE(drop(f.writePicture("dropped.png", 40, 20, 1)));
+    const UIImage dropped = reel->imageView->image();
+    ASSERT_FALSE(dropped.isNull());
+    EXPECT_EQ(dropped.pixelWidth(), 40);
+    EXPECT_FALSE(reel->imageView->isHidden());
+    EXPECT_FALSE(reel->presentedViewController());
+    EXPECT_FALSE(f.overlayShown(*reel));
+
+    const auto text = f.rig.folder / "notes.txt";
+    std::ofstream(text) << "not a picture";
+    const auto song = f.writeSquares("other.wav", {0.25f, 0.25f});
+    for (const auto& path : {text, std::filesystem::path(song.path())}) {
+        EXPECT_TRUE(drop(path)) << path;
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(reel->presentedViewController());
+        ASSERT_TRUE(alert) << path;
+        EXPECT_EQ(alert->title, "This is not a picture");
+        EXPECT_EQ(alert->message(), "Drop a PNG or JPEG picture here to use it for the video.");
+        alert->dismiss(false);
+        TestSupport::runUntilIdle();
+        EXPECT_EQ(reel->imageView->image(), dropped) << path;
+        EXPECT_EQ(f.screen->selectedAudioFile(), loaded) << path;
+    }
+    reel->cancelTapped();
 }
 
 // A 48-megapixel phone photo is more than the image reader may allocate at full size: it is

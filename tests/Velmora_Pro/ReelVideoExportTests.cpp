@@ -6,6 +6,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 #include "UIKit/AVPlayerViewController.h"
+#include "UIKit/DesktopClipboard.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIPasteboard.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
@@ -319,6 +320,28 @@ TEST(OskelExportFlow, AReelHandsItsFadedSpanAndTheVideoScreenTheWholeRender) {
         EXPECT_FALSE(ReelExportFixture::overlayShown(*f.screen));
         EXPECT_EQ(f.logCount("Beginning oskel export"), 1u);
     }
+}
+
+// What the desktop's clipboard offers is a file of its own: the next reel, which replaces the
+// trim's work file, leaves the one handed over before as it was.
+TEST(OskelExportFlow, TheFileOnTheDesktopClipboardOutlastsTheNextReel) {
+    OskelHandOff f;
+    TestSupport::SchemeHandler handler(f.rig.folder.path(), {"oskel"});
+    f.handOff("toReelExport", {false, false, 0.5, 1.5, std::nullopt});
+    EXPECT_EQ(handler.receivedURL(), "oskel://addFromPaste?Velmora.m4a");
+    const auto first = UIKit::DesktopClipboard::files();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(OskelHandOff::pasted(), OskelHandOff::contents(first[0]));
+    EXPECT_EQ(fs::path(first[0]).parent_path(), fs::path(Foundation::temporaryFolder()) / "HandedOver");
+
+    f.handOff("toReelExport", {false, false, 0, 2.5, std::nullopt});
+    EXPECT_EQ(handler.receivedURL(), "oskel://addFromPaste?Velmora.m4a");
+    const auto second = UIKit::DesktopClipboard::files();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(OskelHandOff::pasted(), OskelHandOff::contents(second[0]));
+    EXPECT_NEAR(probedDuration(first[0]), 1.5, 0.05) << "the first hand-off's file is kept as it was";
+    EXPECT_NEAR(probedDuration(second[0]), 2.5, 0.05);
 }
 
 TEST(OskelExportFlow, AFailedRenderShowsOneAlert) {
