@@ -24,7 +24,8 @@ confirmation_caught() {
     cropped "$1" 545 340 1 1 rgb24 | awk '{ exit !($1 < 40 && $2 > 10 && $2 < 55 && $3 > 35 && $3 < 85) }'
 }
 # Whether the box in the screenshot $1 holds white text below its line "Your File is Saved!": the
-# line that says where the file went.
+# line that says where the file went. The box may still be coming in when the screen behind it is
+# already dimmed, so the screenshot is taken again until it shows the line or time is up.
 where_shown() { cropped "$1" 540 408 200 32 gray | awk '{ for (i = 1; i <= NF; i++) if ($i > 235) found = 1 } END { exit !found }'; }
 
 # Saves the exported file into $folder through the folder dialog and looks at the confirmation
@@ -39,7 +40,7 @@ save_into_folder() {
     failure="the folder typed into the dialog was not saved into (save $1)"
   elif ! within 5 confirmation_caught "$shot"; then
     failure="no confirmation was shown after save $1"
-  elif ! where_shown "$shot"; then
+  elif ! within 3 eval 'confirmation_caught "$shot" && where_shown "$shot"'; then
     failure="the confirmation of save $1 does not say where the file went"
   fi
   # The confirmation goes by itself, and the next click reaches the button under it.
