@@ -11,11 +11,12 @@ namespace UIKit {
 
 namespace {
 
-// The ring: an accent outline just outside the control (inside it, when the control clips).
+// The ring: an amber outline, apart from the accent blues of the screens, just outside the
+// control, or inside it where a view that clips would cut it (a row of a panel).
 constexpr CGFloat ringWidth = 3;
 constexpr CGFloat ringOutset = 3;
 const UIColor& ringColor() {
-    static const UIColor color = UIColor::hex(0x3B8EEA);
+    static const UIColor color = UIColor::hex(0xFFB020);
     return color;
 }
 
@@ -23,6 +24,23 @@ struct Stop {
     std::shared_ptr<UIControl> control;
     CGRect frame; // in the window
 };
+
+// How far outside `control` its ring can lie and still be drawn whole.
+CGFloat ringOutsetThatShows(const UIControl& control) {
+    if (control.clipsToBounds())
+        return 0;
+    const CGRect outer = control.bounds().insetBy(-ringOutset, -ringOutset);
+    for (const UIView* view = control.superview(); view; view = view->superview()) {
+        if (!view->clipsToBounds())
+            continue;
+        const CGRect box = control.convertRectToView(outer, view).standardized();
+        const CGRect shown = view->bounds();
+        if (box.minX() < shown.minX() || box.maxX() > shown.maxX() || box.minY() < shown.minY() ||
+            box.maxY() > shown.maxY())
+            return 0;
+    }
+    return ringOutset;
+}
 
 UIControl* enclosingControl(UIView* view) {
     for (; view; view = view->superview())
@@ -147,7 +165,7 @@ void KeyboardFocus::follow() {
         ring_->removeFromSuperlayer();
         return;
     }
-    const CGFloat outset = control->clipsToBounds() ? 0 : ringOutset;
+    const CGFloat outset = ringOutsetThatShows(*control);
     const CGRect box = control->bounds().insetBy(-outset, -outset);
     if (ring_->superlayer() != &control->layer() || ring_->frame() != box) {
         ring_->removeFromSuperlayer();

@@ -166,10 +166,10 @@ TEST_F(KeyboardFocus, AScreenInFrontHasTheOrderToItselfAndAControlThatGoesLosesT
     EXPECT_EQ(screen->keys, std::vector<std::string>{" "});
 }
 
-TEST_F(KeyboardFocus, TheFocusedControlIsRingedInTheAccentColour) {
+TEST_F(KeyboardFocus, TheFocusedControlIsRingedInAmber) {
     const auto ringAt = [this](CGPoint p) {
         const UIImage picture = renderViewToImage(*window, 1);
-        return near(picture.pixelColor(int(p.x), int(p.y)), 0x3B / 255.0, 0x8E / 255.0, 0xEA / 255.0, 0.05);
+        return near(picture.pixelColor(int(p.x), int(p.y)), 1, 0xB0 / 255.0, 0x20 / 255.0, 0.05);
     };
     const CGPoint leftOfFirst{first->frame().minX() - 2, first->frame().midY()};
     const CGPoint leftOfSecond{second->frame().minX() - 2, second->frame().midY()};
@@ -182,6 +182,13 @@ TEST_F(KeyboardFocus, TheFocusedControlIsRingedInTheAccentColour) {
     EXPECT_TRUE(ringAt(leftOfSecond));
     window->tap({5, 295});
     EXPECT_FALSE(ringAt(leftOfSecond));
+    // A row of a panel that clips has its ring inside it, where it shows.
+    auto panel = place<UIView>(*screen, {20, 250, 200, 40});
+    panel->setClipsToBounds(true);
+    auto row = place<UIButton>(*panel, {0, 0, 200, 40});
+    window->sendKey(backTab);
+    ASSERT_EQ(window->focusedControl(), row.get());
+    EXPECT_TRUE(ringAt({21, 270}));
 }
 
 } // namespace
