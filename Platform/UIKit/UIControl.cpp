@@ -131,4 +131,14 @@ UIView* UIControl::hitTest(CGPoint point, const UIEvent* event) {
     return UIView::hitTest(point, event);
 }
 
+bool UIControl::pressWithKey(const std::string& key) {
+    if (key != " " && key != UIKeyInput::returnKey)
+        return false;
+    auto keepAlive = shared_from_this();
+    sendActions(UIControlEventTouchDown);
+    pressedWithKey();
+    sendActions(UIControlEventTouchUpInside | UIControlEventPrimaryActionTriggered);
+    return true;
+}
+
 } // namespace UIKit

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace UIKit {
 
@@ -74,7 +75,14 @@ public:
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
     UIView* hitTest(CGPoint point, const UIEvent* event) override;
 
+    // A key (a character, or one of UIKeyInput) for the control while it has the keyboard focus;
+    // returns whether it took the key. Space and Return press it as a click does: touch down, then
+    // touch up inside.
+    virtual bool pressWithKey(const std::string& key);
+
 protected:
+    // What a press by key does between its touch down and its touch up (a switch flips).
+    virtual void pressedWithKey() {}
     // How far outside its bounds a lifted touch still counts as inside.
     static constexpr CGFloat touchSlop = 20;
     bool touchIsInside(const UITouch& touch) const;

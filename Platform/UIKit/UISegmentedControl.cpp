@@ -58,8 +58,19 @@ int UISegmentedControl::segmentAt(CGPoint p) const {
 void UISegmentedControl::endTracking(const UITouch* touch, const UIEvent*) {
     if (!touch)
         return;
-    const int segment = segmentAt(touch->locationInView(this));
-    if (segment != noSegment && segment != selected_) {
+    select(segmentAt(touch->locationInView(this)));
+}
+
+bool UISegmentedControl::pressWithKey(const std::string& key) {
+    if (key != UIKeyInput::leftArrow && key != UIKeyInput::rightArrow)
+        return false;
+    const int step = key == UIKeyInput::leftArrow ? -1 : 1;
+    select(selected_ == noSegment ? 0 : std::clamp(selected_ + step, 0, numberOfSegments() - 1));
+    return true;
+}
+
+void UISegmentedControl::select(int segment) {
+    if (segment != noSegment && segment < numberOfSegments() && segment != selected_) {
         selected_ = segment;
         setNeedsDisplay();
         sendActions(UIControlEventValueChanged);

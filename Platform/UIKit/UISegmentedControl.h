@@ -25,10 +25,14 @@ public:
 
     CGSize intrinsicContentSize() const override;
     void endTracking(const UITouch* touch, const UIEvent* event) override;
+    // Left and Right select the segment beside the selected one.
+    bool pressWithKey(const std::string& key) override;
     void draw(const CGRect& rect) override;
     int segmentAt(CGPoint point) const;
 
 private:
+    // Selects `segment` as a touch does, sending value-changed when it changes.
+    void select(int segment);
     std::vector<std::string> items_;
     int selected_ = noSegment;
 };

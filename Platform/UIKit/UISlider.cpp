@@ -244,14 +244,30 @@ bool UISlider::scrollWheel(const UIScrollWheelEvent& wheel) {
     if (notches == 0)
         return true;
     wheelTravel_ -= notches * UIScrollWheelNotch;
+    step(notches);
+    return true;
+}
+
+bool UISlider::pressWithKey(const std::string& key) {
+    if (isTracking())
+        return false;
+    if (key == UIKeyInput::rightArrow || key == UIKeyInput::upArrow)
+        step(1);
+    else if (key == UIKeyInput::leftArrow || key == UIKeyInput::downArrow)
+        step(-1);
+    else
+        return false;
+    return true;
+}
+
+void UISlider::step(int steps) {
     const float stepped =
-        std::clamp(value_ + float(notches) * (maximum_ - minimum_) / wheelStepsPerRange, minimum_, maximum_);
+        std::clamp(value_ + float(steps) * (maximum_ - minimum_) / stepsPerRange, minimum_, maximum_);
     if (stepped != value_) {
         value_ = stepped;
         layoutSubviews();
         sendActions(UIControlEventValueChanged);
     }
-    return true;
 }
 
 bool UISlider::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {

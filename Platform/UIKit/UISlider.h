@@ -9,8 +9,9 @@ namespace UIKit {
 
 // A horizontal slider: a track split at the thumb into a minimum (left) and maximum (right) part.
 // Dragging the thumb changes the value and sends value-changed (continuously, or once at the end);
-// a click on the track moves the thumb there first, and each notch of the mouse wheel steps the value
-// by a twentieth of the range (up or right raises it). Setting the value from code sends nothing.
+// a click on the track moves the thumb there first, and each notch of the mouse wheel, like each
+// arrow key while the slider has the keyboard focus, steps the value by a twentieth of the range (up
+// or right raises it). Setting the value from code sends nothing.
 class UISlider : public UIControl {
 public:
     UISlider();
@@ -49,6 +50,7 @@ public:
     void endTracking(const UITouch* touch, const UIEvent* event) override;
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
     bool scrollWheel(const UIScrollWheelEvent& wheel) override;
+    bool pressWithKey(const std::string& key) override;
     void layoutSubviews() override;
     CGSize intrinsicContentSize() const override;
     void setHighlighted(bool highlighted) override;
@@ -62,13 +64,15 @@ protected:
 
 private:
     static UIImage lookup(const std::map<std::uint32_t, UIImage>& table, std::uint32_t state);
+    // Steps the value by `steps` twentieths of the range, as the user does, sending value-changed.
+    void step(int steps);
     float value_ = 0, minimum_ = 0, maximum_ = 1;
     std::optional<UIColor> thumbTint_, minimumTrackTint_, maximumTrackTint_;
     std::map<std::uint32_t, UIImage> thumbImages_, minimumTrackImages_, maximumTrackImages_;
     std::shared_ptr<UIImageView> minimumTrackView_, maximumTrackView_, thumbView_;
     UIImage defaultThumb_;
     std::optional<UIColor> defaultThumbTint_;
-    static constexpr float wheelStepsPerRange = 20;
+    static constexpr float stepsPerRange = 20;
     CGFloat grabOffset_ = 0;
     CGFloat wheelTravel_ = 0;
     bool changedWhileTracking_ = false;

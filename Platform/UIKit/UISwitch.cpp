@@ -12,11 +12,14 @@ void UISwitch::setOn(bool on, bool) {
 }
 
 void UISwitch::endTracking(const UITouch* touch, const UIEvent*) {
-    if (touch && touchIsInside(*touch)) {
-        on_ = !on_;
-        setNeedsDisplay();
-        sendActions(UIControlEventValueChanged);
-    }
+    if (touch && touchIsInside(*touch))
+        flip();
+}
+
+void UISwitch::flip() {
+    on_ = !on_;
+    setNeedsDisplay();
+    sendActions(UIControlEventValueChanged);
 }
 
 void UISwitch::draw(const CGRect&) {

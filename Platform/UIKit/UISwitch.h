@@ -17,7 +17,11 @@ public:
     void endTracking(const UITouch* touch, const UIEvent* event) override;
     void draw(const CGRect& rect) override;
 
+protected:
+    void pressedWithKey() override { flip(); }
+
 private:
+    void flip();
     bool on_ = false;
 };
 

@@ -72,6 +72,8 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool pressesBegan(const UIKeyPress& press) override;
+    // Focused, the field takes the typing as first responder; no key presses it.
+    bool pressWithKey(const std::string& /*key*/) override { return false; }
     void endTracking(const UITouch* touch, const UIEvent* event) override;
     CGSize intrinsicContentSize() const override;
     void layoutSubviews() override;

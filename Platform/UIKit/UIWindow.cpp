@@ -2,8 +2,10 @@
 
 #include "Foundation/Clock.h"
 #include "UIKit/GestureArena.h"
+#include "UIKit/KeyboardFocus.h"
 #include "UIKit/Qt/WindowHost.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIControl.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/WindowEvents.h"
@@ -20,7 +22,8 @@ UIWindow* currentKeyWindow = nullptr;
 
 UIWindow::UIWindow() : UIWindow(UIScreen::main().bounds()) {}
 
-UIWindow::UIWindow(const CGRect& frame) : arena_(std::make_unique<GestureArena>(*this)) {
+UIWindow::UIWindow(const CGRect& frame)
+    : arena_(std::make_unique<GestureArena>(*this)), focus_(std::make_unique<KeyboardFocus>(*this)) {
     window_ = this;
     traits_.displayScale = UIScreen::main().scale();
     setBackgroundColor(UIColor::systemBackgroundColor());
@@ -32,6 +35,7 @@ UIWindow::~UIWindow() {
     if (currentKeyWindow == this)
         currentKeyWindow = nullptr;
     host_.reset();
+    focus_.reset();
     arena_.reset();
 }
 
@@ -96,6 +100,24 @@ void UIWindow::layoutSubviews() {
     UIView::layoutSubviews();
     if (rootView_ && rootView_->translatesAutoresizingMaskIntoConstraints)
         rootView_->setFrame(bounds());
+    if (focus_)
+        focus_->follow();
+}
+
+void UIWindow::didAddSubview(UIView*) {
+    // A screen comes in front of the one whose control had the focus.
+    if (focus_)
+        focus_->clear();
+}
+
+void UIWindow::willRemoveSubview(UIView* subview) {
+    const UIControl* focused = focusedControl();
+    if (focused && focused->isDescendantOf(subview))
+        focus_->clear();
+}
+
+UIControl* UIWindow::focusedControl() const {
+    return focus_ ? focus_->control() : nullptr;
 }
 
 void UIWindow::makeKeyAndVisible() {
@@ -136,6 +158,9 @@ void UIWindow::setTitle(const std::string& title) {
 
 void UIWindow::sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier) {
     layoutIfNeeded();
+    // The pointer takes over from the keyboard.
+    if (phase == UITouchPhase::began)
+        focus_->clear();
     arena_->touch(phase, point, touchIdentifier, Foundation::Clock::currentTime());
 }
 
@@ -174,6 +199,8 @@ UIView* UIWindow::frontScreen() const {
 bool UIWindow::sendKey(const UIKeyPress& press) {
     // Keys go to the front screen: a first responder on a screen behind it (a presented screen or
     // an alert covers the one that presented it) takes none.
+    if (focus_->handle(press))
+        return true;
     UIView* front = frontScreen();
     UIResponder* first = UIResponder::currentFirstResponder();
     if (first && !(front && liesWithin(*first, *front)))

@@ -11,6 +11,8 @@
 namespace UIKit {
 
 class GestureArena;
+class KeyboardFocus;
+class UIControl;
 
 // The top of a view tree. Shown on screen it is a resizable desktop window; its trait collection
 // follows its size and the display's scale. Tests drive it with synthesised touches and keys.
@@ -57,8 +59,10 @@ public:
     // Synthesised input, in window points.
     void sendTouch(UITouchPhase phase, CGPoint point, int touchIdentifier = 0);
     void tap(CGPoint point);
-    // A key press: key commands of the responder chain first, then the first responder (or, when
-    // it is not on the front screen, the front screen itself). An arrow key no responder took turns
+    // A key press. Tab and Shift+Tab move the keyboard focus through the front screen's controls,
+    // and the focused control takes the keys it understands (Space and Return press a button, the
+    // arrows move a slider); then key commands of the responder chain, then the first responder (or,
+    // when it is not on the front screen, the front screen itself). An arrow key no responder took turns
     // the front screen's paged content; an escape goes to the front screen's innermost shown view
     // that takes it (an overlay's Cancel), else closes the front screen as its Cancel does; a return
     // does what the front screen's default button does; Ctrl+Q quits, asking as closing the window
@@ -66,6 +70,9 @@ public:
     bool sendKey(const UIKeyPress& press);
     // The topmost shown view of the window: the screen in front.
     UIView* frontScreen() const;
+    // The control the keyboard works (ringed), if any; a touch, or another screen coming in front,
+    // leaves none.
+    UIControl* focusedControl() const;
     // The wheel at `location`: the view there, or the nearest view above it that scrolls, takes it.
     bool sendScrollWheel(CGPoint location, CGPoint delta);
 
@@ -76,6 +83,8 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void didAddSubview(UIView* subview) override;
+    void willRemoveSubview(UIView* subview) override;
 
 private:
     void updateTraits();
@@ -84,6 +93,7 @@ private:
     UITraitCollection traits_;
     std::shared_ptr<UIView> rootView_;
     std::unique_ptr<GestureArena> arena_;
+    std::unique_ptr<KeyboardFocus> focus_;
     std::unique_ptr<Host> host_;
     std::string title_;
     CGSize minimumSize_;

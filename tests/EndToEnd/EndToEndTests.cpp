@@ -284,6 +284,19 @@ TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// Worked with Tab: a ring moves through the main screen's controls and then the export menu's, and
+// Return and Space press the ringed button.
+TEST(EndToEnd, TabRingsTheControlsOfTheMainScreenAndOfTheExportMenuAndTheKeysPressTheRingedOne) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Focus.wav";
+    ASSERT_TRUE(makeSong(song, 6));
+    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-keyboard-focus.png";
+    const auto run = runWalk("keyboard-focus-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 // The saved presets' list worked as a desktop list: its keys and its rows' buttons rename and delete.
 TEST(EndToEnd, SavedPresetsAreRenamedAndDeletedWithTheKeysAndTheRowsButtons) {
     TestSupport::ScratchFolder scratch(false);

@@ -51,6 +51,7 @@ std::string keyName(const QKeyEvent& e) {
     case Qt::Key_Backspace:
         return UIKeyInput::backspace;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Shift+Tab, with its Shift among the modifiers
         return UIKeyInput::tab;
     case Qt::Key_Delete:
         return UIKeyInput::deleteKey;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Starts the application on a virtual display with FILE and works it with Tab: the first Tab rings
+# a control of the main screen in the focus ring's colour (none is ringed before), the next moves
+# the ring on and Shift+Tab brings it back; Tabs bring it to the export button, whose Return opens
+# the export menu, with no ring left on the main screen behind it; there a Tab rings a row of the
+# menu and Space takes it ("Export as M4A" asks for the quality). The display is drawn into
+# SCREENSHOT with the menu's row ringed.
+#   keyboard-focus-under-xvfb.sh APP FILE SCREENSHOT SCRATCH
+# Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
+# 2 a tool is missing.
+set -uo pipefail
+inner=0
+if [ "${1:-}" = --inside ]; then inner=1; shift; fi
+app="$1" file="$2" screenshot="$3" scratch="$4"
+
+. "$(dirname "$0")/xvfb-session.sh"
+require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
+
+# The box "left top right bottom" of the display's pixels in the focus ring's colour, or nothing
+# when there are too few of them for a ring.
+ring_box() {
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -v -tu1 -w3 |
+    awk 'function near(x, y) { return x - y <= 14 && y - x <= 14 }
+      near($1, 255) && near($2, 176) && near($3, 32) {
+        i = NR - 1; x = i % 1280; y = int(i / 1280)
+        if (!n++) { l = r = x; t = b = y }
+        if (x < l) l = x; if (x > r) r = x; if (y < t) t = y; if (y > b) b = y
+      }
+      END { if (n >= 40) print l, t, r, b }'
+}
+ring_box_is() { [ "$(ring_box)" = "$1" ]; }
+ring_shown_other_than() { local box; box=$(ring_box); [ -n "$box" ] && [ "$box" != "$1" ]; }
+# Whether the ring's box holds the display point $2,$3 ($1 the box).
+box_holds() {
+  local l t r b
+  read -r l t r b <<<"$1"
+  [ -n "$b" ] && [ "$l" -le "$2" ] && [ "$2" -le "$r" ] && [ "$t" -le "$3" ] && [ "$3" -le "$b" ]
+}
+
+tab_walk() {
+  local first second box tabs=0
+  if ! wait_for_main_screen; then
+    :
+  elif ! { sleep "$patience"; [ -z "$(ring_box)" ]; }; then
+    failure="the focus ring's colour was on the display before any Tab, at $(ring_box)"
+  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; }; then
+    failure="Tab ringed no control of the main screen"
+  elif ! { first=$(ring_box); xdotool key Tab; within 5 ring_shown_other_than "$first"; }; then
+    failure="a second Tab did not move the ring on from $first"
+  elif ! { second=$(ring_box); xdotool key shift+Tab; within 5 ring_box_is "$first"; }; then
+    failure="Shift+Tab did not bring the ring back from $second to $first"
+  fi
+  [ -z "$failure" ] || return 1
+  box=$first
+  while ! box_holds "$box" 1228 48 && [ "$tabs" -lt 40 ]; do
+    xdotool key Tab
+    within 5 ring_shown_other_than "$box" || break
+    box=$(ring_box)
+    tabs=$((tabs + 1))
+  done
+  if ! box_holds "$box" 1228 48; then
+    failure="Tab did not bring the ring to the export button (it rests at $box after $tabs more)"
+  elif ! { xdotool key Return; within 5 export_sheet_shown; }; then
+    failure="Return on the ringed export button did not open the export menu"
+  elif ! { sleep 0.5; [ -z "$(ring_box)" ]; }; then
+    failure="the ring stayed on the main screen behind the export menu"
+  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; box=$(ring_box); box_holds "$box" 640 331; }; then
+    failure="Tab on the export menu did not ring its first row (the ring is at $box)"
+  elif ! { screenshot "$screenshot"; xdotool key space; within 5 quality_menu_shown; }; then
+    failure="Space on the ringed \"Export as M4A\" did not ask for the quality"
+  fi
+  [ -z "$failure" ]
+}
+inside() { walk tab_walk; }
+
+if [ "$inner" = 1 ]; then inside; exit; fi
+
+mkdir -p "$(dirname "$screenshot")"
+run_in_session "$scratch" "$0" "$app" "$file" "$screenshot" "$scratch"
