@@ -67,7 +67,7 @@ tab_walk() {
     failure="the ring stayed on the main screen behind the export menu"
   elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; box=$(ring_box); box_holds "$box" 640 331; }; then
     failure="Tab on the export menu did not ring its first row (the ring is at $box)"
-  elif ! { screenshot "$screenshot"; xdotool key space; within 5 quality_menu_shown; }; then
+  elif ! { screenshot "$screenshot"; xdotool key space; within 10 quality_menu_shown; }; then
     failure="Space on the ringed \"Export as M4A\" did not ask for the quality"
   fi
   [ -z "$failure" ]

@@ -24,9 +24,10 @@ confirmation_caught() {
     cropped "$1" 545 340 1 1 rgb24 | awk '{ exit !($1 < 40 && $2 > 10 && $2 < 55 && $3 > 35 && $3 < 85) }'
 }
 # Whether the box in the screenshot $1 holds white text below its line "Your File is Saved!": the
-# line that says where the file went. The box may still be coming in when the screen behind it is
-# already dimmed, so the screenshot is taken again until it shows the line or time is up.
-where_shown() { cropped "$1" 540 408 200 32 gray | awk '{ for (i = 1; i <= NF; i++) if ($i > 235) found = 1 } END { exit !found }'; }
+# line that says where the file went. The box may still be fading in when it is caught (it shows
+# for a second), so its text counts from about half its full brightness, as the box itself does,
+# and the box is caught again while it is not yet seen.
+where_shown() { cropped "$1" 540 408 200 32 gray | awk '{ for (i = 1; i <= NF; i++) if ($i > 140) found = 1 } END { exit !found }'; }
 
 # Saves the exported file into $folder through the folder dialog and looks at the confirmation
 # (in the screenshot $screenshot-$1.png); $1 counts the saves.
