@@ -88,6 +88,9 @@ public:
 
     int tag = 0;
     UIView* viewWithTag(int tag);
+    // What the view is or does, in a few words: shown while the pointer rests over it (or over a
+    // subview of it that has none of its own). Empty: nothing of its own.
+    std::string toolTip;
 
     // The view tree.
     UIView* superview() const { return superview_; }

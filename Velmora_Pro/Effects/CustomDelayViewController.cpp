@@ -44,9 +44,10 @@ void CustomDelayViewController::viewDidLoad() {
     dryWetSlider->setValue(float(audioEngine->delayDryWetMix));
     dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
     const VLAudioEngine& engine = *audioEngine;
-    delayTimeSlider->configure("Delay Time", engine.delayTime, 0, 1, 0.5);
-    feedbackSlider->configure("Feedback", engine.delayFeedback, 0, 1, 0.2);
-    lowPassCutOffSlider->configure("LowPass CutOff", engine.delayLowPassCutOff, 0, 30000, 15000);
+    using Unit = ReverbSliderView::Unit;
+    delayTimeSlider->configure("Delay Time", engine.delayTime, 0, 1, 0.5, Unit::seconds);
+    feedbackSlider->configure("Feedback", engine.delayFeedback, 0, 1, 0.2, Unit::fraction);
+    lowPassCutOffSlider->configure("LowPass CutOff", engine.delayLowPassCutOff, 0, 30000, 15000, Unit::hertz);
     for (const auto& slider : {delayTimeSlider, feedbackSlider, lowPassCutOffSlider})
         slider->sliderChanged = [this](double) {
             applyDelay();

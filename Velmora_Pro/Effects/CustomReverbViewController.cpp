@@ -44,12 +44,15 @@ void CustomReverbViewController::viewDidLoad() {
     dryWetSlider->setValue(float(audioEngine->customReverbDryWetMix));
     dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
     const VLAudioEngine& engine = *audioEngine;
-    minDelayTimeSlider->configure("Min Delay", engine.customReverbMinDelay, 0.01, 1, 0.5);
-    maxDelayTimeSlider->configure("Max Delay", engine.customReverbMaxDelay, 0.01, 1, 0.5);
-    decayTimeAt0HzSlider->configure("Decay at\n0Hz", engine.customReverbDecayAt0Hz, 0.1, 20, 10);
-    decaytimeAtNyquistSlider->configure("Decay at\nNyquist", engine.customReverbDecayAtNyquist, 0.1, 20, 10);
+    using Unit = ReverbSliderView::Unit;
+    minDelayTimeSlider->configure("Min Delay", engine.customReverbMinDelay, 0.01, 1, 0.5, Unit::seconds);
+    maxDelayTimeSlider->configure("Max Delay", engine.customReverbMaxDelay, 0.01, 1, 0.5, Unit::seconds);
+    decayTimeAt0HzSlider->configure("Decay at\n0Hz", engine.customReverbDecayAt0Hz, 0.1, 20, 10,
+                                    Unit::seconds);
+    decaytimeAtNyquistSlider->configure("Decay at\nNyquist", engine.customReverbDecayAtNyquist, 0.1, 20, 10,
+                                        Unit::seconds);
     randomizeReflectionsSlider->configure("Reflections", engine.customReverbRandomizeReflections, 0, 1000,
-                                          500);
+                                          500, Unit::count);
     for (const auto& slider : {minDelayTimeSlider, maxDelayTimeSlider, decayTimeAt0HzSlider,
                                decaytimeAtNyquistSlider, randomizeReflectionsSlider})
         slider->sliderChanged = [this](double) {

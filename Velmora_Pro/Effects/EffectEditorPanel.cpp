@@ -35,6 +35,7 @@ EffectEditorPanel::EffectEditorPanel(UIView& root, const std::string& title,
     titleLabel->setText(Foundation::NSLocalizedString(title));
     onOffSwitch = std::make_shared<UISwitch>();
     onOffSwitch->onTintColor = OVPresetSceneStyle::accentColor();
+    onOffSwitch->toolTip = "Turns " + titleLabel->text() + " on or off";
     dryWetLabel =
         OVPresetSceneStyle::makeLabel(15, UIFont::Weight::medium, OVPresetSceneStyle::secondaryTextColor());
     dryWetLabel->setText(Foundation::NSLocalizedString("Dry/Wet"));

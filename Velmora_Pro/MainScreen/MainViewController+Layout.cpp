@@ -132,6 +132,7 @@ void MainViewController::loadView() {
     action(*playPauseButton, UIControlEventTouchUpInside, &MainViewController::togglePlayPause);
     bypassButton = std::make_shared<UIButton>();
     bypassButton->setTitle("Bypass");
+    bypassButton->toolTip = "Hold to hear the recording without mastering";
     bypassButton->titleLabel().setFont(UIFont::systemFont(14, UIFont::Weight::semibold));
     bypassButton->layer().setCornerRadius(10);
     action(*bypassButton, UIControlEventTouchDown, &MainViewController::bypassPressed);

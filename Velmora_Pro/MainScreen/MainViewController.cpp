@@ -339,10 +339,15 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
 }
 
 void MainViewController::updateEffectIndicators() {
-    const auto indicator = [](bool on) { return imageNamed(on ? "on" : "off", Foundation::Bundle::main()); };
-    presetReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::preset));
-    customReverbImage->setImage(indicator(audioEngine_->reverbMode == ReverbMode::custom));
-    customDelayImage->setImage(indicator(audioEngine_->delayMode == DelayMode::custom));
+    const auto show = [](UIButton& button, UIImageView& indicator, const std::string& effect, bool on) {
+        indicator.setImage(imageNamed(on ? "on" : "off", Foundation::Bundle::main()));
+        button.toolTip = effect + (on ? ": on" : ": off") + " (click to edit)";
+    };
+    show(*presetReverbButton, *presetReverbImage, "Preset reverb",
+         audioEngine_->reverbMode == ReverbMode::preset);
+    show(*customReverbButton, *customReverbImage, "Custom reverb",
+         audioEngine_->reverbMode == ReverbMode::custom);
+    show(*customDelayButton, *customDelayImage, "Delay", audioEngine_->delayMode == DelayMode::custom);
 }
 
 void MainViewController::tutorialDoneTapped() {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the application on a virtual display with no file, and clicks its way through every
 # state of the main screen as a person would: the hint opens the import screen, whose "Import
-# File" opens the file dialog, which is cancelled, and so is the import screen; then the toolbar's
-# import button opens it again, and FILE is typed into the dialog and opened: the import screen
-# goes, FILE is loaded and the main screen shows its waveform (the display is drawn into
-# SCRATCH/import-screen.png with the import screen up, and into SCRATCH/waveform.png after it).
+# File" opens the file dialog (at least 900x600, so that its columns read), which is cancelled,
+# and so is the import screen; then the toolbar's import button opens it again, and FILE is typed
+# into the dialog and opened: the import screen goes, FILE is loaded and the main screen shows its
+# waveform (the display is drawn into SCRATCH/import-screen.png with the import screen up, and
+# into SCRATCH/waveform.png after it).
 # Once FILE is loaded the import button and the dialog open again (both cancelled). The
 # application is ended and started again with no file: it reopens FILE, its import button opens
 # the import screen and the dialog (cancelled), and a standard-quality 44.1 kHz MP3 is exported
@@ -25,6 +26,15 @@ dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
 # Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
 # build) comes a while after it shows.
 dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
+# Its size, "WIDTHxHEIGHT"; wide and tall enough for its folder list's columns to read whole.
+dialog_size() {
+  xdotool search --onlyvisible --name '^Open$' getwindowgeometry 2>/dev/null |
+    sed -n 's/^ *Geometry: \([0-9]*x[0-9]*\)$/\1/p' | head -1
+}
+dialog_readable() {
+  local size; size=$(dialog_size)
+  [ -n "$size" ] && [ "${size%x*}" -ge 900 ] && [ "${size#*x}" -ge 600 ]
+}
 hint_clicked() { click 640 540; }
 import_clicked() { click 1176 48; }
 # The waveform, in the main screen's blue, across the middle of its bar.
@@ -42,6 +52,7 @@ dialog_opened_by() {
   import_file_clicked
   within 10 dialog_shown || { echo "no file dialog from the import screen"; return 1; }
   within 10 dialog_focused || return 1
+  dialog_readable || { echo "the file dialog opened at $(dialog_size), too small for its columns"; return 1; }
   if [ "${2:-}" = open ]; then
     xdotool type --delay 5 "$file"
     xdotool key Return

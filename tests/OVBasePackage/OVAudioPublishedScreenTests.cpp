@@ -461,6 +461,7 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     advance(0.5);
     EXPECT_TRUE(screen->isSaved);
     EXPECT_EQ(completionText(*screen), "Saved in your Videos folder!");
+    EXPECT_EQ(completionSubText(*screen), "clip (2).m4v in Videos");
     EXPECT_EQ(readFile(videos / "clip.m4v"), "the user's own clip") << "an existing file is never replaced";
     EXPECT_EQ(readFile(videos / "clip (2).m4v"), "movie bytes");
     EXPECT_TRUE(Services::SKStoreReviewController::requests().empty());

@@ -1,6 +1,7 @@
 #include "UIKitTesting.h"
 
 #include "UIKit/DesktopClipboard.h"
+#include "UIKit/FileDialogSize.h"
 #include "UIKit/PHPickerViewController.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIButton.h"
@@ -286,3 +287,15 @@ TEST_F(PickerTest, ShareSheetMailCarriesTheProvidersTextWithTheFile) {
 }
 
 } // namespace
+
+TEST(FileDialogSize, OpensReadableAndWithinTheScreen) {
+    const struct {
+        CGSize screen, dialog;
+    } cases[] = {
+        {{1280, 800}, {900, 600}},   // the least that reads
+        {{2560, 1400}, {1536, 840}}, // a share of a large screen
+        {{800, 600}, {720, 540}},    // a small screen keeps a margin
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileDialogSize(c.screen), c.dialog) << c.screen.width << "x" << c.screen.height;
+}

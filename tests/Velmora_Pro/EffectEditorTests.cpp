@@ -257,6 +257,22 @@ TEST(ReverbSliderView, ConfigureShowsWhatTheSliderHoldsAndCallsNoCallback) {
     }
 }
 
+TEST(ReverbSliderView, ValuesReadInTheirUnits) {
+    using Unit = ReverbSliderView::Unit;
+    const struct {
+        double value;
+        Unit unit;
+        const char* shown;
+    } cases[] = {
+        {0.5, Unit::none, "0.5"},        {499.6, Unit::count, "500"},      {0.01, Unit::seconds, "10 ms"},
+        {0.25, Unit::seconds, "250 ms"}, {0.9996, Unit::seconds, "1.0 s"}, {12.34, Unit::seconds, "12.3 s"},
+        {0.2f, Unit::fraction, "20%"},   {0, Unit::hertz, "0 Hz"},         {999.4, Unit::hertz, "999 Hz"},
+        {999.6, Unit::hertz, "1.0 kHz"}, {15000, Unit::hertz, "15.0 kHz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReverbSliderView::valueText(c.value, c.unit), c.shown) << c.value;
+}
+
 TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) {
     ReverbFixture f;
     auto& editor = f.show();
@@ -269,15 +285,15 @@ TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) 
         double VLAudioEngine::*field;
         Key key;
     } cases[] = {
-        {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "0.5", 0.3f, 0.5,
+        {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "500 ms", 0.3f, 0.5,
          &VLAudioEngine::customReverbMinDelay, Key::customReverbMinDelay},
-        {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "0.5", 0.9f, 0.5,
+        {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "500 ms", 0.9f, 0.5,
          &VLAudioEngine::customReverbMaxDelay, Key::customReverbMaxDelay},
-        {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0", 3, 10,
+        {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0 s", 3, 10,
          &VLAudioEngine::customReverbDecayAt0Hz, Key::customReverbDelayAt0Hz},
-        {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0", 1.5f, 10,
+        {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0 s", 1.5f, 10,
          &VLAudioEngine::customReverbDecayAtNyquist, Key::customReverbDelayAtNyquist},
-        {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500.0", 120, 500,
+        {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500", 120, 500,
          &VLAudioEngine::customReverbRandomizeReflections, Key::customReverbRandomizations},
     };
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
@@ -303,7 +319,7 @@ TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) 
         ReverbFixture::flip(*editor.onOffSwitch, false);
         EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
     }
-    EXPECT_EQ(editor.randomizeReflectionsSlider->valueLabel->text(), "500.0");
+    EXPECT_EQ(editor.randomizeReflectionsSlider->valueLabel->text(), "500");
 }
 
 TEST(CustomReverbEditor, ValuesPersistAndComeBackWhenTheScreenOpensAgain) {
@@ -323,12 +339,12 @@ TEST(CustomReverbEditor, ValuesPersistAndComeBackWhenTheScreenOpensAgain) {
     }
     f.engine = std::make_shared<VLAudioEngine>();
     auto& reopened = f.show();
-    EXPECT_EQ(reopened.minDelayTimeSlider->valueLabel->text(), "0.1");
+    EXPECT_EQ(reopened.minDelayTimeSlider->valueLabel->text(), "50 ms");
     EXPECT_FLOAT_EQ(reopened.minDelayTimeSlider->slider->value(), 0.05f);
-    EXPECT_EQ(reopened.maxDelayTimeSlider->valueLabel->text(), "0.2");
-    EXPECT_EQ(reopened.decayTimeAt0HzSlider->valueLabel->text(), "4.0");
-    EXPECT_EQ(reopened.decaytimeAtNyquistSlider->valueLabel->text(), "2.0");
-    EXPECT_EQ(reopened.randomizeReflectionsSlider->valueLabel->text(), "0.0");
+    EXPECT_EQ(reopened.maxDelayTimeSlider->valueLabel->text(), "250 ms");
+    EXPECT_EQ(reopened.decayTimeAt0HzSlider->valueLabel->text(), "4.0 s");
+    EXPECT_EQ(reopened.decaytimeAtNyquistSlider->valueLabel->text(), "2.0 s");
+    EXPECT_EQ(reopened.randomizeReflectionsSlider->valueLabel->text(), "0");
     EXPECT_EQ(reopened.dryWetSlider->thumbTextLabel().text(), "25%");
 }
 
@@ -380,9 +396,9 @@ TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOther
     EXPECT_EQ(editor.delayTimeSlider->sliderLabel->text(), "Delay Time");
     EXPECT_EQ(editor.feedbackSlider->sliderLabel->text(), "Feedback");
     EXPECT_EQ(editor.lowPassCutOffSlider->sliderLabel->text(), "LowPass CutOff");
-    EXPECT_EQ(editor.delayTimeSlider->valueLabel->text(), "0.5");
-    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "0.2");
-    EXPECT_EQ(editor.lowPassCutOffSlider->valueLabel->text(), "15000.0");
+    EXPECT_EQ(editor.delayTimeSlider->valueLabel->text(), "500 ms");
+    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "20%");
+    EXPECT_EQ(editor.lowPassCutOffSlider->valueLabel->text(), "15.0 kHz");
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
     EXPECT_FALSE(editor.onOffSwitch->isOn());
 
@@ -391,7 +407,7 @@ TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOther
     DelayFixture::move(editor.lowPassCutOffSlider->slider->slider(), 8000);
     DelayFixture::move(*editor.dryWetSlider, 0.4f);
     f.doubleTap(f.centreOf(*editor.feedbackSlider->sliderLabel));
-    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "0.2");
+    EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "20%");
     EXPECT_EQ(f.engine->delayMode, DelayMode::custom);
     EXPECT_FLOAT_EQ(float(f.engine->delayFeedback), 0.2f);
     EXPECT_FLOAT_EQ(float(f.engine->delayTime), 0.3f);
@@ -410,8 +426,8 @@ TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOther
     EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayDryWetMix)), 0.4f);
     f.engine = std::make_shared<VLAudioEngine>();
     auto& reopened = f.show();
-    EXPECT_EQ(reopened.delayTimeSlider->valueLabel->text(), "0.3");
-    EXPECT_EQ(reopened.lowPassCutOffSlider->valueLabel->text(), "8000.0");
+    EXPECT_EQ(reopened.delayTimeSlider->valueLabel->text(), "300 ms");
+    EXPECT_EQ(reopened.lowPassCutOffSlider->valueLabel->text(), "8.0 kHz");
     EXPECT_EQ(reopened.dryWetSlider->thumbTextLabel().text(), "40%");
 }
 

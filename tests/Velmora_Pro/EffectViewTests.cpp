@@ -2,6 +2,7 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "UIKit/BundleResources.h"
+#include "UIKit/ToolTip.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -83,6 +84,18 @@ TEST_F(EffectViewTest, FreshCardLightsIntensityTwo) {
     card->updatePresetImages();
     EXPECT_EQ(lit(), std::vector<int>{3});
     EXPECT_TRUE(reported.empty()); // the owner's changes are not reported back
+
+    // The pointer resting on a thumbnail names its intensity and whether it is the selected one.
+    const std::pair<const UIImageView*, std::string> tips[] = {
+        {card->preset1Image.get(), "Intensity 1: light"},
+        {card->preset2Image.get(), "Intensity 2: medium"},
+        {card->preset3Image.get(), "Intensity 3: strong (selected)"},
+    };
+    for (const auto& [thumbnail, text] : tips) {
+        const auto tip =
+            toolTipAt(*window, thumbnail->convertPointToView(thumbnail->bounds().center(), nullptr));
+        EXPECT_EQ(tip ? tip->text : "no tip", text);
+    }
 }
 
 TEST_F(EffectViewTest, TappingAThumbnailSelectsAndReportsItsIntensityEveryTime) {

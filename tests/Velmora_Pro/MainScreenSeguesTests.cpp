@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "UIKit/BundleResources.h"
+#include "UIKit/ToolTip.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIStoryboard.h"
 #include "UIKit/UISwitch.h"
@@ -16,6 +17,12 @@ using namespace UIKit;
 using namespace VelmoraPro;
 
 namespace {
+
+// The tool tip the pointer resting on the middle of `view` shows.
+std::string tipAt(UIWindow& window, const UIView& view) {
+    const auto tip = toolTipAt(window, view.convertPointToView(view.bounds().center(), nullptr));
+    return tip ? tip->text : "no tip";
+}
 
 // The main screen as the main storyboard builds it, so that its segues resolve.
 struct StoryboardMainScreen : MainScreenFixture {
@@ -45,6 +52,8 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
     StoryboardMainScreen f;
     ASSERT_TRUE(f.screen);
     f.show();
+    f.dismissTutorial(); // which would take the pointer
+    TestSupport::runUntilIdle();
     const auto switchOf = [](UIViewController& editor) -> UISwitch* {
         if (auto* e = dynamic_cast<PresetReverbViewController*>(&editor))
             return e->onOffSwitch.get();
@@ -57,12 +66,15 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
     const struct {
         const char* button;
         const char* scene;
+        std::string name; // the editor's title
         ReverbMode reverb;
         DelayMode delay;
     } cases[] = {
-        {"Custom\nReverb", "CustomReverbViewController", ReverbMode::custom, DelayMode::none},
-        {"Preset\nReverb", "PresetReverbViewController", ReverbMode::preset, DelayMode::none},
-        {"Delay", "CustomDelayViewController", ReverbMode::preset, DelayMode::custom},
+        {"Custom\nReverb", "CustomReverbViewController", "Custom Reverb", ReverbMode::custom,
+         DelayMode::none},
+        {"Preset\nReverb", "PresetReverbViewController", "Preset Reverb", ReverbMode::preset,
+         DelayMode::none},
+        {"Delay", "CustomDelayViewController", "Delay", ReverbMode::preset, DelayMode::custom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -74,6 +86,7 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         EXPECT_EQ(editor->audioEngine, f.engine);
         UISwitch* onOff = switchOf(*editor);
         ASSERT_TRUE(onOff);
+        EXPECT_EQ(tipAt(*f.window, *onOff), "Turns " + c.name + " on or off");
         onOff->setOn(true);
         onOff->sendActions(UIControlEventValueChanged);
         TestSupport::runUntilIdle();
@@ -90,6 +103,14 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
                   c.reverb == ReverbMode::preset);
         EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Delay")),
                   c.delay == DelayMode::custom);
+        // The pointer on a button's light says what the light means.
+        const auto state = [](bool on) { return std::string(on ? ": on" : ": off") + " (click to edit)"; };
+        EXPECT_EQ(tipAt(*f.window, f.views().effectIndicator("Custom\nReverb")),
+                  "Custom reverb" + state(c.reverb == ReverbMode::custom));
+        EXPECT_EQ(tipAt(*f.window, f.views().effectIndicator("Preset\nReverb")),
+                  "Preset reverb" + state(c.reverb == ReverbMode::preset));
+        EXPECT_EQ(tipAt(*f.window, f.views().effectIndicator("Delay")),
+                  "Delay" + state(c.delay == DelayMode::custom));
     }
     EXPECT_EQ(f.logCount("is not available yet"), 0u);
 }

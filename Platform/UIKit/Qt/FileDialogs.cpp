@@ -1,10 +1,13 @@
 #include "UIKit/Qt/NativeFileDialog.h"
 
 #include "Foundation/DispatchQueue.h"
+#include "UIKit/FileDialogSize.h"
 #include "UIKit/Qt/QtBridge.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QScreen>
 #include <QStringList>
 
 #include <filesystem>
@@ -20,6 +23,13 @@ void FileDialogs::show(const FileDialogRequest& request, std::function<void(File
                                : QDir::homePath();
     auto* dialog = new QFileDialog(nullptr, QtBridge::string(request.title), folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // On the screen of the window in front, at a size its columns read at.
+    const QWidget* front = QApplication::activeWindow();
+    if (const QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        const CGSize size = fileDialogSize({CGFloat(free.width()), CGFloat(free.height())});
+        dialog->resize(int(size.width), int(size.height));
+    }
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     switch (request.mode) {
     case FileDialogRequest::Mode::openFiles:

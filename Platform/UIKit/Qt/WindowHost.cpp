@@ -5,12 +5,15 @@
 #include "Foundation/Clock.h"
 #include "UIKit/CARenderer.h"
 #include "UIKit/Qt/QtBridge.h"
+#include "UIKit/ToolTip.h"
 #include "UIKit/WindowEvents.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMimeData>
+#include <QToolTip>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -87,6 +90,10 @@ struct UIWindow::Host::Widget : QWidget {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_AcceptTouchEvents);
         setFocusPolicy(Qt::StrongFocus);
+        // A pointer resting without a button pressed shows tool tips, also in a window embedded in
+        // another program's, which is never the active one.
+        setMouseTracking(true);
+        setAttribute(Qt::WA_AlwaysShowToolTips);
         applyMinimumSize(window.minimumSize());
         setAcceptDrops(true);
         const CGRect b = window.bounds();
@@ -272,7 +279,21 @@ struct UIWindow::Host::Widget : QWidget {
             e->accept();
             return true;
         }
+        if (e->type() == QEvent::ToolTip) {
+            showToolTip(*static_cast<QHelpEvent*>(e));
+            return true;
+        }
         return QWidget::event(e);
+    }
+    // The pointer rests: the tip of the view under it, kept while the pointer stays on that view.
+    void showToolTip(QHelpEvent& e) {
+        if (const auto tip = toolTipAt(window, at(e.pos()))) {
+            const QRect area = QtBridge::rect(tip->area).toAlignedRect();
+            QToolTip::showText(e.globalPos(), QtBridge::string(tip->text), this, area);
+        } else {
+            QToolTip::hideText();
+            e.ignore();
+        }
     }
     void closeEvent(QCloseEvent* e) override {
         if (WindowEvents::shouldClose(window))

@@ -258,12 +258,12 @@ void OVPublishedBaseViewController::saveInPhotos() {
     auto self = std::static_pointer_cast<OVPublishedBaseViewController>(shared_from_this());
     DispatchQueue::global(QualityOfService::background).async([self, file = *url]() mutable {
         Foundation::Error error;
-        const bool saved = OVMediaFolderSaving::saveCopy(file, &error).has_value();
+        const auto saved = OVMediaFolderSaving::saveCopy(file, &error);
         DispatchQueue::main().async([self = std::move(self), saved, error] {
             if (saved) {
                 self->isSaved = true;
-                ov_showCompletionOverlay(*self, localized("Saved in your Videos folder!"), "",
-                                         completionDelay);
+                ov_showCompletionOverlay(*self, localized("Saved in your Videos folder!"),
+                                         savedFileText(*saved), completionDelay);
                 return;
             }
             Foundation::NSLog(error.localizedDescription.empty() ? "something went wrong"

@@ -1,5 +1,5 @@
-// Shows one window with a button and a slider; prints a line for each action it receives, so a test
-// can drive it with real mouse events under a virtual display.
+// Shows one window with a button (which has a tool tip) and a slider; prints a line for each action
+// it receives, so a test can drive it with real mouse events under a virtual display.
 
 #include "Foundation/DispatchQueue.h"
 #include "UIKit/EventLoop.h"
@@ -23,6 +23,7 @@ int main() {
     button->setTitle("Press");
     button->setFrame({100, 50, 200, 60});
     button->setBackgroundColor(UIColor::hex(0xe5e5ea));
+    button->toolTip = "Presses the probe's button";
     button->addAction(
         [](UIControl&, const UIEvent*) {
             std::printf("button touchUpInside\n");

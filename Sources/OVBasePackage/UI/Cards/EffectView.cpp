@@ -18,9 +18,14 @@ EffectView::EffectView(const CGRect& frame) : PinnedBaseView(frame) {
 
 void EffectView::updatePresetImages() {
     const std::shared_ptr<UIImageView> thumbnails[] = {preset1Image, preset2Image, preset3Image};
+    static const char* const intensities[] = {"Intensity 1: light", "Intensity 2: medium",
+                                              "Intensity 3: strong"};
     for (int n = 1; n <= 3; ++n) {
-        if (const auto& thumbnail = thumbnails[n - 1])
-            thumbnail->setImage(imageNamed(n == preset ? "on" : "off", xibBundle()));
+        const auto& thumbnail = thumbnails[n - 1];
+        if (!thumbnail)
+            continue;
+        thumbnail->setImage(imageNamed(n == preset ? "on" : "off", xibBundle()));
+        thumbnail->toolTip = std::string(intensities[n - 1]) + (n == preset ? " (selected)" : "");
     }
 }
 

@@ -40,7 +40,8 @@ public:
     // The current intensity, 1 to 3.
     int preset = 2;
 
-    // Lights the thumbnail of `preset` ("on") and darkens the others ("off").
+    // Lights the thumbnail of `preset` ("on") and darkens the others ("off"); each thumbnail's tool
+    // tip names its intensity and whether it is the selected one.
     void updatePresetImages();
     // Fits the picture's aspect constraint to its image and lets the picture take touches.
     virtual void updateImageAspect();
