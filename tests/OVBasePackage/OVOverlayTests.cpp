@@ -390,3 +390,28 @@ TEST_F(OVOverlayTest, Screenshots) {
 }
 
 } // namespace
+
+// The box grows with the lines it shows: a long second line (a file's name and its folder) wraps
+// and is shown whole, and a short one keeps the box at its own size.
+TEST_F(OVOverlayTest, TheBoxHoldsEveryLineItShowsWhole) {
+    const struct {
+        std::string subText;
+        bool grows;
+    } cases[] = {
+        {"Song.wav in Music", false},
+        {"Episode_Velmora (3).mp3 in Episodes", true},
+        {"A very long recording of the harbour session, take three (12).wav in Recordings of the summer",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subText);
+        ov_showCompletionOverlay(*screen, "Your File is Saved!", c.subText, 2);
+        advance(0.3);
+        window->layoutIfNeeded();
+        ASSERT_NE(box(), nullptr);
+        const UILabel& last = label(OVOverlayTag::completionSubText);
+        EXPECT_LE(last.frame().origin.y + last.frame().size.height, box()->bounds().size.height - 10);
+        EXPECT_EQ(box()->bounds().size.height > 140, c.grows);
+        ov_hideLoadingOverlay(*screen, false);
+    }
+}

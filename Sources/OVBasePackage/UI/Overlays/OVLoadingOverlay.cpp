@@ -55,6 +55,7 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
     if (e.cancel)
         e.cancel->offer(nullptr);
     setHidden(false, {e.completionText, e.completionSubText, e.checkmark});
+    e.fitBoxToItsLines();
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
     Foundation::DispatchQueue::main().asyncAfter(
         hideDelay, ifStillCurrent(host.pointer(), request, [request](UIView& h) {
@@ -87,6 +88,7 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
     }
     if (e.cancel)
         e.cancel->offer(std::move(cancel));
+    e.fitBoxToItsLines();
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
 }
 

@@ -198,6 +198,25 @@ void OverlayElements::setAlpha(double alpha) const {
         cancel->setAlpha(alpha);
 }
 
+void OverlayElements::fitBoxToItsLines() const {
+    if (!box || !box->superview())
+        return;
+    const auto& held = box->constraints();
+    const auto height = std::find_if(held.begin(), held.end(), [&](const ConstraintRef& c) {
+        return c->firstItem() == box && c->firstAttribute() == NSLayoutAttribute::height && !c->secondItem();
+    });
+    if (height == held.end())
+        return;
+    // The lines hang from the box's top, so their place in it does not depend on its height.
+    box->superview()->layoutIfNeeded();
+    CGFloat needed = boxHeight;
+    for (const UILabel* line : {message, percentage, completionText, completionSubText})
+        if (line && !line->isHidden())
+            needed = std::max(needed, line->frame().origin.y + line->frame().size.height + textInset);
+    (*height)->setConstant(needed);
+    box->superview()->layoutIfNeeded();
+}
+
 void OverlayElements::removeFromHost() const {
     if (box)
         box->removeFromSuperview();

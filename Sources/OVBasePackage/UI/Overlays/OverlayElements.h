@@ -44,6 +44,9 @@ struct OverlayElements {
 
     // Sets the alpha of the box, the dim view and the cancel button (inside an animation block, fades them).
     void setAlpha(double alpha) const;
+    // Lays the overlay out and makes the box tall enough for the lines it shows, never less than its
+    // own height: a long line wraps and is shown whole.
+    void fitBoxToItsLines() const;
     void removeFromHost() const;
 };
 
