@@ -2,8 +2,9 @@
 # Starts the application on a virtual display with FILE and works it with Tab: the first Tab rings
 # a control of the main screen in the focus ring's colour (none is ringed before), the next moves
 # the ring on and Shift+Tab brings it back; Tabs bring it to the export button, whose Return opens
-# the export menu, with no ring left on the main screen behind it; there a Tab rings a row of the
-# menu and Space takes it ("Export as M4A" asks for the quality). The display is drawn into
+# the export menu, with no ring left on the main screen behind it; there a Tab rings its first row,
+# a second Tab the next, and Space takes it ("Export as MP3" asks for the quality, in the menu of
+# three rows the walks know from the two-row menus that follow). The display is drawn into
 # SCREENSHOT with the menu's row ringed.
 #   keyboard-focus-under-xvfb.sh APP FILE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
@@ -67,8 +68,10 @@ tab_walk() {
     failure="the ring stayed on the main screen behind the export menu"
   elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; box=$(ring_box); box_holds "$box" 640 331; }; then
     failure="Tab on the export menu did not ring its first row (the ring is at $box)"
+  elif ! { first=$box; xdotool key Tab; within 5 ring_shown_other_than "$first"; box=$(ring_box); box_holds "$box" 640 375; }; then
+    failure="a second Tab on the export menu did not ring \"Export as MP3\" (the ring is at $box)"
   elif ! { screenshot "$screenshot"; xdotool key space; within 10 quality_menu_shown; }; then
-    failure="Space on the ringed \"Export as M4A\" did not ask for the quality"
+    failure="Space on the ringed \"Export as MP3\" did not ask for the quality"
   fi
   [ -z "$failure" ]
 }
