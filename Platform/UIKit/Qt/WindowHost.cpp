@@ -90,8 +90,8 @@ struct UIWindow::Host::Widget : QWidget {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_AcceptTouchEvents);
         setFocusPolicy(Qt::StrongFocus);
-        // A pointer resting without a button pressed shows tool tips, also in a window embedded in
-        // another program's, which is never the active one.
+        // A pointer resting without a button pressed shows tool tips, also while the window is not
+        // the active one.
         setMouseTracking(true);
         setAttribute(Qt::WA_AlwaysShowToolTips);
         applyMinimumSize(window.minimumSize());
@@ -426,6 +426,10 @@ bool UIWindow::Host::embed(std::uintptr_t parent, std::function<void()> askForSi
     foreignParent.reset(QWindow::fromWinId(static_cast<WId>(parent)));
     if (!foreignParent)
         return false;
+    // In a host's window the screen shows no tool tips: hosts label a plug-in's controls their own
+    // way, and with our tips on, the host walk's clicks on the screen were missed now and then.
+    widget->setMouseTracking(false);
+    widget->setAttribute(Qt::WA_AlwaysShowToolTips, false);
     widget->setAttribute(Qt::WA_NativeWindow);
     widget->winId(); // makes the native window, so that it can be given its parent
     if (!widget->windowHandle())
