@@ -99,7 +99,17 @@ for _ in 1 2 3; do
     mousemove --sync $((x + 150)) $((y + 100)) mousemove --sync $((x + 40)) $((y + 100)) mouseup 1
   rm -f "$picture"; within 15 same_shot "$picture" || fail "the pages did not come to rest"
 done
-xdotool mousemove --sync $((x + 262)) $((y + 416)) click 1
+# The third intensity's dot, blue once it is chosen. A click that did not choose it (now and then,
+# late in a full test run) is given again, at most three times; the recorded values below judge.
+third_chosen() {
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size 1x1 -i "$DISPLAY+$((x + 262)),$((y + 401))" -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -v -tu1 | awk '{ exit !($3 > 150 && $3 > $1 + 60) }'
+}
+for _ in 1 2 3; do
+  xdotool mousemove --sync $((x + 262)) $((y + 416)) click 1
+  within 5 third_chosen && break
+  echo "the click on the third intensity did not choose it; clicking again"
+done
 rm -f "$picture"; within 15 same_shot "$picture" || fail "the card did not settle"
 rm -f "$picture.prev"
 mv "$picture" "$shots/plugin-screen-in-jalv-clicked.png"
