@@ -52,6 +52,20 @@ const std::string app = VELMORA_APP;
 const std::string closeWindow = VELMORA_CLOSE_WINDOW;
 const std::string dragFiles = VELMORA_DRAG_FILES;
 
+// Walks `script` with a song of `seconds` named `songName`, the display drawn into the screenshot
+// `shotName`: the whole test of a walk that judges its own steps.
+void expectWalkWithASongPasses(const std::string& script, const std::string& songName, double seconds,
+                               const std::string& shotName) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / songName;
+    ASSERT_TRUE(makeSong(song, seconds));
+    const auto run =
+        runWalk(script, {app, song, TestSupport::screenshotFolder() / shotName, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
     TestSupport::ScratchFolder scratch(false);
     const auto prefix = scratch / "prefix";
@@ -274,39 +288,20 @@ TEST(EndToEnd, TheOnboardingsButtonsOpenTheImportOnceThePromotionAndTheTutorialA
 // take clicks and the wheel, the preset reverb's card strip moves one card at a time, Return answers
 // a question with its default button and Ctrl+Q quits.
 TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
-    TestSupport::ScratchFolder scratch(false);
-    const auto song = scratch / "Habits.wav";
-    ASSERT_TRUE(makeSong(song, 20));
-    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-desktop-habits.png";
-    const auto run = runWalk("desktop-habits-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
-    if (run.status == 2)
-        GTEST_SKIP() << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
+    expectWalkWithASongPasses("desktop-habits-under-xvfb.sh", "Habits.wav", 20,
+                              "end-to-end-desktop-habits.png");
 }
 
 // Worked with Tab: a ring moves through the main screen's controls and then the export menu's, and
 // Return and Space press the ringed button.
 TEST(EndToEnd, TabRingsTheControlsOfTheMainScreenAndOfTheExportMenuAndTheKeysPressTheRingedOne) {
-    TestSupport::ScratchFolder scratch(false);
-    const auto song = scratch / "Focus.wav";
-    ASSERT_TRUE(makeSong(song, 6));
-    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-keyboard-focus.png";
-    const auto run = runWalk("keyboard-focus-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
-    if (run.status == 2)
-        GTEST_SKIP() << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
+    expectWalkWithASongPasses("keyboard-focus-under-xvfb.sh", "Focus.wav", 6,
+                              "end-to-end-keyboard-focus.png");
 }
 
 // The saved presets' list worked as a desktop list: its keys and its rows' buttons rename and delete.
 TEST(EndToEnd, SavedPresetsAreRenamedAndDeletedWithTheKeysAndTheRowsButtons) {
-    TestSupport::ScratchFolder scratch(false);
-    const auto song = scratch / "Presets.wav";
-    ASSERT_TRUE(makeSong(song, 6));
-    const auto screenshot = TestSupport::screenshotFolder() / "end-to-end-presets.png";
-    const auto run = runWalk("presets-under-xvfb.sh", {app, song, screenshot, scratch / "run"});
-    if (run.status == 2)
-        GTEST_SKIP() << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
+    expectWalkWithASongPasses("presets-under-xvfb.sh", "Presets.wav", 6, "end-to-end-presets.png");
 }
 
 // The question whether to quit, asked when the window is closed during an export: it stays while
