@@ -94,11 +94,23 @@ grep -E "^(Update UI|Activating|Scroll finished)" "$work/jalv.err" && fail "the 
 # Three swipes to the left above the band sliders (a press on a slider's track moves its thumb), each
 # once the picture has stopped moving, then intensity 3 of the
 # card in view (Rock): the values the test host's table gives (selectedFilter 3, selectedPreset 3).
-for _ in 1 2 3; do
+# A swipe that leaves the picture as it was did not page (now and then, late in a full test run):
+# it is given again, at most three times; the recorded values below judge.
+swipe_left() {
   xdotool mousemove --sync $((x + 380)) $((y + 100)) mousedown 1 mousemove --sync $((x + 300)) $((y + 100)) \
     mousemove --sync $((x + 150)) $((y + 100)) mousemove --sync $((x + 40)) $((y + 100)) mouseup 1
+}
+for _ in 1 2 3; do
+  rm -f "$picture"; within 15 same_shot "$picture" || fail "the pages did not come to rest"
+  cp "$picture" "$picture.before"
+  for _ in 1 2 3; do
+    swipe_left
+    within 5 eval '! { shot "$picture" && cmp -s "$picture" "$picture.before"; }' && break
+    echo "a swipe did not page; swiping again"
+  done
   rm -f "$picture"; within 15 same_shot "$picture" || fail "the pages did not come to rest"
 done
+rm -f "$picture.before"
 # The third intensity's dot, blue once it is chosen. A click that did not choose it (now and then,
 # late in a full test run) is given again, at most three times; the recorded values below judge.
 third_chosen() {
