@@ -62,7 +62,9 @@ const char* formatName(Format format) {
 struct Row {
     const char* preset; // a mastering preset's identifier; "custom" has the bands setCustomBands gives
     int intensity;
-    const char* effect; // "" for none, "custom reverb", "delay", or a reverb preset's identifier
+    // "" for none, "custom reverb" (the two-decay reverb), "delay", or a reverb preset's identifier
+    // ("smallroom" and "plate" are voicings of the room reverb, "smallRoom2" the feedback network's).
+    const char* effect;
     Format format;
     uint64_t frames;
     uint64_t checksum;
@@ -75,7 +77,8 @@ std::string tableLine(const Row& row, const TestSupport::SampleChecksum& sum) {
            TestSupport::SampleChecksum::hex(sum.value()) + "},";
 }
 
-// Turns the row's reverb or delay on, after every effect is off.
+// Turns the row's reverb or delay on, after every effect is off. Their tails fade within a few
+// seconds, so that no export renders long.
 void applyEffect(VLAudioEngine& engine, const std::string& effect) {
     engine.stopReverbs();
     engine.delayMode = DelayMode::none;
