@@ -3,18 +3,17 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
-#include "MasteringModel/Parameters/MasteringParameters.h"
 #include "OVBasePackage/Presets/OVPresetPresentation.h"
 #include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
+#include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
+#include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
-
-#include <cmath>
 
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
@@ -33,13 +32,11 @@ std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
     std::vector<std::shared_ptr<UIView>> views;
     for (const auto& filter : filterSets) {
         if (filter->identifier == "custom") {
-            auto editor = PinnedBaseView::create<OVCustomEffectView>();
+            auto editor = makeCustomEditor(*filter);
             if (selectedAudioFile_)
                 editor->showButtons();
             else
                 editor->hideButtons();
-            editor->titleLabel->setText(filter->title);
-            loadEditor(*editor, *filter);
             views.push_back(editor);
             continue;
         }
@@ -99,13 +96,6 @@ void MainViewController::setContentViews(const std::vector<std::shared_ptr<UIVie
     scroll.setContentSize({scroll.bounds().size.width * CGFloat(views.size()), scroll.bounds().size.height});
 }
 
-void MainViewController::loadEditor(OVCustomEffectView& editor, const Filter& filter) {
-    for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
-        if (const auto& band = filter.band(kEditableBandSlots[size_t(i)]))
-            editor.set(float(band->frequency), float(band->minFrequencyRange), float(band->maxFrequencyRange),
-                       float(band->q), float(band->gain), band->enabled, i);
-}
-
 std::vector<std::shared_ptr<OVCustomEffectView>> MainViewController::customEditors() const {
     std::vector<std::shared_ptr<OVCustomEffectView>> editors;
     for (const auto& view : mainScrollView->subviews())
@@ -122,30 +112,7 @@ void MainViewController::showCustomEditorButtons() {
 void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEffectView>& editor) {
     // The screen holds its editors, so every handler of an editor holds the screen weakly.
     const auto weak = weakSelf();
-    editor->qChangedHandler = [weak](float q, int band) {
-        if (auto self = weak.lock())
-            self->customQChanged(q, band);
-    };
-    editor->frequencyChangedHandler = [weak](float frequency, int band) {
-        if (auto self = weak.lock())
-            self->customFrequencyChanged(frequency, band);
-    };
-    editor->enabledChangedHandler = [weak](bool enabled, int band) {
-        if (auto self = weak.lock())
-            self->customEnabledChanged(enabled, band);
-    };
-    editor->gainChangedHandler = [weak](float gain, int band) {
-        if (auto self = weak.lock())
-            self->customGainChanged(gain, band);
-    };
-    const std::weak_ptr<OVCustomEffectView> weakEditor = editor;
-    editor->requestFrequencyInputHandler = [weak, weakEditor](float frequency, float min, float max,
-                                                              int band) {
-        auto self = weak.lock();
-        auto editor = weakEditor.lock();
-        if (self && editor)
-            self->showFrequencyInput(frequency, min, max, band, editor);
-    };
+    connectCustomEditor(editor, weak);
     editor->loadHandler = [weak] {
         if (auto self = weak.lock())
             self->loadUserPreset();
@@ -153,18 +120,6 @@ void MainViewController::installEditorHandlers(const std::shared_ptr<OVCustomEff
     editor->saveHandler = [weak] {
         if (auto self = weak.lock())
             self->saveUserPreset();
-    };
-    editor->resetHandler = [weak, weakEditor] {
-        if (auto editor = weakEditor.lock()) {
-            for (size_t i = 0; i < kCustomBands.size(); ++i) {
-                const CustomBand& band = kCustomBands[i];
-                editor->set(float(band.frequency), float(lowestFrequencyAfterReset(i)),
-                            float(band.highestFrequency), float(band.q), float(band.gain), band.enabled,
-                            int(i));
-            }
-        }
-        if (auto self = weak.lock())
-            self->customEQReset();
     };
     editor->zoomHandler = [weak] {
         auto self = weak.lock();
@@ -194,7 +149,7 @@ void MainViewController::loadUserPreset() {
             self->activateFrontFilter(true);
             const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
             for (const auto& editor : self->customEditors())
-                self->loadEditor(*editor, filter);
+                loadEditor(*editor, filter);
         }
         self->dismiss(true);
     });
@@ -234,12 +189,9 @@ void MainViewController::saveUserPreset() {
 }
 
 void MainViewController::activateFrontFilter(bool forced) {
-    const CGFloat width = mainScrollView->bounds().size.width;
-    if (width <= 0)
-        return;
-    const long page = long(std::floor(mainScrollView->contentOffset().x / width));
-    if (page >= 0 && page < long(filterSets.size()))
-        activateFilter(page, forced);
+    const auto page = PagingParallax::frontPage(*mainScrollView);
+    if (page && *page >= 0 && *page < long(filterSets.size()))
+        activateFilter(*page, forced);
 }
 
 void MainViewController::activateFilter(long index, bool forced) {
@@ -295,52 +247,42 @@ void MainViewController::presetChanged(int preset) {
 }
 
 std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
-    if (activeFilterIndex == NSNotFound || eqIndex < 0 || eqIndex >= int(kEditableBandSlots.size()))
+    if (activeFilterIndex == NSNotFound)
         return nullptr;
-    auto& band = filterSets[size_t(activeFilterIndex)]->band(kEditableBandSlots[size_t(eqIndex)]);
-    return band ? &band : nullptr;
+    return editableBand(*filterSets[size_t(activeFilterIndex)], eqIndex);
+}
+
+void MainViewController::editActiveBand(BandField field, float value, int eqIndex) {
+    if (activeFilterIndex != NSNotFound)
+        editBand(*filterSets[size_t(activeFilterIndex)], eqIndex, field, value);
+    activateFrontFilter(true);
 }
 
 void MainViewController::customFrequencyChanged(float frequency, int eqIndex) {
     NSLog("Restarting filter due to f changed");
     ParallaxViewController::customFrequencyChanged(frequency, eqIndex);
-    if (auto* band = activeBand(eqIndex))
-        (*band)->frequency = double(frequency);
-    activateFrontFilter(true);
+    editActiveBand(BandField::frequency, frequency, eqIndex);
 }
 
 void MainViewController::customQChanged(float Q, int eqIndex) {
     ParallaxViewController::customQChanged(Q, eqIndex);
-    if (auto* band = activeBand(eqIndex))
-        (*band)->q = double(Q);
-    activateFrontFilter(true);
+    editActiveBand(BandField::q, Q, eqIndex);
 }
 
 void MainViewController::customGainChanged(float gain, int eqIndex) {
     ParallaxViewController::customGainChanged(gain, eqIndex);
-    if (auto* band = activeBand(eqIndex))
-        (*band)->gain = double(gain);
-    activateFrontFilter(true);
+    editActiveBand(BandField::gain, gain, eqIndex);
 }
 
 void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
     ParallaxViewController::customEnabledChanged(enabled, eqIndex);
-    if (auto* band = activeBand(eqIndex))
-        (*band)->enabled = enabled;
-    activateFrontFilter(true);
+    editActiveBand(BandField::enabled, float(enabled), eqIndex);
 }
 
 void MainViewController::customEQReset() {
     if (activeFilterIndex == NSNotFound)
         return;
-    for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
-        if (auto* band = activeBand(i)) {
-            const CustomBand& fresh = kCustomBands[size_t(i)];
-            (*band)->gain = fresh.gain;
-            (*band)->q = fresh.q;
-            (*band)->frequency = fresh.frequency;
-            (*band)->enabled = fresh.enabled;
-        }
+    resetBands(*filterSets[size_t(activeFilterIndex)]);
     activateFrontFilter(true);
 }
 

@@ -158,7 +158,6 @@ private:
     void previousTapped();
     void scrollViewDidEndDecelerating(UIKit::UIScrollView& scrollView) override;
     void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
-    void loadEditor(OVBasePackage::OVCustomEffectView& editor, const VelmoraPro::Filter& filter);
     std::vector<std::shared_ptr<OVBasePackage::OVCustomEffectView>> customEditors() const;
     void showCustomEditorButtons();
     void installEditorHandlers(const std::shared_ptr<OVBasePackage::OVCustomEffectView>& editor);
@@ -166,6 +165,8 @@ private:
     void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
     std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
+    // Sets `field` of that band to `value`, when present, and activates the page in front again.
+    void editActiveBand(OVBasePackage::BandField field, float value, int eqIndex);
 
     // Transport.
     bool isPlaying() const;

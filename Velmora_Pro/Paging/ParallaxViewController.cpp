@@ -1,12 +1,9 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/ClassName.h"
-#include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/UILongPressGestureRecognizer.h"
 
 #include <charconv>
@@ -36,19 +33,12 @@ std::string describe(float value) {
 
 void ParallaxViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    auto placeholder = std::make_shared<UIView>(CGRect{0, 0, 3000, 300});
-    mainScrollView->addSubview(placeholder);
-    mainScrollView->setContentSize(placeholder->frame().size);
-    mainScrollView->isPagingEnabled = true;
-    mainScrollView->showsHorizontalScrollIndicator = false;
-    mainScrollView->showsVerticalScrollIndicator = false;
-    if (!mainScrollView->delegate)
-        mainScrollView->delegate = this;
+    PagingParallax::preparePages(*mainScrollView, *this);
 }
 
 void ParallaxViewController::viewWillLayoutSubviews() {
     UIViewController::viewWillLayoutSubviews();
-    pageBeforeLayout_ = currentPage();
+    paging_.willLayout(*mainScrollView);
 }
 
 void ParallaxViewController::updateViewConstraints() {
@@ -58,58 +48,25 @@ void ParallaxViewController::updateViewConstraints() {
 
 void ParallaxViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    updateParallax();
-    // Only a new page width moves the pages: a pass at the same width leaves a drag, a
-    // deceleration or an animated scroll under way alone. The page is the one read before the
-    // pass; read after it, the offset over the new width names another page once the width
-    // changed by much (page 3 at 400 points is page 2 at 600).
-    const CGFloat width = mainScrollView->bounds().size.width;
-    if (width == laidOutWidth_)
-        return;
-    laidOutWidth_ = width;
-    mainScrollView->setContentOffset({width * static_cast<CGFloat>(pageBeforeLayout_), 0}, false);
+    paging_.didLayout(*mainScrollView, *bgScrollView, view());
 }
 
 long ParallaxViewController::currentPage() const {
-    const CGFloat width = mainScrollView->bounds().size.width;
-    if (!(width > 0))
-        return 0;
-    return std::lround(mainScrollView->contentOffset().x / width);
-}
-
-void ParallaxViewController::updateParallax() {
-    const CGFloat margin = 0.2 * view().bounds().size.width;
-    const CGFloat pagingTravel = mainScrollView->contentSize().width - mainScrollView->frame().size.width;
-    const CGFloat backgroundTravel =
-        bgScrollView->contentSize().width - bgScrollView->frame().size.width - 2 * margin;
-    // With nothing to page through, the background rests at the margin.
-    const CGFloat progress = pagingTravel > 0 ? mainScrollView->contentOffset().x / pagingTravel : 0;
-    bgScrollView->setContentOffset({margin + progress * backgroundTravel, 0});
+    return PagingParallax::roundedPage(*mainScrollView);
 }
 
 void ParallaxViewController::scrollViewDidScroll(UIScrollView&) {
-    updateParallax();
+    paging_.updateParallax(*mainScrollView, *bgScrollView, view());
 }
 
 void ParallaxViewController::viewWillTransition(CGSize size) {
     UIViewController::viewWillTransition(size);
-    const CGSize current = view().bounds().size;
-    const bool portrait = current.height > current.width;
-    if (current.width > 0 && portrait != (size.height > size.width))
+    if (PagingParallax::turns(view().bounds().size, size))
         willRotate(rotationDuration);
 }
 
 void ParallaxViewController::willRotate(double duration) {
-    const long page = currentPage();
-    UIView::animate(duration * 0.5, [this] { mainScrollView->setAlpha(0); });
-    auto self = std::static_pointer_cast<ParallaxViewController>(shared_from_this());
-    Foundation::DispatchQueue::main().asyncAfter(duration, [self, page, duration] {
-        auto& pages = *self->mainScrollView;
-        pages.setContentOffset({pages.bounds().size.width * static_cast<CGFloat>(page), 0}, false);
-        // Pages that take no touches come back dimmed.
-        const CGFloat alpha = pages.isUserInteractionEnabled() ? 1 : dimmedPagesAlpha;
-        UIView::animate(duration * 0.5, [&pages, alpha] { pages.setAlpha(alpha); });
-    });
+    PagingParallax::turn(shared_from_this(), mainScrollView, duration);
 }
 
 bool ParallaxViewController::becomeFirstResponder() {
@@ -155,10 +112,7 @@ void ParallaxViewController::showFrequencyInput(float frequency, float min, floa
 }
 
 void ParallaxViewController::updateContentViews() {
-    for (const auto& page : mainScrollView->subviews()) {
-        if (auto* card = dynamic_cast<EffectView*>(page.get()))
-            card->updateImageAspect();
-    }
+    PagingParallax::refitCards(*mainScrollView);
 }
 
 } // namespace VelmoraPro

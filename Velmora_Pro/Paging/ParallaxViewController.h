@@ -1,14 +1,13 @@
 #pragma once
 
+#include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
+#include "OVBasePackage/UI/PresetPages/PagingParallax.h"
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
 
 #include <memory>
 
-namespace OVBasePackage {
-class OVCustomEffectView;
-} // namespace OVBasePackage
 namespace UIKit {
 class UILongPressGestureRecognizer;
 }
@@ -21,7 +20,8 @@ namespace VelmoraPro {
 // cards and the equaliser editor report to the screen only log here; the screen overrides them.
 class ParallaxViewController : public UIKit::UIViewController,
                                public UIKit::UIScrollViewDelegate,
-                               public UIKit::UIGestureRecognizerDelegate {
+                               public UIKit::UIGestureRecognizerDelegate,
+                               public OVBasePackage::CustomEditorOwner {
 public:
     using UIKit::UIViewController::UIViewController;
 
@@ -41,9 +41,9 @@ public:
     // the same card once the turn is over. A window that goes from landscape to portrait or back
     // turns in `rotationDuration`.
     virtual void willRotate(double duration);
-    static constexpr double rotationDuration = 0.3;
+    static constexpr double rotationDuration = OVBasePackage::PagingParallax::rotationDuration;
     // The opacity of pages that take no touches (no file to work on, or a comparison held down).
-    static constexpr UIKit::CGFloat dimmedPagesAlpha = 0.5;
+    static constexpr UIKit::CGFloat dimmedPagesAlpha = OVBasePackage::PagingParallax::dimmedPagesAlpha;
     void viewWillTransition(UIKit::CGSize size) override;
     bool becomeFirstResponder() override;
     bool shouldBeRequiredToFailBy(UIKit::UIGestureRecognizer& recognizer,
@@ -51,18 +51,18 @@ public:
 
     // Hooks.
     virtual void longPressed(UIKit::UILongPressGestureRecognizer& sender);
-    virtual void customQChanged(float Q, int eqIndex);
-    virtual void customFrequencyChanged(float frequency, int eqIndex);
-    virtual void customGainChanged(float gain, int eqIndex);
-    virtual void customEnabledChanged(bool enabled, int eqIndex);
+    void customQChanged(float Q, int eqIndex) override;
+    void customFrequencyChanged(float frequency, int eqIndex) override;
+    void customGainChanged(float gain, int eqIndex) override;
+    void customEnabledChanged(bool enabled, int eqIndex) override;
     virtual void presetChanged(int preset);
-    virtual void customEQReset();
+    void customEQReset() override;
 
     // Asks for a typed frequency of band `sliderIndex` between `min` and `max` Hz and hands an
     // accepted value to the editor `v`; a value out of range is refused with the range, and the
     // prompt comes back as it was first opened.
     void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
-                            const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v);
+                            const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) override;
     // Refits every preset card's picture to its image.
     void updateContentViews();
 
@@ -70,12 +70,10 @@ public:
     long currentPage() const;
 
 private:
-    void updateParallax();
-
-    // The page read before the layout pass under way, while the pages still have their old width,
-    // and the page width the last pass left.
-    long pageBeforeLayout_ = 0;
-    UIKit::CGFloat laidOutWidth_ = -1;
+    // The background rests at its margin while there is nothing to page through, and every new
+    // page width, the first included, brings back the page in view before it.
+    OVBasePackage::PagingParallax paging_{OVBasePackage::PagingParallax::BackgroundWithoutTravel::atMargin,
+                                          OVBasePackage::PagingParallax::PageRestore::onEveryNewWidth};
 };
 
 } // namespace VelmoraPro

@@ -7,6 +7,7 @@
 #include "MasteringModel/Parameters/MasteringParameters.h"
 #include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
+#include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
 
 #include <cmath>
 
@@ -108,14 +109,8 @@ void AudioUnitViewController::syncCustomFilter(VelmoraPro::Filter& preset) {
     }
     for (const auto& page : mainScrollView->subviews()) {
         auto* editor = dynamic_cast<OVBasePackage::OVCustomEffectView*>(page.get());
-        if (!editor)
-            continue;
-        for (int k = 0; k < int(VelmoraPro::kEditableBandSlots.size()); ++k) {
-            if (const auto& band = preset.band(VelmoraPro::kEditableBandSlots[size_t(k)]))
-                editor->set(float(band->frequency), float(band->minFrequencyRange),
-                            float(band->maxFrequencyRange), float(band->q), float(band->gain), band->enabled,
-                            k);
-        }
+        if (editor)
+            OVBasePackage::loadEditor(*editor, preset);
     }
 }
 

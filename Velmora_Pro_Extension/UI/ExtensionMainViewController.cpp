@@ -11,6 +11,7 @@
 #include "MasteringModel/Parameters/MasteringParameters.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
+#include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
 #include "UIKit/BundleResources.h"
 #include "UIKit/CGContext.h"
 #include "UIKit/IconFont.h"
@@ -23,6 +24,7 @@
 
 using namespace UIKit;
 using Foundation::NSLog;
+using OVBasePackage::BandField;
 
 namespace VelmoraExtension {
 
@@ -58,6 +60,21 @@ UIColor accentColor() {
 
 std::string percent(float gain) {
     return Foundation::stringWithFormat("%.f%%", gain * 100);
+}
+
+// The host's parameter of `field` of custom band `k`.
+AUv3FilterParam bandParameter(BandField field, int k) {
+    switch (field) {
+    case BandField::q:
+        return customQ(k);
+    case BandField::frequency:
+        return customFrequency(k);
+    case BandField::gain:
+        return customGain(k);
+    case BandField::enabled:
+        break;
+    }
+    return customEnabled(k);
 }
 
 } // namespace
@@ -238,18 +255,8 @@ void ExtensionMainViewController::createFilters() {
 
 std::shared_ptr<UIView>
 ExtensionMainViewController::makeEffectView(const std::shared_ptr<VelmoraPro::Filter>& filter) {
-    if (filter->identifier == "custom") {
-        auto editor = OVBasePackage::PinnedBaseView::create<OVBasePackage::OVCustomEffectView>();
-        if (editor->titleLabel)
-            editor->titleLabel->setText(filter->title);
-        for (size_t k = 0; k < VelmoraPro::kEditableBandSlots.size(); ++k) {
-            if (const auto& band = filter->band(VelmoraPro::kEditableBandSlots[k]))
-                editor->set(float(band->frequency), float(band->minFrequencyRange),
-                            float(band->maxFrequencyRange), float(band->q), float(band->gain), band->enabled,
-                            int(k));
-        }
-        return editor;
-    }
+    if (filter->identifier == "custom")
+        return OVBasePackage::makeCustomEditor(*filter);
     auto card = OVBasePackage::PinnedBaseView::create<ExtensionEffectView>();
     if (card->titleLabel)
         card->titleLabel->setText(filter->title);
@@ -290,109 +297,67 @@ void ExtensionMainViewController::connectHandlers(UIView& page) {
     if (!editor)
         return;
     editor->hideButtonsExceptReset();
-    const auto bandEdit = [weakSelf](auto change, AUv3FilterParam (*parameter)(int)) {
-        return [weakSelf, change, parameter](auto value, int k) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            change(*self, value, k);
-            if (k >= 0 && k < 6)
-                self->setParameterValue(float(value), parameter(k));
-        };
-    };
-    editor->qChangedHandler =
-        bandEdit([](ExtensionMainViewController& s, float v, int k) { s.customQChanged(v, k); }, customQ);
-    editor->frequencyChangedHandler =
-        bandEdit([](ExtensionMainViewController& s, float v, int k) { s.customFrequencyChanged(v, k); },
-                 customFrequency);
-    editor->gainChangedHandler = bandEdit(
-        [](ExtensionMainViewController& s, float v, int k) { s.customGainChanged(v, k); }, customGain);
-    editor->enabledChangedHandler = bandEdit(
-        [](ExtensionMainViewController& s, bool on, int k) { s.customEnabledChanged(on, k); }, customEnabled);
-    std::weak_ptr<OVBasePackage::OVCustomEffectView> weakEditor =
-        std::static_pointer_cast<OVBasePackage::OVCustomEffectView>(editor->shared_from_this());
-    editor->requestFrequencyInputHandler = [weakSelf, weakEditor](float f, float lo, float hi, int k) {
-        auto self = weakSelf.lock();
-        auto shown = weakEditor.lock();
-        if (self && shown)
-            self->showFrequencyInput(f, lo, hi, k, shown);
-    };
-    editor->resetHandler = [weakSelf, weakEditor] {
-        auto self = weakSelf.lock();
-        auto shown = weakEditor.lock();
-        if (self && shown)
-            self->resetCustomEditor(*shown);
-    };
+    // Every edit the screen took, and the reset, go to the host too.
+    OVBasePackage::connectCustomEditor(
+        std::static_pointer_cast<OVBasePackage::OVCustomEffectView>(editor->shared_from_this()), weakSelf,
+        {.afterEdit =
+             [weakSelf](BandField field, float value, int k) {
+                 auto self = weakSelf.lock();
+                 if (self && k >= 0 && k < int(VelmoraPro::kCustomBands.size()))
+                     self->setParameterValue(value, bandParameter(field, k));
+             },
+         .beforeReset =
+             [weakSelf] {
+                 if (auto self = weakSelf.lock())
+                     self->writeFreshBands();
+             }});
 }
 
-// The editor's reset: its strips, the 24 band parameters and the active preset.
-void ExtensionMainViewController::resetCustomEditor(OVBasePackage::OVCustomEffectView& editor) {
-    for (size_t k = 0; k < VelmoraPro::kCustomBands.size(); ++k) {
-        const auto& band = VelmoraPro::kCustomBands[k];
-        editor.set(float(band.frequency), float(VelmoraPro::lowestFrequencyAfterReset(k)),
-                   float(band.highestFrequency), 0.8f, 0, true, int(k));
+// The reset's 24 band parameters, band by band.
+void ExtensionMainViewController::writeFreshBands() {
+    for (int k = 0; k < int(VelmoraPro::kCustomBands.size()); ++k) {
+        const auto& band = VelmoraPro::kCustomBands[size_t(k)];
+        setParameterValue(float(band.q), customQ(k));
+        setParameterValue(float(band.frequency), customFrequency(k));
+        setParameterValue(float(band.gain), customGain(k));
+        setParameterValue(band.enabled ? 1 : 0, customEnabled(k));
     }
-    for (int k = 0; k < 6; ++k) {
-        setParameterValue(0.8f, customQ(k));
-        setParameterValue(float(VelmoraPro::kCustomBands[size_t(k)].frequency), customFrequency(k));
-        setParameterValue(0, customGain(k));
-        setParameterValue(1, customEnabled(k));
-    }
-    customEQReset();
 }
-
-namespace {
-// Band `k` of the preset, when it has one.
-std::optional<VelmoraPro::MicProperties>* editableBand(VelmoraPro::Filter& preset, int k) {
-    if (k < 0 || k >= int(VelmoraPro::kEditableBandSlots.size()))
-        return nullptr;
-    auto& band = preset.band(VelmoraPro::kEditableBandSlots[size_t(k)]);
-    return band ? &band : nullptr;
-}
-} // namespace
 
 void ExtensionMainViewController::customFrequencyChanged(float frequency, int eqIndex) {
     NSLog("Restarting filter due to f changed");
-    if (activeFilterIndex_ != none && activeFilterIndex_ < long(filterSets_.size()))
-        if (auto* band = editableBand(*filterSets_[size_t(activeFilterIndex_)], eqIndex))
-            (*band)->frequency = frequency;
-    activateFrontFilter(true);
+    editActiveBand(BandField::frequency, frequency, eqIndex);
 }
 
 void ExtensionMainViewController::customQChanged(float q, int eqIndex) {
-    if (activeFilterIndex_ != none && activeFilterIndex_ < long(filterSets_.size()))
-        if (auto* band = editableBand(*filterSets_[size_t(activeFilterIndex_)], eqIndex))
-            (*band)->q = q;
-    activateFrontFilter(true);
+    editActiveBand(BandField::q, q, eqIndex);
 }
 
 void ExtensionMainViewController::customGainChanged(float gain, int eqIndex) {
-    if (activeFilterIndex_ != none && activeFilterIndex_ < long(filterSets_.size()))
-        if (auto* band = editableBand(*filterSets_[size_t(activeFilterIndex_)], eqIndex))
-            (*band)->gain = gain;
-    activateFrontFilter(true);
+    editActiveBand(BandField::gain, gain, eqIndex);
 }
 
 void ExtensionMainViewController::customEnabledChanged(bool enabled, int eqIndex) {
+    editActiveBand(BandField::enabled, float(enabled), eqIndex);
+}
+
+void ExtensionMainViewController::editActiveBand(BandField field, float value, int eqIndex) {
     if (activeFilterIndex_ != none && activeFilterIndex_ < long(filterSets_.size()))
-        if (auto* band = editableBand(*filterSets_[size_t(activeFilterIndex_)], eqIndex))
-            (*band)->enabled = enabled;
+        OVBasePackage::editBand(*filterSets_[size_t(activeFilterIndex_)], eqIndex, field, value);
     activateFrontFilter(true);
 }
 
 void ExtensionMainViewController::customEQReset() {
     if (activeFilterIndex_ == none || activeFilterIndex_ >= long(filterSets_.size()))
         return;
-    auto& preset = *filterSets_[size_t(activeFilterIndex_)];
-    for (int k = 0; k < 6; ++k) {
-        if (auto* band = editableBand(preset, k)) {
-            (*band)->gain = 0;
-            (*band)->q = 0.8;
-            (*band)->frequency = VelmoraPro::kCustomBands[size_t(k)].frequency;
-            (*band)->enabled = true;
-        }
-    }
+    OVBasePackage::resetBands(*filterSets_[size_t(activeFilterIndex_)]);
     activateFrontFilter(true);
+}
+
+void ExtensionMainViewController::showFrequencyInput(
+    float frequency, float min, float max, int sliderIndex,
+    const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) {
+    ExtensionParallaxViewController::showFrequencyInput(frequency, min, max, sliderIndex, v);
 }
 
 void ExtensionMainViewController::gainSliderChanged() {
@@ -443,10 +408,7 @@ void ExtensionMainViewController::activateFrontFilter(bool forced) {
 }
 
 long ExtensionMainViewController::frontPage() const {
-    const CGFloat width = mainScrollView->bounds().size.width;
-    if (!(width > 0))
-        return 0;
-    return static_cast<long>(std::floor(mainScrollView->contentOffset().x / width));
+    return OVBasePackage::PagingParallax::frontPage(*mainScrollView).value_or(0);
 }
 
 long ExtensionMainViewController::pageForSelectedFilter(float value) const {

@@ -4,6 +4,7 @@
 #include "Velmora_Pro_Extension/UI/ExtensionParallaxViewController.h"
 
 #include "MasteringModel/Presets/Filter.h"
+#include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
 
 #include <climits>
 #include <memory>
@@ -25,7 +26,8 @@ class ThumbTextSlider;
 // the parameters by itself, so the screen's work is to keep them as the user sets them: the page
 // (`selectedFilter`), the card's intensity (`selectedPreset`), the gain and the custom bands; the
 // bypass button holds the host's on/off switch off while it is pressed.
-class ExtensionMainViewController : public ExtensionParallaxViewController {
+class ExtensionMainViewController : public ExtensionParallaxViewController,
+                                    public OVBasePackage::CustomEditorOwner {
 public:
     // No preset is active.
     static constexpr long none = LONG_MAX;
@@ -60,12 +62,15 @@ public:
     virtual void validateUISize();
     // An edit of band `eqIndex` (0 to 5) in the editor: changes the active preset's band and
     // activates the page in front again.
-    virtual void customFrequencyChanged(float frequency, int eqIndex);
-    virtual void customQChanged(float q, int eqIndex);
-    virtual void customGainChanged(float gain, int eqIndex);
-    virtual void customEnabledChanged(bool enabled, int eqIndex);
+    void customFrequencyChanged(float frequency, int eqIndex) override;
+    void customQChanged(float q, int eqIndex) override;
+    void customGainChanged(float gain, int eqIndex) override;
+    void customEnabledChanged(bool enabled, int eqIndex) override;
     // Puts the active preset's six bands back to their defaults and activates the page again.
-    virtual void customEQReset();
+    void customEQReset() override;
+    // The paging base's frequency prompt.
+    void showFrequencyInput(float frequency, float min, float max, int sliderIndex,
+                            const std::shared_ptr<OVBasePackage::OVCustomEffectView>& v) override;
     // Replaces the pages with `views`, side by side, each as large as the paging view.
     virtual void setContentViews(const std::vector<std::shared_ptr<UIKit::UIView>>& views);
     // Builds the presets and one page for each.
@@ -97,7 +102,8 @@ protected:
 private:
     void buildInterface();
     void connectHandlers(UIKit::UIView& page);
-    void resetCustomEditor(OVBasePackage::OVCustomEffectView& editor);
+    void editActiveBand(OVBasePackage::BandField field, float value, int eqIndex);
+    void writeFreshBands();
     void showBypassLook(bool pressed);
 
     std::vector<std::shared_ptr<VelmoraPro::Filter>> filterSets_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioToolbox/AudioUnit/AUViewController.h"
+#include "OVBasePackage/UI/PresetPages/PagingParallax.h"
 #include "UIKit/UIScrollView.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
     // The screen turns over `duration` seconds: the pages fade out and come back on the same page.
     // A window that goes from landscape to portrait or back turns in `rotationDuration`.
     virtual void willRotate(double duration);
-    static constexpr double rotationDuration = 0.3;
+    static constexpr double rotationDuration = OVBasePackage::PagingParallax::rotationDuration;
 
     // Asks for a typed frequency of band `sliderIndex` of the editor `v`, accepted within [min,
     // max] Hz; one out of range is refused with the range, and the prompt comes back showing
@@ -50,8 +51,11 @@ public:
     long roundedPage() const;
 
 private:
-    void updateParallax();
-    UIKit::CGFloat laidOutWidth_ = -1; // the page width the last layout pass left
+    // The background stays where it was while there is nothing to page through, and the screen's
+    // first offset stands: only a host window that resizes laid-out pages brings back the page
+    // in view before it.
+    OVBasePackage::PagingParallax paging_{OVBasePackage::PagingParallax::BackgroundWithoutTravel::whereItWas,
+                                          OVBasePackage::PagingParallax::PageRestore::onResizeOfLaidOutPages};
 };
 
 } // namespace VelmoraExtension
