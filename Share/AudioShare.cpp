@@ -3,21 +3,12 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "Share/AudioFileFormat.h"
 #include "Share/PasteHandOffURL.h"
-#include "Share/PasteboardExchange.h"
-#include "Share/SiblingApp.h"
 #include "UIKit/UIPasteboard.h"
 
-#include <array>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 
 namespace Share {
-
-using namespace AudioToolbox;
 
 namespace {
 
@@ -25,44 +16,6 @@ constexpr const char* audioType = "public.audio";
 constexpr const char* installText = "\n\nInstall AudioShare for easy storage and management of all your "
                                     "soundfiles, and more copy/paste functionality. You can get it from its "
                                     "web page.";
-
-const PasteboardExchange& exchange() {
-    static const PasteboardExchange audio(ExchangeKind{
-        audioType,
-        {audioType},
-        "audiosharecmd://addFromPaste?%@",
-        "audioshare.import://%@",
-        "://PastedAudio",
-        ".audioshare",
-        "AudioShare",
-        std::string("Audio was copied to pasteboard and can now be pasted in other apps.") + installText,
-        "Something went wrong. Could not export audio!",
-        "Audio was pasted from pasteboard.",
-        "No audio in pasteboard.",
-        installText,
-        "Hello developer. This app does not expose the needed appname.audioshare:// callback URL!"});
-    return audio;
-}
-
-const std::map<AudioFileTypeID, std::string>& extensionsByFileType() {
-    static const std::map<AudioFileTypeID, std::string> table{{kAudioFileSoundDesigner2Type, "sd2"},
-                                                              {kAudioFileWAVEType, "wav"},
-                                                              {kAudioFileAC3Type, "ac3"},
-                                                              {kAudioFileAAC_ADTSType, "adts"},
-                                                              {kAudioFileAMRType, "amr"},
-                                                              {kAudioFileCAFType, "caf"},
-                                                              {kAudioFileM4AType, "m4a"},
-                                                              {kAudioFileMPEG4Type, "mp4"},
-                                                              {kAudioFileMPEGLayer1Type, "mp1"},
-                                                              {kAudioFileMPEGLayer2Type, "mp2"},
-                                                              {kAudioFileMP3Type, "mp3"},
-                                                              {kAudioFileNextType, "nxt"},
-                                                              {kAudioFile3GP2Type, "3gp2"},
-                                                              {kAudioFile3GPType, "3gp"},
-                                                              {kAudioFileAIFCType, "aifc"},
-                                                              {kAudioFileAIFFType, "aiff"}};
-    return table;
-}
 
 // The received-files folder, made when missing; nothing when it cannot be had.
 std::optional<std::string> madeReceivedFolder() {
@@ -80,6 +33,22 @@ AudioShare& AudioShare::sharedInstance() {
     static AudioShare instance;
     return instance;
 }
+
+AudioShare::AudioShare()
+    : PasteboardExchange(
+          {audioType,
+           {audioType},
+           "audiosharecmd://addFromPaste?%@",
+           "audioshare.import://%@",
+           "://PastedAudio",
+           ".audioshare",
+           "AudioShare",
+           std::string("Audio was copied to pasteboard and can now be pasted in other apps.") + installText,
+           "Something went wrong. Could not export audio!",
+           "Audio was pasted from pasteboard.",
+           "No audio in pasteboard.",
+           installText,
+           "Hello developer. This app does not expose the needed appname.audioshare:// callback URL!"}) {}
 
 bool AudioShare::checkPendingImport(const Foundation::URL& url,
                                     const std::function<void(const std::string&)>& block,
@@ -140,56 +109,6 @@ std::optional<std::string> AudioShare::writeSoundImport(const std::string& name)
 
 std::string AudioShare::receivedFilesFolder() {
     return Foundation::appFolder(Foundation::AppFolder::audioShareReceived).string() + "/";
-}
-
-std::optional<std::string> AudioShare::findCallbackScheme() const {
-    return exchange().findCallbackScheme();
-}
-
-bool AudioShare::fileIsMIDI(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 4> head{};
-    return file.read(head.data(), head.size()) && std::memcmp(head.data(), "MThd", 4) == 0;
-}
-
-std::optional<std::string> AudioShare::findFileType(const std::string& path) {
-    if (fileIsMIDI(path))
-        return "mid";
-    const auto format = audioFileFormat(path);
-    if (!format)
-        return std::nullopt;
-    const auto found = extensionsByFileType().find(*format);
-    if (found == extensionsByFileType().end())
-        return std::nullopt;
-    return found->second;
-}
-
-bool AudioShare::addSoundFromURL(const Foundation::URL& url, const std::string& name) {
-    return exchange().addSoundFromURL(url, name);
-}
-
-bool AudioShare::addSoundFromPath(const std::string& path, const std::string& name) {
-    return exchange().addSoundFromPath(path, name);
-}
-
-bool AudioShare::addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name) {
-    return exchange().addSoundFromData(bytes, name);
-}
-
-bool AudioShare::initiateSoundImport() {
-    return exchange().initiateSoundImport();
-}
-
-std::string AudioShare::escapeString(const std::string& text) const {
-    return SiblingHandOffWire::escapeString(text);
-}
-
-void AudioShare::showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert) {
-    PasteboardExchange::showAlertController(alert);
-}
-
-void AudioShare::openURL(const Foundation::URL& url) {
-    PasteboardExchange::openURL(url);
 }
 
 } // namespace Share

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "Foundation/Data.h"
-#include "Foundation/URL.h"
+#include "Share/PasteboardExchange.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-
-namespace UIKit {
-class UIAlertController;
-}
 
 namespace Share {
 
@@ -18,7 +12,7 @@ namespace Share {
 // pasteboard: they put the file's bytes on it as "public.audio" items and open a URL such as
 // "velmora://addFromPaste?Song.wav" in this application. It also sends audio to the AudioShare
 // app the same way and asks that app for audio. One shared instance, without state; main thread.
-class AudioShare {
+class AudioShare : public PasteboardExchange {
 public:
     static AudioShare& sharedInstance();
 
@@ -39,32 +33,8 @@ public:
     // received file never takes the place of the application's renders or staging files there.
     static std::string receivedFilesFolder();
 
-    // This application's own hand-off scheme: the first URL scheme of the information property
-    // list that ends in ".audioshare".
-    std::optional<std::string> findCallbackScheme() const;
-
-    static bool fileIsMIDI(const std::string& path);
-    // The extension that the file's content calls for ("wav", "mp3", "mid" …), or nothing.
-    static std::optional<std::string> findFileType(const std::string& path);
-
-    // Sends the file to the AudioShare app under `name`; true when the app was asked to open it.
-    // Without the app, the user learns that the audio can be pasted and may open its web page.
-    bool addSoundFromURL(const Foundation::URL& url, const std::string& name);
-    bool addSoundFromPath(const std::string& path, const std::string& name);
-    bool addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name);
-    // Asks the AudioShare app to send audio back through the callback scheme.
-    bool initiateSoundImport();
-    std::string escapeString(const std::string& text) const;
-
-    // Presents the alert on the top-most screen presented from the application window's root.
-    static void showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert);
-    static void openURL(const Foundation::URL& url);
-
-    AudioShare(const AudioShare&) = delete;
-    AudioShare& operator=(const AudioShare&) = delete;
-
 private:
-    AudioShare() = default;
+    AudioShare();
 };
 
 } // namespace Share

@@ -3,6 +3,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "Share/AudioFileFormat.h"
 #include "Share/SiblingApp.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
@@ -10,7 +11,11 @@
 #include "UIKit/UIWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +34,27 @@ std::optional<Foundation::URL> formatted(std::string format, const std::string& 
     if (const auto at = format.find("%@"); at != std::string::npos)
         format.replace(at, 2, value);
     return Foundation::URL::fromString(format);
+}
+
+const std::map<AudioToolbox::AudioFileTypeID, std::string>& extensionsByFileType() {
+    using namespace AudioToolbox;
+    static const std::map<AudioFileTypeID, std::string> table{{kAudioFileSoundDesigner2Type, "sd2"},
+                                                              {kAudioFileWAVEType, "wav"},
+                                                              {kAudioFileAC3Type, "ac3"},
+                                                              {kAudioFileAAC_ADTSType, "adts"},
+                                                              {kAudioFileAMRType, "amr"},
+                                                              {kAudioFileCAFType, "caf"},
+                                                              {kAudioFileM4AType, "m4a"},
+                                                              {kAudioFileMPEG4Type, "mp4"},
+                                                              {kAudioFileMPEGLayer1Type, "mp1"},
+                                                              {kAudioFileMPEGLayer2Type, "mp2"},
+                                                              {kAudioFileMP3Type, "mp3"},
+                                                              {kAudioFileNextType, "nxt"},
+                                                              {kAudioFile3GP2Type, "3gp2"},
+                                                              {kAudioFile3GPType, "3gp"},
+                                                              {kAudioFileAIFCType, "aifc"},
+                                                              {kAudioFileAIFFType, "aiff"}};
+    return table;
 }
 
 } // namespace
@@ -86,6 +112,10 @@ bool PasteboardExchange::initiateSoundImport() const {
     return true;
 }
 
+std::string PasteboardExchange::escapeString(const std::string& text) const {
+    return SiblingHandOffWire::escapeString(text);
+}
+
 std::optional<std::string> PasteboardExchange::findCallbackScheme() const {
     const auto types = Foundation::Bundle::main().objectForInfoDictionaryKey("CFBundleURLTypes");
     if (!types || !types->is_array())
@@ -105,6 +135,24 @@ std::optional<std::string> PasteboardExchange::findCallbackScheme() const {
         }
     }
     return std::nullopt;
+}
+
+bool PasteboardExchange::fileIsMIDI(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 4> head{};
+    return file.read(head.data(), head.size()) && std::memcmp(head.data(), "MThd", 4) == 0;
+}
+
+std::optional<std::string> PasteboardExchange::findFileType(const std::string& path) {
+    if (fileIsMIDI(path))
+        return "mid";
+    const auto format = audioFileFormat(path);
+    if (!format)
+        return std::nullopt;
+    const auto found = extensionsByFileType().find(*format);
+    if (found == extensionsByFileType().end())
+        return std::nullopt;
+    return found->second;
 }
 
 Foundation::URL PasteboardExchange::downloadPage() {

@@ -32,24 +32,31 @@ struct ExchangeKind {
     std::string missingSchemeMessage;
 };
 
-// The sending side of the exchange and the import request, on the main thread: bytes go onto the
-// general pasteboard in 5 MiB items (as every sibling hand-off), then the other app is opened; when
-// it is not installed, the user is told the file can be pasted and offered the app's web page.
-// Alerts go on the top-most presented screen of the application's window.
+// The exchange with the outside AudioShare or VideoShare app that AudioShare and VideoShare share,
+// on the main thread: bytes go onto the general pasteboard in 5 MiB items (as every sibling
+// hand-off), then the other app is opened; when it is not installed, the user is told the file
+// can be pasted and offered the app's web page. Alerts go on the top-most presented screen of the
+// application's window. What each receives, and where, is its own.
 class PasteboardExchange {
 public:
-    explicit PasteboardExchange(ExchangeKind kind) : kind_(std::move(kind)) {}
     const ExchangeKind& kind() const { return kind_; }
 
+    // Sends the file to the other app under `name`; true when the app was asked to open it.
+    // Without the app, the user learns that the file can be pasted and may open its web page.
     bool addSoundFromURL(const Foundation::URL& url, const std::string& name) const;
     bool addSoundFromPath(const std::string& path, const std::string& name) const;
     bool addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name) const;
     // Asks the other app to send audio back to this application's callback scheme.
     bool initiateSoundImport() const;
+    std::string escapeString(const std::string& text) const;
 
     // This application's own scheme for the exchange: the first URL scheme of the information
     // property list that ends in the kind's suffix.
     std::optional<std::string> findCallbackScheme() const;
+
+    static bool fileIsMIDI(const std::string& path);
+    // The extension that a received file's content calls for ("wav", "mp3", "mid" …), or nothing.
+    static std::optional<std::string> findFileType(const std::string& path);
 
     // The other app's web page: the setting "OVSiblingWebPages" → "AudioShare", else our own page.
     static Foundation::URL downloadPage();
@@ -57,6 +64,13 @@ public:
     // without a window the alert is dropped with a log line.
     static void showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert);
     static void openURL(const Foundation::URL& url);
+
+    PasteboardExchange(const PasteboardExchange&) = delete;
+    PasteboardExchange& operator=(const PasteboardExchange&) = delete;
+
+protected:
+    explicit PasteboardExchange(ExchangeKind kind) : kind_(std::move(kind)) {}
+    ~PasteboardExchange() = default;
 
 private:
     void showInstallAlert(const std::string& message) const;

@@ -3,10 +3,7 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "Share/AudioShare.h"
 #include "Share/PasteHandOffURL.h"
-#include "Share/PasteboardExchange.h"
-#include "Share/SiblingApp.h"
 #include "UIKit/UIPasteboard.h"
 
 #include <filesystem>
@@ -19,32 +16,30 @@ constexpr const char* installText = "\n\nInstall VideoShare for easy storage and
                                     "videofiles, and more copy/paste functionality. You can get it from its "
                                     "web page.";
 
-const PasteboardExchange& exchange() {
-    static const PasteboardExchange video(ExchangeKind{
-        movieType,
-        {"public.video", movieType},
-        "videosharecmd://addFromPaste?%@",
-        "videoshare.import://%@",
-        "://PastedVideo",
-        ".videoshare",
-        "VideoShare",
-        "Video was copied to pasteboard and can now be pasted in other apps.\n\nInstall VideoShare for easy "
-        "storage and management of all your soundfiles, and more copy/paste functionality. You can get it "
-        "from its web page.",
-        "Something went wrong. Could not export Video!",
-        "Video was pasted from pasteboard.",
-        "No Video in pasteboard.",
-        installText,
-        "Hello developer. This app does not expose the needed appname.videoshare:// callback URL!"});
-    return video;
-}
-
 } // namespace
 
 VideoShare& VideoShare::sharedInstance() {
     static VideoShare instance;
     return instance;
 }
+
+VideoShare::VideoShare()
+    : PasteboardExchange(
+          {movieType,
+           {"public.video", movieType},
+           "videosharecmd://addFromPaste?%@",
+           "videoshare.import://%@",
+           "://PastedVideo",
+           ".videoshare",
+           "VideoShare",
+           "Video was copied to pasteboard and can now be pasted in other apps.\n\nInstall VideoShare for "
+           "easy storage and management of all your soundfiles, and more copy/paste functionality. You can "
+           "get it from its web page.",
+           "Something went wrong. Could not export Video!",
+           "Video was pasted from pasteboard.",
+           "No Video in pasteboard.",
+           installText,
+           "Hello developer. This app does not expose the needed appname.videoshare:// callback URL!"}) {}
 
 bool VideoShare::checkPendingImport(const Foundation::URL& url,
                                     const std::function<void(const Foundation::URL&)>& block) {
@@ -100,46 +95,6 @@ std::optional<std::string> VideoShare::writeSoundImport(const std::string& name)
 
 std::string VideoShare::receivedFilesFolder() {
     return Foundation::appFolder(Foundation::AppFolder::videoShareReceived).string() + "/";
-}
-
-std::optional<std::string> VideoShare::findCallbackScheme() const {
-    return exchange().findCallbackScheme();
-}
-
-bool VideoShare::fileIsMIDI(const std::string& path) {
-    return AudioShare::fileIsMIDI(path);
-}
-
-std::optional<std::string> VideoShare::findFileType(const std::string& path) {
-    return AudioShare::findFileType(path);
-}
-
-bool VideoShare::addSoundFromURL(const Foundation::URL& url, const std::string& name) {
-    return exchange().addSoundFromURL(url, name);
-}
-
-bool VideoShare::addSoundFromPath(const std::string& path, const std::string& name) {
-    return exchange().addSoundFromPath(path, name);
-}
-
-bool VideoShare::addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name) {
-    return exchange().addSoundFromData(bytes, name);
-}
-
-bool VideoShare::initiateSoundImport() {
-    return exchange().initiateSoundImport();
-}
-
-std::string VideoShare::escapeString(const std::string& text) const {
-    return SiblingHandOffWire::escapeString(text);
-}
-
-void VideoShare::showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert) {
-    PasteboardExchange::showAlertController(alert);
-}
-
-void VideoShare::openURL(const Foundation::URL& url) {
-    PasteboardExchange::openURL(url);
 }
 
 } // namespace Share

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "Foundation/Data.h"
-#include "Foundation/URL.h"
+#include "Share/PasteboardExchange.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-
-namespace UIKit {
-class UIAlertController;
-}
 
 namespace Share {
 
@@ -18,7 +12,7 @@ namespace Share {
 // the same URLs as audio, received into a folder of their own ("Caches/VideoShareSDK" of the
 // Library, emptied for every import, so it only ever holds the latest file), and sent to and asked
 // of the VideoShare app. One shared instance, without state; main thread.
-class VideoShare {
+class VideoShare : public PasteboardExchange {
 public:
     static VideoShare& sharedInstance();
 
@@ -32,25 +26,8 @@ public:
     // The folder received movies go to.
     static std::string receivedFilesFolder();
 
-    // The first URL scheme of the information property list that ends in ".videoshare".
-    std::optional<std::string> findCallbackScheme() const;
-    static bool fileIsMIDI(const std::string& path);
-    static std::optional<std::string> findFileType(const std::string& path);
-
-    bool addSoundFromURL(const Foundation::URL& url, const std::string& name);
-    bool addSoundFromPath(const std::string& path, const std::string& name);
-    bool addSoundFromData(const std::optional<Foundation::Data>& bytes, const std::string& name);
-    bool initiateSoundImport();
-    std::string escapeString(const std::string& text) const;
-
-    static void showAlertController(const std::shared_ptr<UIKit::UIAlertController>& alert);
-    static void openURL(const Foundation::URL& url);
-
-    VideoShare(const VideoShare&) = delete;
-    VideoShare& operator=(const VideoShare&) = delete;
-
 private:
-    VideoShare() = default;
+    VideoShare();
 };
 
 } // namespace Share

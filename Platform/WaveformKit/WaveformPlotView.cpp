@@ -9,7 +9,8 @@ using namespace UIKit;
 
 namespace {
 constexpr double bufferLineWidth = 1.5;
-}
+constexpr double growDuration = 0.6;
+} // namespace
 
 WaveformPlotView::WaveformPlotView() : waveformLayer_(std::make_shared<CAShapeLayer>()) {
     paintWaveform();
@@ -33,6 +34,17 @@ void WaveformPlotView::setPlotType(WaveformPlotType type) {
 void WaveformPlotView::updateBuffer(const float* points, uint32_t length) {
     points_.assign(points, points + length);
     rebuildPath();
+}
+
+void WaveformPlotView::growIn(const float* points, uint32_t length) {
+    updateBuffer(points, length);
+    waveformLayer_->setOpacity(1);
+    CABasicAnimation grow("transform.scale");
+    grow.fromValue = 0.0;
+    grow.toValue = 1.0;
+    grow.duration = growDuration;
+    grow.isRemovedOnCompletion = false;
+    waveformLayer_->addAnimation(grow, "scale");
 }
 
 void WaveformPlotView::setColor(const UIColor& color) {

@@ -26,6 +26,8 @@ public:
     // The points to draw; values outside the plot type's range are clamped when drawn.
     void updateBuffer(const float* points, uint32_t length);
     const std::vector<float>& points() const { return points_; }
+    // Draws the points and reveals them: the outline shows at once and grows out of its axis.
+    void growIn(const float* points, uint32_t length);
 
     WaveformPlotType plotType() const { return plotType_; }
     void setPlotType(WaveformPlotType type);

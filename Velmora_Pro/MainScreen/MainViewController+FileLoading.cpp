@@ -5,7 +5,6 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/CAAnimation.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/AnalysisResolution.h"
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
@@ -372,15 +371,7 @@ void MainViewController::applyOptimalGains() {
 }
 
 void MainViewController::showWaveform() {
-    plot->updateBuffer(leftWaveFormData.data(), uint32_t(leftWaveFormData.size()));
-    auto& layer = plot->waveformLayer();
-    layer.setOpacity(1);
-    CABasicAnimation grow("transform.scale");
-    grow.fromValue = 0.0;
-    grow.toValue = 1.0;
-    grow.duration = 0.6;
-    grow.isRemovedOnCompletion = false;
-    layer.addAnimation(grow, "scale");
+    plot->growIn(leftWaveFormData.data(), uint32_t(leftWaveFormData.size()));
     updateProgress();
 }
 

@@ -8,7 +8,6 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/UIColorHex.h"
-#include "UIKit/CAAnimation.h"
 #include "UIKit/IconFont.h"
 #include "UIKit/NSItemProvider.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
@@ -153,16 +152,7 @@ void ReelExportViewController::stopPreview() {
 }
 
 void ReelExportViewController::plotWaveform() {
-    plot->updateBuffer(waveData.data(), uint32_t(waveData.size()));
-    auto& layer = plot->waveformLayer();
-    layer.setOpacity(1);
-    // The outline grows out of its middle line.
-    CABasicAnimation grow("transform.scale");
-    grow.fromValue = 0.0;
-    grow.toValue = 1.0;
-    grow.duration = 0.6;
-    grow.isRemovedOnCompletion = false;
-    layer.addAnimation(grow, "scale");
+    plot->growIn(waveData.data(), uint32_t(waveData.size()));
     updateProgress();
 }
 

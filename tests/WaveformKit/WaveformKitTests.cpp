@@ -200,3 +200,22 @@ TEST(WaveformPlotView, DrawsABuffersSamplesAsOneLineAboutTheAxis) {
     EXPECT_EQ(plot.waveformLayer().fillColor(), UIKit::UIColor::blueColor());
     EXPECT_EQ(plot.waveformLayer().strokeColor(), UIKit::UIColor::clearColor());
 }
+
+TEST(WaveformPlotView, GrowingInDrawsThePointsAndScalesTheOutlineUpFromNothing) {
+    TestSupport::TestRuntime runtime;
+    WaveformKit::WaveformPlotView plot;
+    plot.setFrame({{0, 0}, {100, 40}});
+    plot.waveformLayer().setOpacity(0);
+    const float points[] = {0, 1, 0.5f};
+    plot.growIn(points, 3);
+    EXPECT_EQ(plot.points(), std::vector<float>(std::begin(points), std::end(points)));
+    EXPECT_EQ(plot.waveformLayer().opacity(), 1) << "shown at once";
+    const auto scale = [&] {
+        return std::get<double>(plot.waveformLayer().presentationValue("transform.scale"));
+    };
+    EXPECT_NEAR(scale(), 0, 1e-9);
+    TestSupport::advance(0.3);
+    EXPECT_NEAR(scale(), 0.5, 0.01) << "halfway through";
+    TestSupport::advance(1);
+    EXPECT_NEAR(scale(), 1, 1e-9) << "stays at full size once grown";
+}

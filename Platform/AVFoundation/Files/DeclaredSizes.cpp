@@ -1,5 +1,6 @@
 #include "AVFoundation/Files/DeclaredSizes.h"
 
+#include <span>
 #include <string_view>
 
 namespace AVFoundation {
@@ -51,9 +52,8 @@ constexpr ChunkTable cafTables[] = {{"pakt", 0, 8, 24, 0},
                                     {"info", 0, 4, 4, 2},
                                     {"regn", 4, 4, 8, 12}};
 
-template <size_t N>
 Problem tableProblem(const FileBytes& file, const Chunk& chunk, uint64_t payload, uint64_t length,
-                     const ChunkTable (&tables)[N], bool bigEndian) {
+                     std::span<const ChunkTable> tables, bool bigEndian) {
     for (const ChunkTable& table : tables) {
         if (std::string_view(chunk.code, 4) != table.code)
             continue;
@@ -70,6 +70,37 @@ Problem tableProblem(const FileBytes& file, const Chunk& chunk, uint64_t payload
     return std::nullopt;
 }
 
+// What one chunk tells the walk: where the next chunk begins, or that the walk ends there, with
+// the problem it found or without one (what follows is the audio, or data after the form).
+struct Step {
+    std::optional<uint64_t> next;
+    Problem problem;
+
+    static Step to(uint64_t offset) { return {offset, std::nullopt}; }
+    static Step stop() { return {}; }
+    static Step fail(std::string why) { return {std::nullopt, std::move(why)}; }
+};
+
+// The walk every chunk container shares: chunk after chunk from `offset` while a chunk header of
+// `headerBytes` fits in the file, up to zero bytes where a chunk's code belongs (padding after the
+// last chunk), and at most maximumStructureEntries chunks. `visit(chunk, offset)` checks the sizes
+// one chunk declares and answers its Step.
+template <typename Visit>
+Problem walkChunks(const FileBytes& file, uint64_t offset, uint64_t headerBytes, Visit visit) {
+    for (uint64_t count = 0; offset + headerBytes <= file.size(); ++count) {
+        if (count == maximumStructureEntries)
+            return tooManyChunks;
+        const Chunk chunk = chunkAt(file, offset);
+        if (isPadding(chunk))
+            break;
+        Step step = visit(chunk, offset);
+        if (!step.next)
+            return std::move(step.problem);
+        offset = *step.next;
+    }
+    return std::nullopt;
+}
+
 // Where a form that begins at `start` ends when `declared` bytes follow its `header` bytes.
 // Chunks are walked to the end of the file; one that runs past it is damage inside the form and
 // trailing data (an appended tag, padding) after it. A form whose length is unset (too small to
@@ -82,117 +113,96 @@ uint64_t formEnd(const FileBytes& file, uint64_t start, uint64_t header, uint64_
     return start + header + declared;
 }
 
-// RIFF family: four-character code, 32-bit size, a pad byte after odd sizes. A data chunk of
-// 0xFFFFFFFF bytes is one still being written (to the end of the file), or in RF64 and BW64 one
-// whose real size the 'ds64' chunk gives.
+// A RIFF or AIFF form: chunks with a four-character code and a 32-bit size, a pad byte after odd
+// sizes.
+struct Form {
+    uint64_t end;               // see formEnd
+    std::string_view audioCode; // the chunk that holds the samples
+    std::span<const ChunkTable> tables;
+    bool bigEndian;
+};
+
+// The checks of a form's chunk of `size` bytes at `offset`, and where the next one begins. A chunk
+// that runs past the end of the file is damage, unless it is the audio of a recording cut short
+// (a copy or a download that stopped), whose samples run to the end of the file and are read as
+// far as they are there, or it lies past the form's end.
+Step formChunk(const FileBytes& file, const Form& form, const Chunk& chunk, uint64_t offset, uint64_t size) {
+    if (size > file.size() - offset - 8) {
+        if (offset >= form.end || std::string_view(chunk.code, 4) == form.audioCode)
+            return Step::stop();
+        return Step::fail(doesNotFit("chunk runs past the end of the file", chunk.code));
+    }
+    if (auto problem = tableProblem(file, chunk, offset + 8, size, form.tables, form.bigEndian))
+        return Step::fail(std::move(*problem));
+    return Step::to(offset + 8 + size + (size & 1));
+}
+
+// RIFF family, little-endian sizes (big-endian in RIFX). A data chunk of 0xFFFFFFFF bytes is one
+// still being written (to the end of the file), or in RF64 and BW64 one whose real size the 'ds64'
+// chunk gives.
 Problem waveProblem(const FileBytes& file, uint64_t start) {
     const bool bigEndian = file.hasTag(start, "RIFX");
     const bool sizesInTable = file.hasTag(start, "RF64") || file.hasTag(start, "BW64");
     const auto number = [&](uint64_t at) {
         return (bigEndian ? file.bigEndian(at, 4) : file.littleEndian(at, 4)).value_or(0);
     };
-    uint64_t end = formEnd(file, start, 8, number(start + 4));
+    Form form{formEnd(file, start, 8, number(start + 4)), "data", waveTables, bigEndian};
     std::optional<uint64_t> tableDataSize;
-    uint64_t offset = start + 12;
-    for (uint64_t count = 0; offset + 8 <= file.size(); ++count) {
-        if (count == maximumStructureEntries)
-            return tooManyChunks;
-        const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk))
-            break;
+    return walkChunks(file, start + 12, 8, [&](const Chunk& chunk, uint64_t offset) {
         uint64_t size = number(offset + 4);
         const std::string_view code(chunk.code, 4);
         if (sizesInTable && code == "ds64") {
             // riff size, data size, sample count (8 bytes each), then a table of 12-byte entries
             const uint64_t entries = file.littleEndian(offset + 32, 4).value_or(0);
             if (size < 28 || entries > (size - 28) / 12)
-                return doesNotFit("table is larger than its chunk", chunk.code);
+                return Step::fail(doesNotFit("table is larger than its chunk", chunk.code));
             tableDataSize = file.littleEndian(offset + 16, 8);
-            end = formEnd(file, start, 8, file.littleEndian(offset + 8, 8).value_or(0));
+            form.end = formEnd(file, start, 8, file.littleEndian(offset + 8, 8).value_or(0));
         }
         if (code == "data" && size == 0xFFFFFFFF)
             size = tableDataSize.value_or(file.size() - offset - 8);
-        if (size > file.size() - offset - 8) {
-            // A recording cut short (a copy or a download that stopped): its audio runs to the
-            // end of the file, and as much of it as is there is read.
-            if (offset >= end || code == "data")
-                break;
-            return doesNotFit("chunk runs past the end of the file", chunk.code);
-        }
-        if (auto problem = tableProblem(file, chunk, offset + 8, size, waveTables, bigEndian))
-            return problem;
-        offset += 8 + size + (size & 1);
-    }
-    return std::nullopt;
+        return formChunk(file, form, chunk, offset, size);
+    });
 }
 
-// AIFF: 32-bit big-endian sizes, padded to even lengths, inside the FORM.
+// AIFF: big-endian sizes inside the FORM.
 Problem aiffProblem(const FileBytes& file, uint64_t start) {
-    const uint64_t end = formEnd(file, start, 8, file.bigEndian(start + 4, 4).value_or(0));
-    uint64_t offset = start + 12;
-    for (uint64_t count = 0; offset + 8 <= file.size(); ++count) {
-        if (count == maximumStructureEntries)
-            return tooManyChunks;
-        const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk))
-            break;
-        const uint64_t size = file.bigEndian(offset + 4, 4).value_or(0);
-        if (size > file.size() - offset - 8) {
-            // Audio cut short, as in a WAV: what is there is read.
-            if (offset >= end || std::string_view(chunk.code, 4) == "SSND")
-                break;
-            return doesNotFit("chunk runs past the end of the file", chunk.code);
-        }
-        if (auto problem = tableProblem(file, chunk, offset + 8, size, aiffTables, true))
-            return problem;
-        offset += 8 + size + (size & 1);
-    }
-    return std::nullopt;
+    const Form form{formEnd(file, start, 8, file.bigEndian(start + 4, 4).value_or(0)), "SSND", aiffTables,
+                    true};
+    return walkChunks(file, start + 12, 8, [&](const Chunk& chunk, uint64_t offset) {
+        return formChunk(file, form, chunk, offset, file.bigEndian(offset + 4, 4).value_or(0));
+    });
 }
 
 // CAF: 64-bit signed sizes after an 8-byte file header; only the audio data chunk may say -1
 // (to the end of the file), and then it is the last.
 Problem cafProblem(const FileBytes& file, uint64_t start) {
-    uint64_t offset = start + 8;
-    for (uint64_t count = 0; offset + 12 <= file.size(); ++count) {
-        if (count == maximumStructureEntries)
-            return tooManyChunks;
-        const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk))
-            break;
+    return walkChunks(file, start + 8, 12, [&](const Chunk& chunk, uint64_t offset) {
         const uint64_t size = file.bigEndian(offset + 4, 8).value_or(0);
         if (size == UINT64_MAX && std::string_view(chunk.code, 4) == "data")
-            break;
+            return Step::stop();
         if (size > file.size() - offset - 12)
-            return doesNotFit("chunk runs past the end of the file", chunk.code);
+            return Step::fail(doesNotFit("chunk runs past the end of the file", chunk.code));
         if (auto problem = tableProblem(file, chunk, offset + 12, size, cafTables, true))
-            return problem;
-        offset += 12 + size;
-    }
-    return std::nullopt;
+            return Step::fail(std::move(*problem));
+        return Step::to(offset + 12 + size);
+    });
 }
 
 // Wave64: 16-byte GUIDs, 64-bit sizes that count the 24-byte header, chunks aligned to 8 bytes.
 Problem wave64Problem(const FileBytes& file, uint64_t start) {
     const uint64_t end = formEnd(file, start, 0, file.littleEndian(start + 16, 8).value_or(0));
-    uint64_t offset = start + 40;
-    for (uint64_t count = 0; offset + 24 <= file.size(); ++count) {
-        if (count == maximumStructureEntries)
-            return tooManyChunks;
-        const Chunk chunk = chunkAt(file, offset);
-        if (isPadding(chunk))
-            break;
+    return walkChunks(file, start + 40, 24, [&](const Chunk& chunk, uint64_t offset) {
         const uint64_t size = file.littleEndian(offset + 16, 8).value_or(0);
         if (size < 24 || size > file.size() - offset) {
             if (offset >= end)
-                break;
-            return doesNotFit(size < 24 ? "chunk is smaller than its header"
-                                        : "chunk runs past the end of the file",
-                              chunk.code);
+                return Step::stop();
+            return Step::fail(doesNotFit(size < 24 ? "chunk is smaller than its header"
+                                                   : "chunk runs past the end of the file",
+                                         chunk.code));
         }
-        offset += (size + 7) / 8 * 8;
-    }
-    return std::nullopt;
+        return Step::to(offset + (size + 7) / 8 * 8);
+    });
 }
 
 // FLAC: its marker, then metadata blocks with 24-bit lengths up to the one marked last; the frames

@@ -10,13 +10,16 @@ using namespace UIKit;
 
 namespace OVBasePackage {
 
-OVVerticalSlider::OVVerticalSlider() : slider_(std::make_shared<UISlider>()) {
-    updateSlider();
-    addSubview(slider_);
-}
+OVVerticalSlider::OVVerticalSlider() : OVVerticalSlider(sliderButtonHorizontalImage()) {}
 
 OVVerticalSlider::OVVerticalSlider(const CGRect& frame) : OVVerticalSlider() {
     setFrame(frame);
+}
+
+OVVerticalSlider::OVVerticalSlider(UIImage thumb)
+    : slider_(std::make_shared<UISlider>()), thumb_(std::move(thumb)) {
+    updateSlider();
+    addSubview(slider_);
 }
 
 void OVVerticalSlider::setAscending(bool ascending) {
@@ -26,9 +29,8 @@ void OVVerticalSlider::setAscending(bool ascending) {
 }
 
 void OVVerticalSlider::updateSlider() {
-    const UIImage thumb = sliderButtonHorizontalImage();
     for (auto state : {UIControlStateNormal, UIControlStateSelected, UIControlStateHighlighted})
-        slider_->setThumbImage(thumb, state);
+        slider_->setThumbImage(thumb_, state);
     constexpr double quarterTurn = std::numbers::pi / 2;
     slider_->setTransform(
         ascending_ ? CGAffineTransform::scale(1, -1).concatenating(CGAffineTransform::rotation(quarterTurn))
