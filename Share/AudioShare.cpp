@@ -4,7 +4,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "Share/PasteHandOffURL.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 
 #include <filesystem>
 

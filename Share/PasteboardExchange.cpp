@@ -5,10 +5,10 @@
 #include "Foundation/Log.h"
 #include "Share/AudioFileFormat.h"
 #include "Share/SiblingApp.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIPasteboard.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Sharing/UIPasteboard.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "Foundation/Data.h"
 #include "Foundation/URL.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 
 #include <cstddef>
 #include <string>

@@ -3,9 +3,9 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "UIKit/DesktopClipboard.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Sharing/DesktopClipboard.h"
 
 namespace Share {
 

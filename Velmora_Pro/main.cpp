@@ -2,7 +2,7 @@
 // Files and URLs given on the command line (or forwarded by a later start) are opened in it.
 
 #include "Foundation/FreedMemory.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/ApplicationScenes.h"
 #include "Velmora_Pro/App/InformationOptions.h"

@@ -3,7 +3,7 @@
 // The drawing of each card picture, grouped by family (rack units, consoles, speakers and
 // microphones, tape machines, instruments). Each draws a whole card canvas.
 
-#include "UIKit/CGContext.h"
+#include "UIKit/Drawing/CGContext.h"
 
 namespace Artwork {
 

@@ -2,7 +2,7 @@
 
 #include "Artwork/NowPlayingIcon.h"
 #include "Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGPath.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "Artwork/MicPictures.h"
 
 #include "Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGPath.h"
 
 #include <cmath>
 #include <numbers>

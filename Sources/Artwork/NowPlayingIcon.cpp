@@ -1,6 +1,6 @@
 #include "Artwork/NowPlayingIcon.h"
 
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGPath.h"
 
 #include <cmath>
 

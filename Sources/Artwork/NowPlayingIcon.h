@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Artwork/Picture.h"
-#include "UIKit/CGContext.h"
+#include "UIKit/Drawing/CGContext.h"
 
 namespace Artwork {
 

@@ -4,8 +4,8 @@
 #include "Artwork/CardPictures.h"
 #include "Artwork/NowPlayingIcon.h"
 #include "Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
-#include "UIKit/IconFont.h"
+#include "UIKit/Drawing/CGPath.h"
+#include "UIKit/Text/IconFont.h"
 
 #include <cmath>
 

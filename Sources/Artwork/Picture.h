@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/CGContext.h"
+#include "UIKit/Drawing/CGContext.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "Artwork/CardPictures.h"
 #include "Artwork/StudioKit.h"
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGPath.h"
 
 namespace Artwork {
 

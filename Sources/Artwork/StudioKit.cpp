@@ -1,6 +1,6 @@
 #include "Artwork/StudioKit.h"
 
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGPath.h"
 
 #include <algorithm>
 #include <cmath>

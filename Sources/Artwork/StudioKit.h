@@ -4,8 +4,8 @@
 // studio hardware (panels, knobs, meters, lamps, switches, valves, speakers, reels, faders, keys).
 // Everything is drawn in points with light falling from above, so the pictures share one style.
 
-#include "UIKit/CGContext.h"
-#include "UIKit/CGPath.h"
+#include "UIKit/Drawing/CGContext.h"
+#include "UIKit/Drawing/CGPath.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "OVMicPackage/Mic.h"
 
 #include "OVMicPackage/MicProfiles.h"
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Foundation/URL.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIResponder.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Views/UIResponder.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Velmora_Pro/App/ApplicationScenes.h"
 
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"

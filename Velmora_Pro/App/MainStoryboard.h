@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Controls/VerticalSlider.h"
 
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 namespace VelmoraPro {
 

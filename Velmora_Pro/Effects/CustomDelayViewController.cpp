@@ -2,7 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 

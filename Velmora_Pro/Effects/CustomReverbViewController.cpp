@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 

@@ -4,9 +4,9 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <tuple>

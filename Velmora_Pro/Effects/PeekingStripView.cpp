@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Effects/PeekingStripView.h"
 
-#include "UIKit/UIKeyCommand.h"
+#include "UIKit/Events/UIKeyCommand.h"
 
 #include <cmath>
 

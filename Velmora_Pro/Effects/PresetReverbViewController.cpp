@@ -2,8 +2,8 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbCell.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 

@@ -1,8 +1,8 @@
 #include "Velmora_Pro/Effects/ReverbCell.h"
 
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 using namespace OVBasePackage;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UICollectionView.h"
+#include "UIKit/Lists/UICollectionView.h"
 
 #include <memory>
 

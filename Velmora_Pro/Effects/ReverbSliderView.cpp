@@ -2,7 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/OVVerticalSlider.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/EffectEditorPanel.h"
 #include "Velmora_Pro/Effects/ReverbSliderViewNib.h"
 

@@ -5,10 +5,10 @@
 #include "Foundation/Bundle.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 #include "OVBasePackage/UI/OVVerticalSlider.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Export/ExportMenu.h"
 
 #include "Foundation/Bundle.h"
-#include "UIKit/UIAlertController.h"
+#include "UIKit/Controllers/UIAlertController.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UIKit/UICollectionView.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Drawing/UIImage.h"
+#include "UIKit/Lists/UICollectionView.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <memory>
 #include <string>

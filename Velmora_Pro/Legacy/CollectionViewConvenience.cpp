@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Legacy/CollectionViewConvenience.h"
 
-#include "UIKit/UICollectionView.h"
+#include "UIKit/Lists/UICollectionView.h"
 
 using namespace UIKit;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UIKit/Geometry.h"
-#include "UIKit/NSIndexPath.h"
+#include "UIKit/Lists/NSIndexPath.h"
+#include "UIKit/Views/Geometry.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UIKit/CALayer.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINavigationController.h"
+#include "UIKit/Controllers/UINavigationController.h"
+#include "UIKit/Drawing/UIImage.h"
+#include "UIKit/Views/CALayer.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <memory>
 #include <optional>

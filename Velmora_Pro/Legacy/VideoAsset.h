@@ -2,8 +2,8 @@
 
 #include "Foundation/Date.h"
 #include "Foundation/URL.h"
-#include "UIKit/Geometry.h"
-#include "UIKit/UIImageView.h"
+#include "UIKit/Views/Geometry.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <memory>
 #include <optional>

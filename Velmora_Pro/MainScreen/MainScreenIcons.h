@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/IconFont.h"
+#include "UIKit/Text/IconFont.h"
 
 // The main screen's icons: white glyphs of the icon font, by code point.
 namespace VelmoraPro::MainScreenIcons {

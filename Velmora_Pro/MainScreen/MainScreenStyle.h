@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UIKit/Geometry.h"
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Views/Geometry.h"
 
 // The main screen's colours, and the smallest window it stays usable in.
 namespace VelmoraPro::MainScreenStyle {

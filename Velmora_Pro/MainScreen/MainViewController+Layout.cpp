@@ -1,7 +1,7 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"

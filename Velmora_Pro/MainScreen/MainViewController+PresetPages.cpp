@@ -9,9 +9,9 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
 #include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 

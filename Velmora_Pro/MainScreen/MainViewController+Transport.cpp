@@ -3,7 +3,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"

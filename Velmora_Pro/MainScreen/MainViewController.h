@@ -4,11 +4,11 @@
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIDropInteraction.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Sharing/UIDropInteraction.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 #include <array>
 #include <memory>

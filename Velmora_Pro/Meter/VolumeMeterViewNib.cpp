@@ -3,7 +3,7 @@
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 
 #include "Foundation/Bundle.h"
-#include "UIKit/UINib.h"
+#include "UIKit/Controllers/UINib.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "Velmora_Pro/Palette/UIColorPL.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIFont.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Text/UIFont.h"
 
 #include <algorithm>
 

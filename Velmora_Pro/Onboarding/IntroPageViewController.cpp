@@ -6,7 +6,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVConfig.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <algorithm>
 

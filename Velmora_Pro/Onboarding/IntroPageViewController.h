@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIPageViewController.h"
+#include "UIKit/Controllers/UIPageViewController.h"
 #include "Velmora_Pro/Onboarding/OnboardingStoryboard.h"
 
 #include <functional>

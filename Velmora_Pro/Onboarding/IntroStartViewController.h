@@ -2,7 +2,7 @@
 
 #include "Velmora_Pro/Onboarding/IntroBaseViewController.h"
 
-#include "UIKit/UIButton.h"
+#include "UIKit/Controls/UIButton.h"
 
 #include <functional>
 #include <memory>

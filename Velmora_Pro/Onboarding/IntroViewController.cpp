@@ -3,8 +3,8 @@
 #include "Velmora_Pro/Onboarding/OnboardingStoryboard.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIImage.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Drawing/UIImage.h"
 
 using namespace UIKit;
 

@@ -2,9 +2,9 @@
 
 #include "Velmora_Pro/Onboarding/IntroPageViewController.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <any>
 #include <memory>

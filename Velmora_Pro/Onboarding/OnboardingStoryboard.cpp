@@ -5,8 +5,8 @@
 #include "Velmora_Pro/Onboarding/IntroStartViewController.h"
 #include "Velmora_Pro/Onboarding/IntroViewController.h"
 
-#include "UIKit/UINib.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "Services/StoreReview.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <cmath>
 #include <memory>

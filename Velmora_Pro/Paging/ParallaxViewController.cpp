@@ -4,7 +4,7 @@
 
 #include "Foundation/ClassName.h"
 #include "Foundation/Log.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
 #include "OVBasePackage/UI/PresetPages/PagingParallax.h"
-#include "UIKit/UIGestureRecognizer.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Events/UIGestureRecognizer.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 #include <memory>
 

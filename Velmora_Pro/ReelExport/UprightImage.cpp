@@ -1,6 +1,6 @@
 #include "Velmora_Pro/ReelExport/UprightImage.h"
 
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Published/OVPublishedPresentation.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
-#include "UIKit/UIAlertController.h"
+#include "UIKit/Controllers/UIAlertController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"

@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Sharing/TellAFriendProviders.h"
 
 #include "Foundation/Bundle.h"
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 #include "Velmora_Pro/Sharing/StoreLink.h"
 
 using Foundation::NSLocalizedString;

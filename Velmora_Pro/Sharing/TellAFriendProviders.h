@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIActivityItemProvider.h"
+#include "UIKit/Sharing/UIActivityItemProvider.h"
 
 namespace VelmoraPro {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UIKit/CAAnimation.h"
-#include "UIKit/CALayer.h"
-#include "UIKit/CAMediaTimingFunction.h"
-#include "UIKit/UIColor.h"
+#include "UIKit/Animation/CAAnimation.h"
+#include "UIKit/Animation/CAMediaTimingFunction.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Views/CALayer.h"
 
 #include <memory>
 #include <string>

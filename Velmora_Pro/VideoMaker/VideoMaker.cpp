@@ -6,9 +6,9 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/TemporarySibling.h"
-#include "UIKit/CALayerAnimationTool.h"
-#include "UIKit/CVPixelBufferImage.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Animation/CALayerAnimationTool.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Drawing/CVPixelBufferImage.h"
 #include "Velmora_Pro/VideoMaker/VideoPicture.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
-#include "UIKit/UIImage.h"
+#include "UIKit/Drawing/UIImage.h"
 #include "Velmora_Pro/VideoMaker/Animation.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "Velmora_Pro/VideoMaker/VideoPicture.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIImage.h"
+#include "UIKit/Drawing/UIImage.h"
 
 namespace VelmoraPro {
 

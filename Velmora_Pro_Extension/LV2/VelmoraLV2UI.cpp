@@ -11,8 +11,8 @@
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/EventLoop.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/EventLoop.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <lv2/ui/ui.h>
 

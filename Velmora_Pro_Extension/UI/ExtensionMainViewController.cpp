@@ -12,12 +12,12 @@
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/CGContext.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Drawing/CGContext.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <cmath>

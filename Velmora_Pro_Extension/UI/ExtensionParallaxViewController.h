@@ -2,7 +2,7 @@
 
 #include "AudioToolbox/AudioUnit/AUViewController.h"
 #include "OVBasePackage/UI/PresetPages/PagingParallax.h"
-#include "UIKit/UIScrollView.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 #include <memory>
 

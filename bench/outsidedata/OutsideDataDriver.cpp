@@ -7,7 +7,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/RunLoop.h"
 #include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 
 #include <cstdio>
 #include <cstring>

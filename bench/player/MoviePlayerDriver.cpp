@@ -8,9 +8,9 @@
 #include "AudioGraph/PlayerSoundOutput.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/EventLoop.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/EventLoop.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // measures the whole process.
 #include "Foundation/Log.h"
 #include "Foundation/RunLoop.h"
-#include "UIKit/UIImage.h"
+#include "UIKit/Drawing/UIImage.h"
 #include "Velmora_Pro/VideoMaker/VideoMaker.h"
 
 #include <cstdio>

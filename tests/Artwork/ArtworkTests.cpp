@@ -2,7 +2,7 @@
 #include "Artwork/ControlPictures.h"
 #include "Artwork/OnboardingPictures.h"
 #include "Artwork/PictureCatalogue.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/ScreenshotFolder.h"

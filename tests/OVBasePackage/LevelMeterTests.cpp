@@ -2,11 +2,11 @@
 #include "OVBasePackage/UI/Meters/Monitor.h"
 #include "OVBasePackage/UI/Meters/VerticalVolumeMeterView.h"
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 

@@ -3,8 +3,8 @@
 #include "OVBasePackage/Plot/NodeOutputPlot.h"
 
 #include "Foundation/NotificationCenter.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
-#include "UIKit/FileDialogs.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Pickers/FileDialogs.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 

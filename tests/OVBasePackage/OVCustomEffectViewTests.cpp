@@ -1,9 +1,9 @@
 #include "OVBasePackage/UI/CustomEffect/CustomEffectImages.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/UIScreen.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "Foundation/Log.h"
 

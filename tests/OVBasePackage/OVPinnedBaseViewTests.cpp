@@ -1,8 +1,8 @@
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "Foundation/Log.h"
 

@@ -1,11 +1,11 @@
 #include "OVBasePackage/UI/Overlays/OVCircularProgressView.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 

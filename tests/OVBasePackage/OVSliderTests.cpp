@@ -5,9 +5,9 @@
 #include "OVBasePackage/UI/OVVerticalSlider.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"

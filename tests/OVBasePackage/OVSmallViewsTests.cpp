@@ -7,10 +7,10 @@
 #include "OVBasePackage/UI/UIPaddedTextField.h"
 #include "OVBasePackage/UI/UIViewBlink.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 

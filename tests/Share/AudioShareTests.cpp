@@ -1,7 +1,7 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "Share/AudioShare.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"

@@ -1,13 +1,13 @@
 // The movie player screen: picture, controls and what they do, on movies ffmpeg makes.
 
 #include "AVFoundation/AVPlayer.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include "UIKitTesting.h"
 #include "support/MovieClips.h"

@@ -1,8 +1,8 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/CAShapeLayer.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Views/CAShapeLayer.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UISegmentedControl.h"
-#include "UIKit/UISlider.h"
-#include "UIKit/UISwitch.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controls/UISegmentedControl.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 #include <string>
 #include <vector>

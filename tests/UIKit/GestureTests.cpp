@@ -1,10 +1,10 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
-#include "UIKit/UIPanGestureRecognizer.h"
-#include "UIKit/UISwipeGestureRecognizer.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
+#include "UIKit/Events/UIPanGestureRecognizer.h"
+#include "UIKit/Events/UISwipeGestureRecognizer.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
 
 #include <string>
 #include <vector>

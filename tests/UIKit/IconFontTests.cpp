@@ -1,5 +1,5 @@
-#include "UIKit/IconFont.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Text/IconFont.h"
 #include "UIKit/UIKitTesting.h"
 #include "support/ScreenshotFolder.h"
 

@@ -1,4 +1,4 @@
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"

@@ -2,9 +2,9 @@
 
 #include "UIKitTesting.h"
 
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UITextField.h"
 
 #include <string>
 #include <vector>

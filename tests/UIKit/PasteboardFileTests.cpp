@@ -1,5 +1,5 @@
-#include "UIKit/PasteboardFile.h"
-#include "UIKit/UIPasteboard.h"
+#include "Desktop/PasteboardFile.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 
 #include "Foundation/FileManager.h"
 #include "support/ScratchFolder.h"

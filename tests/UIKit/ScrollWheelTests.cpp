@@ -1,10 +1,10 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIPageViewController.h"
-#include "UIKit/UIPickerView.h"
-#include "UIKit/UIScrollView.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controllers/UIPageViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Controls/UIPickerView.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 using namespace UIKit;
 using TestSupport::advance;

@@ -1,10 +1,10 @@
 // One instance per user: later starts hand their arguments to the running instance over a Unix
 // socket. Later starts run in forked children; the socket deadlines are real time, kept short.
 
+#include "Desktop/HandOffMessage.h"
+#include "Desktop/SingleInstance.h"
 #include "Foundation/AppFolders.h"
-#include "UIKit/HandOffMessage.h"
-#include "UIKit/SingleInstance.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 

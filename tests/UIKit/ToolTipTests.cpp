@@ -1,9 +1,9 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/ToolTip.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/ToolTip.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

@@ -1,12 +1,12 @@
 #include "UIKitTesting.h"
 #include "support/ScreenshotFolder.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

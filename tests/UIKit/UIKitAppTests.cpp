@@ -2,8 +2,8 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "support/ScratchFolder.h"
 
 using namespace UIKit;

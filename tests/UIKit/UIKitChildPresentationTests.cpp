@@ -1,6 +1,6 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 using namespace UIKit;
 

@@ -1,6 +1,6 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UICollectionView.h"
+#include "UIKit/Lists/UICollectionView.h"
 
 using namespace UIKit;
 

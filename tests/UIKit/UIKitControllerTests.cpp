@@ -1,10 +1,10 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UIStoryboard.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controllers/UINavigationController.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UITextField.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIDropInteraction.h"
-#include "UIKit/UniformTypes.h"
+#include "UIKit/Sharing/UIDropInteraction.h"
+#include "UIKit/Sharing/UniformTypes.h"
 #include "support/ScratchFolder.h"
 
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "UIKitTesting.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITableView.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Lists/UITableView.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

@@ -1,9 +1,9 @@
 #include "UIKitTesting.h"
 #include "support/ScreenshotFolder.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIPickerView.h"
+#include "UIKit/Controls/UIPickerView.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Drawing/UIImage.h"
 
 using namespace UIKit;
 

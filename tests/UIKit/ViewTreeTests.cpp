@@ -1,10 +1,10 @@
 #include "UIKitTesting.h"
 #include "support/ScopedLocale.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <numbers>
 

@@ -4,7 +4,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
-#include "UIKit/UIButton.h"
+#include "UIKit/Controls/UIButton.h"
 
 #include <gtest/gtest.h>
 

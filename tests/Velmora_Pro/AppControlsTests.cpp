@@ -5,8 +5,8 @@
 
 #include "AppWindowTest.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "support/ScreenshotFolder.h"
 
-#include "UIKit/UIWindow.h"
+#include "UIKit/Views/UIWindow.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>

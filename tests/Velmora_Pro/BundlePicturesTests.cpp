@@ -1,7 +1,7 @@
 #include "Artwork/CardPictures.h"
 #include "Foundation/Bundle.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "PagedScreen.h"
 #include "support/ScreenshotFolder.h"

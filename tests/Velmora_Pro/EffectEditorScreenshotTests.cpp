@@ -1,8 +1,8 @@
 #include "MainScreenFixture.h"
 #include "support/ScreenshotFolder.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Drawing/RenderToPNG.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/OVVerticalSlider.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"

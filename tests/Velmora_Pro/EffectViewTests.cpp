@@ -1,13 +1,13 @@
 #include "OVBasePackage/UI/Cards/EffectView.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/ToolTip.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
+#include "UIKit/Views/ToolTip.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "support/TestRuntime.h"
 

@@ -4,7 +4,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
-#include "UIKit/RenderToPNG.h"
+#include "UIKit/Drawing/RenderToPNG.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 
 #include <gtest/gtest.h>

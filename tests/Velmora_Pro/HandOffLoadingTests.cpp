@@ -3,8 +3,8 @@
 #include "Foundation/AppFolders.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "Share/AudioShare.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIPasteboard.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Sharing/UIPasteboard.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 

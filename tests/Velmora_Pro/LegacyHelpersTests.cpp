@@ -7,7 +7,7 @@
 
 #include "Foundation/Log.h"
 #include "MasteringModel/Biquads/BQFilters.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "MainScreenFixture.h"
 
 #include "StandInScreenSaver.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/Import/OVImportAudioViewController.h"
-#include "UIKit/FileDialogs.h"
-#include "UIKit/UIDropInteraction.h"
+#include "UIKit/Pickers/FileDialogs.h"
+#include "UIKit/Sharing/UIDropInteraction.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "support/SmallDisk.h"
 

@@ -6,7 +6,7 @@
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
 #include "OVBasePackage/UI/Cards/EffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "UIKit/RenderToPNG.h"
+#include "UIKit/Drawing/RenderToPNG.h"
 
 #include <gtest/gtest.h>
 

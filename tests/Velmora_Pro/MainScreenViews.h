@@ -1,10 +1,10 @@
 #pragma once
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "WaveformKit/WaveformPlotView.h"

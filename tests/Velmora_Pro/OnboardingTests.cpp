@@ -9,10 +9,10 @@
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/Config/OVConfig.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "UIKit/UIScrollView.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 #include <memory>
 

@@ -3,12 +3,12 @@
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 
 #include "Foundation/Log.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UILongPressGestureRecognizer.h"
-#include "UIKit/UITapGestureRecognizer.h"
-#include "UIKit/UITextField.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Events/UILongPressGestureRecognizer.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Views/UILabel.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "PagedScreen.h"
 #include "support/TestRuntime.h"

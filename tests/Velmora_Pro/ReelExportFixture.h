@@ -3,9 +3,9 @@
 #include "MainScreenFixture.h"
 
 #include "OVBasePackage/UI/Overlays/OverlayElements.h"
-#include "UIKit/FileDialogs.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Pickers/FileDialogs.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Export/ExtraRenderTime.h"
 #include "Velmora_Pro/ReelExport/ReelExportViewController.h"

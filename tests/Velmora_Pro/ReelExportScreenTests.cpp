@@ -1,9 +1,9 @@
 #include "ReelExportFixture.h"
 
 #include "OVBasePackage/UI/ExtendedUISlider.h"
-#include "UIKit/FileDialogs.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIDropInteraction.h"
+#include "UIKit/Pickers/FileDialogs.h"
+#include "UIKit/Sharing/UIDropInteraction.h"
+#include "UIKit/Text/IconFont.h"
 #include "WaveformKit/WaveformPlotView.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "OVBasePackage/UI/ExtendedUISlider.h"
 
-#include "UIKit/RenderToPNG.h"
+#include "UIKit/Drawing/RenderToPNG.h"
 
 #include <gtest/gtest.h>
 

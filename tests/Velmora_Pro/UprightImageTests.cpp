@@ -1,4 +1,4 @@
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "Velmora_Pro/ReelExport/UprightImage.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"

@@ -3,7 +3,7 @@
 #include "AVFoundation/AVAssetExportSession.h"
 #include "AVFoundation/AVAssetWriter.h"
 #include "AVFoundation/AVComposition.h"
-#include "UIKit/CALayerAnimationTool.h"
+#include "UIKit/Animation/CALayerAnimationTool.h"
 
 using namespace AVFoundation;
 using namespace VideoMakerTesting;

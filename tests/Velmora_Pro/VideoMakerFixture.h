@@ -5,9 +5,9 @@
 
 #include "AVFoundation/AVAudioFile.h"
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIImage.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIImage.h"
 #include "Velmora_Pro/VideoMaker/VideoMaker.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"

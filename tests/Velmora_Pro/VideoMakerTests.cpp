@@ -1,7 +1,7 @@
 #include "VideoMakerFixture.h"
 
 #include "Foundation/AppFolders.h"
-#include "UIKit/CVPixelBufferImage.h"
+#include "UIKit/Drawing/CVPixelBufferImage.h"
 #include "Velmora_Pro/VideoMaker/VideoPicture.h"
 #include "support/FolderNames.h"
 

@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 
-#include "UIKit/UIWindow.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include "support/TestRuntime.h"
 

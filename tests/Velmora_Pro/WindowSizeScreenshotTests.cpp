@@ -11,8 +11,8 @@
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/UI/CustomEffect/OVSliderView.h"
 #include "OVBasePackage/UI/ReadableColumn.h"
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIScrollView.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Lists/UIScrollView.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // whatever the bytes, a DMI value is at most 256 printable ASCII characters without surrounding
 // blanks, and a system name holds no control character.
 
-#include "UIKit/UIDevice.h"
+#include "UIKit/Application/UIDevice.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the bytes and however the stream is cut, the decoder ends in one state, and a complete message is
 // exactly the encoding of the arguments it yields.
 
-#include "UIKit/HandOffMessage.h"
+#include "Desktop/HandOffMessage.h"
 
 #include <cstdint>
 #include <cstdlib>

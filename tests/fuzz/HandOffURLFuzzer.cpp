@@ -5,7 +5,7 @@
 
 #include "Foundation/URL.h"
 #include "Share/PasteHandOffURL.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // never an allocation from a size the bytes do not hold, and never more memory than twice the
 // file's bytes and a little more. What decodes encodes to the same bytes.
 
-#include "UIKit/PasteboardFile.h"
+#include "Desktop/PasteboardFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // before any pixel is decoded from a size the bytes do not hold; what decodes is drawn as shown and
 // redrawn upright at the size it is shown at.
 
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "Velmora_Pro/ReelExport/UprightImage.h"
 
 #include <cstdint>

@@ -1,16 +1,16 @@
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 
 #include "Foundation/AppFolders.h"
 #include "Foundation/ProductIdentity.h"
 
+#include "Desktop/SingleInstance.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/UserDefaults.h"
-#include "UIKit/DisplayLoss.h"
-#include "UIKit/EventLoop.h"
-#include "UIKit/SingleInstance.h"
-#include "UIKit/UIViewController.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/DisplayLoss.h"
+#include "UIKit/Application/EventLoop.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <QApplication>
 

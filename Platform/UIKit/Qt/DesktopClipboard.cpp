@@ -1,4 +1,4 @@
-#include "UIKit/DesktopClipboard.h"
+#include "UIKit/Sharing/DesktopClipboard.h"
 
 #include "UIKit/Qt/QtBridge.h"
 

@@ -1,4 +1,4 @@
-#include "UIKit/DisplayLoss.h"
+#include "UIKit/Application/DisplayLoss.h"
 
 #include <QGuiApplication>
 #include <QString>

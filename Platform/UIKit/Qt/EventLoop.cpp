@@ -1,4 +1,4 @@
-#include "UIKit/EventLoop.h"
+#include "UIKit/Application/EventLoop.h"
 
 #include "Foundation/Clock.h"
 #include "Foundation/ProductIdentity.h"

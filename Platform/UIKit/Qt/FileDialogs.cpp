@@ -1,7 +1,7 @@
 #include "UIKit/Qt/NativeFileDialog.h"
 
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/FileDialogSize.h"
+#include "UIKit/Pickers/FileDialogSize.h"
 #include "UIKit/Qt/QtBridge.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 #include "UIKit/Qt/QtBridge.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UIScreen.h"
+#include "UIKit/Views/UIScreen.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/FileDialogs.h"
+#include "UIKit/Pickers/FileDialogs.h"
 
 namespace UIKit::FileDialogs {
 // The desktop's dialog itself (Qt backend).

@@ -2,12 +2,12 @@
 
 // Conversions between the toolkit's value types and Qt's; only for the Qt backend's sources.
 
-#include "UIKit/CGContext.h"
-#include "UIKit/CGPath.h"
-#include "UIKit/NSAttributedString.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
+#include "UIKit/Drawing/CGContext.h"
+#include "UIKit/Drawing/CGPath.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Drawing/UIImage.h"
+#include "UIKit/Text/NSAttributedString.h"
+#include "UIKit/Text/UIFont.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "UIKit/UIScreen.h"
+#include "UIKit/Views/UIScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 // The idle timer as a screensaver inhibit on the session bus.
 
 #include "Foundation/Log.h"
+#include "UIKit/Application/UIApplication.h"
 #include "UIKit/Qt/QtBridge.h"
-#include "UIKit/UIApplication.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "UIKit/UniformTypes.h"
+#include "UIKit/Sharing/UniformTypes.h"
 
 #include "UIKit/Qt/QtBridge.h"
 

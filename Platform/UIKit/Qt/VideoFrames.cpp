@@ -1,10 +1,10 @@
 // Pictures and video frames: images copied into pixel buffers, frames shown as images without a
 // copy, and layer trees painted into frames in place.
 
-#include "UIKit/CALayerAnimationTool.h"
-#include "UIKit/CARenderer.h"
-#include "UIKit/CVPixelBufferImage.h"
+#include "UIKit/Animation/CALayerAnimationTool.h"
+#include "UIKit/Drawing/CVPixelBufferImage.h"
 #include "UIKit/Qt/QtBridge.h"
+#include "UIKit/Views/CARenderer.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 #include "Foundation/ProductIdentity.h"
 
 #include "Foundation/Clock.h"
-#include "UIKit/CARenderer.h"
+#include "UIKit/Events/WindowEvents.h"
 #include "UIKit/Qt/QtBridge.h"
-#include "UIKit/ToolTip.h"
-#include "UIKit/WindowEvents.h"
+#include "UIKit/Views/CARenderer.h"
+#include "UIKit/Views/ToolTip.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>

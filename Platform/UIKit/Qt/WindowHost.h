@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIWindow.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <QTimer>
 #include <QWindow>

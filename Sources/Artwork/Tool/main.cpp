@@ -3,7 +3,7 @@
 //   velmora-artwork <folder> <file>...
 
 #include "Artwork/PictureCatalogue.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>

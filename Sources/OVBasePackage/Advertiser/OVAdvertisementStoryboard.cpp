@@ -2,9 +2,9 @@
 
 #include "OVBasePackage/Advertiser/OVOskelAdvertisementViewController.h"
 #include "OVBasePackage/Advertiser/OVSiblingAdvertisements.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 using namespace UIKit;
 

@@ -5,14 +5,14 @@
 #include "OVBasePackage/Config/OVStoreIdentifiers.h"
 #include "OVBasePackage/Menu/OVStoreLinks.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
 
 #include "Foundation/UserDefaults.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 
 #include <cmath>
 #include <ctime>

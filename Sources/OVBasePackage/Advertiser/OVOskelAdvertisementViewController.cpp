@@ -4,10 +4,10 @@
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
 #include "OVBasePackage/Advertiser/VideoDisplaySize.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <algorithm>
 

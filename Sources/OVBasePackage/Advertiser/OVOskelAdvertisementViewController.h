@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVBasePackage/Advertiser/OVAdvertisementViewController.h"
-#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
 
 #include <memory>
 

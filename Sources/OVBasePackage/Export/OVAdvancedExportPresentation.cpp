@@ -3,7 +3,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Export/OVAdvancedExportViewController.h"
 #include "OVBasePackage/Export/OVExportStoryboard.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <stdexcept>
 

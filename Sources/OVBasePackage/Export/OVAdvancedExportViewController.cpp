@@ -3,11 +3,11 @@
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISegmentedControl.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISegmentedControl.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVBasePackage/Export/OVExportConfiguration.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
 
 #include <functional>
 #include <memory>

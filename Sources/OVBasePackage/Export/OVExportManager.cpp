@@ -1,9 +1,9 @@
 #include "OVBasePackage/Export/OVExportManager.h"
 
 #include "OVBasePackage/Export/OVAdvancedExportPresentation.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UINavigationController.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controllers/UINavigationController.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "OVBasePackage/Export/OVExportStoryboard.h"
 
 #include "OVBasePackage/Export/OVAdvancedExportViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 namespace OVBasePackage::OVExportStoryboard {
 

@@ -6,9 +6,9 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UniformTypes.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Sharing/UniformTypes.h"
 
 #include <ctime>
 #include <set>

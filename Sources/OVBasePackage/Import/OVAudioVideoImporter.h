@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Foundation/URL.h"
-#include "UIKit/Geometry.h"
-#include "UIKit/PHPickerViewController.h"
-#include "UIKit/UIDocumentPickerViewController.h"
+#include "UIKit/Pickers/PHPickerViewController.h"
+#include "UIKit/Pickers/UIDocumentPickerViewController.h"
+#include "UIKit/Views/Geometry.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "OVBasePackage/Import/OVImport.h"
 
 #include "OVBasePackage/Import/OVImportAudioViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <stdexcept>
 

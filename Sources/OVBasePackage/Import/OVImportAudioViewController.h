@@ -2,11 +2,11 @@
 
 #include "Foundation/URL.h"
 #include "OVBasePackage/Import/OVImportApp.h"
-#include "UIKit/MPMediaPickerController.h"
-#include "UIKit/UIDocumentPickerViewController.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UIViewController.h"
+#include "Services/MediaPlayer/MPMediaPickerController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Drawing/UIImage.h"
+#include "UIKit/Lists/UITableView.h"
+#include "UIKit/Pickers/UIDocumentPickerViewController.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "OVBasePackage/Import/OVImportCell.h"
 
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UITableViewCell.h"
+#include "UIKit/Lists/UITableViewCell.h"
 
 #include <memory>
 #include <string>

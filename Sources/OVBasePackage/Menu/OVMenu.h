@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVBasePackage/Menu/OVMenuItem.h"
-#include "UIKit/UIActivityItemProvider.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Sharing/UIActivityItemProvider.h"
 
 #include <functional>
 #include <memory>

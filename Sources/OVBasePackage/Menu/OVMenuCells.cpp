@@ -2,11 +2,11 @@
 
 #include "OVBasePackage/Menu/OVMenuStyle.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "OVBasePackage/Menu/OVMenuItem.h"
 
 #include "OVBasePackage/Menu/OVStoreLinks.h"
-#include "UIKit/UIApplication.h"
+#include "UIKit/Application/UIApplication.h"
 
 namespace OVBasePackage {
 

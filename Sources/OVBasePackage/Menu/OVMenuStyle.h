@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 // The side menu's colours and measures.
 namespace OVBasePackage::OVMenuStyle {

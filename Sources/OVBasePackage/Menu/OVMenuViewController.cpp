@@ -11,14 +11,14 @@
 #include "OVBasePackage/Menu/OVSupportMail.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIActivityViewController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIDevice.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Application/UIApplication.h"
+#include "UIKit/Application/UIDevice.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Sharing/UIActivityViewController.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

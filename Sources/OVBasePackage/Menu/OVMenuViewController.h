@@ -1,11 +1,11 @@
 #pragma once
 
 #include "OVBasePackage/Menu/OVMenuItem.h"
-#include "UIKit/MFMailComposeViewController.h"
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIActivityItemProvider.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Lists/UITableView.h"
+#include "UIKit/Sharing/MFMailComposeViewController.h"
+#include "UIKit/Sharing/UIActivityItemProvider.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "OVBasePackage/Presets/OVLoadPresetCell.h"
 
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

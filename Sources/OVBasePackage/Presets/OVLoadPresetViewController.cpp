@@ -2,11 +2,11 @@
 
 #include "OVBasePackage/Presets/OVLoadPresetCell.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVBasePackage/Presets/OVPresetStruct.h"
-#include "UIKit/UITableView.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Lists/UITableView.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
 #include "OVBasePackage/Presets/OVUIStoryboard.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

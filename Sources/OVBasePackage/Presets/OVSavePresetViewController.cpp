@@ -2,10 +2,10 @@
 
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
 #include "OVBasePackage/UI/UIPaddedTextField.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <tuple>
 

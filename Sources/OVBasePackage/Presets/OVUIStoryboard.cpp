@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 namespace OVBasePackage::OVUIStoryboard {
 

@@ -1,10 +1,10 @@
 #include "OVBasePackage/Published/OVAudioPublishedV2ViewController.h"
 
 #include "OVBasePackage/Published/OVPublishedTheme.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Views/UILabel.h"
 
 namespace OVBasePackage {
 

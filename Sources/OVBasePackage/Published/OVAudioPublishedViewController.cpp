@@ -4,11 +4,11 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "OVBasePackage/UI/ReadableColumn.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/FileNameComponent.h"
 #include "Foundation/FreeFileName.h"
-#include "UIKit/FileDialogs.h"
-#include "UIKit/UniformTypes.h"
+#include "UIKit/Pickers/FileDialogs.h"
+#include "UIKit/Sharing/UniformTypes.h"
 
 #include <filesystem>
 

@@ -4,10 +4,10 @@
 
 #include "Foundation/URL.h"
 #include "Share/SiblingHandOff.h"
-#include "UIKit/UIActivityItemProvider.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIDocumentPickerViewController.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Pickers/UIDocumentPickerViewController.h"
+#include "UIKit/Sharing/UIActivityItemProvider.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "OVBasePackage/Published/OVPublishedButtonConfig.h"
 
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include <iterator>
 

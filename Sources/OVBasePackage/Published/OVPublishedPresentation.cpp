@@ -4,8 +4,8 @@
 #include "OVBasePackage/Published/OVAudioPublishedV2ViewController.h"
 #include "OVBasePackage/Published/OVPublishedStoryboard.h"
 #include "OVBasePackage/Published/OVVideoPublishedV2ViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <stdexcept>
 

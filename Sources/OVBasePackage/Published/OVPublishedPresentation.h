@@ -3,8 +3,8 @@
 #include "OVBasePackage/Published/OVPublishedButtonConfig.h"
 
 #include "Foundation/URL.h"
-#include "UIKit/UIActivityItemProvider.h"
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Sharing/UIActivityItemProvider.h"
 
 #include <functional>
 #include <optional>

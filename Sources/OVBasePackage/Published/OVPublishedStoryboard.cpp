@@ -4,9 +4,9 @@
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
 #include "OVBasePackage/Published/OVVideoPublishedV2ViewController.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "OVBasePackage/Published/OVPublishedTheme.h"
 
 #include "OVBasePackage/UI/UIColorHex.h"
-#include "UIKit/CAShapeLayer.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "UIKit/Views/CAShapeLayer.h"
 
 namespace OVBasePackage::OVPublishedTheme {
 

@@ -1,8 +1,8 @@
 #include "OVBasePackage/Published/OVVideoPublishedV2ViewController.h"
 
 #include "OVBasePackage/Published/OVPublishedTheme.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/UILabel.h"
 
 namespace OVBasePackage {
 

@@ -3,11 +3,11 @@
 #include "AVFoundation/AVPlayer.h"
 #include "OVBasePackage/Advertiser/VideoDisplaySize.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

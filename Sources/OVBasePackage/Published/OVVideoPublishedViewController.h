@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
 
-#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 #include <optional>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "Foundation/URL.h"
 #include "OVBasePackage/Transcription/Language.h"
-#include "UIKit/UIColor.h"
-#include "UIKit/UIDocumentPickerViewController.h"
-#include "UIKit/UIPickerView.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Controls/UIPickerView.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Pickers/UIDocumentPickerViewController.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/BlinkingControl.h"
 
-#include "UIKit/UIImageView.h"
+#include "UIKit/Views/UIImageView.h"
 
 namespace OVBasePackage {
 

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/CenterOriginTrack.h"
 
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UISlider.h"
 
 namespace OVBasePackage {
 

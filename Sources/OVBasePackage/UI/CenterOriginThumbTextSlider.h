@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/UI/CenterOriginTrack.h"
 
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "OVBasePackage/UI/CenterOriginTrack.h"
 
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <algorithm>
 

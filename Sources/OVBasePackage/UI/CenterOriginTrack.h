@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UIKit/UIColor.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UIImpactFeedbackGenerator.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIImpactFeedbackGenerator.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Drawing/UIColor.h"
+#include "UIKit/Drawing/UIImage.h"
 
 namespace OVBasePackage {
 

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/BlinkingControl.h"
 
-#include "UIKit/UIButton.h"
+#include "UIKit/Controls/UIButton.h"
 
 namespace OVBasePackage {
 

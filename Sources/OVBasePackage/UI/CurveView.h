@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UIKit/CAShapeLayer.h"
-#include "UIKit/UIView.h"
+#include "UIKit/Views/CAShapeLayer.h"
+#include "UIKit/Views/UIView.h"
 
 #include <memory>
 

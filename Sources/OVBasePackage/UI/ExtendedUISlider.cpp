@@ -1,6 +1,6 @@
 #include "OVBasePackage/UI/ExtendedUISlider.h"
 
-#include "UIKit/UITouch.h"
+#include "UIKit/Events/UITouch.h"
 
 using namespace UIKit;
 

@@ -1,6 +1,6 @@
 #include "OVBasePackage/UI/LCTextLayer.h"
 
-#include "UIKit/CGContext.h"
+#include "UIKit/Drawing/CGContext.h"
 
 namespace OVBasePackage {
 

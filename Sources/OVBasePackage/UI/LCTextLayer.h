@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/CAShapeLayer.h"
+#include "UIKit/Views/CAShapeLayer.h"
 
 namespace OVBasePackage {
 

@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/OVScreenPalette.h"
 
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 namespace OVBasePackage::OVScreenPalette {
 

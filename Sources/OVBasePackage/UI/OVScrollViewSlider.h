@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UISlider.h"
 
 namespace OVBasePackage {
 

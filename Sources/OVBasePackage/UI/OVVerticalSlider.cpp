@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/SliderImages.h"
 
-#include "UIKit/UIImageView.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <numbers>
 

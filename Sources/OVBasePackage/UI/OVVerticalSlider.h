@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UIKit/UIControl.h"
-#include "UIKit/UIImage.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UIControl.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Drawing/UIImage.h"
 
 #include <memory>
 #include <optional>

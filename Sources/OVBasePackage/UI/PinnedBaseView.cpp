@@ -2,8 +2,8 @@
 
 #include "Foundation/ClassName.h"
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UINib.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
 
 #include <typeinfo>
 

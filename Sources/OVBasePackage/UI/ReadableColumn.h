@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/Geometry.h"
+#include "UIKit/Views/Geometry.h"
 
 namespace OVBasePackage {
 

@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/SliderImages.h"
 
-#include "UIKit/CGPath.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/CGPath.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 using namespace UIKit;
 

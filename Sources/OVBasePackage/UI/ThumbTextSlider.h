@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 #include <optional>
 #include <string>

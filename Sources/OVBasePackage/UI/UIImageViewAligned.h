@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIImageView.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <initializer_list>
 #include <memory>

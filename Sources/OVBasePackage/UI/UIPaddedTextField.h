@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UITextField.h"
+#include "UIKit/Controls/UITextField.h"
 
 namespace OVBasePackage {
 

@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/UIViewBlink.h"
 
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

@@ -3,8 +3,8 @@
 // a real display.
 //   uikit-clipboard-probe put-text TEXT | put-files PATH... | read
 
-#include "UIKit/DesktopClipboard.h"
-#include "UIKit/EventLoop.h"
+#include "UIKit/Application/EventLoop.h"
+#include "UIKit/Sharing/DesktopClipboard.h"
 
 #include <cstdio>
 #include <string>

@@ -2,10 +2,10 @@
 // it receives, so a test can drive it with real mouse events under a virtual display.
 
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/EventLoop.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UISlider.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Application/EventLoop.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 
 #include "OVBasePackage/UI/Cards/EffectViewNib.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

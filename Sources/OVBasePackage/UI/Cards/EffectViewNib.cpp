@@ -2,10 +2,10 @@
 
 #include "OVBasePackage/UI/Cards/EffectView.h"
 
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/UI/CustomEffect/CustomEffectStyle.h"
 
-#include "UIKit/CGPath.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Drawing/CGPath.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <cmath>
 #include <numbers>

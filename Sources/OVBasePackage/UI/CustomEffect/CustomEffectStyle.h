@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 // The colours of the six-band editor and its strips: a dark studio panel with one blue accent.
 namespace OVBasePackage::CustomEffectStyle {

@@ -4,9 +4,9 @@
 #include "Foundation/DecimalNumber.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 using Foundation::NSLocalizedString;

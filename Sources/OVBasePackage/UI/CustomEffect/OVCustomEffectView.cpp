@@ -5,8 +5,8 @@
 
 #include "MasteringModel/Parameters/MasteringParameters.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIScreen.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Views/UIScreen.h"
 
 #include "Foundation/Log.h"
 

@@ -4,11 +4,11 @@
 #include "OVBasePackage/UI/OVScrollViewSlider.h"
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/NSLayoutConstraint.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIGestureRecognizer.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Events/UIGestureRecognizer.h"
+#include "UIKit/Views/NSLayoutConstraint.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <functional>
 #include <vector>

@@ -7,8 +7,8 @@
 
 #include "MasteringModel/Parameters/MasteringParameters.h"
 
-#include "UIKit/UINib.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
 
 using namespace UIKit;
 

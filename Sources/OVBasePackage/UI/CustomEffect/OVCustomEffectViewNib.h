@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIView.h"
+#include "UIKit/Views/UIView.h"
 
 #include "Foundation/Bundle.h"
 

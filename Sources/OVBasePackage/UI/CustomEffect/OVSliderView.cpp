@@ -3,7 +3,7 @@
 #include "OVBasePackage/UI/CustomEffect/CustomEffectImages.h"
 #include "OVBasePackage/UI/CustomEffect/OVSliderViewNib.h"
 
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include "Foundation/Log.h"
 

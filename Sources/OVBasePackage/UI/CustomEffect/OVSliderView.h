@@ -3,11 +3,11 @@
 #include "OVBasePackage/UI/OVVerticalSlider.h"
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIGestureRecognizer.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Events/UIGestureRecognizer.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "OVBasePackage/UI/CustomEffect/NibSupport.h"
 #include "OVBasePackage/UI/CustomEffect/OVSliderView.h"
 
-#include "UIKit/UINib.h"
+#include "UIKit/Controllers/UINib.h"
 
 using namespace UIKit;
 

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/Meters/MonitorNib.h"
 
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/UIImageView.h"
+#include "UIKit/Views/UIImageView.h"
 
 #include <memory>
 

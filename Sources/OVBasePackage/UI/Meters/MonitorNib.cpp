@@ -2,10 +2,10 @@
 
 #include "OVBasePackage/UI/Meters/Monitor.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/CGContext.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
-#include "UIKit/UINib.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Drawing/CGContext.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 #include <cmath>
 #include <string>

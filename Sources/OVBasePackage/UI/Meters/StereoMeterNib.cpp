@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/UI/Meters/StereoVolumeMeterView.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UINib.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UINib.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "OVBasePackage/UI/Meters/StereoVolumeMeterView.h"
 
-#include "UIKit/BundleResources.h"
+#include "UIKit/Application/BundleResources.h"
 
 #include <numbers>
 

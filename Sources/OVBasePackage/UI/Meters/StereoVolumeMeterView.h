@@ -3,7 +3,7 @@
 #include "OVBasePackage/UI/Meters/SegmentScale.h"
 #include "OVBasePackage/UI/PinnedBaseView.h"
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIAlertController.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIAlertController.h"
 
 using namespace UIKit;
 

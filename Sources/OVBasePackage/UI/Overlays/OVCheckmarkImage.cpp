@@ -1,8 +1,8 @@
 #include "OVBasePackage/UI/Overlays/OVCheckmarkImage.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/CGPath.h"
-#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Drawing/CGPath.h"
+#include "UIKit/Drawing/UIGraphicsImageRenderer.h"
 
 using namespace UIKit;
 

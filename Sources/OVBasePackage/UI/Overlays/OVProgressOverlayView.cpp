@@ -4,9 +4,9 @@
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayViewNib.h"
 #include "OVBasePackage/UI/Overlays/PercentText.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

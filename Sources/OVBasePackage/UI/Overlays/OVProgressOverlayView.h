@@ -3,7 +3,7 @@
 #include "OVBasePackage/UI/PinnedBaseView.h"
 #include "OVBasePackage/UI/UIColorHex.h"
 
-#include "UIKit/UIColor.h"
+#include "UIKit/Drawing/UIColor.h"
 
 #include <functional>
 #include <optional>

@@ -7,10 +7,10 @@
 #include "OVBasePackage/UI/Overlays/OVCircularProgressView.h"
 #include "OVBasePackage/UI/Overlays/OVProgressOverlayView.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UINib.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UINib.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/UILabel.h"
 
 using namespace UIKit;
 

@@ -3,8 +3,8 @@
 #include "OVBasePackage/UI/Overlays/OVCheckmarkImage.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 
-#include "UIKit/BundleResources.h"
-#include "UIKit/UINavigationController.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UINavigationController.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UIKit/UIActivityIndicatorView.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIImageView.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Views/UIActivityIndicatorView.h"
+#include "UIKit/Views/UIImageView.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "OVBasePackage/UI/Cards/EffectView.h"
 
 #include "Foundation/DispatchQueue.h"
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
 
 #include <cmath>
 

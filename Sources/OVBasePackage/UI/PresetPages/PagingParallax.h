@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIScrollView.h"
+#include "UIKit/Lists/UIScrollView.h"
 
 #include <functional>
 #include <memory>

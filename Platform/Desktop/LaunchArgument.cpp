@@ -1,0 +1,23 @@
+#include "Desktop/LaunchArgument.h"
+
+namespace UIKit::LaunchArgument {
+
+Kind kindOf(std::string_view argument) {
+    if (argument.empty() || argument.size() > maximumLength || argument.find('\0') != std::string_view::npos)
+        return Kind::unusable;
+    if (argument.front() == '-')
+        return Kind::option;
+    if (argument.front() == '/')
+        return Kind::absolutePath;
+    if (argument.find("://") != std::string_view::npos || argument.starts_with("file:"))
+        return Kind::url;
+    return Kind::relativePath;
+}
+
+std::string resolved(const std::string& argument, const std::filesystem::path& workingFolder) {
+    if (kindOf(argument) != Kind::relativePath)
+        return argument;
+    return (workingFolder / argument).string();
+}
+
+} // namespace UIKit::LaunchArgument

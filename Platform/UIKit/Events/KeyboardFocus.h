@@ -1,0 +1,44 @@
+#pragma once
+
+#include "UIKit/Events/UIKeyCommand.h"
+
+#include <memory>
+#include <vector>
+
+namespace UIKit {
+
+class CALayer;
+class UIControl;
+class UIWindow;
+
+// The control of a window's front screen that the keyboard works. Tab and Shift+Tab move it through
+// the screen's controls in reading order, wrapping at the ends; a ring drawn over the control shows
+// where it is; the keys the control understands (Space and Return press a button, the arrows move a
+// slider) go to it before anything else. A control is in the order when it is shown, enabled and a
+// click on its middle would reach it (nothing covers it).
+class KeyboardFocus {
+public:
+    explicit KeyboardFocus(UIWindow& window);
+    ~KeyboardFocus();
+    KeyboardFocus(const KeyboardFocus&) = delete;
+    KeyboardFocus& operator=(const KeyboardFocus&) = delete;
+
+    UIControl* control() const;
+    // Takes Tab, Shift+Tab and the keys the focused control understands; returns whether it did.
+    bool handle(const UIKeyPress& press);
+    // Puts the ring where the focused control is now (after a layout).
+    void follow();
+    // Leaves no control focused, and no ring drawn.
+    void clear();
+
+private:
+    std::vector<std::shared_ptr<UIControl>> order() const;
+    bool move(bool backwards);
+    void focus(const std::shared_ptr<UIControl>& control);
+
+    UIWindow& window_;
+    std::weak_ptr<UIControl> control_;
+    std::shared_ptr<CALayer> ring_;
+};
+
+} // namespace UIKit
