@@ -2,6 +2,7 @@
 // Files and URLs given on the command line (or forwarded by a later start) are opened in it.
 
 #include "Foundation/FreedMemory.h"
+#include "Services/ScreenSaverInhibit.h"
 #include "UIKit/Application/UIApplication.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/ApplicationScenes.h"
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
     // An export's pictures, frames and buffers go back to the system as they are freed.
     Foundation::returnLargeBlocksWhenFreed();
     VelmoraPro::registerApplicationScenes();
+    // Playing and processing hold the desktop's screensaver off.
+    Services::inhibitScreenSaverWhileIdleTimerDisabled();
     return UIKit::UIApplicationMain(argc, argv, std::make_shared<VelmoraPro::AppDelegate>());
 }

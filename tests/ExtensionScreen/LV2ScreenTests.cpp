@@ -30,6 +30,13 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
     EXPECT_NE(info.output.find("http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << info.output;
     for (const char* picture : {"on.png", "off.png", "Dangerous MASTER.png", "TubeTechEQ1AM@2x.png"})
         EXPECT_TRUE(fs::is_regular_file(bundle / picture)) << picture;
+
+    // The screen talks to nothing but its host: Qt's D-Bus library comes only with Qt's own GUI
+    // library, never as a library of the screen's.
+    const auto needed = runCommand("readelf -d " + shellQuoted(bundle / "velmora-pro-ui.so"));
+    ASSERT_EQ(needed.status, 0) << needed.output;
+    EXPECT_NE(needed.output.find("[libQt6Gui.so"), std::string::npos) << needed.output;
+    EXPECT_EQ(needed.output.find("libQt6DBus"), std::string::npos) << needed.output;
 }
 
 TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEvents) {

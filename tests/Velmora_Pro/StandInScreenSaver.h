@@ -2,6 +2,8 @@
 // The desktop's screensaver as a test sees it: a private session bus, and on it a stand-in
 // screensaver service of our own that records the Inhibit and UnInhibit calls it gets.
 
+#include "Services/ScreenSaverInhibit.h"
+#include "UIKit/Application/UIApplication.h"
 #include "UIKit/Qt/QtBridge.h"
 #include "support/ExternalTools.h"
 
@@ -94,7 +96,8 @@ public:
         daemon_ = pid_t(std::atoi(started.output.c_str() + newline + 1));
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 
-        UIKit::QtBridge::ensureApplication(); // D-Bus connections need Qt's application
+        UIKit::QtBridge::ensureApplication();                 // D-Bus connections need Qt's application
+        Services::inhibitScreenSaverWhileIdleTimerDisabled(); // as the application's start does
         thread_.start();
         screenSaver_.moveToThread(&thread_);
         QDBusConnection connection =
@@ -105,6 +108,7 @@ public:
             connection.registerService(QString::fromLatin1(kService));
     }
     ~PrivateSessionBus() {
+        UIKit::UIApplication::shared().setScreenSaverInhibitor(nullptr);
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
         thread_.quit();
         thread_.wait();

@@ -160,6 +160,14 @@ void UIApplication::enterForeground() {
         delegate->applicationWillEnterForeground(*this);
 }
 
+void UIApplication::setIdleTimerDisabled(bool disabled) {
+    if (disabled == idleTimerDisabled_)
+        return;
+    idleTimerDisabled_ = disabled;
+    if (screenSaverInhibitor_)
+        screenSaverInhibitor_(disabled);
+}
+
 void UIApplication::terminate() {
     if (delegate)
         delegate->applicationWillTerminate(*this);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UIKit {
@@ -60,11 +61,16 @@ public:
     // whether the handler could be started.
     void open(const Foundation::URL& url, std::function<void(bool)> completion = nullptr);
 
-    // While disabled, the desktop's screensaver and idle sleep are held off: an inhibit on the
-    // session bus (org.freedesktop.ScreenSaver), or a logged no-op where no such service answers.
-    // Main thread only.
+    // While disabled, the desktop's screensaver and idle sleep are held off by the inhibitor the
+    // application installed (Services::inhibitScreenSaverWhileIdleTimerDisabled, over the session
+    // bus); with none, as for a plug-in's screen inside a host, the state is only kept. Main thread
+    // only.
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled);
+    // Told `true` when the idle timer is disabled and `false` when it is enabled again.
+    void setScreenSaverInhibitor(std::function<void(bool inhibit)> inhibitor) {
+        screenSaverInhibitor_ = std::move(inhibitor);
+    }
 
     // Life-cycle events, from the window system or from a test.
     void finishLaunching(const std::vector<std::string>& arguments);
@@ -92,7 +98,7 @@ private:
     UIApplicationState state_ = UIApplicationState::inactive;
     bool launched_ = false;
     bool idleTimerDisabled_ = false;
-    std::optional<unsigned> screenSaverCookie_;
+    std::function<void(bool)> screenSaverInhibitor_;
 };
 
 // Starts the application: forwards the arguments to an instance that runs already (and returns 0

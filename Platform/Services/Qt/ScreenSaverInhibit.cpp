@@ -1,13 +1,17 @@
 // The idle timer as a screensaver inhibit on the session bus.
 
+#include "Services/ScreenSaverInhibit.h"
+
 #include "Foundation/Log.h"
 #include "UIKit/Application/UIApplication.h"
-#include "UIKit/Qt/QtBridge.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-namespace UIKit {
+#include <optional>
+
+namespace Services {
 namespace {
 
 constexpr int kReplyTimeoutMilliseconds = 2000;
@@ -18,14 +22,19 @@ QDBusMessage screenSaverCall(const char* method) {
         QStringLiteral("org.freedesktop.ScreenSaver"), QString::fromLatin1(method));
 }
 
-} // namespace
+// The cookie of the inhibit held, if one is.
+std::optional<unsigned>& heldCookie() {
+    static std::optional<unsigned> cookie;
+    return cookie;
+}
 
-void UIApplication::setIdleTimerDisabled(bool disabled) {
-    if (disabled == idleTimerDisabled_)
+void inhibit(bool disabled) {
+    if (!QCoreApplication::instance()) {
+        Foundation::NSLog("Idle timer: no application event loop, the screensaver is not held off");
         return;
-    idleTimerDisabled_ = disabled;
-    QtBridge::ensureApplication();
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
+    auto& cookie = heldCookie();
     if (disabled) {
         if (!bus.isConnected()) {
             Foundation::NSLog("Idle timer: no session bus, the screensaver is not held off");
@@ -40,18 +49,24 @@ void UIApplication::setIdleTimerDisabled(bool disabled) {
                               reply.errorMessage().toStdString() + ")");
             return;
         }
-        screenSaverCookie_ = reply.arguments().front().toUInt();
+        cookie = reply.arguments().front().toUInt();
         return;
     }
-    if (!screenSaverCookie_)
+    if (!cookie)
         return;
     QDBusMessage call = screenSaverCall("UnInhibit");
-    call << *screenSaverCookie_;
-    screenSaverCookie_.reset();
+    call << *cookie;
+    cookie.reset();
     const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage)
         Foundation::NSLog("Idle timer: the screensaver's inhibit could not be released (" +
                           reply.errorMessage().toStdString() + ")");
 }
 
-} // namespace UIKit
+} // namespace
+
+void inhibitScreenSaverWhileIdleTimerDisabled() {
+    UIKit::UIApplication::shared().setScreenSaverInhibitor(inhibit);
+}
+
+} // namespace Services
