@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace UIKit::ExternalProgram {
+namespace Desktop::ExternalProgram {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool start(const std::vector<std::string>& arguments) {
     return true;
 }
 
-} // namespace UIKit::ExternalProgram
+} // namespace Desktop::ExternalProgram

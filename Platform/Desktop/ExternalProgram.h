@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace UIKit {
+namespace Desktop {
 
 // Outside programs (xdg-open, xdg-mime, xdg-email), started with an argument vector looked up on
 // PATH, never through a shell.
@@ -23,4 +23,4 @@ bool start(const std::vector<std::string>& arguments);
 
 } // namespace ExternalProgram
 
-} // namespace UIKit
+} // namespace Desktop

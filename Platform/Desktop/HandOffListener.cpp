@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace UIKit {
+namespace Desktop {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool HandOffListener::Impl::readFrom(Connection& connection) {
     return false;
 }
 
-} // namespace UIKit
+} // namespace Desktop

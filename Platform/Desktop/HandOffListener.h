@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace UIKit {
+namespace Desktop {
 
 // Takes the hand-offs of later starts from a listening Unix socket, on a thread of its own, so a
 // slow or hostile client never holds up the window or another start. Connections from other users
@@ -33,4 +33,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace UIKit
+} // namespace Desktop

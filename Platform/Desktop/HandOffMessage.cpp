@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace UIKit::HandOffMessage {
+namespace Desktop::HandOffMessage {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool Decoder::finishField() {
     return true;
 }
 
-} // namespace UIKit::HandOffMessage
+} // namespace Desktop::HandOffMessage

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace UIKit::HandOffMessage {
+namespace Desktop::HandOffMessage {
 
 // What a later start sends to the running instance: the four bytes "VPHO", the count of
 // arguments, then each argument as its length and its bytes; numbers are 32-bit little-endian.
@@ -66,4 +66,4 @@ private:
     std::vector<std::string> arguments_;
 };
 
-} // namespace UIKit::HandOffMessage
+} // namespace Desktop::HandOffMessage

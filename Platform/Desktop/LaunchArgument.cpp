@@ -1,6 +1,6 @@
 #include "Desktop/LaunchArgument.h"
 
-namespace UIKit::LaunchArgument {
+namespace Desktop::LaunchArgument {
 
 Kind kindOf(std::string_view argument) {
     if (argument.empty() || argument.size() > maximumLength || argument.find('\0') != std::string_view::npos)
@@ -20,4 +20,4 @@ std::string resolved(const std::string& argument, const std::filesystem::path& w
     return (workingFolder / argument).string();
 }
 
-} // namespace UIKit::LaunchArgument
+} // namespace Desktop::LaunchArgument

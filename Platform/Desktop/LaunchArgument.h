@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace UIKit::LaunchArgument {
+namespace Desktop::LaunchArgument {
 
 // Longer than any path the kernel takes and any URL a desktop hands over; such an argument is
 // not opened.
@@ -21,4 +21,4 @@ Kind kindOf(std::string_view argument);
 // other kind unchanged.
 std::string resolved(const std::string& argument, const std::filesystem::path& workingFolder);
 
-} // namespace UIKit::LaunchArgument
+} // namespace Desktop::LaunchArgument

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace UIKit {
+namespace Desktop {
 
 bool MailDraft::canSend() {
     const auto handler = ExternalProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/mailto"});
@@ -44,4 +44,4 @@ bool MailDraft::send(std::string* problem) const {
     return true;
 }
 
-} // namespace UIKit
+} // namespace Desktop

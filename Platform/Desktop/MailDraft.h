@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace UIKit {
+namespace Desktop {
 
 // The one way mail leaves the application: a draft handed to the desktop's mail program through
 // xdg-email, with the subject, the body, each recipient and each attachment as arguments of their
@@ -29,4 +29,4 @@ struct MailDraft {
     static constexpr const char* noMailProgramText = "No mail program is set up on this computer";
 };
 
-} // namespace UIKit
+} // namespace Desktop

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace UIKit {
+namespace Desktop {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::optional<PasteboardContents> decodePasteboard(const Foundation::Data& bytes
     return contents;
 }
 
-} // namespace UIKit
+} // namespace Desktop

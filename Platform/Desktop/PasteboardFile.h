@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace UIKit {
+namespace Desktop {
 
 // The bytes of a pasteboard's file: "VPB1", the change count, then each item as its types, each
 // type as its identifier and its data, every count and size little-endian ahead of what it counts.
@@ -35,4 +35,4 @@ Foundation::Data encodePasteboard(const PasteboardContents& contents);
 // made from it.
 std::optional<PasteboardContents> decodePasteboard(const Foundation::Data& bytes);
 
-} // namespace UIKit
+} // namespace Desktop

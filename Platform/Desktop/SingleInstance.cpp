@@ -20,7 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace UIKit {
+namespace Desktop {
 
 namespace {
 
@@ -262,4 +262,4 @@ void SingleInstance::startReceiving(std::function<std::string(const std::vector<
     receiver_ = std::make_unique<HandOffListener>(listener_, deadline_, std::move(handler));
 }
 
-} // namespace UIKit
+} // namespace Desktop

@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace UIKit {
+namespace Desktop {
 
 class HandOffListener;
 
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<HandOffListener> receiver_;
 };
 
-} // namespace UIKit
+} // namespace Desktop

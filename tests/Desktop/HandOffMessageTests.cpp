@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace UIKit;
+using namespace Desktop;
 using State = HandOffMessage::Decoder::State;
 
 namespace {

@@ -35,14 +35,14 @@ Foundation::Data fileDeclaring(std::uint64_t dataSize, std::size_t dataPresent =
 } // namespace
 
 TEST(PasteboardFile, DecodesWhatItEncodes) {
-    const PasteboardContents contents{
+    const Desktop::PasteboardContents contents{
         42, {{{"public.audio", Foundation::Data(3000, 1)}, {"x", {}}}, {}, {{"t", {9}}}}};
-    const auto decoded = decodePasteboard(encodePasteboard(contents));
+    const auto decoded = Desktop::decodePasteboard(Desktop::encodePasteboard(contents));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->changeCount, 42u);
     EXPECT_EQ(decoded->items, contents.items);
     EXPECT_EQ(fileDeclaring(3, 3).size(), 39u);
-    EXPECT_TRUE(decodePasteboard(fileDeclaring(3, 3)));
+    EXPECT_TRUE(Desktop::decodePasteboard(fileDeclaring(3, 3)));
 }
 
 TEST(PasteboardFile, RefusesEverySizeThatPassesTheBytesReallyThere) {
@@ -68,29 +68,32 @@ TEST(PasteboardFile, RefusesEverySizeThatPassesTheBytesReallyThere) {
         {"empty", {}},
     };
     for (const auto& [what, bytes] : damaged)
-        EXPECT_FALSE(decodePasteboard(bytes)) << what;
+        EXPECT_FALSE(Desktop::decodePasteboard(bytes)) << what;
 }
 
 TEST(PasteboardFile, HoldsABoundedNumberOfItemsAndTypes) {
     // Each costs far more memory than its bytes in the file: 4 bytes make an empty item.
     const auto typesInItems = [](std::size_t types, std::size_t items) {
-        std::vector<PasteboardContents::Item> all(items);
+        std::vector<Desktop::PasteboardContents::Item> all(items);
         for (std::size_t type = 0; type < types; ++type)
             all[type % items]["t" + std::to_string(type)] = {};
         return all;
     };
-    const std::vector<std::tuple<const char*, std::vector<PasteboardContents::Item>, bool>> cases = {
-        {"the most items", std::vector<PasteboardContents::Item>(maximumPasteboardItems), true},
-        {"one item too many", std::vector<PasteboardContents::Item>(maximumPasteboardItems + 1), false},
-        {"the most types in one item", typesInItems(maximumPasteboardTypes, 1), true},
-        {"the most types in many items", typesInItems(maximumPasteboardTypes, 100), true},
-        {"one type too many", typesInItems(maximumPasteboardTypes + 1, 100), false},
+    const std::vector<std::tuple<const char*, std::vector<Desktop::PasteboardContents::Item>, bool>> cases = {
+        {"the most items", std::vector<Desktop::PasteboardContents::Item>(Desktop::maximumPasteboardItems),
+         true},
+        {"one item too many",
+         std::vector<Desktop::PasteboardContents::Item>(Desktop::maximumPasteboardItems + 1), false},
+        {"the most types in one item", typesInItems(Desktop::maximumPasteboardTypes, 1), true},
+        {"the most types in many items", typesInItems(Desktop::maximumPasteboardTypes, 100), true},
+        {"one type too many", typesInItems(Desktop::maximumPasteboardTypes + 1, 100), false},
     };
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
     UIPasteboard board("bounded");
     for (const auto& [what, items, holds] : cases) {
-        EXPECT_EQ(decodePasteboard(encodePasteboard({1, items})).has_value(), holds) << what;
+        EXPECT_EQ(Desktop::decodePasteboard(Desktop::encodePasteboard({1, items})).has_value(), holds)
+            << what;
         ASSERT_TRUE(board.setString("before"));
         EXPECT_EQ(board.setItems(items), holds) << what;
         EXPECT_EQ(board.items().size(), holds ? items.size() : 1u)

@@ -95,9 +95,9 @@ protected:
     ~SingleInstanceTest() override { UIApplication::shared().delegate = nullptr; }
 
     // A primary instance that opens what it is handed, as the application does.
-    std::unique_ptr<SingleInstance> runningInstance(double deadline = shortDeadline) {
-        auto instance = std::make_unique<SingleInstance>(deadline);
-        EXPECT_EQ(instance->acquire({}), SingleInstance::Role::primary);
+    std::unique_ptr<Desktop::SingleInstance> runningInstance(double deadline = shortDeadline) {
+        auto instance = std::make_unique<Desktop::SingleInstance>(deadline);
+        EXPECT_EQ(instance->acquire({}), Desktop::SingleInstance::Role::primary);
         instance->startReceiving([](const std::vector<std::string>& arguments) {
             return UIApplication::shared().openArguments(arguments);
         });
@@ -107,9 +107,10 @@ protected:
     // A later start in a child process, from `folder`; returns the role it ended in, and in
     // `failure` what it would say on standard error. The running instance answers once its main
     // queue has opened the arguments, so this serves the main queue until the child ends.
-    SingleInstance::Role laterStart(const std::vector<std::string>& arguments, const fs::path& folder = {},
-                                    std::string* failure = nullptr,
-                                    double decisionDeadline = SingleInstance::defaultDecisionDeadline) {
+    Desktop::SingleInstance::Role
+    laterStart(const std::vector<std::string>& arguments, const fs::path& folder = {},
+               std::string* failure = nullptr,
+               double decisionDeadline = Desktop::SingleInstance::defaultDecisionDeadline) {
         int said[2];
         EXPECT_EQ(pipe(said), 0);
         const pid_t child = fork();
@@ -117,7 +118,7 @@ protected:
             close(said[0]);
             if (!folder.empty() && chdir(folder.c_str()) != 0)
                 _exit(100);
-            SingleInstance later(shortDeadline, decisionDeadline);
+            Desktop::SingleInstance later(shortDeadline, decisionDeadline);
             const auto role = later.acquire(arguments);
             const auto written = write(said[1], later.failure().data(), later.failure().size());
             _exit(written < 0 ? 101 : static_cast<int>(role));
@@ -134,7 +135,7 @@ protected:
         close(said[0]);
         if (failure)
             *failure = text;
-        return static_cast<SingleInstance::Role>(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return static_cast<Desktop::SingleInstance::Role>(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
 
     fs::path socketPath() const {
@@ -158,7 +159,7 @@ TEST_F(SingleInstanceTest, LaterStartHandsOverAbsolutePathsFromItsOwnFolderAndUR
     EXPECT_EQ(laterStart({"Song.wav", "takes/Take 2.wav", "", "/music/a b.wav",
                           "velmorapro://addFromPaste?Song.wav"},
                          elsewhere),
-              SingleInstance::Role::forwarded);
+              Desktop::SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
     const auto file = [&](const std::string& name) {
         return Foundation::URL::fileURL((elsewhere / name).string()).absoluteString();
@@ -190,7 +191,7 @@ TEST_F(SingleInstanceTest, ArgumentsTheRunningInstanceDeclinesFailTheLaterStartW
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         std::string failure;
-        EXPECT_EQ(laterStart(c.arguments, {}, &failure), SingleInstance::Role::failed);
+        EXPECT_EQ(laterStart(c.arguments, {}, &failure), Desktop::SingleInstance::Role::failed);
         EXPECT_EQ(failure, c.said);
     }
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/kept.wav"});
@@ -199,13 +200,13 @@ TEST_F(SingleInstanceTest, ArgumentsTheRunningInstanceDeclinesFailTheLaterStartW
 TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadline) {
     const auto instance = runningInstance();
     // A client that sends a well-formed beginning and then one byte at a time, forever.
-    const auto message = *HandOffMessage::encode({"/" + std::string(500, 'a') + ".wav"});
+    const auto message = *Desktop::HandOffMessage::encode({"/" + std::string(500, 'a') + ".wav"});
     const int slow = connectTo(instance->socketPath());
     ASSERT_GE(slow, 0);
     std::size_t sent = 13;
     ASSERT_EQ(send(slow, message.data(), sent, MSG_NOSIGNAL), static_cast<ssize_t>(sent));
 
-    EXPECT_EQ(laterStart({"/music/Next.wav"}), SingleInstance::Role::forwarded)
+    EXPECT_EQ(laterStart({"/music/Next.wav"}), Desktop::SingleInstance::Role::forwarded)
         << "served beside the slow client";
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/Next.wav"});
@@ -230,7 +231,7 @@ TEST_F(SingleInstanceTest, SlowClientHoldsUpNoLaterStartAndIsDroppedAtItsDeadlin
 TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliverNothing) {
     // A long deadline: every hang-up below is the listener's refusal, not a time-out.
     const auto instance = runningInstance(30);
-    const auto good = *HandOffMessage::encode({"/music/a.wav"});
+    const auto good = *Desktop::HandOffMessage::encode({"/music/a.wav"});
     std::string relative = good.substr(0, 8) + std::string("\x05\0\0\0a.wav", 9);
     std::string oversized = good.substr(0, 8) + std::string("\xff\xff\x0f\0", 4); // then nothing more
     struct Case {
@@ -253,7 +254,7 @@ TEST_F(SingleInstanceTest, BrokenOrHostileMessagesAreDroppedUnansweredAndDeliver
         EXPECT_TRUE(hangsUp(fd));
         close(fd);
     }
-    EXPECT_EQ(laterStart({"/music/b.wav"}), SingleInstance::Role::forwarded);
+    EXPECT_EQ(laterStart({"/music/b.wav"}), Desktop::SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/b.wav"});
 }
@@ -266,19 +267,20 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForTheDecisionHoweverLongOpeningTakes
     const struct {
         std::string refusal;
         double decisionDeadline;
-        SingleInstance::Role role;
+        Desktop::SingleInstance::Role role;
         std::string failure;
     } cases[] = {
-        {"", SingleInstance::defaultDecisionDeadline, SingleInstance::Role::forwarded, ""},
-        {"cannot open \u201C/music/a.wav\u201D: no such file", SingleInstance::defaultDecisionDeadline,
-         SingleInstance::Role::failed, "cannot open \u201C/music/a.wav\u201D: no such file"},
-        {"", shortDeadline, SingleInstance::Role::stillTaking,
+        {"", Desktop::SingleInstance::defaultDecisionDeadline, Desktop::SingleInstance::Role::forwarded, ""},
+        {"cannot open \u201C/music/a.wav\u201D: no such file",
+         Desktop::SingleInstance::defaultDecisionDeadline, Desktop::SingleInstance::Role::failed,
+         "cannot open \u201C/music/a.wav\u201D: no such file"},
+        {"", shortDeadline, Desktop::SingleInstance::Role::stillTaking,
          "the running instance is still taking the arguments: it has not decided within 0.3 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
-        SingleInstance instance(shortDeadline);
-        ASSERT_EQ(instance.acquire({}), SingleInstance::Role::primary);
+        Desktop::SingleInstance instance(shortDeadline);
+        ASSERT_EQ(instance.acquire({}), Desktop::SingleInstance::Role::primary);
         instance.startReceiving([&](const std::vector<std::string>&) {
             // Copying a large file, as far as the later start can tell.
             poll(nullptr, 0, int(opening * 1000));
@@ -291,15 +293,15 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForTheDecisionHoweverLongOpeningTakes
 }
 
 TEST_F(SingleInstanceTest, ALiveInstanceThatDoesNotAnswerKeepsItsSocket) {
-    SingleInstance silent(shortDeadline); // listens, but never reads
-    ASSERT_EQ(silent.acquire({}), SingleInstance::Role::primary);
+    Desktop::SingleInstance silent(shortDeadline); // listens, but never reads
+    ASSERT_EQ(silent.acquire({}), Desktop::SingleInstance::Role::primary);
     const auto socket = inodeOf(silent.socketPath());
 
     const pid_t child = fork();
     if (child == 0) {
-        SingleInstance later(shortDeadline);
+        Desktop::SingleInstance later(shortDeadline);
         const auto role = later.acquire({"/music/a.wav"});
-        _exit(role == SingleInstance::Role::failed &&
+        _exit(role == Desktop::SingleInstance::Role::failed &&
                       later.failure() == "the running instance did not take the arguments: it did "
                                          "not answer within 0.6 s"
                   ? 0
@@ -313,8 +315,8 @@ TEST_F(SingleInstanceTest, OnlyASocketNobodyListensOnIsReplaced) {
     // Left behind by an instance that crashed: the socket file stays, nobody listens.
     fs::path path;
     {
-        SingleInstance ended;
-        ASSERT_EQ(ended.acquire({}), SingleInstance::Role::primary);
+        Desktop::SingleInstance ended;
+        ASSERT_EQ(ended.acquire({}), Desktop::SingleInstance::Role::primary);
         path = ended.socketPath();
     }
     EXPECT_FALSE(fs::exists(path)) << "an instance that ends removes its socket";
@@ -322,7 +324,7 @@ TEST_F(SingleInstanceTest, OnlyASocketNobodyListensOnIsReplaced) {
     ASSERT_TRUE(fs::exists(path));
 
     const auto instance = runningInstance();
-    EXPECT_EQ(laterStart({"/music/a.wav"}), SingleInstance::Role::forwarded);
+    EXPECT_EQ(laterStart({"/music/a.wav"}), Desktop::SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/a.wav"});
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-using UIKit::HandOffMessage::Decoder;
+using Desktop::HandOffMessage::Decoder;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.state() == Decoder::State::complete) {
         if (whole.arguments() != pieces.arguments())
             std::abort();
-        const auto again = UIKit::HandOffMessage::encode(whole.arguments());
+        const auto again = Desktop::HandOffMessage::encode(whole.arguments());
         if (!again || *again != bytes)
             std::abort();
     }

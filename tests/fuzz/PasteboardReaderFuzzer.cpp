@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t before = __sanitizer_get_current_allocated_bytes();
     peakAllocated = before;
 #endif
-    std::optional<UIKit::PasteboardContents> contents;
+    std::optional<Desktop::PasteboardContents> contents;
     {
         const Foundation::Data bytes(data, data + size);
-        contents = UIKit::decodePasteboard(bytes);
+        contents = Desktop::decodePasteboard(bytes);
     }
 #ifdef VELMORA_MEASURE_ALLOCATIONS
     if (peakAllocated - before > 2 * size + bookkeepingAllowance) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
     if (contents) {
         // A type named twice in one item keeps the last; anything else comes back byte for byte.
-        const auto again = UIKit::decodePasteboard(UIKit::encodePasteboard(*contents));
+        const auto again = Desktop::decodePasteboard(Desktop::encodePasteboard(*contents));
         if (!again || again->items != contents->items || again->changeCount != contents->changeCount)
             std::abort();
     }

@@ -42,7 +42,8 @@ bool UIApplication::canOpenURL(const Foundation::URL& url) const {
         return std::filesystem::exists(url.path());
     if (!isValidScheme(url.scheme()))
         return false;
-    auto result = ExternalProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/" + url.scheme()});
+    auto result =
+        Desktop::ExternalProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/" + url.scheme()});
     if (!result || result->status != 0)
         return false;
     for (char c : result->output)
@@ -54,7 +55,7 @@ bool UIApplication::canOpenURL(const Foundation::URL& url) const {
 void UIApplication::open(const Foundation::URL& url, std::function<void(bool)> completion) {
     const bool started =
         (url.isFileURL() || isValidScheme(url.scheme())) &&
-        ExternalProgram::start({"xdg-open", url.isFileURL() ? url.path() : url.absoluteString()});
+        Desktop::ExternalProgram::start({"xdg-open", url.isFileURL() ? url.path() : url.absoluteString()});
     if (!started)
         Foundation::NSLog("Could not open " + url.absoluteString());
     if (completion)
@@ -62,14 +63,14 @@ void UIApplication::open(const Foundation::URL& url, std::function<void(bool)> c
 }
 
 std::optional<Foundation::URL> UIApplication::urlFromArgument(const std::string& argument) {
-    switch (LaunchArgument::kindOf(argument)) {
-    case LaunchArgument::Kind::option:
-    case LaunchArgument::Kind::unusable:
+    switch (Desktop::LaunchArgument::kindOf(argument)) {
+    case Desktop::LaunchArgument::Kind::option:
+    case Desktop::LaunchArgument::Kind::unusable:
         return std::nullopt;
-    case LaunchArgument::Kind::url:
-    case LaunchArgument::Kind::absolutePath:
+    case Desktop::LaunchArgument::Kind::url:
+    case Desktop::LaunchArgument::Kind::absolutePath:
         return Foundation::URL::fromString(argument);
-    case LaunchArgument::Kind::relativePath:
+    case Desktop::LaunchArgument::Kind::relativePath:
         break;
     }
     std::error_code error;
@@ -108,7 +109,7 @@ std::string UIApplication::openArguments(const std::vector<std::string>& argumen
 }
 
 std::optional<std::string> UIApplication::whyNotOpened(const std::string& argument) {
-    if (LaunchArgument::kindOf(argument) == LaunchArgument::Kind::option)
+    if (Desktop::LaunchArgument::kindOf(argument) == Desktop::LaunchArgument::Kind::option)
         return "it is an option, not a file or a URL";
     const auto url = urlFromArgument(argument);
     if (!url && argument.starts_with("file:"))

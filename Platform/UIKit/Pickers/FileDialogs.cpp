@@ -24,7 +24,7 @@ std::filesystem::path userFolder(const char* variable, const char* kind, const c
     if (const char* set = std::getenv(variable); set && *set == '/')
         return set;
     const std::filesystem::path homeFolder = UIKit::homeFolder();
-    if (auto answer = ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
+    if (auto answer = Desktop::ExternalProgram::run({"xdg-user-dir", kind}); answer && answer->status == 0) {
         std::string path = answer->output;
         while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
             path.pop_back();

@@ -25,19 +25,19 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string()
                                   : Foundation::ProductIdentity::current().identifier;
-    std::optional<SingleInstance> instance(std::in_place);
+    std::optional<Desktop::SingleInstance> instance(std::in_place);
     switch (instance->acquire(arguments)) {
-    case SingleInstance::Role::forwarded:
+    case Desktop::SingleInstance::Role::forwarded:
         return 0;
-    case SingleInstance::Role::stillTaking:
+    case Desktop::SingleInstance::Role::stillTaking:
         // The arguments arrived; what the window makes of them it shows itself.
         std::fprintf(stderr, "%s: %s\n", program.c_str(), instance->failure().c_str());
         return 0;
-    case SingleInstance::Role::failed:
+    case Desktop::SingleInstance::Role::failed:
         std::fprintf(stderr, "%s: %s\n", program.c_str(), instance->failure().c_str());
         return 1;
-    case SingleInstance::Role::primary:
-    case SingleInstance::Role::alone:
+    case Desktop::SingleInstance::Role::primary:
+    case Desktop::SingleInstance::Role::alone:
         break;
     }
     // A start that hands its files to the running instance needs no display; one that opens a window does.

@@ -32,7 +32,7 @@ std::string tagName(const std::string& tag) {
 } // namespace
 
 bool MFMailComposeViewController::canSendMail() {
-    return MailDraft::canSend();
+    return Desktop::MailDraft::canSend();
 }
 
 void MFMailComposeViewController::setMessageBody(std::string body, bool isHTML) {
@@ -40,7 +40,7 @@ void MFMailComposeViewController::setMessageBody(std::string body, bool isHTML) 
     bodyIsHTML_ = isHTML;
 }
 
-MailDraft MFMailComposeViewController::draft() const {
+Desktop::MailDraft MFMailComposeViewController::draft() const {
     return {subject_, bodyIsHTML_ ? plainTextFromHTML(body_) : body_, recipients_, {}};
 }
 

@@ -41,7 +41,7 @@ public:
     bool isBodyHTML() const { return bodyIsHTML_; }
 
     // What is handed to the mail program (an HTML body as its plain text).
-    MailDraft draft() const;
+    Desktop::MailDraft draft() const;
     // The text of an HTML fragment: line breaks for <br> and the ends of paragraphs and blocks,
     // other tags dropped, the common character references decoded; everything else unchanged.
     static std::string plainTextFromHTML(const std::string& html);

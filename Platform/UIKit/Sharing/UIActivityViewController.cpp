@@ -65,7 +65,7 @@ void UIActivityViewController::viewWillDisappear(bool animated) {
         presenter_ = presenter->weak_from_this();
 }
 
-bool UIActivityViewController::sendMail(const MailDraft& draft) {
+bool UIActivityViewController::sendMail(const Desktop::MailDraft& draft) {
     problem_.clear();
     return draft.send(&problem_);
 }
@@ -142,11 +142,11 @@ bool UIActivityViewController::perform(const std::string& activityType) {
     if (activityType == openActivity) {
         bool all = true;
         for (const auto& p : paths)
-            all = ExternalProgram::start({"xdg-open", p}) && all;
+            all = Desktop::ExternalProgram::start({"xdg-open", p}) && all;
         return all;
     }
     if (activityType == showActivity)
-        return ExternalProgram::start(
+        return Desktop::ExternalProgram::start(
             {"xdg-open", std::filesystem::path(paths.front()).parent_path().string()});
     if (activityType == copyLocationActivity) {
         std::string text;

@@ -53,7 +53,7 @@ private:
     UIActivityViewController(std::vector<Foundation::URL> activityItems, std::vector<std::string> texts);
     void addActivities(std::initializer_list<const char*> activities);
     bool performWithProviders(const std::string& activityType);
-    bool sendMail(const MailDraft& draft);
+    bool sendMail(const Desktop::MailDraft& draft);
     // An alert over the screen that showed the sheet, saying why the chosen activity was not done.
     void tellProblem();
     std::weak_ptr<UIViewController> presenter_; // kept as the sheet goes, for what it has to tell

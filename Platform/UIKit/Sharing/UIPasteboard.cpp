@@ -15,7 +15,7 @@ constexpr std::size_t maximumPasteboardSize = std::size_t{2} << 30;
 
 // The pasteboard's contents; empty when there is no file, and empty with a log line when the file
 // cannot be read or is damaged.
-PasteboardContents readContents(const std::filesystem::path& file, const std::string& name) {
+Desktop::PasteboardContents readContents(const std::filesystem::path& file, const std::string& name) {
     std::error_code code;
     if (!std::filesystem::exists(file, code))
         return {};
@@ -26,7 +26,7 @@ PasteboardContents readContents(const std::filesystem::path& file, const std::st
         Foundation::NSLog("The pasteboard " + name + " cannot be read: " + error.localizedDescription);
         return {};
     }
-    auto contents = decodePasteboard(*bytes);
+    auto contents = Desktop::decodePasteboard(*bytes);
     if (!contents) {
         Foundation::NSLog("The pasteboard " + name + " is damaged and reads as empty");
         return {};
@@ -51,19 +51,19 @@ std::optional<std::filesystem::path> UIPasteboard::file() const {
 }
 
 bool UIPasteboard::setItems(const std::vector<Item>& items) {
-    if (!fitsPasteboard(items)) {
+    if (!Desktop::fitsPasteboard(items)) {
         Foundation::NSLog("Could not write the pasteboard: it holds at most " +
-                          std::to_string(maximumPasteboardItems) + " items and " +
-                          std::to_string(maximumPasteboardTypes) + " types in all");
+                          std::to_string(Desktop::maximumPasteboardItems) + " items and " +
+                          std::to_string(Desktop::maximumPasteboardTypes) + " types in all");
         return false;
     }
     auto path = file();
     if (!path)
         return false;
-    const PasteboardContents contents{readContents(*path, name_).changeCount + 1, items};
+    const Desktop::PasteboardContents contents{readContents(*path, name_).changeCount + 1, items};
     Foundation::Error error;
-    if (!Foundation::FileManager::defaultManager().writeAtomically(path->string(), encodePasteboard(contents),
-                                                                   &error, 0600)) {
+    if (!Foundation::FileManager::defaultManager().writeAtomically(
+            path->string(), Desktop::encodePasteboard(contents), &error, 0600)) {
         Foundation::NSLog("Could not write the pasteboard: " + error.localizedDescription);
         return false;
     }
