@@ -3,7 +3,7 @@
 #include "MasteringModel/Biquads/FilterChainBuilder.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/BiquadDesign.h"
 #include "support/ReferenceSection.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using AudioGraph::DSP::BiquadKind;
+using Biquads::BiquadKind;
 using VelmoraPro::BandSlot;
 
 namespace {
@@ -63,8 +63,8 @@ std::vector<float> throughApplicationSections(const VelmoraPro::Filter& preset, 
         }
         const BiquadKind kind = kindOf(slot);
         const bool shelf = kind == BiquadKind::lowShelf || kind == BiquadKind::highShelf;
-        const auto c = AudioGraph::DSP::designBiquad(kind, kRate, band->frequency, band->gain,
-                                                     shelf ? shelfQ(band->q) : band->q);
+        const auto c = Biquads::designBiquad(kind, kRate, band->frequency, band->gain,
+                                             shelf ? shelfQ(band->q) : band->q);
         TestSupport::referenceSection(c, samples);
     }
     return samples;
