@@ -22,7 +22,8 @@ public:
     DSP::BiquadSection* cascadeSection() override { return &section_; }
 
 protected:
-    BiquadFilterNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}
+    BiquadFilterNode(Biquads::BiquadKind kind, Pointer input)
+        : AVAudioNode({std::move(input)}), section_(kind) {}
     void prepare(const RenderSetup& setup) override {
         section_.prepare(setup.sampleRate, setup.maximumFrames);
     }
@@ -35,12 +36,14 @@ private:
 
 class HighPassFilter final : public BiquadFilterNode {
 public:
-    explicit HighPassFilter(Pointer input) : BiquadFilterNode(DSP::BiquadKind::highPass, std::move(input)) {}
+    explicit HighPassFilter(Pointer input)
+        : BiquadFilterNode(Biquads::BiquadKind::highPass, std::move(input)) {}
 };
 
 class LowPassFilter final : public BiquadFilterNode {
 public:
-    explicit LowPassFilter(Pointer input) : BiquadFilterNode(DSP::BiquadKind::lowPass, std::move(input)) {}
+    explicit LowPassFilter(Pointer input)
+        : BiquadFilterNode(Biquads::BiquadKind::lowPass, std::move(input)) {}
 };
 
 // Frequency in Hz (12…20000, default 1000), gain as a linear factor (0…10, default 1), Q (0…2,
@@ -56,7 +59,8 @@ public:
     DSP::BiquadSection* cascadeSection() override { return &section_; }
 
 protected:
-    EqualizerNode(DSP::BiquadKind kind, Pointer input) : AVAudioNode({std::move(input)}), section_(kind) {}
+    EqualizerNode(Biquads::BiquadKind kind, Pointer input)
+        : AVAudioNode({std::move(input)}), section_(kind) {}
     void prepare(const RenderSetup& setup) override {
         section_.prepare(setup.sampleRate, setup.maximumFrames);
     }
@@ -69,18 +73,20 @@ private:
 
 class LowShelfEqualizer final : public EqualizerNode {
 public:
-    explicit LowShelfEqualizer(Pointer input) : EqualizerNode(DSP::BiquadKind::lowShelf, std::move(input)) {}
+    explicit LowShelfEqualizer(Pointer input)
+        : EqualizerNode(Biquads::BiquadKind::lowShelf, std::move(input)) {}
 };
 
 class PeakingEqualizer final : public EqualizerNode {
 public:
-    explicit PeakingEqualizer(Pointer input) : EqualizerNode(DSP::BiquadKind::peaking, std::move(input)) {}
+    explicit PeakingEqualizer(Pointer input)
+        : EqualizerNode(Biquads::BiquadKind::peaking, std::move(input)) {}
 };
 
 class HighShelfEqualizer final : public EqualizerNode {
 public:
     explicit HighShelfEqualizer(Pointer input)
-        : EqualizerNode(DSP::BiquadKind::highShelf, std::move(input)) {}
+        : EqualizerNode(Biquads::BiquadKind::highShelf, std::move(input)) {}
 };
 
 // Dry/wet in percent (0…100), time in seconds (0…2), feedback as a share (0…1), low-pass cut-off

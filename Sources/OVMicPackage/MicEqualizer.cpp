@@ -1,10 +1,12 @@
 #include "OVMicPackage/MicEqualizer.h"
 
+#include "Biquads/BiquadDesign.h"
+
 #include <utility>
 
 namespace OVMicPackage {
 
-using AudioGraph::DSP::BiquadKind;
+using Biquads::BiquadKind;
 
 MicEqualizer::MicEqualizer(const Mic& mic, double sampleRate) {
     const std::pair<BiquadKind, const std::optional<MicProperties>*> bands[] = {
@@ -15,7 +17,8 @@ MicEqualizer::MicEqualizer(const Mic& mic, double sampleRate) {
     for (const auto& [kind, band] : bands) {
         if (*band) {
             const MicProperties& p = **band;
-            sections_.push_back({AudioGraph::DSP::designBiquad(kind, sampleRate, p.frequency, p.gain, p.q)});
+            const auto c = Biquads::designBiquad(kind, sampleRate, p.frequency, p.gain, p.q);
+            sections_.push_back({{c.b0, c.b1, c.b2, c.a1, c.a2}, {}});
         }
     }
 }
@@ -24,13 +27,7 @@ void MicEqualizer::process(float* samples, std::size_t count) {
     for (std::size_t n = 0; n < count; ++n) {
         double x = samples[n];
         for (Section& s : sections_) {
-            const auto& c = s.coefficients;
-            const double y = c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            x = y;
+            x = Biquads::stepDirectForm<Biquads::FeedbackOrder::previousOutputFirst>(s.taps, s.history, x);
         }
         samples[n] = static_cast<float>(x);
     }

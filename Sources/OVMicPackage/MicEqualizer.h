@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/DirectForm.h"
 #include "OVMicPackage/Mic.h"
 
 #include <cstddef>
@@ -20,8 +20,8 @@ public:
 
 private:
     struct Section {
-        AudioGraph::DSP::BiquadCoefficients coefficients;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        Biquads::BiquadTaps<double> taps;
+        Biquads::BiquadHistory<double> history;
     };
     std::vector<Section> sections_;
 };

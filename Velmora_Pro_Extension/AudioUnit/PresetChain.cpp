@@ -32,7 +32,7 @@ void PresetChain::configure(const PresetBands& bands, float gainFactor, bool gli
         BQDSP& filter = *filters_[i];
         // Whether the slot's filter shapes the sound now, and the filter it is running.
         const bool running = filter.enabled() || filter.gliding();
-        AudioGraph::DSP::StateVariableForm start = filter.formInUse();
+        Biquads::StateVariableForm start = filter.formInUse();
         if (!running) {
             filter.resetHistory();
             start = {};

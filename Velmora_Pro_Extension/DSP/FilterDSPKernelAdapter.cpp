@@ -1,32 +1,10 @@
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernelAdapter.h"
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include "Biquads/DenormalGuard.h"
 
 namespace VelmoraExtension {
 
 using namespace AudioToolbox;
-
-namespace {
-
-// Treats denormal floats as zero while it lives, so decaying filter tails cost nothing extra.
-class DenormalsAsZero {
-public:
-#if defined(__SSE__)
-    DenormalsAsZero() : saved_(_mm_getcsr()) {
-        _mm_setcsr(saved_ | 0x8040);
-    }
-    ~DenormalsAsZero() {
-        _mm_setcsr(saved_);
-    }
-
-private:
-    unsigned saved_;
-#endif
-};
-
-} // namespace
 
 FilterDSPKernelAdapter::FilterDSPKernelAdapter() {
     const auto format = AVFoundation::AVAudioFormat::standard(44100, 2);
@@ -68,7 +46,8 @@ AUInternalRenderBlock FilterDSPKernelAdapter::internalRenderBlock() {
                 outputData->mBuffers[i].mData = inputData->mBuffers[i].mData;
             }
         }
-        DenormalsAsZero denormalsAsZero;
+        // Decaying filter tails cost nothing extra.
+        Biquads::DenormalGuard denormalGuard;
         kernel->setBuffers(inputData, outputData);
         kernel->processWithEvents(timestamp, frameCount, events, nullptr);
         return noErr;

@@ -67,7 +67,7 @@ void BareBiquadLoop(benchmark::State& state) {
 }
 
 void StereoBiquadSection(benchmark::State& state) {
-    AudioGraph::DSP::BiquadSection section(AudioGraph::DSP::BiquadKind::peaking);
+    AudioGraph::DSP::BiquadSection section(Biquads::BiquadKind::peaking);
     section.setGain(2);
     runProcessor(state, section);
 }

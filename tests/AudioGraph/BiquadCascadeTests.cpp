@@ -11,9 +11,9 @@
 #include <random>
 
 using namespace AudioGraph;
-using AudioGraph::DSP::BiquadCoefficients;
-using AudioGraph::DSP::BiquadKind;
 using AudioGraph::DSP::BiquadSection;
+using Biquads::BiquadCoefficients;
+using Biquads::BiquadKind;
 using TestSupport::referenceSection;
 
 namespace {

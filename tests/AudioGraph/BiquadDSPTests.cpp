@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-using AudioGraph::DSP::BiquadKind;
 using AudioGraph::DSP::BiquadSection;
+using Biquads::BiquadKind;
 using namespace EffectSignals;
 
 namespace {

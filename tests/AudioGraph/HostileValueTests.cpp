@@ -1,6 +1,5 @@
 // Every filter of the graph kit under the values a careless caller or a broken file can hand it:
 // the sections stay stable, and a sample that is not finite spoils no more than its own block.
-#include "AudioGraph/DSP/BiquadDesign.h"
 #include "AudioGraph/DSP/BiquadSection.h"
 #include "AudioGraph/DSP/FeedbackDelay.h"
 #include "AudioGraph/DSP/FeedbackReverb.h"
@@ -8,6 +7,7 @@
 #include "AudioGraph/DSP/ReverbNetwork.h"
 #include "AudioGraph/DSP/RoomReverb.h"
 #include "AudioGraph/DSP/TwoDecayReverb.h"
+#include "Biquads/BiquadDesign.h"
 #include "EffectSignals.h"
 
 #include <gtest/gtest.h>

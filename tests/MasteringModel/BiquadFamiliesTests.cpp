@@ -1,18 +1,20 @@
 // The plug-in's filter family against the application's equaliser sections: the same preset gives
-// the same sound through both, except in the shelves, whose slope term differs on purpose.
+// the same sound through both, except in the shelves, whose slope term differs on purpose, and
+// both guard a band that cannot be designed alike.
 #include "MasteringModel/Biquads/FilterChainBuilder.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/BiquadDesign.h"
 #include "support/ReferenceSection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
-using AudioGraph::DSP::BiquadKind;
+using Biquads::BiquadKind;
 using VelmoraPro::BandSlot;
 
 namespace {
@@ -63,8 +65,8 @@ std::vector<float> throughApplicationSections(const VelmoraPro::Filter& preset, 
         }
         const BiquadKind kind = kindOf(slot);
         const bool shelf = kind == BiquadKind::lowShelf || kind == BiquadKind::highShelf;
-        const auto c = AudioGraph::DSP::designBiquad(kind, kRate, band->frequency, band->gain,
-                                                     shelf ? shelfQ(band->q) : band->q);
+        const auto c = Biquads::designBiquad(kind, kRate, band->frequency, band->gain,
+                                             shelf ? shelfQ(band->q) : band->q);
         TestSupport::referenceSection(c, samples);
     }
     return samples;
@@ -107,5 +109,57 @@ TEST(BiquadFamilies, PluginShelvesAreTheApplicationsShelvesAtTheSquareRootOfQ) {
         const auto rootQ = throughApplicationSections(c.preset, input, [](double q) { return std::sqrt(q); });
         EXPECT_GT(rmsDifference(plugin, sameQ), c.apart);
         EXPECT_LT(rmsDifference(plugin, rootQ), 1e-4);
+    }
+}
+
+TEST(BiquadFamilies, BothPassThroughABandThatCannotBeDesignedAndTakeAGainOfNoNumberAsZeroDecibels) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double rate, frequency;
+    };
+    // The application's sections used to run a band at 0 Hz or below as one at 1 Hz.
+    const Case passThrough[] = {{"rate 0", 0, 1000},
+                                {"negative rate", -44100, 1000},
+                                {"rate not a number", nan, 1000},
+                                {"infinite rate", inf, 1000},
+                                {"frequency 0", kRate, 0},
+                                {"negative frequency", kRate, -5},
+                                {"frequency -inf", kRate, -inf},
+                                {"frequency not a number", kRate, nan}};
+    const auto isPassThrough = [](double b0, double b1, double b2, double a1, double a2) {
+        return b0 == 1 && b1 == 0 && b2 == 0 && a1 == 0 && a2 == 0;
+    };
+    for (BandSlot slot : VelmoraPro::kBandSlots) {
+        SCOPED_TRACE(int(slot));
+        for (const auto& c : passThrough) {
+            SCOPED_TRACE(c.name);
+            const auto application = Biquads::designBiquad(kindOf(slot), c.rate, c.frequency, 3, 0.9);
+            EXPECT_TRUE(isPassThrough(application.b0, application.b1, application.b2, application.a1,
+                                      application.a2));
+            auto filter = VelmoraExtension::makeBandFilter(slot, float(c.rate));
+            filter->setReportsInstability(false);
+            filter->setG(3);
+            filter->setFrequency(float(c.frequency));
+            filter->setQ(0.9f);
+            const double* k = filter->coefficients();
+            EXPECT_TRUE(isPassThrough(k[0], k[1], k[2], k[3], k[4]));
+        }
+        // The application's sections used to pass a band whose gain is not a number through.
+        const auto application = Biquads::designBiquad(kindOf(slot), kRate, 1000, nan, 0.9);
+        const auto atZero = Biquads::designBiquad(kindOf(slot), kRate, 1000, 0, 0.9);
+        EXPECT_EQ(application.b0, atZero.b0);
+        EXPECT_EQ(application.a1, atZero.a1);
+        EXPECT_NE(application.a1, 0);
+        auto filter = VelmoraExtension::makeBandFilter(slot, kRate);
+        auto zero = VelmoraExtension::makeBandFilter(slot, kRate);
+        for (auto& [f, gain] : {std::pair{filter.get(), float(nan)}, std::pair{zero.get(), 0.0f}}) {
+            f->setG(gain);
+            f->setFrequency(1000);
+            f->setQ(0.9f);
+        }
+        EXPECT_EQ(filter->coefficients()[0], zero->coefficients()[0]);
+        EXPECT_EQ(filter->coefficients()[3], zero->coefficients()[3]);
     }
 }

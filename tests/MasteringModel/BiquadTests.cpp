@@ -241,8 +241,8 @@ TEST(Biquad, UnstableDenominatorIsLoggedAndNeverRuns) {
         using BQDSP::BQDSP;
         void calculateCoefficients() override {
             design([](const auto& t) {
-                using T = std::decay_t<decltype(t.c)>;
-                return sextet<T>(1, 0.5, 0, 0, -2, 0.99);
+                using T = std::decay_t<decltype(t.cosw)>;
+                return Biquads::BiquadSextet<T>{0.5, 0, 0, 1, -2, 0.99};
             });
         }
     };

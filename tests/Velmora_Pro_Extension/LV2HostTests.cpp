@@ -2,7 +2,7 @@
 // which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
 #include "BuiltPlugin.h"
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/BiquadDesign.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
 #include "support/LV2PluginHost.h"
 #include "support/ReferenceSection.h"
@@ -65,8 +65,8 @@ void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float 
 // The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
 float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
     for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
-        TestSupport::referenceSection(
-            AudioGraph::DSP::designBiquad(AudioGraph::DSP::BiquadKind::highPass, rate, 2000, 0, q), samples);
+        TestSupport::referenceSection(Biquads::designBiquad(Biquads::BiquadKind::highPass, rate, 2000, 0, q),
+                                      samples);
     }
     float peak = 0;
     for (size_t i = from; i < samples.size(); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/BiquadDesign.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@ namespace TestSupport {
 
 // The plain reference of a second-order section: over the whole signal, direct form I in double
 // precision, each output stored in single precision.
-inline void referenceSection(const AudioGraph::DSP::BiquadCoefficients& c, std::vector<float>& samples) {
+inline void referenceSection(const Biquads::BiquadCoefficients& c, std::vector<float>& samples) {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (float& sample : samples) {
         const double x = sample;

@@ -1,11 +1,18 @@
 #include "AudioGraph/DSP/BiquadSection.h"
 
+#include "Biquads/DenormalGuard.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
 
 namespace AudioGraph::DSP {
+
+using Biquads::BiquadHistory;
+using Biquads::BiquadTaps;
+using Biquads::StateVariableForm;
+
 namespace {
 
 bool isFilter(BiquadKind kind) {
@@ -14,31 +21,23 @@ bool isFilter(BiquadKind kind) {
 
 constexpr uint32_t maximumGlideFrames = 256;
 
-struct Vectors {
-    double2 b0, b1, b2, a1, a2;
-};
-
-Vectors vectors(const BiquadCoefficients& c) {
+BiquadTaps<double2> taps(const BiquadCoefficients& c) {
     return {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
+}
+
+// Takes frame x through the section.
+inline double2 step(const BiquadTaps<double2>& c, BiquadHistory<double2>& h, double2 x) {
+    return Biquads::stepDirectForm<Biquads::FeedbackOrder::previousOutputLast>(c, h, x);
 }
 
 // One section of a cascade while it runs.
 struct Lane {
-    Vectors c;
-    double2 x1, x2, y1, y2;
+    BiquadTaps<double2> c;
+    BiquadHistory<double2> history;
 };
 
-// Takes frame x through the section; returns what it gives.
 inline double2 advance(Lane& lane, double2 x) {
-    const Vectors& c = lane.c;
-    // The feedback term of the previous output comes last: it is the only one on the recursion's
-    // critical path.
-    const double2 y = c.b0 * x + c.b1 * lane.x1 + c.b2 * lane.x2 - c.a2 * lane.y2 - c.a1 * lane.y1;
-    lane.x2 = lane.x1;
-    lane.x1 = x;
-    lane.y2 = lane.y1;
-    lane.y1 = y;
-    return y;
+    return step(lane.c, lane.history, x);
 }
 
 // Steps [from, to) of the wavefront over `count` sections and frames [start, frames), each section
@@ -154,7 +153,7 @@ void BiquadSection::prepare(double sampleRate, uint32_t) {
 // Nothing renders now: the next block starts on the current parameters' coefficients instead of
 // gliding from stale ones, so two renders of one state are identical.
 void BiquadSection::reset() {
-    x1_ = x2_ = y1_ = y2_ = double2{};
+    history_ = {};
     glideState_ = {};
     glideLeft_ = 0;
     designed_ = false;
@@ -165,16 +164,16 @@ bool BiquadSection::glidesNext() const {
 }
 
 StateVariableForm BiquadSection::formInUse() const {
-    const StateVariableForm installed = stateVariableForm(coefficients_);
+    const StateVariableForm installed = Biquads::stateVariableForm(coefficients_);
     if (glideLeft_ == 0)
         return installed;
-    return stateVariableFormBetween(glideStart_, installed,
-                                    glideReached(maximumGlideFrames - glideLeft_, maximumGlideFrames));
+    return Biquads::stateVariableFormBetween(
+        glideStart_, installed, Biquads::glideReached(maximumGlideFrames - glideLeft_, maximumGlideFrames));
 }
 
 void BiquadSection::process(float* left, float* right, uint32_t frames) {
-    DenormalGuard guard;
-    double2 x1 = x1_, x2 = x2_, y1 = y1_, y2 = y2_;
+    Biquads::DenormalGuard guard;
+    BiquadHistory<double2> history = history_;
     uint32_t i = 0;
 
     const Parameters wanted = loadParameters();
@@ -187,48 +186,29 @@ void BiquadSection::process(float* left, float* right, uint32_t frames) {
         // goes on from where it is, with the state it carries.
         const StateVariableForm start = formInUse();
         if (glideLeft_ == 0)
-            glideState_ = stateOfHistory(start, x1, x2, y1, y2);
+            glideState_ = stateOfHistory(start, history.x1, history.x2, history.y1, history.y2);
         coefficients_ = design(wanted);
         applied_ = wanted;
         glideStart_ = start;
-        glideTarget_ = stateVariableForm(coefficients_);
+        glideTarget_ = Biquads::stateVariableForm(coefficients_);
         glideLeft_ = maximumGlideFrames;
     }
     for (; i < frames && glideLeft_ > 0; ++i) {
         --glideLeft_;
-        const double reached = glideReached(maximumGlideFrames - glideLeft_, maximumGlideFrames);
+        const double reached = Biquads::glideReached(maximumGlideFrames - glideLeft_, maximumGlideFrames);
         const double2 x = loadFrame(left, right, i);
         const double2 y =
-            advance(stateVariableFormBetween(glideStart_, glideTarget_, reached), glideState_, x);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+            advance(Biquads::stateVariableFormBetween(glideStart_, glideTarget_, reached), glideState_, x);
+        Biquads::remember(history, x, y);
         storeFrame(left, right, i, y);
     }
 
-    const Vectors c = vectors(coefficients_);
-    for (; i < frames; ++i) {
-        const double2 x = loadFrame(left, right, i);
-        // The feedback term of the previous output comes last: it is the only one on the loop's
-        // critical path.
-        const double2 y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a2 * y2 - c.a1 * y1;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        storeFrame(left, right, i, y);
-    }
-    // A sample that is not a finite number stays in the recursion for good: start again from silence.
-    const double2 kept = x1 + x2 + y1 + y2 + glideState_.band + glideState_.low;
-    if (!std::isfinite(kept[0] + kept[1])) {
-        x1 = x2 = y1 = y2 = double2{};
+    const BiquadTaps<double2> c = taps(coefficients_);
+    for (; i < frames; ++i)
+        storeFrame(left, right, i, step(c, history, loadFrame(left, right, i)));
+    if (Biquads::forgetIfSpoiled(history, glideState_.band, glideState_.low))
         glideState_ = {};
-    }
-    x1_ = x1;
-    x2_ = x2;
-    y1_ = y1;
-    y2_ = y2;
+    history_ = history;
 }
 
 void BiquadSection::processCascade(BiquadSection* const* sections, size_t count, float* left, float* right,
@@ -250,11 +230,11 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
 
     if (count == 0)
         return;
-    DenormalGuard guard;
+    Biquads::DenormalGuard guard;
     Lane lanes[maximumCascade];
     for (size_t s = 0; s < count; ++s) {
         const BiquadSection& section = *sections[s];
-        lanes[s] = {vectors(section.coefficients_), section.x1_, section.x2_, section.y1_, section.y2_};
+        lanes[s] = {taps(section.coefficients_), section.history_};
     }
     // A wavefront: at step t section s takes frame t - s, which the section before it gave at the
     // step before, so the sections of one step depend on none of each other. While every section
@@ -271,15 +251,8 @@ void BiquadSection::processCascade(BiquadSection* const* sections, size_t count,
         runWavefrontSteps(lanes, waiting, count, start, frames, start, end, left, right);
     }
     for (size_t s = 0; s < count; ++s) {
-        Lane& lane = lanes[s];
-        const double2 kept = lane.x1 + lane.x2 + lane.y1 + lane.y2;
-        if (!std::isfinite(kept[0] + kept[1]))
-            lane.x1 = lane.x2 = lane.y1 = lane.y2 = double2{};
-        BiquadSection& section = *sections[s];
-        section.x1_ = lane.x1;
-        section.x2_ = lane.x2;
-        section.y1_ = lane.y1;
-        section.y2_ = lane.y2;
+        Biquads::forgetIfSpoiled(lanes[s].history);
+        sections[s]->history_ = lanes[s].history;
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "AudioGraph/DSP/BiquadDesign.h"
-#include "AudioGraph/DSP/StateVariableForm.h"
 #include "AudioGraph/DSP/StereoVector.h"
+#include "Biquads/BiquadDesign.h"
+#include "Biquads/DirectForm.h"
+#include "Biquads/StateVariableForm.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace AudioGraph::DSP {
+
+using Biquads::BiquadCoefficients;
+using Biquads::BiquadKind;
 
 // One stereo second-order section of a given kind, both channels computed together in double
 // precision (direct form I). Parameters may be written from any thread; the render thread picks
@@ -58,7 +62,7 @@ private:
     // Whether the next block starts with a glide, new or under way.
     bool glidesNext() const;
     // The section the next frame goes through, in the state-variable form.
-    StateVariableForm formInUse() const;
+    Biquads::StateVariableForm formInUse() const;
     BiquadCoefficients design(const Parameters& parameters) const;
 
     const BiquadKind kind_;
@@ -71,11 +75,11 @@ private:
     Parameters applied_{};
     bool designed_ = false;
     BiquadCoefficients coefficients_;
-    double2 x1_{}, x2_{}, y1_{}, y2_{};
+    Biquads::BiquadHistory<double2> history_;
     // The glide under way: its ends, the frames it has left and the state it carries.
-    StateVariableForm glideStart_, glideTarget_;
+    Biquads::StateVariableForm glideStart_, glideTarget_;
     uint32_t glideLeft_ = 0;
-    StateVariableState<double2> glideState_;
+    Biquads::StateVariableState<double2> glideState_;
 };
 
 } // namespace AudioGraph::DSP

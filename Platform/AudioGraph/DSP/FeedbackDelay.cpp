@@ -2,6 +2,7 @@
 
 #include "AudioGraph/DSP/StereoVector.h"
 #include "AudioGraph/DSP/TailTime.h"
+#include "Biquads/DenormalGuard.h"
 
 #include <algorithm>
 #include <bit>
@@ -57,7 +58,7 @@ void FeedbackDelay::reset() {
 void FeedbackDelay::process(float* left, float* right, uint32_t frames) {
     if (left_.empty())
         return;
-    DenormalGuard guard;
+    Biquads::DenormalGuard guard;
     // The line reads at least one frame back, so a time of 0 is the shortest possible echo.
     const double targetDelay = std::max(1.0, double(time()) * sampleRate_);
     if (currentDelay_ < 0)

@@ -1,6 +1,7 @@
 #include "AudioGraph/DSP/ReverbNetwork.h"
 
 #include "AudioGraph/DSP/StereoVector.h"
+#include "Biquads/DenormalGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ void ReverbNetwork::process(const float* left, const float* right, float* wetLef
                             uint32_t frames) {
     if (lines_[0].samples.empty())
         return;
-    DenormalGuard guard;
+    Biquads::DenormalGuard guard;
     constexpr float mixScale = 2.0f / lineCount;
     constexpr float outputScale = 0.5f; // 1 / sqrt(lines per channel)
     float entering = 0;                 // not a finite number once anything that entered the lines was not

@@ -6,14 +6,20 @@
 
 namespace VelmoraExtension {
 
-using AudioGraph::DSP::glideReached;
-using AudioGraph::DSP::StateVariableForm;
+using Biquads::BiquadHistory;
+using Biquads::BiquadTaps;
+using Biquads::glideReached;
+using Biquads::StateVariableForm;
 
 namespace {
 
-// Whether a filter's kept samples are all finite numbers.
-bool isFinite(const double (&history)[4]) {
-    return std::isfinite(history[0] + history[1] + history[2] + history[3]);
+// Takes sample x through a filter.
+inline double step(const BiquadTaps<double>& c, BiquadHistory<double>& h, double x) {
+    return Biquads::stepDirectForm<Biquads::FeedbackOrder::previousOutputFirst>(c, h, x);
+}
+
+BiquadTaps<double> taps(const double* k) {
+    return {k[0], k[1], k[2], k[3], k[4]};
 }
 
 } // namespace
@@ -29,24 +35,14 @@ void BQDSP::setG(float gain) {
     G_ = gain;
 }
 
-bool BQDSP::beginCalculation(double& omega, float& q, float& gain) {
-    if (!(frequency_ > 0)) {
-        passThrough();
-        return false;
-    }
-    if (!(Q_ > 0)) {
-        return false;
-    }
-    const float limit = kHighestFrequencyShare * samplingRate_;
-    const float frequency = std::min(std::max(frequency_, kLowestFrequency), limit);
-    omega = static_cast<double>(frequency) * 6.283185307179586 / samplingRate_;
-    q = std::min(std::max(Q_, kLowestQ), kHighestQ);
-    gain = std::isnan(G_) ? 0 : std::clamp(G_, -kLargestGain, kLargestGain);
-    return true;
+void BQDSP::design(Biquads::BiquadKind kind) {
+    design([kind](const auto& terms) {
+        return Biquads::biquadFormula(kind, terms, Biquads::ShelfSlope::squareRootOfQ);
+    });
 }
 
 void BQDSP::passThrough() {
-    install(sextet(1.0, 1, 0, 0, 0, 0));
+    install(Biquads::BiquadSextet<double>{1, 0, 0, 1, 0, 0});
 }
 
 void BQDSP::stabilityWarning(double a1, double a2) const {
@@ -78,43 +74,27 @@ void BQDSP::filterCascade(BQDSP* const* filters, uint32_t count, float* data, ui
             filterGliding(filters + first, n, data, frames, channel);
             continue;
         }
-        // Each filter's coefficients b0 b1 b2 a1 a2 and history x1 x2 y1 y2, side by side. The
-        // recursion runs in double precision: in single precision the rounding fed back through
-        // poles near the unit circle (a 40 Hz high-pass) reaches about -74 dB of the signal.
-        double k[kGroup][5], h[kGroup][4];
+        // Each filter's coefficients and history, side by side. The recursion runs in double
+        // precision: in single precision the rounding fed back through poles near the unit circle
+        // (a 40 Hz high-pass) reaches about -74 dB of the signal.
+        BiquadTaps<double> k[kGroup];
+        BiquadHistory<double> h[kGroup];
         for (uint32_t f = 0; f < n; ++f) {
             const BQDSP& filter = *filters[first + f];
-            for (int i = 0; i < 5; ++i) {
-                k[f][i] = filter.coefficients_[i];
-            }
-            h[f][0] = filter.inputKeep_[channel][1];
-            h[f][1] = filter.inputKeep_[channel][0];
-            h[f][2] = filter.outputKeep_[channel][1];
-            h[f][3] = filter.outputKeep_[channel][0];
+            k[f] = taps(filter.coefficients_);
+            h[f] = filter.history_[channel];
         }
         for (uint32_t i = 0; i < frames; ++i) {
             double x = data[i];
             for (uint32_t f = 0; f < n; ++f) {
-                const double y = k[f][0] * x + k[f][1] * h[f][0] + k[f][2] * h[f][1] - k[f][3] * h[f][2] -
-                                 k[f][4] * h[f][3];
-                h[f][1] = h[f][0];
-                h[f][0] = x;
-                h[f][3] = h[f][2];
-                h[f][2] = y;
                 // Each filter hands the next its output rounded to a float, as separate passes do.
-                x = static_cast<float>(y);
+                x = static_cast<float>(step(k[f], h[f], x));
             }
             data[i] = static_cast<float>(x);
         }
         for (uint32_t f = 0; f < n; ++f) {
-            BQDSP& filter = *filters[first + f];
-            if (!isFinite(h[f])) {
-                h[f][0] = h[f][1] = h[f][2] = h[f][3] = 0;
-            }
-            filter.inputKeep_[channel][1] = h[f][0];
-            filter.inputKeep_[channel][0] = h[f][1];
-            filter.outputKeep_[channel][1] = h[f][2];
-            filter.outputKeep_[channel][0] = h[f][3];
+            Biquads::forgetIfSpoiled(h[f]);
+            filters[first + f]->history_[channel] = h[f];
         }
     }
 }
@@ -125,8 +105,7 @@ void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, ui
         double x = data[i];
         for (uint32_t f = 0; f < count; ++f) {
             BQDSP& filter = *filters[f];
-            double(&in)[2] = filter.inputKeep_[channel];
-            double(&out)[2] = filter.outputKeep_[channel];
+            BiquadHistory<double>& history = filter.history_[channel];
             uint32_t& left = filter.glideLeft_[channel];
             double y;
             if (left > 0) {
@@ -135,14 +114,10 @@ void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, ui
                     stateVariableFormBetween(filter.glideStart_, filter.form_,
                                              glideReached(filter.glideLength_ - left, filter.glideLength_));
                 y = advance(form, filter.glideState_[channel], x);
+                Biquads::remember(history, x, y);
             } else {
-                const double* k = filter.coefficients_;
-                y = k[0] * x + k[1] * in[1] + k[2] * in[0] - k[3] * out[1] - k[4] * out[0];
+                y = step(taps(filter.coefficients_), history, x);
             }
-            in[0] = in[1];
-            in[1] = x;
-            out[0] = out[1];
-            out[1] = y;
             x = static_cast<float>(y);
         }
         data[i] = static_cast<float>(x);
@@ -150,20 +125,14 @@ void BQDSP::filterGliding(BQDSP* const* filters, uint32_t count, float* data, ui
     for (uint32_t f = 0; f < count; ++f) {
         BQDSP& filter = *filters[f];
         auto& state = filter.glideState_[channel];
-        if (!std::isfinite(filter.inputKeep_[channel][0] + filter.inputKeep_[channel][1] +
-                           filter.outputKeep_[channel][0] + filter.outputKeep_[channel][1] + state.band +
-                           state.low)) {
-            filter.inputKeep_[channel][0] = filter.inputKeep_[channel][1] = 0;
-            filter.outputKeep_[channel][0] = filter.outputKeep_[channel][1] = 0;
+        if (Biquads::forgetIfSpoiled(filter.history_[channel], state.band, state.low)) {
             state = {};
         }
     }
 }
 
 void BQDSP::resetHistory() {
-    for (auto* keep : {inputKeep_, outputKeep_}) {
-        keep[0][0] = keep[0][1] = keep[1][0] = keep[1][1] = 0;
-    }
+    history_[0] = history_[1] = {};
     glideLeft_[0] = glideLeft_[1] = 0;
     glideState_[0] = glideState_[1] = {};
 }
@@ -188,8 +157,8 @@ void BQDSP::glideFrom(const StateVariableForm& start, uint32_t frames) {
     }
     for (uint32_t channel = 0; channel < 2; ++channel) {
         if (glideLeft_[channel] == 0) {
-            glideState_[channel] = stateOfHistory(start, inputKeep_[channel][1], inputKeep_[channel][0],
-                                                  outputKeep_[channel][1], outputKeep_[channel][0]);
+            const BiquadHistory<double>& h = history_[channel];
+            glideState_[channel] = stateOfHistory(start, h.x1, h.x2, h.y1, h.y2);
         }
         glideLeft_[channel] = frames;
     }

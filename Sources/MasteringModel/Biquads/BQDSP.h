@@ -1,19 +1,22 @@
 #pragma once
 
-#include "AudioGraph/DSP/StateVariableForm.h"
+#include "Biquads/BiquadDesign.h"
+#include "Biquads/BiquadGuards.h"
+#include "Biquads/DirectForm.h"
+#include "Biquads/StateVariableForm.h"
 
-#include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 namespace VelmoraExtension {
 
 // A second-order (biquad) filter over 32-bit float samples, filtering in place and keeping the last
 // two input and output samples of channels 0 and 1 between calls. Subclasses give the formula of
-// their kind's five coefficients from frequency, Q and (where they use one) the gain G in dB.
+// their kind; the coefficients come from the family's formulas with the shelves' square-root-of-Q
+// slope (Biquads::ShelfSlope::squareRootOfQ) and its guards (Biquads::guardBand).
 //
 // Every value gives a stable filter. A band at frequency 0 or below (or not a number) passes its
-// input through; other frequencies run between kLowestFrequency and 0.45 x the sampling rate. A Q
+// input through; other frequencies run between kLowestFrequency and kHighestFrequencyShare x the
+// sampling rate. A Q
 // of 0 or below (or not a number) keeps the coefficients; others run between kLowestQ and
 // kHighestQ. A gain runs within ±kLargestGain dB, and one that is not a number as 0 dB. The
 // coefficients are worked out in single precision, except where single precision would misplace
@@ -71,50 +74,36 @@ public:
     void setPassThrough();
     // The section the next sample is filtered with, in the state-variable form: the installed
     // coefficients', or, while the filter glides, the point its glide has reached.
-    AudioGraph::DSP::StateVariableForm formInUse() const;
+    Biquads::StateVariableForm formInUse() const;
     // From the next sample on, moves the section from `start` to the installed coefficients over
     // `frames` samples, through the state-variable form, in which no move of the setting makes the
     // filter ring above its input; a filter that is not gliding takes its state there from its
     // kept samples. No glide where nothing glides and the installed coefficients are `start`'s.
-    void glideFrom(const AudioGraph::DSP::StateVariableForm& start, uint32_t frames);
+    void glideFrom(const Biquads::StateVariableForm& start, uint32_t frames);
     // Whether either channel has samples of a glide left.
     bool gliding() const { return glideLeft_[0] > 0 || glideLeft_[1] > 0; }
     // Whether an unstable denominator is written to the log; off where logging is not allowed.
     void setReportsInstability(bool reports) { reportsInstability_ = reports; }
 
 protected:
-    // What a kind's formula is written in: cos ω, sin ω, alpha = sin ω / 2Q, the amplitude
-    // A = 10^(G/40) and Q, all in single or all in double precision.
-    template <typename T> struct Terms { T c, s, alpha, A, Q; };
-    // a0, b0, b1, b2, a1, a2 of a kind, before they are divided by a0.
-    template <typename T> struct Sextet { T a0, b0, b1, b2, a1, a2; };
-    template <typename T>
-    static Sextet<T> sextet(T a0, std::type_identity_t<T> b0, std::type_identity_t<T> b1,
-                            std::type_identity_t<T> b2, std::type_identity_t<T> a1,
-                            std::type_identity_t<T> a2) {
-        return {a0, b0, b1, b2, a1, a2};
-    }
-
-    // Installs the coefficients of `formula`, a callable from Terms<T> to Sextet<T> for both float
-    // and double. Nothing is installed where the band passes through or keeps its coefficients;
-    // a formula whose denominator is unstable even in double precision is reported (see
-    // setReportsInstability) and the filter passes its input through instead.
+    // Installs the coefficients of `formula`, a callable from Biquads::BiquadTerms<T> to
+    // Biquads::BiquadSextet<T> for both float and double. Nothing is installed where the band
+    // passes through or keeps its coefficients; a formula whose denominator is unstable even in
+    // double precision is reported (see setReportsInstability) and the filter passes its input
+    // through instead.
     template <typename Formula> void design(Formula formula);
+    // Installs the coefficients of the family's formula of `kind`.
+    void design(Biquads::BiquadKind kind);
 
 private:
-    // Below this ω (24 Hz at 44.1 kHz, 214 Hz at 384 kHz), single precision gets 1 − cos ω, on
-    // which the poles' distance from the unit circle rests, wrong by more than half a percent; a
-    // little lower it puts the poles on or outside the circle.
-    static constexpr double kSinglePrecisionLowestOmega = 3.5e-3;
+    static constexpr Biquads::BiquadRange<float> kRange{kLowestFrequency, kHighestFrequencyShare, kLowestQ,
+                                                        kHighestQ, kLargestGain};
 
-    // The band's values kept in the ranges the filter runs at; false where nothing is designed.
-    bool beginCalculation(double& omega, float& q, float& gain);
-    template <typename T> Terms<T> terms(double omega, float q, float gain) const;
     // Divides by a0 in the sextet's precision and installs the result if it is stable.
-    template <typename T> bool install(const Sextet<T>& sextet);
+    template <typename T> bool install(const Biquads::BiquadSextet<T>& sextet);
     void passThrough();
-    static AudioGraph::DSP::StateVariableForm formOf(const double (&c)[5]) {
-        return AudioGraph::DSP::stateVariableForm({c[0], c[1], c[2], c[3], c[4]});
+    static Biquads::StateVariableForm formOf(const double (&c)[5]) {
+        return Biquads::stateVariableForm({c[0], c[1], c[2], c[3], c[4]});
     }
     void stabilityWarning(double a1, double a2) const;
 
@@ -123,19 +112,19 @@ private:
                               uint32_t channel);
 
     float samplingRate_;
-    double inputKeep_[2][2] = {{0, 0}, {0, 0}};
+    // The kept samples of channels 0 and 1.
+    Biquads::BiquadHistory<double> history_[2];
     // The glide's start and length (it ends on the installed coefficients), and for channels 0
     // and 1 how many of its samples are left and the state the glide carries.
-    AudioGraph::DSP::StateVariableForm glideStart_;
+    Biquads::StateVariableForm glideStart_;
     uint32_t glideLength_ = 0;
     uint32_t glideLeft_[2] = {0, 0};
-    AudioGraph::DSP::StateVariableState<double> glideState_[2];
-    double outputKeep_[2][2] = {{0, 0}, {0, 0}};
+    Biquads::StateVariableState<double> glideState_[2];
     float omega_ = 0;
     float alpha_ = 0;
     double coefficients_[5] = {0, 0, 0, 0, 0};
     // The installed coefficients in the state-variable form.
-    AudioGraph::DSP::StateVariableForm form_ = formOf(coefficients_);
+    Biquads::StateVariableForm form_ = formOf(coefficients_);
     float a0_ = 0;
     bool enabled_ = true;
     bool reportsInstability_ = true;
@@ -147,50 +136,39 @@ private:
     float Q_ = 0;
 };
 
-template <typename T> BQDSP::Terms<T> BQDSP::terms(double omega, float q, float gain) const {
-    if constexpr (std::is_same_v<T, float>) {
-        const float w = static_cast<float>(omega);
-        const float s = std::sin(w);
-        return {std::cos(w), s, s / (q + q),
-                static_cast<float>(std::sqrt(std::pow(10.0, double(gain / 20.0f)))), q};
-    } else {
-        const double s = std::sin(omega);
-        return {std::cos(omega), s, s / (2.0 * q), std::pow(10.0, double(gain) / 40.0), double(q)};
-    }
-}
-
-template <typename T> bool BQDSP::install(const Sextet<T>& k) {
-    const double normalised[5] = {k.b0 / k.a0, k.b1 / k.a0, k.b2 / k.a0, k.a1 / k.a0, k.a2 / k.a0};
-    for (double value : normalised) {
-        if (!std::isfinite(value)) {
-            return false;
-        }
-    }
-    const double a1 = normalised[3], a2 = normalised[4];
-    if (!(std::fabs(a2) < 1 && std::fabs(a1) < 1 + a2)) {
+template <typename T> bool BQDSP::install(const Biquads::BiquadSextet<T>& k) {
+    const auto normalised = Biquads::normalised(k);
+    if (!normalised) {
         return false;
     }
-    for (int i = 0; i < 5; ++i) {
-        coefficients_[i] = normalised[i];
-    }
+    const Biquads::BiquadCoefficients& c = *normalised;
+    coefficients_[0] = c.b0, coefficients_[1] = c.b1, coefficients_[2] = c.b2;
+    coefficients_[3] = c.a1, coefficients_[4] = c.a2;
     form_ = formOf(coefficients_);
     a0_ = static_cast<float>(k.a0);
     return true;
 }
 
 template <typename Formula> void BQDSP::design(Formula formula) {
-    double omega;
-    float q, gain;
-    if (!beginCalculation(omega, q, gain)) {
+    // A band with a frequency keeps its coefficients while its Q is 0 or below.
+    if (frequency_ > 0 && !(Q_ > 0)) {
         return;
     }
-    const Terms<float> single = terms<float>(omega, q, gain);
+    const auto band = Biquads::guardBand(kRange, samplingRate_, frequency_, G_, Q_);
+    if (!band) {
+        passThrough();
+        return;
+    }
+    const double omega = band->omega;
+    const Biquads::BiquadTerms<float> single =
+        Biquads::biquadTerms(static_cast<float>(omega), band->q, band->gainDb);
     omega_ = static_cast<float>(omega);
     alpha_ = single.alpha;
-    if (omega >= kSinglePrecisionLowestOmega && install(formula(single))) {
+    if (omega >= Biquads::singlePrecisionLowestOmega && install(formula(single))) {
         return;
     }
-    const Sextet<double> precise = formula(terms<double>(omega, q, gain));
+    const Biquads::BiquadSextet<double> precise =
+        formula(Biquads::biquadTerms(omega, double(band->q), double(band->gainDb)));
     if (!install(precise)) {
         if (reportsInstability_) {
             stabilityWarning(precise.a1 / precise.a0, precise.a2 / precise.a0);

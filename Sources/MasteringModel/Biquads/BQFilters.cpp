@@ -1,7 +1,5 @@
 #include "MasteringModel/Biquads/BQFilters.h"
 
-#include <cmath>
-
 namespace VelmoraExtension {
 
 void BQGainFilter::setG(float gain) {
@@ -10,64 +8,39 @@ void BQGainFilter::setG(float gain) {
 }
 
 void BQPeakingEQFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        return sextet(1 + t.alpha / t.A, 1 + t.alpha * t.A, -2 * t.c, 1 - t.alpha * t.A, -2 * t.c,
-                      1 - t.alpha / t.A);
-    });
+    design(Biquads::BiquadKind::peaking);
 }
 
 void BQLowShelvingFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        const auto A = t.A, c = t.c, s = t.s;
-        const auto S = std::sqrt(A / t.Q);
-        return sextet((A + 1) + (A - 1) * c + S * s, A * ((A + 1) - (A - 1) * c + S * s),
-                      2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - S * s),
-                      -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - S * s);
-    });
+    design(Biquads::BiquadKind::lowShelf);
 }
 
 void BQHighShelvingFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        const auto A = t.A, c = t.c, s = t.s;
-        const auto S = std::sqrt(A / t.Q);
-        return sextet((A + 1) - (A - 1) * c + S * s, A * ((A + 1) + (A - 1) * c + S * s),
-                      -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - S * s),
-                      2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - S * s);
-    });
+    design(Biquads::BiquadKind::highShelf);
 }
 
 void BQLowpassFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        const auto c = t.c;
-        return sextet(1 + t.alpha, (1 - c) / 2, 1 - c, (1 - c) / 2, -2 * c, 1 - t.alpha);
-    });
+    design(Biquads::BiquadKind::lowPass);
 }
 
 void BQHighpassFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        const auto c = t.c;
-        return sextet(1 + t.alpha, (1 + c) / 2, -(1 + c), (1 + c) / 2, -2 * c, 1 - t.alpha);
-    });
+    design(Biquads::BiquadKind::highPass);
 }
 
 void BQBandpassFilter::calculateCoefficients() {
-    design([](const auto& t) { return sextet(1 + t.alpha, t.alpha, 0, -t.alpha, -2 * t.c, 1 - t.alpha); });
+    design(Biquads::BiquadKind::bandPass);
 }
 
 void BQBandpassQPeakGainFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        return sextet(1 + t.alpha, t.Q * t.alpha, 0, -t.Q * t.alpha, -2 * t.c, 1 - t.alpha);
-    });
+    design(Biquads::BiquadKind::bandPassPeakGain);
 }
 
 void BQNotchFilter::calculateCoefficients() {
-    design([](const auto& t) { return sextet(1 + t.alpha, 1, -2 * t.c, 1, -2 * t.c, 1 - t.alpha); });
+    design(Biquads::BiquadKind::notch);
 }
 
 void BQAllpassFilter::calculateCoefficients() {
-    design([](const auto& t) {
-        return sextet(1 + t.alpha, 1 - t.alpha, -2 * t.c, 1 + t.alpha, -2 * t.c, 1 - t.alpha);
-    });
+    design(Biquads::BiquadKind::allPass);
 }
 
 } // namespace VelmoraExtension

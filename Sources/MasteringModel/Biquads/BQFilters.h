@@ -17,7 +17,7 @@ public:
     void calculateCoefficients() override;
 };
 
-// The shelves' slope term is sqrt(A/Q)·sin(omega).
+// The shelves' slope term is sqrt(A/Q)·sin(omega) (Biquads::ShelfSlope::squareRootOfQ).
 class BQLowShelvingFilter : public BQGainFilter {
 public:
     using BQGainFilter::BQGainFilter;

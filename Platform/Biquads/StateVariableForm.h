@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AudioGraph/DSP/BiquadDesign.h"
+#include "Biquads/BiquadDesign.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace AudioGraph::DSP {
+namespace Biquads {
 
 // A second-order section in the trapezoidal state-variable form: two integrator states, a warped
 // frequency g > 0 and a damping k > 0 place the poles, and the output mixes the input with the
@@ -121,4 +121,4 @@ inline double glideReached(unsigned done, unsigned length) {
     return length > 2 ? std::min(1.0, double(done) / double(length - 2)) : 1.0;
 }
 
-} // namespace AudioGraph::DSP
+} // namespace Biquads
