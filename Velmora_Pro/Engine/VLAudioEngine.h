@@ -68,14 +68,14 @@ public:
     virtual void startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time);
     // Applies a mastering preset at intensity 1, 2 or 3 to the equaliser nodes, then starts the delay
     // (when on), the limiter and both faders. Runs to completion on the calling thread.
-    virtual void activateFilter(const Filter& filter, int intensity);
+    virtual void activateFilter(const MasteringModel::Filter& filter, int intensity);
     virtual void bypassAll();
     virtual void restoreEffects();
 
     // Queues activateFilter() with a copy of the preset as it is now. Activations run one at a time
     // in the order queued; one that a newer activation (or bypassAll()) has superseded before it
     // started is skipped, so the newest always ends up applied.
-    void scheduleFilterActivation(const Filter& filter, int intensity);
+    void scheduleFilterActivation(const MasteringModel::Filter& filter, int intensity);
     // Blocks until every queued activation has run or been skipped.
     void waitForFilterActivations();
 

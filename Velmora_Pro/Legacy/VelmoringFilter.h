@@ -10,7 +10,7 @@ namespace VelmoraPro {
 // Scales the gains of a chain's enabled equaliser filters by an intensity and keeps those filters.
 class VelmoringFilter {
 public:
-    using Filters = std::vector<std::shared_ptr<VelmoraExtension::BQDSP>>;
+    using Filters = std::vector<std::shared_ptr<MasteringModel::BQDSP>>;
 
     // The enabled filters of the last activation, replaced as a whole.
     std::shared_ptr<const Filters> activeEqs = std::make_shared<const Filters>();

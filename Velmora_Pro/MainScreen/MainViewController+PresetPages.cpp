@@ -136,9 +136,9 @@ void MainViewController::loadUserPreset() {
         auto self = weak.lock();
         if (!self)
             return;
-        if (preset && preset->filterSet.size() == kEditableBandSlots.size() &&
+        if (preset && preset->filterSet.size() == MasteringModel::kEditableBandSlots.size() &&
             self->activeFilterIndex != NSNotFound) {
-            for (int i = 0; i < int(kEditableBandSlots.size()); ++i)
+            for (int i = 0; i < int(MasteringModel::kEditableBandSlots.size()); ++i)
                 if (auto* band = self->activeBand(i)) {
                     const auto& entry = preset->filterSet[size_t(i)];
                     (*band)->gain = entry.gain;
@@ -167,7 +167,7 @@ void MainViewController::saveUserPreset() {
         NSLog(stringWithFormat("Saving preset %ld", self->activeFilterIndex));
         NSLog("Saving preset");
         const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
-        for (auto slot : kEditableBandSlots)
+        for (auto slot : MasteringModel::kEditableBandSlots)
             if (const auto& band = filter.band(slot)) {
                 OVPreset entry;
                 entry.frequency = band->frequency;
@@ -175,7 +175,7 @@ void MainViewController::saveUserPreset() {
                 entry.gain = band->gain;
                 entry.enabled = band->enabled;
                 preset->filterSet.push_back(entry);
-                if (slot == BandSlot::lowShelf)
+                if (slot == MasteringModel::BandSlot::lowShelf)
                     NSLog("Added lowpass");
             }
         preset->name = *name;
@@ -246,7 +246,7 @@ void MainViewController::presetChanged(int preset) {
     activateFrontFilter(true);
 }
 
-std::optional<MicProperties>* MainViewController::activeBand(int eqIndex) {
+std::optional<MasteringModel::MicProperties>* MainViewController::activeBand(int eqIndex) {
     if (activeFilterIndex == NSNotFound)
         return nullptr;
     return editableBand(*filterSets[size_t(activeFilterIndex)], eqIndex);
@@ -290,7 +290,7 @@ void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
     NSLog("Long Pressed");
     const auto state = sender.state();
     if (state == UIGestureRecognizerState::began) {
-        audioEngine_->activateFilter(Filter(), 1);
+        audioEngine_->activateFilter(MasteringModel::Filter(), 1);
         activeFilterIndex = NSNotFound;
         UIView::animate(compareFadeDuration, [this] {
             mainScrollView->setAlpha(dimmedPagesAlpha);

@@ -105,7 +105,7 @@ void MainViewController::viewDidLoad() {
     defaults.setBool(MainScreenSettings::didShowTutorial, true);
     defaults.synchronize();
 
-    filterSets = VelmoraPro::FilterConstructor::buildFilters();
+    filterSets = MasteringModel::FilterConstructor::buildFilters();
     setContentViews(makeFilterViews());
 
     updatePlayPauseButton();

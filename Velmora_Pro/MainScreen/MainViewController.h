@@ -164,7 +164,7 @@ private:
     void loadUserPreset();
     void saveUserPreset();
     // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
-    std::optional<VelmoraPro::MicProperties>* activeBand(int eqIndex);
+    std::optional<MasteringModel::MicProperties>* activeBand(int eqIndex);
     // Sets `field` of that band to `value`, when present, and activates the page in front again.
     void editActiveBand(OVBasePackage::BandField field, float value, int eqIndex);
 
@@ -230,7 +230,7 @@ private:
     std::shared_ptr<Foundation::Timer> timer;
     // Looks for the screen to be uncovered while an import waits to be opened.
     std::shared_ptr<Foundation::Timer> uncoveredTimer_;
-    std::vector<std::shared_ptr<VelmoraPro::Filter>> filterSets;
+    std::vector<std::shared_ptr<MasteringModel::Filter>> filterSets;
     bool isZoomed = false;
     int currentPreset = 2;
 

@@ -40,12 +40,12 @@ constexpr std::pair<AUv3FilterParam, std::string_view> kRowNames[] = {
 };
 
 constexpr bool everyParameterNamesItsRow() {
-    if (std::size(kRowNames) != VelmoraPro::kMasteringParameters.size())
+    if (std::size(kRowNames) != MasteringModel::kMasteringParameters.size())
         return false;
     for (size_t address = 0; address < std::size(kRowNames); ++address) {
         const auto& [parameter, identifier] = kRowNames[address];
         if (uint64_t(parameter) != address ||
-            VelmoraPro::kMasteringParameters[address].identifier != identifier)
+            MasteringModel::kMasteringParameters[address].identifier != identifier)
             return false;
     }
     return true;
@@ -62,7 +62,7 @@ std::optional<AUv3FilterParam> makeAUv3FilterParam(uint64_t rawValue) {
 }
 
 const AUv3FilterParamInfo& info(AUv3FilterParam parameter) {
-    return VelmoraPro::kMasteringParameters[static_cast<size_t>(parameter)];
+    return MasteringModel::kMasteringParameters[static_cast<size_t>(parameter)];
 }
 
 } // namespace VelmoraExtension

@@ -41,10 +41,10 @@ enum class AUv3FilterParam : uint64_t {
     customEQ6_Frequency,
 };
 
-inline constexpr uint64_t kAUv3FilterParamCount = VelmoraPro::kMasteringParameterCount;
+inline constexpr uint64_t kAUv3FilterParamCount = MasteringModel::kMasteringParameterCount;
 static_assert(uint64_t(AUv3FilterParam::customEQ6_Frequency) + 1 == kAUv3FilterParamCount);
 
-using AUv3FilterParamInfo = VelmoraPro::MasteringParameter;
+using AUv3FilterParamInfo = MasteringModel::MasteringParameter;
 
 // Nothing for raw values of 27 and above.
 std::optional<AUv3FilterParam> makeAUv3FilterParam(uint64_t rawValue);
@@ -58,16 +58,16 @@ inline std::string displayName(AUv3FilterParam parameter) {
 
 // Custom band 0 to 5 (band 1 to 6 in the identifiers): its four parameters.
 inline AUv3FilterParam customQ(int band) {
-    return AUv3FilterParam(VelmoraPro::customQAddress(size_t(band)));
+    return AUv3FilterParam(MasteringModel::customQAddress(size_t(band)));
 }
 inline AUv3FilterParam customGain(int band) {
-    return AUv3FilterParam(VelmoraPro::customGainAddress(size_t(band)));
+    return AUv3FilterParam(MasteringModel::customGainAddress(size_t(band)));
 }
 inline AUv3FilterParam customEnabled(int band) {
-    return AUv3FilterParam(VelmoraPro::customEnabledAddress(size_t(band)));
+    return AUv3FilterParam(MasteringModel::customEnabledAddress(size_t(band)));
 }
 inline AUv3FilterParam customFrequency(int band) {
-    return AUv3FilterParam(VelmoraPro::customFrequencyAddress(size_t(band)));
+    return AUv3FilterParam(MasteringModel::customFrequencyAddress(size_t(band)));
 }
 
 } // namespace VelmoraExtension

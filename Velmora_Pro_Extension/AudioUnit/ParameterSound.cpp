@@ -8,10 +8,10 @@
 namespace VelmoraExtension {
 
 using namespace AudioToolbox;
-using VelmoraPro::kEditableBandSlots;
+using MasteringModel::kEditableBandSlots;
 
 ParameterSound::ParameterSound(ParameterValues& values, float sampleRate)
-    : values_(values), presets_(VelmoraPro::FilterConstructor::buildFilters()), chain_(sampleRate) {}
+    : values_(values), presets_(MasteringModel::FilterConstructor::buildFilters()), chain_(sampleRate) {}
 
 void ParameterSound::setSampleRate(float sampleRate) {
     chain_.setSampleRate(sampleRate);
@@ -23,15 +23,15 @@ void ParameterSound::parameterEventReceived(AUParameterAddress address, AUValue 
 }
 
 void ParameterSound::bandsOfPreset(size_t index, PresetBands& bands) const {
-    const VelmoraPro::Filter& preset = *presets_[index];
-    for (size_t i = 0; i < VelmoraPro::kBandSlots.size(); ++i) {
-        bands[i] = preset.band(VelmoraPro::kBandSlots[i]);
+    const MasteringModel::Filter& preset = *presets_[index];
+    for (size_t i = 0; i < MasteringModel::kBandSlots.size(); ++i) {
+        bands[i] = preset.band(MasteringModel::kBandSlots[i]);
     }
     if (preset.identifier != "custom") {
         return;
     }
-    for (int k = 0; k < int(kEditableBandSlots.size()); ++k) {
-        auto& band = bands[static_cast<size_t>(kEditableBandSlots[k])];
+    for (int k = 0; k < int(MasteringModel::kEditableBandSlots.size()); ++k) {
+        auto& band = bands[static_cast<size_t>(MasteringModel::kEditableBandSlots[k])];
         if (!band) {
             continue;
         }

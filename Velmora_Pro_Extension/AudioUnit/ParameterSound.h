@@ -30,7 +30,7 @@ private:
     void bandsOfPreset(size_t index, PresetBands& bands) const;
 
     ParameterValues& values_;
-    const std::vector<std::shared_ptr<VelmoraPro::Filter>> presets_;
+    const std::vector<std::shared_ptr<MasteringModel::Filter>> presets_;
     PresetChain chain_;
     // Render thread only.
     uint64_t derivedGeneration_ = UINT64_MAX;

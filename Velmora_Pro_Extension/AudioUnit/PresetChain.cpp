@@ -18,8 +18,8 @@ PresetChain::PresetChain(float sampleRate) {
 void PresetChain::makeFilters(float sampleRate) {
     glideFrames_ = parameterGlideFrames(sampleRate);
     filters_.clear();
-    for (auto slot : VelmoraPro::kBandSlots) {
-        auto filter = makeBandFilter(slot, sampleRate);
+    for (auto slot : MasteringModel::kBandSlots) {
+        auto filter = MasteringModel::makeBandFilter(slot, sampleRate);
         // Configured on the render thread, where nothing may be logged.
         filter->setReportsInstability(false);
         filter->setEnabled(false);
@@ -29,7 +29,7 @@ void PresetChain::makeFilters(float sampleRate) {
 
 void PresetChain::configure(const PresetBands& bands, float gainFactor, bool glide) {
     for (size_t i = 0; i < filters_.size(); ++i) {
-        BQDSP& filter = *filters_[i];
+        MasteringModel::BQDSP& filter = *filters_[i];
         // Whether the slot's filter shapes the sound now, and the filter it is running.
         const bool running = filter.enabled() || filter.gliding();
         Biquads::StateVariableForm start = filter.formInUse();
@@ -38,7 +38,7 @@ void PresetChain::configure(const PresetBands& bands, float gainFactor, bool gli
             start = {};
         }
         if (bands[i]) {
-            configureBandFilter(filter, *bands[i]);
+            MasteringModel::configureBandFilter(filter, *bands[i]);
             filter.setG(filter.originalG() * gainFactor);
         } else {
             filter.setEnabled(false);

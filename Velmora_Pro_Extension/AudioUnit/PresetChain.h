@@ -8,7 +8,8 @@
 
 namespace VelmoraExtension {
 
-using PresetBands = std::array<std::optional<VelmoraPro::MicProperties>, VelmoraPro::kBandSlots.size()>;
+using PresetBands =
+    std::array<std::optional<MasteringModel::MicProperties>, MasteringModel::kBandSlots.size()>;
 
 // The gain factor of a card's intensity: every band's gain is scaled by 0.5 at intensity 1, by 2
 // at intensity 3, and kept at any other.
@@ -29,13 +30,13 @@ public:
     // Not while the chain renders: new filters for the rate, set to the last configuration.
     void setSampleRate(float sampleRate);
 
-    const FilterList& filters() const { return filters_; }
+    const MasteringModel::FilterList& filters() const { return filters_; }
     bool configured() const { return configured_; }
 
 private:
     void makeFilters(float sampleRate);
 
-    FilterList filters_;
+    MasteringModel::FilterList filters_;
     uint32_t glideFrames_ = 1;
     PresetBands bands_;
     float gainFactor_ = 1;

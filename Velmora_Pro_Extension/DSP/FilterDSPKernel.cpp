@@ -38,10 +38,10 @@ void FilterDSPKernel::handleParameterEvent(AUParameterAddress address, AUAudioFr
     }
 }
 
-void FilterDSPKernel::runEnabledFilters(const FilterList& filters, float* data, AUAudioFrameCount frames,
-                                        uint32_t channel) {
+void FilterDSPKernel::runEnabledFilters(const MasteringModel::FilterList& filters, float* data,
+                                        AUAudioFrameCount frames, uint32_t channel) {
     constexpr size_t kBatch = 16;
-    BQDSP* running[kBatch];
+    MasteringModel::BQDSP* running[kBatch];
     uint32_t count = 0;
     for (const auto& filter : filters) {
         // A filter switched off still runs while it glides to a pass-through.
@@ -49,11 +49,11 @@ void FilterDSPKernel::runEnabledFilters(const FilterList& filters, float* data, 
             running[count++] = filter.get();
         }
         if (count == kBatch) {
-            BQDSP::filterCascade(running, count, data, frames, channel);
+            MasteringModel::BQDSP::filterCascade(running, count, data, frames, channel);
             count = 0;
         }
     }
-    BQDSP::filterCascade(running, count, data, frames, channel);
+    MasteringModel::BQDSP::filterCascade(running, count, data, frames, channel);
 }
 
 FilterDSPKernel::GainState FilterDSPKernel::applyGain(GainState state, float* data,

@@ -41,7 +41,7 @@ public:
 
     // Render thread (or before rendering starts): runs `chain` from now on. The chain stays owned
     // by the caller and must outlive its use.
-    void useChain(const FilterList* chain) { chain_ = chain; }
+    void useChain(const MasteringModel::FilterList* chain) { chain_ = chain; }
     // Whether a segment was rendered since prepare(): changes made now glide.
     bool sounding() const { return sounding_; }
 
@@ -78,7 +78,7 @@ private:
     // or toward the input; `gain` and `crossfade` are left where they stand after the frames.
     void processCrossfading(GainState& gain, BypassCrossfade& crossfade, bool towardProcessed, float* data,
                             float* out, AudioToolbox::AUAudioFrameCount frames, uint32_t channel) const;
-    static void runEnabledFilters(const FilterList& filters, float* data,
+    static void runEnabledFilters(const MasteringModel::FilterList& filters, float* data,
                                   AudioToolbox::AUAudioFrameCount frames, uint32_t channel);
 
     uint32_t channelCount_ = 2;
@@ -86,7 +86,7 @@ private:
     std::atomic<float> gain_{1.0f};
     std::atomic<bool> bypassed_{false};
     // Render thread only.
-    const FilterList* chain_ = nullptr;
+    const MasteringModel::FilterList* chain_ = nullptr;
     AudioToolbox::AudioBufferList* inBufferListPtr_ = nullptr;
     AudioToolbox::AudioBufferList* outBufferListPtr_ = nullptr;
     bool sounding_ = false;

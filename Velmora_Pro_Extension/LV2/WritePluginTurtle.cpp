@@ -17,6 +17,7 @@
 namespace {
 
 using namespace VelmoraExtension;
+using namespace MasteringModel;
 
 std::string whole(double value) {
     return std::to_string(static_cast<long long>(value));
@@ -52,7 +53,7 @@ std::string pluginComment() {
 std::vector<std::pair<int, std::string>> scalePoints(AUv3FilterParam parameter) {
     std::vector<std::pair<int, std::string>> points;
     if (parameter == AUv3FilterParam::selectedFilter) {
-        const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+        const auto presets = MasteringModel::FilterConstructor::buildFilters();
         for (size_t index = 0; index < presets.size(); ++index) {
             points.emplace_back(int(index), presets[index]->title);
         }
@@ -78,7 +79,7 @@ std::string parameterPort(uint64_t address) {
                        " ;\n"
                        "        lv2:name " +
                        quoted(parameter.displayName) + " ;\n";
-    if (parameter.unit == VelmoraPro::ParameterUnit::hertz) {
+    if (parameter.unit == MasteringModel::ParameterUnit::hertz) {
         port += "        rdfs:comment " + quoted(frequencyComment()) + " ;\n";
     } else if (AUv3FilterParam(address) == AUv3FilterParam::selectedFilter) {
         port += "        rdfs:comment " + quoted(pageComment()) + " ;\n";
@@ -91,18 +92,18 @@ std::string parameterPort(uint64_t address) {
             "        lv2:maximum " +
             valueText(parameter.maximum);
     switch (parameter.unit) {
-    case VelmoraPro::ParameterUnit::hertz:
+    case MasteringModel::ParameterUnit::hertz:
         // Heard, and best set, on a logarithmic scale.
         port += " ;\n        units:unit units:hz ;\n        lv2:portProperty pprops:logarithmic";
         break;
-    case VelmoraPro::ParameterUnit::decibels:
+    case MasteringModel::ParameterUnit::decibels:
         port += " ;\n        units:unit units:db";
         break;
-    case VelmoraPro::ParameterUnit::none:
+    case MasteringModel::ParameterUnit::none:
         break;
     }
     switch (parameter.steps) {
-    case VelmoraPro::ParameterSteps::integer: {
+    case MasteringModel::ParameterSteps::integer: {
         // Every value means one of the named ones, so hosts can offer them as a list.
         port += " ;\n        lv2:portProperty lv2:integer , lv2:enumeration";
         const auto points = scalePoints(AUv3FilterParam(address));
@@ -113,10 +114,10 @@ std::string parameterPort(uint64_t address) {
         }
         break;
     }
-    case VelmoraPro::ParameterSteps::toggled:
+    case MasteringModel::ParameterSteps::toggled:
         port += " ;\n        lv2:portProperty lv2:toggled";
         break;
-    case VelmoraPro::ParameterSteps::continuous:
+    case MasteringModel::ParameterSteps::continuous:
         break;
     }
     return port + "\n    ]";

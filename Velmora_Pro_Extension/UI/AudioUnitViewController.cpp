@@ -95,11 +95,11 @@ void AudioUnitViewController::refreshFromParameters() {
     activateFrontFilter(false);
 }
 
-void AudioUnitViewController::syncCustomFilter(VelmoraPro::Filter& preset) {
+void AudioUnitViewController::syncCustomFilter(MasteringModel::Filter& preset) {
     if (preset.identifier != "custom")
         return;
-    for (int k = 0; k < int(VelmoraPro::kEditableBandSlots.size()); ++k) {
-        auto& band = preset.band(VelmoraPro::kEditableBandSlots[size_t(k)]);
+    for (int k = 0; k < int(MasteringModel::kEditableBandSlots.size()); ++k) {
+        auto& band = preset.band(MasteringModel::kEditableBandSlots[size_t(k)]);
         if (!band)
             continue;
         band->gain = parameterValue(customGain(k));

@@ -23,7 +23,7 @@ public:
     virtual void refreshFromParameters();
     // Copies the custom bands of the parameters into `preset` (when it is "custom") and into the
     // editor's strips.
-    void syncCustomFilter(VelmoraPro::Filter& preset);
+    void syncCustomFilter(MasteringModel::Filter& preset);
 
 protected:
     void parametersDidChange() override;

@@ -245,7 +245,7 @@ void ExtensionMainViewController::setParameterValue(float value, AUv3FilterParam
 void ExtensionMainViewController::createFilters() {
     // The screen reaches the sound only through the host's parameters: it knows no sample rate.
     NSLog("Creating filters: samplerate = 0");
-    filterSets_ = VelmoraPro::FilterConstructor::buildFilters();
+    filterSets_ = MasteringModel::FilterConstructor::buildFilters();
     std::vector<std::shared_ptr<UIView>> views;
     for (const auto& filter : filterSets_)
         views.push_back(makeEffectView(filter));
@@ -254,7 +254,7 @@ void ExtensionMainViewController::createFilters() {
 }
 
 std::shared_ptr<UIView>
-ExtensionMainViewController::makeEffectView(const std::shared_ptr<VelmoraPro::Filter>& filter) {
+ExtensionMainViewController::makeEffectView(const std::shared_ptr<MasteringModel::Filter>& filter) {
     if (filter->identifier == "custom")
         return OVBasePackage::makeCustomEditor(*filter);
     auto card = OVBasePackage::PinnedBaseView::create<ExtensionEffectView>();
@@ -303,7 +303,7 @@ void ExtensionMainViewController::connectHandlers(UIView& page) {
         {.afterEdit =
              [weakSelf](BandField field, float value, int k) {
                  auto self = weakSelf.lock();
-                 if (self && k >= 0 && k < int(VelmoraPro::kCustomBands.size()))
+                 if (self && k >= 0 && k < int(MasteringModel::kCustomBands.size()))
                      self->setParameterValue(value, bandParameter(field, k));
              },
          .beforeReset =
@@ -315,8 +315,8 @@ void ExtensionMainViewController::connectHandlers(UIView& page) {
 
 // The reset's 24 band parameters, band by band.
 void ExtensionMainViewController::writeFreshBands() {
-    for (int k = 0; k < int(VelmoraPro::kCustomBands.size()); ++k) {
-        const auto& band = VelmoraPro::kCustomBands[size_t(k)];
+    for (int k = 0; k < int(MasteringModel::kCustomBands.size()); ++k) {
+        const auto& band = MasteringModel::kCustomBands[size_t(k)];
         setParameterValue(float(band.q), customQ(k));
         setParameterValue(float(band.frequency), customFrequency(k));
         setParameterValue(float(band.gain), customGain(k));

@@ -42,7 +42,7 @@ public:
     std::shared_ptr<UIKit::UIImageView> minVolumeImage, maxVolumeImage;
 
     // The presets shown as pages, in page order; empty until the pages are built.
-    const std::vector<std::shared_ptr<VelmoraPro::Filter>>& filterSets() const { return filterSets_; }
+    const std::vector<std::shared_ptr<MasteringModel::Filter>>& filterSets() const { return filterSets_; }
     // The index in filterSets() of the preset last activated, or `none`.
     long activeFilterIndex() const { return activeFilterIndex_; }
 
@@ -78,7 +78,7 @@ public:
     // The slider's value becomes the gain parameter.
     virtual void gainSliderChanged();
 
-    std::shared_ptr<UIKit::UIView> makeEffectView(const std::shared_ptr<VelmoraPro::Filter>& filter);
+    std::shared_ptr<UIKit::UIView> makeEffectView(const std::shared_ptr<MasteringModel::Filter>& filter);
     // Makes the preset at `index` the active one when it is not yet, or when `forced`; the host's
     // `selectedFilter` is brought to it, so that the sound follows.
     void activateFilter(long index, bool forced);
@@ -106,7 +106,7 @@ private:
     void writeFreshBands();
     void showBypassLook(bool pressed);
 
-    std::vector<std::shared_ptr<VelmoraPro::Filter>> filterSets_;
+    std::vector<std::shared_ptr<MasteringModel::Filter>> filterSets_;
     long activeFilterIndex_ = none;
     float tmpGain_ = 1;
     bool bypassHeld_ = false;

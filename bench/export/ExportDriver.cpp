@@ -17,6 +17,7 @@
 #include <filesystem>
 
 using namespace VelmoraPro;
+using namespace MasteringModel;
 
 int main(int argc, char** argv) {
     if (argc != 4 || (std::strcmp(argv[2], "mp3") != 0 && std::strcmp(argv[2], "m4a") != 0)) {

@@ -84,7 +84,7 @@ protected:
     UIView& page(size_t i) { return *screen->mainScrollView->subviews().at(i); }
     EffectView& card(size_t i) { return dynamic_cast<EffectView&>(page(i)); }
     OVCustomEffectView& editor() { return dynamic_cast<OVCustomEffectView&>(page(0)); }
-    const VelmoraPro::MicProperties& customBand(VelmoraPro::BandSlot slot) {
+    const MasteringModel::MicProperties& customBand(MasteringModel::BandSlot slot) {
         return *screen->filterSets().at(0)->band(slot);
     }
     CGPoint bypassCentre() {
@@ -147,7 +147,7 @@ TEST_F(ExtensionMainScreen, AnEditorEditChangesTheCustomPresetAndTheResetWritesE
     EXPECT_EQ(screen->activeFilterIndex(), 0);
     editor().gainChangedHandler(3, 2);
     advance(0);
-    EXPECT_EQ(customBand(VelmoraPro::BandSlot::peaking2).gain, 3);
+    EXPECT_EQ(customBand(MasteringModel::BandSlot::peaking2).gain, 3);
 
     writes.clear();
     editor().resetHandler();
@@ -159,7 +159,7 @@ TEST_F(ExtensionMainScreen, AnEditorEditChangesTheCustomPresetAndTheResetWritesE
              Writes{{4 * k + 3, 0.8f}, {4 * k + 6, frequencies[k]}, {4 * k + 4, 0}, {4 * k + 5, 1}})
             expected.push_back(w);
     EXPECT_EQ(writes, expected);
-    EXPECT_EQ(customBand(VelmoraPro::BandSlot::peaking2).gain, 0);
+    EXPECT_EQ(customBand(MasteringModel::BandSlot::peaking2).gain, 0);
     // The plug-in's editor offers only its reset.
     EXPECT_FALSE(editor().resetButton->isHidden());
     EXPECT_TRUE(editor().loadButton->isHidden());
@@ -178,12 +178,12 @@ TEST_F(ExtensionMainScreen, AHostChangeMovesTheScreenToMatch) {
     EXPECT_FLOAT_EQ(screen->gainSlider->value(), 2.5f);
     EXPECT_EQ(screen->gainSlider->thumbTextLabel->text(), "250%");
     host(AUv3FilterParam::customEQ2_Gain, -3);
-    EXPECT_EQ(customBand(VelmoraPro::BandSlot::peaking1).gain, -3);
+    EXPECT_EQ(customBand(MasteringModel::BandSlot::peaking1).gain, -3);
     EXPECT_EQ(editor().allSliders.at(1)->gainLevelLabel->text(), "-3.0");
     host(AUv3FilterParam::customEQ1_Enabled, 0.4f);
-    EXPECT_TRUE(customBand(VelmoraPro::BandSlot::lowShelf).enabled) << "any value above 0 is on";
+    EXPECT_TRUE(customBand(MasteringModel::BandSlot::lowShelf).enabled) << "any value above 0 is on";
     host(AUv3FilterParam::customEQ1_Enabled, 0);
-    EXPECT_FALSE(customBand(VelmoraPro::BandSlot::lowShelf).enabled);
+    EXPECT_FALSE(customBand(MasteringModel::BandSlot::lowShelf).enabled);
     host(AUv3FilterParam::selectedFilter, 2.9f);
     EXPECT_EQ(screen->frontPage(), 2);
     EXPECT_TRUE(writes.empty()) << "what the host set is never written back";

@@ -262,8 +262,8 @@ protected:
     ExtensionScreenRender() {
         useExtensionBundle(std::filesystem::path(VELMORA_LV2_DIR) / "velmora-pro.lv2");
         std::vector<AUParameterMirror::Parameter> list;
-        for (size_t a = 0; a < VelmoraPro::kMasteringParameters.size(); ++a) {
-            const auto& p = VelmoraPro::kMasteringParameters[a];
+        for (size_t a = 0; a < MasteringModel::kMasteringParameters.size(); ++a) {
+            const auto& p = MasteringModel::kMasteringParameters[a];
             list.push_back({a, p.identifier, p.minimum, p.maximum, p.initialValue});
         }
         parameters = std::make_shared<AUParameterMirror>(

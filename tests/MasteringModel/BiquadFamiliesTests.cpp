@@ -15,7 +15,7 @@
 #include <vector>
 
 using Biquads::BiquadKind;
-using VelmoraPro::BandSlot;
+using MasteringModel::BandSlot;
 
 namespace {
 
@@ -47,8 +47,8 @@ BiquadKind kindOf(BandSlot slot) {
 }
 
 // The preset through the plug-in's chain.
-std::vector<float> throughPluginChain(const VelmoraPro::Filter& preset, std::vector<float> samples) {
-    for (const auto& filter : VelmoraExtension::buildFilterChain(preset, kRate)) {
+std::vector<float> throughPluginChain(const MasteringModel::Filter& preset, std::vector<float> samples) {
+    for (const auto& filter : MasteringModel::buildFilterChain(preset, kRate)) {
         filter->filterContiguousData(samples.data(), uint32_t(samples.size()), 0);
     }
     return samples;
@@ -56,9 +56,9 @@ std::vector<float> throughPluginChain(const VelmoraPro::Filter& preset, std::vec
 
 // The preset through the application's sections, each shelf with the Q `shelfQ` makes of the band's.
 template <typename ShelfQ>
-std::vector<float> throughApplicationSections(const VelmoraPro::Filter& preset, std::vector<float> samples,
-                                              ShelfQ shelfQ) {
-    for (BandSlot slot : VelmoraPro::kBandSlots) {
+std::vector<float> throughApplicationSections(const MasteringModel::Filter& preset,
+                                              std::vector<float> samples, ShelfQ shelfQ) {
+    for (BandSlot slot : MasteringModel::kBandSlots) {
         const auto& band = preset.band(slot);
         if (!band) {
             continue;
@@ -86,7 +86,7 @@ TEST(BiquadFamilies, PluginShelvesAreTheApplicationsShelvesAtTheSquareRootOfQ) {
     // The plug-in's shelves put sqrt(A/Q)·sin ω where the application's put the cookbook's
     // sqrt(A)·sin ω / Q. So a preset sounds different through the two wherever a shelf's Q is not
     // 1, and the same once the application's shelf is given the square root of the band's Q.
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     auto steepShelves = presets[0];
     steepShelves->lowShelfProperties->gain = 5;
     steepShelves->lowShelfProperties->q = 4;
@@ -94,7 +94,7 @@ TEST(BiquadFamilies, PluginShelvesAreTheApplicationsShelvesAtTheSquareRootOfQ) {
     steepShelves->highShelfProperties->q = 0.25;
     struct Case {
         const char* name;
-        const VelmoraPro::Filter& preset;
+        const MasteringModel::Filter& preset;
         double apart;
     };
     // Apart by more than ten times what the plug-in's single-precision coefficients leave between
@@ -131,14 +131,14 @@ TEST(BiquadFamilies, BothPassThroughABandThatCannotBeDesignedAndTakeAGainOfNoNum
     const auto isPassThrough = [](double b0, double b1, double b2, double a1, double a2) {
         return b0 == 1 && b1 == 0 && b2 == 0 && a1 == 0 && a2 == 0;
     };
-    for (BandSlot slot : VelmoraPro::kBandSlots) {
+    for (BandSlot slot : MasteringModel::kBandSlots) {
         SCOPED_TRACE(int(slot));
         for (const auto& c : passThrough) {
             SCOPED_TRACE(c.name);
             const auto application = Biquads::designBiquad(kindOf(slot), c.rate, c.frequency, 3, 0.9);
             EXPECT_TRUE(isPassThrough(application.b0, application.b1, application.b2, application.a1,
                                       application.a2));
-            auto filter = VelmoraExtension::makeBandFilter(slot, float(c.rate));
+            auto filter = MasteringModel::makeBandFilter(slot, float(c.rate));
             filter->setReportsInstability(false);
             filter->setG(3);
             filter->setFrequency(float(c.frequency));
@@ -152,8 +152,8 @@ TEST(BiquadFamilies, BothPassThroughABandThatCannotBeDesignedAndTakeAGainOfNoNum
         EXPECT_EQ(application.b0, atZero.b0);
         EXPECT_EQ(application.a1, atZero.a1);
         EXPECT_NE(application.a1, 0);
-        auto filter = VelmoraExtension::makeBandFilter(slot, kRate);
-        auto zero = VelmoraExtension::makeBandFilter(slot, kRate);
+        auto filter = MasteringModel::makeBandFilter(slot, kRate);
+        auto zero = MasteringModel::makeBandFilter(slot, kRate);
         for (auto& [f, gain] : {std::pair{filter.get(), float(nan)}, std::pair{zero.get(), 0.0f}}) {
             f->setG(gain);
             f->setFrequency(1000);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace VelmoraExtension;
+using namespace MasteringModel;
 
 namespace {
 

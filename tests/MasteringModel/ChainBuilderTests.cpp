@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
-using namespace VelmoraExtension;
-using VelmoraPro::Filter;
+using namespace MasteringModel;
+using MasteringModel::Filter;
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string kinds(const FilterList& chain) {
 } // namespace
 
 TEST(ChainBuilder, BuildsOneConfiguredFilterPerPresentBandInSlotOrder) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     struct Case {
         size_t index;
         const char* kinds;
@@ -58,7 +58,7 @@ TEST(ChainBuilder, BuildsOneConfiguredFilterPerPresentBandInSlotOrder) {
 }
 
 TEST(ChainBuilder, DisabledAndZeroFrequencyBandsAreKept) {
-    auto custom = VelmoraPro::FilterConstructor::buildFilters().front();
+    auto custom = MasteringModel::FilterConstructor::buildFilters().front();
     custom->peakingProperties2->enabled = false;
     custom->highShelfProperties->frequency = 0;
     const auto chain = buildFilterChain(*custom, 48000);

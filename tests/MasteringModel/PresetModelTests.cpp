@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using namespace VelmoraPro;
+using namespace MasteringModel;
 
 namespace {
 

@@ -17,7 +17,7 @@ TEST(BundlePictures, ScreensFindEveryPictureTheyAskForByName) {
                                       "vl-tell-a-friend-icon-small",
                                       "fr-tell-a-friend-icon-large"};
     int presetPictures = 0;
-    for (const auto& filter : VelmoraPro::FilterConstructor::buildFilters()) {
+    for (const auto& filter : MasteringModel::FilterConstructor::buildFilters()) {
         if (filter->image.empty())
             continue;
         names.push_back(filter->image);

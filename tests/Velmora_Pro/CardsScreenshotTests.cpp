@@ -56,7 +56,7 @@ public:
         ParallaxViewController::viewDidLoad();
         for (const auto& page : std::vector(mainScrollView->subviews()))
             page->removeFromSuperview();
-        const auto filters = VelmoraPro::FilterConstructor::buildFilters();
+        const auto filters = MasteringModel::FilterConstructor::buildFilters();
         UIView* left = nullptr;
         for (int i = 1; i <= 3; ++i) {
             auto card = PinnedBaseView::create<EffectView>();

@@ -15,6 +15,7 @@
 #include <string>
 
 using namespace VelmoraPro;
+using namespace MasteringModel;
 
 namespace {
 

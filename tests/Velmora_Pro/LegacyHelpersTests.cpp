@@ -16,7 +16,8 @@
 
 using namespace UIKit;
 using namespace VelmoraPro;
-using VelmoraExtension::BQDSP;
+using namespace MasteringModel;
+using MasteringModel::BQDSP;
 
 namespace {
 
@@ -29,7 +30,7 @@ struct LogCapture {
 };
 
 std::shared_ptr<BQDSP> peaking(float originalGain, bool enabled) {
-    auto filter = std::make_shared<VelmoraExtension::BQPeakingEQFilter>(44100.0f);
+    auto filter = std::make_shared<MasteringModel::BQPeakingEQFilter>(44100.0f);
     filter->setFrequency(1000);
     filter->setQ(1);
     filter->setOriginalG(originalGain);

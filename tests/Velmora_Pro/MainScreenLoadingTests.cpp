@@ -342,7 +342,7 @@ TEST(MainScreenLoading, StoredPageOutOfRangeIsClampedOnAppearance) {
     Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedFilterIndex, 99);
     f.show();
     const size_t pages = f.screen->mainScrollView->subviews().size();
-    ASSERT_EQ(pages, VelmoraPro::FilterConstructor::buildFilters().size());
+    ASSERT_EQ(pages, MasteringModel::FilterConstructor::buildFilters().size());
     const long last = long(pages) - 1;
     EXPECT_EQ(f.lastActivatedPage(), last);
     EXPECT_EQ(Foundation::UserDefaults::standard().integerForKey(MainScreenSettings::lastSelectedFilterIndex),

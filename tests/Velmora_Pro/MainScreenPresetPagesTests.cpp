@@ -38,7 +38,7 @@ struct PagesFixture : MainScreenFixture {
     // The page of a preset: the screen shows the presets in the order they are built, each page
     // under its preset's title.
     long pageOf(const std::string& identifier) const {
-        const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+        const auto presets = MasteringModel::FilterConstructor::buildFilters();
         for (size_t i = 0; i < presets.size(); ++i)
             if (presets[i]->identifier == identifier)
                 return i > 0 && card(long(i))->titleLabel->text() == presets[i]->title ? long(i) : -1;
@@ -162,7 +162,7 @@ TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChain
     VLAudioEngine reference;
     reference.construct();
     ASSERT_TRUE(reference.activatePlayer(f.song));
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     reference.activateFilter(*presets[size_t(rock)], 3);
     // The automatic gain the screen set.
     reference.preGainBooster->setLeftGain(f.engine->preGainBooster->leftGain());

@@ -11,8 +11,9 @@
 #include <random>
 
 using namespace VelmoraPro;
+using namespace MasteringModel;
 
-using VelmoraPro::Filter;
+using MasteringModel::Filter;
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr double rate = 44100;
 
 struct SoundFixture {
     EngineTestRig rig;
-    std::vector<std::shared_ptr<Filter>> filters = VelmoraPro::FilterConstructor::buildFilters();
+    std::vector<std::shared_ptr<Filter>> filters = MasteringModel::FilterConstructor::buildFilters();
     VLAudioEngine engine;
     std::filesystem::path input = rig.folder / "input.wav";
 

@@ -15,8 +15,9 @@
 using namespace AudioGraph;
 using namespace OVBasePackage;
 using namespace VelmoraPro;
-using VelmoraPro::Filter;
-using VelmoraPro::FilterConstructor;
+using namespace MasteringModel;
+using MasteringModel::Filter;
+using MasteringModel::FilterConstructor;
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 using namespace AudioToolbox;
 using namespace VelmoraExtension;
+using namespace MasteringModel;
 
 namespace {
 
@@ -107,7 +108,7 @@ double rmsDifference(const Stereo& a, const Stereo& b) {
 
 // The preset's chain from the chain builder at the given intensity, run over the signal.
 Stereo builtChain(size_t presetIndex, float factor, float gain, const Stereo& input, float rate = 44100) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     auto chain = buildFilterChain(*presets[presetIndex], rate);
     Stereo output = input;
     for (size_t c = 0; c < 2; ++c) {
@@ -256,7 +257,7 @@ TEST(AudioUnit, CustomPageTakesItsBandsFromTheParameters) {
     loaded.set(AUv3FilterParam::customEQ2_Enabled, 0);
     loaded.set(AUv3FilterParam::selectedPreset, 3);
 
-    auto custom = VelmoraPro::FilterConstructor::buildFilters().front();
+    auto custom = MasteringModel::FilterConstructor::buildFilters().front();
     custom->peakingProperties2->gain = -2.5;
     custom->peakingProperties4->gain = 4;
     custom->peakingProperties4->frequency = 5000;

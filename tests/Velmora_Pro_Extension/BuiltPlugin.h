@@ -24,7 +24,7 @@ inline const LV2_Descriptor& builtPluginDescriptor() {
 
 // The index of the preset card `identifier` among the plug-in's presets.
 inline float presetIndex(const std::string& identifier) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     for (size_t i = 0; i < presets.size(); ++i) {
         if (presets[i]->identifier == identifier)
             return float(i);

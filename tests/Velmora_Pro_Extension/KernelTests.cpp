@@ -10,6 +10,7 @@
 
 using namespace AudioToolbox;
 using namespace VelmoraExtension;
+using namespace MasteringModel;
 
 namespace {
 

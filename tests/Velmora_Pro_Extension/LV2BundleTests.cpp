@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using VelmoraPro::BandSlot;
+using MasteringModel::BandSlot;
 
 namespace {
 
@@ -184,13 +184,13 @@ using Controls = std::map<std::string, float>;
 
 // The same chain as sox effects: the gain, then one biquad per running band.
 std::string soxChain(const Controls& controls, float rate) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     auto preset = presets[size_t(controls.at("selectedFilter"))];
     const int intensity = int(controls.at("selectedPreset"));
     const float factor = intensity == 1 ? 0.5f : intensity == 3 ? 2.0f : 1.0f;
     if (preset->identifier == "custom") {
         for (int k = 0; k < 6; ++k) {
-            auto& band = preset->band(VelmoraPro::kEditableBandSlots[k]);
+            auto& band = preset->band(MasteringModel::kEditableBandSlots[k]);
             auto value = [&](VelmoraExtension::AUv3FilterParam parameter) {
                 const auto& info = VelmoraExtension::info(parameter);
                 auto found = controls.find(info.identifier);
@@ -205,7 +205,7 @@ std::string soxChain(const Controls& controls, float rate) {
     std::ostringstream effects;
     effects.precision(17);
     effects << "vol " << controls.at("gain");
-    for (BandSlot slot : VelmoraPro::kBandSlots) {
+    for (BandSlot slot : MasteringModel::kBandSlots) {
         const auto& band = preset->band(slot);
         if (!band || !band->enabled) {
             continue;
@@ -296,8 +296,8 @@ TEST_F(LV2Bundle, EveryControlPortHasTheRangeAndDefaultOfTheParameterTable) {
         }
         const bool integer = block.find("lv2core#integer") != std::string::npos;
         const bool toggled = block.find("lv2core#toggled") != std::string::npos;
-        EXPECT_EQ(integer, parameter.steps == VelmoraPro::ParameterSteps::integer);
-        EXPECT_EQ(toggled, parameter.steps == VelmoraPro::ParameterSteps::toggled);
+        EXPECT_EQ(integer, parameter.steps == MasteringModel::ParameterSteps::integer);
+        EXPECT_EQ(toggled, parameter.steps == MasteringModel::ParameterSteps::toggled);
     }
 }
 
@@ -340,17 +340,17 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
         const auto properties = objects(port, "<" + lv2 + "portProperty>");
         const bool isLogarithmic = std::count(properties.begin(), properties.end(), logarithmic) > 0;
         switch (parameter.unit) {
-        case VelmoraPro::ParameterUnit::hertz:
+        case MasteringModel::ParameterUnit::hertz:
             EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "hz>"});
             EXPECT_TRUE(isLogarithmic);
             // A logarithmic scale needs both ends above 0.
             EXPECT_GT(parameter.minimum, 0);
             break;
-        case VelmoraPro::ParameterUnit::decibels:
+        case MasteringModel::ParameterUnit::decibels:
             EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "db>"});
             EXPECT_FALSE(isLogarithmic);
             break;
-        case VelmoraPro::ParameterUnit::none:
+        case MasteringModel::ParameterUnit::none:
             EXPECT_TRUE(unit.empty());
             EXPECT_FALSE(isLogarithmic);
             break;
@@ -358,9 +358,9 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
     }
     for (int band = 0; band < 6; ++band) {
         EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customFrequency(band)).unit,
-                  VelmoraPro::ParameterUnit::hertz);
+                  MasteringModel::ParameterUnit::hertz);
         EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customGain(band)).unit,
-                  VelmoraPro::ParameterUnit::decibels);
+                  MasteringModel::ParameterUnit::decibels);
     }
 
     // A released version (even numbers, the minor one above 0) and a licence that names a page.
@@ -390,7 +390,7 @@ TEST_F(LV2Bundle, ThePageAndIntensityPortsNameEachOfTheirValues) {
     // the page's range stays 0 to 1000 (past the last preset, every value selects the last).
     const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);
     ASSERT_EQ(listing.status, 0) << listing.output;
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
     ASSERT_EQ(presets.size(), 18u);
     std::vector<std::string> pageNames, intensityNames;
     for (size_t i = 0; i < presets.size(); ++i)

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace VelmoraExtension {
+namespace MasteringModel {
 
 using Biquads::BiquadHistory;
 using Biquads::BiquadTaps;
@@ -166,4 +166,4 @@ void BQDSP::glideFrom(const StateVariableForm& start, uint32_t frames) {
     glideLength_ = frames;
 }
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace VelmoraExtension {
+namespace MasteringModel {
 
 // A second-order (biquad) filter over 32-bit float samples, filtering in place and keeping the last
 // two input and output samples of channels 0 and 1 between calls. Subclasses give the formula of
@@ -177,4 +177,4 @@ template <typename Formula> void BQDSP::design(Formula formula) {
     }
 }
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

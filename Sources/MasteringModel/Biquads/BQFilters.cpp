@@ -1,6 +1,6 @@
 #include "MasteringModel/Biquads/BQFilters.h"
 
-namespace VelmoraExtension {
+namespace MasteringModel {
 
 void BQGainFilter::setG(float gain) {
     BQDSP::setG(gain);
@@ -43,4 +43,4 @@ void BQAllpassFilter::calculateCoefficients() {
     design(Biquads::BiquadKind::allPass);
 }
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

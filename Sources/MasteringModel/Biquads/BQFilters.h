@@ -2,7 +2,7 @@
 
 #include "MasteringModel/Biquads/BQDSP.h"
 
-namespace VelmoraExtension {
+namespace MasteringModel {
 
 // The kinds whose coefficients depend on the gain G recompute when it changes.
 class BQGainFilter : public BQDSP {
@@ -66,4 +66,4 @@ public:
     void calculateCoefficients() override;
 };
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

@@ -2,9 +2,7 @@
 
 #include "MasteringModel/Biquads/BQFilters.h"
 
-namespace VelmoraExtension {
-
-using VelmoraPro::BandSlot;
+namespace MasteringModel {
 
 std::shared_ptr<BQDSP> makeBandFilter(BandSlot slot, float sampleRate) {
     switch (slot) {
@@ -25,7 +23,7 @@ std::shared_ptr<BQDSP> makeBandFilter(BandSlot slot, float sampleRate) {
     return std::make_shared<BQPeakingEQFilter>(sampleRate);
 }
 
-void configureBandFilter(BQDSP& filter, const VelmoraPro::MicProperties& band) {
+void configureBandFilter(BQDSP& filter, const MicProperties& band) {
     const auto gain = static_cast<float>(band.gain);
     filter.setG(gain);
     filter.setFrequency(static_cast<float>(band.frequency));
@@ -34,9 +32,9 @@ void configureBandFilter(BQDSP& filter, const VelmoraPro::MicProperties& band) {
     filter.setQ(static_cast<float>(band.q));
 }
 
-FilterList buildFilterChain(const VelmoraPro::Filter& preset, float sampleRate) {
+FilterList buildFilterChain(const Filter& preset, float sampleRate) {
     FilterList chain;
-    for (BandSlot slot : VelmoraPro::kBandSlots) {
+    for (BandSlot slot : kBandSlots) {
         if (const auto& band = preset.band(slot)) {
             auto filter = makeBandFilter(slot, sampleRate);
             configureBandFilter(*filter, *band);
@@ -46,4 +44,4 @@ FilterList buildFilterChain(const VelmoraPro::Filter& preset, float sampleRate) 
     return chain;
 }
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

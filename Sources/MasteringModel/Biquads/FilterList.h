@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-namespace VelmoraExtension {
+namespace MasteringModel {
 
 // The filters the kernel runs over every channel, in order.
 using FilterList = std::vector<std::shared_ptr<BQDSP>>;
 
-} // namespace VelmoraExtension
+} // namespace MasteringModel

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 // The custom equaliser's six bands as a fresh custom preset has them (the editor's strips 0 to 5),
 // with the frequency span of each band's editor strip in Hz.
@@ -43,7 +43,7 @@ enum class ParameterSteps { continuous, integer, toggled };
 enum class ParameterUnit { none, hertz, decibels };
 
 // The lowest frequency a band parameter takes: the lowest a band's filter runs at.
-inline constexpr float kLowestBandFrequency = VelmoraExtension::BQDSP::kLowestFrequency;
+inline constexpr float kLowestBandFrequency = BQDSP::kLowestFrequency;
 
 // One parameter of the mastering equaliser, as the plug-in publishes it (its tree and its LV2
 // ports) and as the editor limits it.
@@ -117,4 +117,4 @@ constexpr size_t customFrequencyAddress(size_t band) {
     return 4 * band + 6;
 }
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

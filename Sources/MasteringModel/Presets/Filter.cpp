@@ -1,6 +1,6 @@
 #include "MasteringModel/Presets/Filter.h"
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 bool isPeaking(BandSlot slot) {
     return slot == BandSlot::peaking1 || slot == BandSlot::peaking2 || slot == BandSlot::peaking3 ||
@@ -40,4 +40,4 @@ long Filter::presentBandCount() const {
     return count;
 }
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 // The eight band slots of a preset, in processing order.
 enum class BandSlot { highPass, lowShelf, peaking1, peaking2, peaking3, peaking4, highShelf, lowPass };
@@ -45,4 +45,4 @@ public:
     long presentBandCount() const;
 };
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

@@ -2,7 +2,7 @@
 
 #include "MasteringModel/Parameters/MasteringParameters.h"
 
-namespace VelmoraPro {
+namespace MasteringModel {
 namespace {
 
 struct Gains {
@@ -167,4 +167,4 @@ std::vector<std::shared_ptr<Filter>> FilterConstructor::buildFilters(const Local
     return list;
 }
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 // Builds the built-in mastering presets.
 class FilterConstructor {
@@ -19,4 +19,4 @@ public:
     static std::vector<std::shared_ptr<Filter>> buildFilters(const LocalizedString& localized = {});
 };
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

@@ -1,6 +1,6 @@
 #include "MasteringModel/Presets/Intensity.h"
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 double bandGainAtIntensity(const MicProperties& band, BandSlot slot, int intensity) {
     const std::optional<double>& explicitGain = intensity == 1   ? band.preset1Gain
@@ -15,4 +15,4 @@ double bandGainAtIntensity(const MicProperties& band, BandSlot slot, int intensi
     return band.gain * (intensity == 1 ? 0.5 : intensity == 3 ? 2.0 : 1.0);
 }
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace VelmoraPro {
+namespace MasteringModel {
 
 // One equaliser band of a mastering preset.
 struct MicProperties {
@@ -18,4 +18,4 @@ struct MicProperties {
     double maxFrequencyRange = 0;
 };
 
-} // namespace VelmoraPro
+} // namespace MasteringModel

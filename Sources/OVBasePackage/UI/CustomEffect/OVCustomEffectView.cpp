@@ -188,7 +188,7 @@ void OVCustomEffectView::loadDrawer(const OVSliderView& strip) {
     // The Q slider spans the range of the band's Q parameter.
     const int band = indexOf(&strip);
     if (band >= 0) {
-        const auto& q = VelmoraPro::kMasteringParameters[VelmoraPro::customQAddress(size_t(band))];
+        const auto& q = MasteringModel::kMasteringParameters[MasteringModel::customQAddress(size_t(band))];
         qSlider->setMinimumValue(q.minimum);
         qSlider->setMaximumValue(q.maximum);
     }

@@ -137,7 +137,7 @@ void buildStrips(EditorContent& content, UIView& area, std::vector<ConstraintRef
     for (OVSliderView** outlet : {&o.slider1, &o.slider2, &o.slider3, &o.slider4, &o.slider5, &o.slider6}) {
         OVSliderView* strip = *outlet = place(area, PinnedBaseView::create<OVSliderView>());
         // The gain slider spans the range of the band's gain parameter.
-        const auto& gain = VelmoraPro::kMasteringParameters[VelmoraPro::customGainAddress(band++)];
+        const auto& gain = MasteringModel::kMasteringParameters[MasteringModel::customGainAddress(band++)];
         strip->slider->setMinimumValue(gain.minimum);
         strip->slider->setMaximumValue(gain.maximum);
         layout.push_back(strip->topAnchor().constraintEqualTo(area.topAnchor()));

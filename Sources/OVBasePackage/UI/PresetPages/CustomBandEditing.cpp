@@ -4,10 +4,10 @@
 
 #include "MasteringModel/Parameters/MasteringParameters.h"
 
-using VelmoraPro::Filter;
-using VelmoraPro::kCustomBands;
-using VelmoraPro::kEditableBandSlots;
-using VelmoraPro::MicProperties;
+using MasteringModel::Filter;
+using MasteringModel::kCustomBands;
+using MasteringModel::kEditableBandSlots;
+using MasteringModel::MicProperties;
 
 namespace OVBasePackage {
 
@@ -67,7 +67,7 @@ void loadEditor(OVCustomEffectView& editor, const Filter& preset) {
 void resetEditor(OVCustomEffectView& editor) {
     for (size_t i = 0; i < kCustomBands.size(); ++i) {
         const auto& band = kCustomBands[i];
-        editor.set(float(band.frequency), float(VelmoraPro::lowestFrequencyAfterReset(i)),
+        editor.set(float(band.frequency), float(MasteringModel::lowestFrequencyAfterReset(i)),
                    float(band.highestFrequency), float(band.q), float(band.gain), band.enabled, int(i));
     }
 }

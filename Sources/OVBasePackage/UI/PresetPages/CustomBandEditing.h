@@ -14,17 +14,17 @@ enum class BandField { q, frequency, gain, enabled };
 
 // The editable band `eqIndex` (0 low shelf, 1 ... 4 peaking, 5 high shelf) of `preset`, when it
 // has that band.
-std::optional<VelmoraPro::MicProperties>* editableBand(VelmoraPro::Filter& preset, int eqIndex);
+std::optional<MasteringModel::MicProperties>* editableBand(MasteringModel::Filter& preset, int eqIndex);
 // Sets `field` of the editable band `eqIndex` of `preset` to `value` (for `enabled`, on unless 0);
 // a band the preset does not have is left alone.
-void editBand(VelmoraPro::Filter& preset, int eqIndex, BandField field, float value);
+void editBand(MasteringModel::Filter& preset, int eqIndex, BandField field, float value);
 // Puts the editable bands of `preset` back as a fresh custom preset has them.
-void resetBands(VelmoraPro::Filter& preset);
+void resetBands(MasteringModel::Filter& preset);
 
 // The editor for `preset`: its title and its strips showing the preset's editable bands.
-std::shared_ptr<OVCustomEffectView> makeCustomEditor(const VelmoraPro::Filter& preset);
+std::shared_ptr<OVCustomEffectView> makeCustomEditor(const MasteringModel::Filter& preset);
 // Shows the editable bands of `preset` in the editor's strips.
-void loadEditor(OVCustomEffectView& editor, const VelmoraPro::Filter& preset);
+void loadEditor(OVCustomEffectView& editor, const MasteringModel::Filter& preset);
 // Puts the editor's strips back to a fresh custom preset's bands, each with the span its strip has
 // after a reset.
 void resetEditor(OVCustomEffectView& editor);
