@@ -4,6 +4,7 @@
 #include "AudioGraph/NullDevice.h"
 #include "AudioGraph/RtAudioDevice.h"
 #include "Foundation/Log.h"
+#include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -69,8 +70,9 @@ TEST(AudioDevices, FallsBackToTheNullDeviceWithOneLogLineAndPlaybackAdvances) {
 
 // Needs the PulseAudio server scripts/test starts (PULSE_SERVER); skips without it.
 TEST(AudioDevices, PlaysThroughPulseAudio) {
+    VELMORA_REQUIRE_PROGRAMS("pulseaudio");
     if (!std::getenv("PULSE_SERVER"))
-        GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER unset)";
+        GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER unset): scripts/test starts one";
     TestSupport::ScratchFolder folder;
     auto device = std::make_shared<RtAudioDevice>();
     AudioEngine engine(device);

@@ -40,7 +40,8 @@ bool makePicture(const fs::path& file) {
 }
 
 // Runs one of the walk scripts beside this file with its arguments; status 2 means the walk cannot
-// run on this machine (a tool or the display is missing).
+// run on this machine (a tool or the display is missing; in continuous integration a missing tool is
+// a failure instead, support/require-tools.sh).
 TestSupport::CommandResult runWalk(const std::string& script, std::initializer_list<std::string> arguments) {
     std::string command = shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd" / script);
     for (const auto& argument : arguments)

@@ -1,13 +1,7 @@
 # Sourced by the end-to-end scripts: runs a script again inside a virtual 1280x800 display with a
 # private session bus and a scratch home, and offers the small waits and looks they share.
 
-# Exits with status 2 unless every named tool is installed.
-require_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 2; }
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/require-tools.sh"
 
 # How many times longer than usual every wait may take: sanitizer builds run the application several
 # times slower (scripts/test sets it for them), and a machine with more runnable work than cores

@@ -3,6 +3,7 @@
 #include "Foundation/RunLoop.h"
 #include "Services/LoopbackServer.h"
 #include "Services/MainQueuePump.h"
+#include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -347,6 +348,7 @@ TEST(HTTPClientTLS, RefusesAServerWhoseCertificateIsNotTrusted) {
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
         "subjectAltName=IP:127.0.0.1 -keyout '" +
         key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
+    VELMORA_REQUIRE_PROGRAMS("openssl");
     if (std::system(command.c_str()) != 0) {
         GTEST_SKIP() << "openssl could not make a certificate";
     }

@@ -1,6 +1,7 @@
 #include "Services/MediaPlayer/MPNowPlayingInfoCenter.h"
 #include "Services/MediaPlayer/MPRemoteCommandCenter.h"
 #include "Services/MediaPlayer/RemoteControlEvents.h"
+#include "support/ExternalTools.h"
 #include "support/RunWhileServing.h"
 #include "support/TestRuntime.h"
 
@@ -32,9 +33,6 @@ QCoreApplication& application() {
 // name. Started once; ended when the process exits.
 bool startPrivateSessionBus() {
     static const bool started = [] {
-        if (std::system("command -v dbus-daemon >/dev/null && command -v playerctl >/dev/null") != 0) {
-            return false;
-        }
         FILE* pipe = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
         if (!pipe) {
             return false;
@@ -60,8 +58,9 @@ bool startPrivateSessionBus() {
 class MediaControls : public testing::Test {
 protected:
     void SetUp() override {
+        VELMORA_REQUIRE_PROGRAMS("dbus-daemon", "playerctl");
         if (!startPrivateSessionBus()) {
-            GTEST_SKIP() << "needs dbus-daemon and playerctl";
+            GTEST_SKIP() << "dbus-daemon could not start a session bus";
         }
         application();
         ASSERT_TRUE(beginReceivingRemoteControlEvents());

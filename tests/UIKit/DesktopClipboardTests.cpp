@@ -14,8 +14,7 @@
 // another reads them: what the clipboard layer puts there is what other programs paste, text as
 // text and files as their file URLs (which a program that pastes text reads as the URL).
 TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
-    if (!TestSupport::virtualDisplayAvailable())
-        GTEST_SKIP() << "Xvfb or xauth missing";
+    VELMORA_REQUIRE_PROGRAMS("Xvfb", "xauth");
     TestSupport::ScratchFolder scratch;
     const std::filesystem::path probe = VELMORA_CLIPBOARD_PROBE;
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe;

@@ -17,8 +17,7 @@
 class RealWindow : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        if (!TestSupport::virtualDisplayAvailable() || !TestSupport::onPath("xdotool"))
-            GTEST_SKIP() << "Xvfb, xauth or xdotool missing";
+        VELMORA_REQUIRE_PROGRAMS("Xvfb", "xauth", "xdotool");
         ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
     }
 

@@ -14,6 +14,7 @@ using namespace ScreenSaverTesting;
 namespace {
 
 TEST(MainScreenIdleTimer, TheScreenSaverIsHeldOffFromTheLoadedPlayerUntilPlaybackStops) {
+    VELMORA_REQUIRE_PROGRAMS("dbus-daemon");
     MainScreenFixture f;
     PrivateSessionBus bus(f.rig.folder.path());
     if (!bus.applicationReachesStandIn())

@@ -5,6 +5,7 @@
 #include "StandInScreenSaver.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/NowPlaying/OVNowPlayingManager.h"
+#include "support/ExternalTools.h"
 #include "support/RunWhileServing.h"
 #include "support/ScratchFolder.h"
 
@@ -145,8 +146,7 @@ TEST_F(NowPlaying, PlayAndSeekPublishPlayingBeforeThePlayerHasRendered) {
 // play and every seek while playing, and "Paused" after every pause, over twenty cycles, with the
 // player not yet having rendered its first block each time.
 TEST(NowPlayingOnTheBus, PlayerctlSeesPlayingAfterEveryPlayAndSeek) {
-    if (std::system("command -v playerctl >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "playerctl missing";
+    VELMORA_REQUIRE_PROGRAMS("dbus-daemon", "playerctl");
     TestSupport::ScratchFolder scratch;
     ScreenSaverTesting::PrivateSessionBus bus(scratch.path());
     EngineTestRig rig;

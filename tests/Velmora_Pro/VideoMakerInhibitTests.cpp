@@ -13,6 +13,7 @@ namespace {
 // Each run holds the screensaver off from its start and gives back the very cookie it got when it
 // ends, whether it made its video or failed.
 TEST(VideoMakerIdleTimer, InhibitsTheScreenSaverForTheRunAndReleasesItsCookie) {
+    VELMORA_REQUIRE_PROGRAMS("dbus-daemon");
     TestSupport::TestRuntime runtime;
     TestSupport::ScratchFolder scratch;
     PrivateSessionBus bus(scratch.path());

@@ -2,10 +2,13 @@
 
 // Runs the outside programs that judge our files (ffprobe, sox, ffmpeg, lame) from tests.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -28,10 +31,32 @@ inline bool onPath(const std::string& program) {
     return std::system(("command -v " + shellQuoted(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Whether a virtual X display can be started (the X server and xauth are installed).
-inline bool virtualDisplayAvailable() {
-    return onPath("Xvfb") && onPath("xauth");
+// The programs of `programs` that the shell does not find, each followed by a space.
+inline std::string missingPrograms(std::initializer_list<const char*> programs) {
+    std::string missing;
+    for (const char* program : programs)
+        if (!onPath(program))
+            missing += std::string(program) + " ";
+    return missing;
 }
+
+// Whether the tests run in continuous integration (CI=true), where scripts/install-deps has installed
+// every outside program a test uses.
+inline bool inContinuousIntegration() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+// Stops the calling test (or its fixture's SetUp) when one of the named programs is not installed:
+// a failure in continuous integration, where a missing program is a fault of the installation, and a
+// skip elsewhere.
+#define VELMORA_REQUIRE_PROGRAMS(...)                                                                        \
+    if (const std::string velmoraMissing = TestSupport::missingPrograms({__VA_ARGS__});                      \
+        velmoraMissing.empty()) {                                                                            \
+    } else if (TestSupport::inContinuousIntegration())                                                       \
+        GTEST_FAIL() << "missing " << velmoraMissing << "(scripts/install-deps installs it)";                \
+    else                                                                                                     \
+        GTEST_SKIP() << "missing " << velmoraMissing << "(scripts/install-deps installs it)"
 
 // The shell command that runs `command` on a virtual X display of its own, `screen` (WIDTHxHEIGHTxDEPTH)
 // large; displays started side by side never share a number.
