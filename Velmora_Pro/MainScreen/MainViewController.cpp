@@ -16,7 +16,7 @@
 #include "UIKit/BundleResources.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIStoryboard.h"
-#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
+#include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 #include "Velmora_Pro/Export/ReelExportHandlers.h"
@@ -343,11 +343,10 @@ void MainViewController::updateEffectIndicators() {
         indicator.setImage(imageNamed(on ? "on" : "off", Foundation::Bundle::main()));
         button.toolTip = effect + (on ? ": on" : ": off") + " (click to edit)";
     };
-    show(*presetReverbButton, *presetReverbImage, "Preset reverb",
-         audioEngine_->reverbMode == ReverbMode::preset);
-    show(*customReverbButton, *customReverbImage, "Custom reverb",
-         audioEngine_->reverbMode == ReverbMode::custom);
-    show(*customDelayButton, *customDelayImage, "Delay", audioEngine_->delayMode == DelayMode::custom);
+    const EffectSettings effects = audioEngine_->effectSettings();
+    show(*presetReverbButton, *presetReverbImage, "Preset reverb", effects.reverbMode == ReverbMode::preset);
+    show(*customReverbButton, *customReverbImage, "Custom reverb", effects.reverbMode == ReverbMode::custom);
+    show(*customDelayButton, *customDelayImage, "Delay", effects.delayMode == DelayMode::custom);
 }
 
 void MainViewController::tutorialDoneTapped() {

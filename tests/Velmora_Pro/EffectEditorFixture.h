@@ -4,7 +4,7 @@
 #include "OVBasePackage/EngineTestRig.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIWindow.h"
-#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
+#include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Settings/ConfigPersistanceKeys.h"
 
