@@ -342,33 +342,60 @@ public:
     bool open = false;
 };
 
+// Activations on a queue of their own thread, with a scratch home and the manual device.
+struct QueuedActivationRig {
+    TestSupport::TestRuntime runtime{false};
+    TestSupport::ScratchFolder folder;
+    const std::vector<std::shared_ptr<Filter>> filters = FilterConstructor::buildFilters();
+    QueuedActivationRig() {
+        Foundation::UserDefaults::resetStandardUserDefaults();
+        AudioEngine::setDeviceFactory([] { return std::make_shared<ManualDevice>(); });
+    }
+    ~QueuedActivationRig() {
+        AudioEngine::setDeviceFactory(nullptr);
+        Foundation::UserDefaults::resetStandardUserDefaults();
+    }
+};
+
 } // namespace
 
 TEST(VLAudioEngine, QueuedActivationsRunOneAtATimeAndTheNewestWins) {
-    TestSupport::TestRuntime runtime(false);
-    TestSupport::ScratchFolder folder;
-    Foundation::UserDefaults::resetStandardUserDefaults();
-    AudioEngine::setDeviceFactory([] { return std::make_shared<ManualDevice>(); });
-    const auto filters = FilterConstructor::buildFilters();
-    {
-        GatedEngine engine;
-        engine.construct();
-        engine.scheduleFilterActivation(*filters[3], 1); // rock
-        engine.waitUntilEntered();
-        Filter jazz = *filters[10];
-        engine.scheduleFilterActivation(*filters[1], 2);
-        engine.scheduleFilterActivation(Filter(), 2);
-        engine.scheduleFilterActivation(jazz, 3);
-        jazz.peakingProperties1->frequency = 5000; // the queued copy keeps the values it was given
-        engine.release();
-        engine.waitForFilterActivations();
-        EXPECT_EQ(engine.applied, (std::vector<std::string>{"rock1", "jazz3"}));
-        EXPECT_FLOAT_EQ(engine.nodes().peakingFilter1->frequency(), 200.0f);
-        EXPECT_NEAR(decibels(engine.nodes().peakingFilter1->gain()), 8.0, 1e-5);
-        EXPECT_FALSE(engine.nodes().peakingFilter2->isStarted());
+    QueuedActivationRig rig;
+    const auto& filters = rig.filters;
+    GatedEngine engine;
+    engine.construct();
+    engine.scheduleFilterActivation(*filters[3], 1); // rock
+    engine.waitUntilEntered();
+    Filter jazz = *filters[10];
+    engine.scheduleFilterActivation(*filters[1], 2);
+    engine.scheduleFilterActivation(Filter(), 2);
+    engine.scheduleFilterActivation(jazz, 3);
+    jazz.peakingProperties1->frequency = 5000; // the queued copy keeps the values it was given
+    engine.release();
+    engine.waitForFilterActivations();
+    EXPECT_EQ(engine.applied, (std::vector<std::string>{"rock1", "jazz3"}));
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter1->frequency(), 200.0f);
+    EXPECT_NEAR(decibels(engine.nodes().peakingFilter1->gain()), 8.0, 1e-5);
+    EXPECT_FALSE(engine.nodes().peakingFilter2->isStarted());
+}
+
+// The delay editor switching the delay on and off on the main thread while activations run on
+// their queue: once the delay is off, no activation starts it again, and the sanitizer build finds
+// no race between the editor's settings and the activations that read them.
+TEST(VLAudioEngine, AnActivationOnItsQueueNeverStartsTheDelayOnceItIsOff) {
+    QueuedActivationRig rig;
+    VLAudioEngine engine;
+    engine.construct();
+    const DelaySettings delay = engine.effectSettings().delay;
+    for (size_t i = 0; i < 100; ++i) {
+        engine.scheduleFilterActivation(*rig.filters[i % rig.filters.size()], 1 + int(i % 3));
+        engine.startDelay(delay);
+        engine.stopDelay();
+        ASSERT_FALSE(engine.nodes().delay->isStarted()) << i;
     }
-    AudioEngine::setDeviceFactory(nullptr);
-    Foundation::UserDefaults::resetStandardUserDefaults();
+    engine.waitForFilterActivations();
+    EXPECT_FALSE(engine.nodes().delay->isStarted());
+    EXPECT_EQ(engine.effectSettings().delayMode, DelayMode::none);
 }
 
 TEST(Config, NamesTheApplicationAndItsStoreIdentifiers) {
