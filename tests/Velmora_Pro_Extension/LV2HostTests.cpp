@@ -1,14 +1,13 @@
 // The built plug-in loaded from its bundle and driven through its descriptor by a host of our own,
 // which, unlike lv2apply, can change a control between blocks and feed any samples it likes.
+#include "BuiltPlugin.h"
+
 #include "AudioGraph/DSP/BiquadDesign.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/DSP/FilterDSPKernel.h"
 #include "support/LV2PluginHost.h"
 #include "support/ReferenceSection.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <functional>
@@ -27,18 +26,6 @@ constexpr float kInputPeak = 0.5f;          // −6 dBFS
 constexpr float kLargestSaneOutput = 3.98f; // +12 dBFS
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-// The plug-in's shared object, opened once for all tests.
-const LV2_Descriptor& descriptor() {
-    static void* library = dlopen((std::string(VELMORA_LV2_DIR) + "/velmora-pro.lv2/velmora-pro.so").c_str(),
-                                  RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        ADD_FAILURE() << dlerror();
-        std::abort();
-    }
-    static const auto* found = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))(0);
-    return *found;
-}
 
 // Noise on the left, a 997 Hz sine on the right, both peaking at −6 dBFS; `block` picks the stretch.
 struct Signal {
@@ -75,17 +62,6 @@ void setEveryBand(LV2PluginHost& host, AUv3FilterParam (*parameter)(int), float 
         host.setControl(parameter(band), value);
 }
 
-// The index of the preset card `identifier` among the plug-in's presets.
-float presetIndex(const std::string& identifier) {
-    const auto presets = VelmoraPro::FilterConstructor::buildFilters();
-    for (size_t i = 0; i < presets.size(); ++i) {
-        if (presets[i]->identifier == identifier)
-            return float(i);
-    }
-    ADD_FAILURE() << identifier;
-    return 0;
-}
-
 // The peak of what lies above 2 kHz in `samples`, through an eighth-order Butterworth high-pass.
 float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
     for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {
@@ -103,11 +79,11 @@ float peakAbove2kHz(std::vector<float> samples, double rate, size_t from) {
 TEST(LV2Host, RefusesSampleRatesItCannotServe) {
     for (double rate : {0.0, -44100.0, 1e-300, 999.0, 768001.0, 1e12, 1e300, double(NAN), double(INFINITY),
                         -double(INFINITY)}) {
-        LV2PluginHost host(descriptor(), rate, kBlock);
+        LV2PluginHost host(builtPluginDescriptor(), rate, kBlock);
         EXPECT_FALSE(host.instantiated()) << rate;
     }
     for (double rate : {1000.0, 8000.0, 44100.0, 384000.0, 768000.0}) {
-        LV2PluginHost host(descriptor(), rate, kBlock);
+        LV2PluginHost host(builtPluginDescriptor(), rate, kBlock);
         ASSERT_TRUE(host.instantiated()) << rate;
         Signal signal(rate);
         signal.fill(0);
@@ -178,7 +154,7 @@ TEST(LV2Host, OutputRecoversWithinOneBlockOnceAHostileValueIsReplaced) {
     };
     // Each case on its own, so that one failing case does not hide the next.
     const auto check = [](const Case& c) {
-        LV2PluginHost host(descriptor(), c.rate, kBlock);
+        LV2PluginHost host(builtPluginDescriptor(), c.rate, kBlock);
         ASSERT_TRUE(host.instantiated());
         Signal signal(c.rate);
         // Two seconds under the hostile value, then the defaults come back.
@@ -218,7 +194,7 @@ TEST_P(LV2HostHostileBand, EveryBandAtAnyFrequencyStaysBoundedForAMinute) {
     const float gains[6] = {5, -5, 2.5f, 0, -2.5f, 5}, qs[6] = {0.1f, 4, 0.8f, 4, 0.1f, 0.8f};
     for (const float frequency : {0.0f, 0.001f, 0.1f, 1.0f, 10.0f, 20.0f, float(0.45 * rate)}) {
         SCOPED_TRACE("every band at " + std::to_string(frequency) + " Hz");
-        LV2PluginHost host(descriptor(), rate, kBlock);
+        LV2PluginHost host(builtPluginDescriptor(), rate, kBlock);
         ASSERT_TRUE(host.instantiated());
         host.setControl(AUv3FilterParam::selectedFilter, 0);
         host.setControl(AUv3FilterParam::selectedPreset, 3);
@@ -287,7 +263,7 @@ TEST(LV2Host, NoBandChangeRingsAboveItsInput) {
                     SCOPED_TRACE(testing::Message()
                                  << rate << " Hz, blocks of " << block << ", band " << band + 1 << " "
                                  << move.name << " " << move.from << " to " << move.to);
-                    LV2PluginHost host(descriptor(), rate, block);
+                    LV2PluginHost host(builtPluginDescriptor(), rate, block);
                     ASSERT_TRUE(host.instantiated());
                     host.setControl(customFrequency(band), 20);
                     host.setControl(customQ(band), 4);
@@ -338,7 +314,7 @@ TEST(LV2Host, HostileInputSamplesActAsSilenceOrAsTheLargestInput) {
                 std::vector<float> input[2] = {clean[0], clean[1]};
                 for (const Hostile& h : hostile)
                     input[h.channel][h.frame] = spoil ? h.value : h.standsFor;
-                LV2PluginHost host(descriptor(), rate, block);
+                LV2PluginHost host(builtPluginDescriptor(), rate, block);
                 ASSERT_TRUE(host.instantiated());
                 host.setControl(AUv3FilterParam::selectedFilter, presetIndex("Heavy Metal"));
                 host.setControl(AUv3FilterParam::selectedPreset, 3);
@@ -381,7 +357,7 @@ TEST_P(LV2HostBypass, SwitchingOffAndOnAddsNothingAbove2kHz) {
     for (const Setting& setting : settings) {
         for (uint32_t block : {1u, 64u, 256u, 1000u, 4096u}) {
             SCOPED_TRACE(testing::Message() << setting.name << ", blocks of " << block);
-            LV2PluginHost host(descriptor(), rate, block);
+            LV2PluginHost host(builtPluginDescriptor(), rate, block);
             ASSERT_TRUE(host.instantiated());
             host.setControl(AUv3FilterParam::selectedFilter, setting.preset);
             host.setControl(AUv3FilterParam::selectedPreset, setting.intensity);
