@@ -1,113 +1,55 @@
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/Controls/UISwitch.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
-using namespace UIKit;
-using namespace OVBasePackage;
-
 namespace VelmoraPro {
 
-namespace {
-constexpr CGSize cardSize{620, 460};
-} // namespace
-
 CustomReverbViewController::CustomReverbViewController(std::shared_ptr<VLAudioEngine> engine)
-    : DelayReverbBaseViewController(std::move(engine)) {
-    modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
-}
+    : DelayReverbBaseViewController(std::move(engine), "Custom Reverb", {620, 460}) {}
 
 void CustomReverbViewController::loadView() {
-    UIViewController::loadView();
-    panel_.emplace(view(), "Custom Reverb", [this] { backgroundTapped(); });
-    onOffSwitch = panel_->onOffSwitch;
-    dryWetSlider = panel_->dryWetSlider;
-    inactiveOverlayView = panel_->inactiveOverlayView;
-    onOffSwitch->addTarget(
-        this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); },
-        UIControlEventValueChanged);
-    dryWetSlider->addTarget(
-        this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); },
-        UIControlEventValueChanged);
-    for (auto* slider : {&minDelayTimeSlider, &maxDelayTimeSlider, &decayTimeAt0HzSlider,
-                         &decaytimeAtNyquistSlider, &randomizeReflectionsSlider}) {
-        *slider = PinnedBaseView::create<ReverbSliderView>();
-        panel_->addControl(*slider);
-    }
+    DelayReverbBaseViewController::loadView();
+    minDelayTimeSlider = addSlider();
+    maxDelayTimeSlider = addSlider();
+    decayTimeAt0HzSlider = addSlider();
+    decaytimeAtNyquistSlider = addSlider();
+    randomizeReflectionsSlider = addSlider();
 }
 
 void CustomReverbViewController::viewDidLoad() {
     DelayReverbBaseViewController::viewDidLoad();
-    dryWetSlider->thumbTextLabel().setTextColor(UIColor::whiteColor());
-    dryWetSlider->setValue(float(audioEngine->customReverbDryWetMix));
-    dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
-    const VLAudioEngine& engine = *audioEngine;
+    const CustomReverbSettings reverb = audioEngine->effectSettings().customReverb;
     using Unit = ReverbSliderView::Unit;
-    minDelayTimeSlider->configure("Min Delay", engine.customReverbMinDelay, 0.01, 1, 0.5, Unit::seconds);
-    maxDelayTimeSlider->configure("Max Delay", engine.customReverbMaxDelay, 0.01, 1, 0.5, Unit::seconds);
-    decayTimeAt0HzSlider->configure("Decay at\n0Hz", engine.customReverbDecayAt0Hz, 0.1, 20, 10,
-                                    Unit::seconds);
-    decaytimeAtNyquistSlider->configure("Decay at\nNyquist", engine.customReverbDecayAtNyquist, 0.1, 20, 10,
+    minDelayTimeSlider->configure("Min Delay", reverb.minDelay, 0.01, 1, 0.5, Unit::seconds);
+    maxDelayTimeSlider->configure("Max Delay", reverb.maxDelay, 0.01, 1, 0.5, Unit::seconds);
+    decayTimeAt0HzSlider->configure("Decay at\n0Hz", reverb.decayAt0Hz, 0.1, 20, 10, Unit::seconds);
+    decaytimeAtNyquistSlider->configure("Decay at\nNyquist", reverb.decayAtNyquist, 0.1, 20, 10,
                                         Unit::seconds);
-    randomizeReflectionsSlider->configure("Reflections", engine.customReverbRandomizeReflections, 0, 1000,
-                                          500, Unit::count);
-    for (const auto& slider : {minDelayTimeSlider, maxDelayTimeSlider, decayTimeAt0HzSlider,
-                               decaytimeAtNyquistSlider, randomizeReflectionsSlider})
-        slider->sliderChanged = [this](double) {
-            applyCustomReverb();
-            updateState();
-        };
-    updateState();
+    randomizeReflectionsSlider->configure("Reflections", reverb.randomizeReflections, 0, 1000, 500,
+                                          Unit::count);
 }
 
-void CustomReverbViewController::viewDidLayoutSubviews() {
-    DelayReverbBaseViewController::viewDidLayoutSubviews();
-    const CGRect controls = panel_->layout(view().bounds(), cardSize);
-    EffectEditorPanel::layoutColumns({minDelayTimeSlider, maxDelayTimeSlider, decayTimeAt0HzSlider,
-                                      decaytimeAtNyquistSlider, randomizeReflectionsSlider},
-                                     controls);
+bool CustomReverbViewController::effectIsOn() const {
+    return audioEngine->effectSettings().reverbMode == ReverbMode::custom;
 }
 
-void CustomReverbViewController::dryWetChanged(UIControl&) {
-    dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
-    applyCustomReverb();
-    updateState();
+double CustomReverbViewController::effectDryWetMix() const {
+    return audioEngine->effectSettings().customReverb.dryWetMix;
 }
 
-void CustomReverbViewController::onOffSwitched(UIControl&) {
-    const bool active = audioEngine->reverbMode == ReverbMode::custom;
-    if (onOffSwitch->isOn() && !active) {
-        applyCustomReverb();
-    } else if (!onOffSwitch->isOn() && active) {
-        deactivateCustomReverb();
-    }
-    updateState();
+void CustomReverbViewController::applyEffect() {
+    audioEngine->activateCustomReverb({.dryWetMix = dryWetSlider->value(),
+                                       .minDelay = minDelayTimeSlider->currentValue(),
+                                       .maxDelay = maxDelayTimeSlider->currentValue(),
+                                       .decayAt0Hz = decayTimeAt0HzSlider->currentValue(),
+                                       .decayAtNyquist = decaytimeAtNyquistSlider->currentValue(),
+                                       .randomizeReflections = randomizeReflectionsSlider->currentValue()});
 }
 
-void CustomReverbViewController::backgroundTapped() {
-    closeEditor();
-}
-
-void CustomReverbViewController::applyCustomReverb() {
-    audioEngine->activateCustomReverb(
-        dryWetSlider->value(), minDelayTimeSlider->currentValue(), maxDelayTimeSlider->currentValue(),
-        decayTimeAt0HzSlider->currentValue(), decaytimeAtNyquistSlider->currentValue(),
-        randomizeReflectionsSlider->currentValue());
-}
-
-void CustomReverbViewController::deactivateCustomReverb() {
-    audioEngine->reverbMode = ReverbMode::none;
-    if (audioEngine->reverb)
-        audioEngine->reverb->stop();
-    audioEngine->notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
-}
-
-void CustomReverbViewController::updateState() {
-    const bool active = audioEngine->reverbMode == ReverbMode::custom;
-    onOffSwitch->setOn(active);
-    inactiveOverlayView->setHidden(active);
+void CustomReverbViewController::switchEffectOff() {
+    audioEngine->stopCustomReverb();
 }
 
 } // namespace VelmoraPro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
+#include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Effects/PeekingStripView.h"
 
 #include <functional>

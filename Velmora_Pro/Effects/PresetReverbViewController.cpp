@@ -2,8 +2,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/Controls/UISwitch.h"
-#include "UIKit/Views/UILabel.h"
+#include "UIKit/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbCell.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 
@@ -16,8 +15,6 @@ namespace VelmoraPro {
 
 namespace {
 
-constexpr CGSize cardSize{560, 330};
-
 std::string upperCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
@@ -27,36 +24,20 @@ std::string upperCased(std::string text) {
 } // namespace
 
 PresetReverbViewController::PresetReverbViewController(std::shared_ptr<VLAudioEngine> engine)
-    : HorizontalPeekingPagesCollectionViewController(std::move(engine)) {
-    modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
-}
+    : HorizontalPeekingPagesCollectionViewController(std::move(engine), "Preset Reverb", {560, 330}) {}
 
 void PresetReverbViewController::loadView() {
-    UIViewController::loadView();
-    panel_.emplace(view(), "Preset Reverb", [this] { backgroundTapped(); });
-    onOffSwitch = panel_->onOffSwitch;
-    dryWetSlider = panel_->dryWetSlider;
-    inactiveOverlayView = panel_->inactiveOverlayView;
-    onOffSwitch->addTarget(
-        this, [this](UIControl& sender, const UIEvent*) { onOffSwitched(sender); },
-        UIControlEventValueChanged);
-    dryWetSlider->addTarget(
-        this, [this](UIControl& sender, const UIEvent*) { dryWetChanged(sender); },
-        UIControlEventValueChanged);
-
+    HorizontalPeekingPagesCollectionViewController::loadView();
     collectionView = std::make_shared<PeekingStripView>();
     collectionView->showsHorizontalScrollIndicator = false;
     collectionView->registerCell(ReverbCell::reuseIdentifier,
                                  [](const std::string&) { return std::make_shared<ReverbCell>(); });
     collectionView->dataSource = this;
-    panel_->addControl(collectionView);
+    addControl(collectionView);
 }
 
 void PresetReverbViewController::viewDidLoad() {
     HorizontalPeekingPagesCollectionViewController::viewDidLoad();
-    dryWetSlider->thumbTextLabel().setTextColor(UIColor::whiteColor());
-    dryWetSlider->setValue(float(audioEngine->presetReverbDryWetMix));
-    dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
     dataSource = reverbPresets();
     collectionView->reloadData();
     const std::weak_ptr<UIViewController> weak = shared_from_this();
@@ -66,15 +47,12 @@ void PresetReverbViewController::viewDidLoad() {
                 self->selectPreset(index);
         });
     };
-    updateState();
 }
 
-void PresetReverbViewController::viewDidLayoutSubviews() {
-    const CGRect controls = panel_->layout(view().bounds(), cardSize);
+void PresetReverbViewController::layoutControls(CGRect area) {
     // The carousel spans the card so that the neighbours peek in at both edges.
     collectionView->setFrame(
-        {0, controls.minY() + 8, controls.size.width, std::max<CGFloat>(0, controls.size.height - 16)});
-    HorizontalPeekingPagesCollectionViewController::viewDidLayoutSubviews();
+        {0, area.minY() + 8, area.size.width, std::max<CGFloat>(0, area.size.height - 16)});
 }
 
 void PresetReverbViewController::viewDidAppear(bool animated) {
@@ -82,9 +60,10 @@ void PresetReverbViewController::viewDidAppear(bool animated) {
     view().layoutIfNeeded();
     HorizontalPeekingPagesCollectionViewController::viewDidAppear(animated);
     const int count = int(dataSource.size());
+    const std::string identifier = audioEngine->effectSettings().presetReverb.identifier;
     const auto stored =
-        std::find_if(dataSource.begin(), dataSource.end(), [this](const ReverbSetting& setting) {
-            return setting.identifier == audioEngine->presetReverbIdentifier;
+        std::find_if(dataSource.begin(), dataSource.end(), [&identifier](const ReverbSetting& setting) {
+            return setting.identifier == identifier;
         });
     const int row = count + (stored == dataSource.end() ? 0 : int(stored - dataSource.begin()));
     collectionView->reloadData();
@@ -108,24 +87,20 @@ std::shared_ptr<UICollectionViewCell> PresetReverbViewController::cellForItem(UI
     return cell;
 }
 
-void PresetReverbViewController::onOffSwitched(UIControl&) {
-    const bool active = audioEngine->reverbMode == ReverbMode::preset;
-    if (onOffSwitch->isOn() && !active) {
-        scrollFinishedHandler(currentItemIndex());
-    } else if (!onOffSwitch->isOn() && active) {
-        audioEngine->stopReverbs();
-    }
-    updateState();
+bool PresetReverbViewController::effectIsOn() const {
+    return audioEngine->effectSettings().reverbMode == ReverbMode::preset;
 }
 
-void PresetReverbViewController::dryWetChanged(UIControl&) {
-    dryWetSlider->thumbTextLabel().setText(EffectEditorPanel::percentText(dryWetSlider->value()));
+double PresetReverbViewController::effectDryWetMix() const {
+    return audioEngine->effectSettings().presetReverb.dryWetMix;
+}
+
+void PresetReverbViewController::applyEffect() {
     scrollFinishedHandler(currentItemIndex());
-    updateState();
 }
 
-void PresetReverbViewController::backgroundTapped() {
-    closeEditor();
+void PresetReverbViewController::switchEffectOff() {
+    audioEngine->stopReverbs();
 }
 
 void PresetReverbViewController::selectPreset(int index) {
@@ -140,10 +115,8 @@ void PresetReverbViewController::selectPreset(int index) {
 }
 
 void PresetReverbViewController::updateState() {
-    const bool active = audioEngine->reverbMode == ReverbMode::preset;
-    onOffSwitch->setOn(active);
-    inactiveOverlayView->setHidden(active);
-    collectionView->setAlpha(active ? 1.0 : 0.5);
+    HorizontalPeekingPagesCollectionViewController::updateState();
+    collectionView->setAlpha(effectIsOn() ? 1.0 : 0.5);
 }
 
 } // namespace VelmoraPro

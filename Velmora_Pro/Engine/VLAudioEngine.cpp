@@ -2,9 +2,7 @@
 
 #include "AudioGraph/AudioSettings.h"
 #include "Foundation/Log.h"
-#include "Foundation/UserDefaults.h"
 #include "MasteringModel/Presets/Intensity.h"
-#include "Velmora_Pro/Settings/Configuration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +14,17 @@ using Foundation::stringWithFormat;
 
 namespace VelmoraPro {
 
-using Key = ConfigPersistanceKeys;
-
 namespace {
-
-void store(Key key, double value) {
-    Foundation::UserDefaults::standard().setDouble(storedKey(key), value);
-}
 
 float linearGain(double decibels) {
     return float(std::pow(10.0, decibels / 20.0));
 }
 
 // The gain in dB a band contributes at the intensity; outside 1 to 3 the band's plain gain.
-double gainAt(const MasteringModel::MicProperties& band, MasteringModel::BandSlot slot, int intensity) {
+double gainAt(const MicProperties& band, BandSlot slot, int intensity) {
     if (intensity < 1 || intensity > 3)
         return band.gain;
-    return MasteringModel::bandGainAtIntensity(band, slot, intensity);
+    return bandGainAtIntensity(band, slot, intensity);
 }
 
 // The custom reverb's delays as the user set them, which may be in either order; the reverb is
@@ -49,23 +41,22 @@ const char* describe(int intensity) {
 } // namespace
 
 VLAudioEngine::VLAudioEngine()
-    : delayDryWetMix(Configuration::getLast(Key::delayDryWetMix)),
-      delayLowPassCutOff(Configuration::getLast(Key::delayLowPass)),
-      delayFeedback(Configuration::getLast(Key::delayFeedback)),
-      delayTime(Configuration::getLast(Key::delayTime)),
-      customReverbDryWetMix(Configuration::getLast(Key::customReverbDryWetMix)),
-      customReverbMinDelay(Configuration::getLast(Key::customReverbMinDelay)),
-      customReverbMaxDelay(Configuration::getLast(Key::customReverbMaxDelay)),
-      customReverbDecayAt0Hz(Configuration::getLast(Key::customReverbDelayAt0Hz)),
-      customReverbDecayAtNyquist(Configuration::getLast(Key::customReverbDelayAtNyquist)),
-      customReverbRandomizeReflections(Configuration::getLast(Key::customReverbRandomizations)),
-      presetReverbDryWetMix(Configuration::getLast(Key::presetReverbDryWetMix)),
-      presetReverbIdentifier(Configuration::getLastString(Key::presetFilterIdentifier)),
+    : settings_(EffectSettings::stored()),
       activationQueue_(std::make_unique<Foundation::DispatchQueue>("velmora.engine.activation")) {}
 
 VLAudioEngine::~VLAudioEngine() {
     *alive_ = false;
     waitForFilterActivations();
+}
+
+EffectSettings VLAudioEngine::effectSettings() const {
+    std::lock_guard lock(chainMutex_);
+    return settings_;
+}
+
+void VLAudioEngine::setEffectSettings(const EffectSettings& settings) {
+    std::lock_guard lock(chainMutex_);
+    settings_ = settings;
 }
 
 void VLAudioEngine::startGraphEngine() {
@@ -87,6 +78,57 @@ void VLAudioEngine::setupAudioSession() {
     NSLog("Sesions set to include bluetooth");
 }
 
+void VLAudioEngine::buildChain(const EffectSettings& settings) {
+    Nodes& n = nodes_;
+    preGainBooster = std::make_shared<Fader>(player, 1.0f);
+    n.highPassFilter = std::make_shared<HighPassFilter>(preGainBooster);
+    n.highPassFilter->bypass();
+    n.lowShelfFilter = std::make_shared<LowShelfEqualizer>(n.highPassFilter);
+    n.lowShelfFilter->bypass();
+    n.peakingFilter1 = std::make_shared<PeakingEqualizer>(n.lowShelfFilter);
+    n.peakingFilter1->bypass();
+    n.peakingFilter2 = std::make_shared<PeakingEqualizer>(n.peakingFilter1);
+    n.peakingFilter2->bypass();
+    n.peakingFilter3 = std::make_shared<PeakingEqualizer>(n.peakingFilter2);
+    n.peakingFilter3->bypass();
+    n.peakingFilter4 = std::make_shared<PeakingEqualizer>(n.peakingFilter3);
+    n.peakingFilter4->bypass();
+    n.highShelfFilter = std::make_shared<HighShelfEqualizer>(n.peakingFilter4);
+    n.highShelfFilter->bypass();
+    n.lowPassFilter = std::make_shared<LowPassFilter>(n.highShelfFilter);
+    n.lowPassFilter->bypass();
+
+    const CustomReverbSettings& custom = settings.customReverb;
+    n.reverb = std::make_shared<Reverb2>(n.lowPassFilter, 0.5f, 0.0f, 0.008f, 0.05f, 1.0f, 0.5f, 1.0f);
+    n.reverb->setDryWetMix(float(settings.presetReverb.dryWetMix));
+    n.reverb->stop();
+    n.reverb->setDecayTimeAt0Hz(float(custom.decayAt0Hz));
+    n.reverb->setDecayTimeAtNyquist(float(custom.decayAtNyquist));
+    setDelayTimes(*n.reverb, custom.minDelay, custom.maxDelay);
+    n.reverb->setRandomizeReflections(float(custom.randomizeReflections));
+
+    n.reverbSimple = std::make_shared<AVAudioUnitReverb>(n.reverb->avAudioNode());
+    n.reverbSimple->setWetDryMix(0.5f);
+    n.reverbSimple->setWetDryMix(float(settings.presetReverb.dryWetMix));
+    n.reverbSimple->stop();
+
+    n.reverbCostello = std::make_shared<FeedbackDelayNetworkReverb>(n.reverbSimple);
+    n.reverbCostello->setFeedback(float(custom.dryWetMix));
+    n.reverbCostello->bypass();
+
+    n.delay = std::make_shared<Delay>(n.reverbCostello);
+    n.delay->setDryWetMix(float(settings.delay.dryWetMix * 100));
+    n.delay->setFeedback(float(settings.delay.feedback));
+    n.delay->setLowPassCutoff(float(settings.delay.lowPassCutOff));
+    n.delay->setTime(float(settings.delay.time));
+    n.delay->bypass();
+
+    // The output gain goes up to five times; the limiter follows it so that no gain can clip.
+    booster = std::make_shared<Fader>(n.delay, 1.0f);
+    n.limiter = std::make_shared<PeakLimiter>(booster);
+    n.limiter->setPreGain(-0.3f);
+}
+
 void VLAudioEngine::construct() {
     if (isLoaded.exchange(true))
         return;
@@ -104,59 +146,19 @@ void VLAudioEngine::construct() {
     NSLog(stringWithFormat("Original sample rate: %f", AudioSettings::sampleRate()));
     NSLog(stringWithFormat("Original Audio duration: %f", duration()));
 
-    preGainBooster = std::make_shared<Fader>(player, 1.0f);
-    highPassFilter = std::make_shared<HighPassFilter>(preGainBooster);
-    highPassFilter->bypass();
-    lowShelfFilter = std::make_shared<LowShelfEqualizer>(highPassFilter);
-    lowShelfFilter->bypass();
-    peakingFilter1 = std::make_shared<PeakingEqualizer>(lowShelfFilter);
-    peakingFilter1->bypass();
-    peakingFilter2 = std::make_shared<PeakingEqualizer>(peakingFilter1);
-    peakingFilter2->bypass();
-    peakingFilter3 = std::make_shared<PeakingEqualizer>(peakingFilter2);
-    peakingFilter3->bypass();
-    peakingFilter4 = std::make_shared<PeakingEqualizer>(peakingFilter3);
-    peakingFilter4->bypass();
-    highShelfFilter = std::make_shared<HighShelfEqualizer>(peakingFilter4);
-    highShelfFilter->bypass();
-    lowPassFilter = std::make_shared<LowPassFilter>(highShelfFilter);
-    lowPassFilter->bypass();
+    {
+        // An activation that runs meanwhile finds either no nodes or every one of them.
+        const EffectSettings settings = effectSettings();
+        std::lock_guard lock(chainMutex_);
+        buildChain(settings);
+    }
 
-    reverb = std::make_shared<Reverb2>(lowPassFilter, 0.5f, 0.0f, 0.008f, 0.05f, 1.0f, 0.5f, 1.0f);
-    reverb->setDryWetMix(float(Configuration::getLast(Key::presetReverbDryWetMix)));
-    reverb->stop();
-    reverb->setDecayTimeAt0Hz(float(customReverbDecayAt0Hz));
-    reverb->setDecayTimeAtNyquist(float(customReverbDecayAtNyquist));
-    setDelayTimes(*reverb, customReverbMinDelay, customReverbMaxDelay);
-    reverb->setRandomizeReflections(float(customReverbRandomizeReflections));
-
-    reverbSimple = std::make_shared<AVAudioUnitReverb>(reverb->avAudioNode());
-    reverbSimple->setWetDryMix(0.5f);
-    reverbSimple->setWetDryMix(float(Configuration::getLast(Key::presetReverbDryWetMix)));
-    reverbSimple->stop();
-
-    reverbCostello = std::make_shared<FeedbackDelayNetworkReverb>(reverbSimple);
-    reverbCostello->setFeedback(float(Configuration::getLast(Key::customReverbDryWetMix)));
-    reverbCostello->bypass();
-
-    delay = std::make_shared<Delay>(reverbCostello);
-    delay->setDryWetMix(float(delayDryWetMix * 100));
-    delay->setFeedback(float(delayFeedback));
-    delay->setLowPassCutoff(float(delayLowPassCutOff));
-    delay->setTime(float(delayTime));
-    delay->bypass();
-
-    // The output gain goes up to five times; the limiter follows it so that no gain can clip.
-    booster = std::make_shared<Fader>(delay, 1.0f);
-    limiter = std::make_shared<PeakLimiter>(booster);
-    limiter->setPreGain(-0.3f);
-
-    outputMixer->addInput(limiter);
+    outputMixer->addInput(nodes_.limiter);
     engine->setOutput(outputMixer);
 
     // The meters show what is heard.
     audioTracker = std::make_shared<AmplitudeTap>(
-        limiter, 1024, StereoMode::center, AnalysisMode::rms,
+        nodes_.limiter, 1024, StereoMode::center, AnalysisMode::rms,
         &Foundation::DispatchQueue::global(Foundation::QualityOfService::userInteractive), [](float) {});
     audioTracker->start();
 
@@ -167,14 +169,14 @@ void VLAudioEngine::construct() {
     }
 }
 
-void VLAudioEngine::activateFilter(const MasteringModel::Filter& filter, int intensity) {
+void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
     std::lock_guard lock(chainMutex_);
     NSLog("Activating filter: " + filter.identifier);
     NSLog(stringWithFormat("With preset: %d", intensity));
     NSLog(std::string("Gain factor determined: ") + describe(intensity));
 
     // Cut-off only for the two filters; frequency, gain and Q for the shelves and peaking bands.
-    const auto applyCutoff = [&](BiquadFilterNode* node, MasteringModel::BandSlot slot) {
+    const auto applyCutoff = [&](BiquadFilterNode* node, BandSlot slot) {
         if (!node)
             return;
         const auto& band = filter.band(slot);
@@ -183,7 +185,7 @@ void VLAudioEngine::activateFilter(const MasteringModel::Filter& filter, int int
         node->setCutoffFrequency(float(band->frequency));
         node->start();
     };
-    const auto applyEqualizer = [&](EqualizerNode* node, MasteringModel::BandSlot slot) {
+    const auto applyEqualizer = [&](EqualizerNode* node, BandSlot slot) {
         if (!node)
             return;
         const auto& band = filter.band(slot);
@@ -194,26 +196,27 @@ void VLAudioEngine::activateFilter(const MasteringModel::Filter& filter, int int
         node->setQ(float(band->q));
         node->start();
     };
-    applyCutoff(highPassFilter.get(), MasteringModel::BandSlot::highPass);
-    applyEqualizer(lowShelfFilter.get(), MasteringModel::BandSlot::lowShelf);
-    applyEqualizer(peakingFilter1.get(), MasteringModel::BandSlot::peaking1);
-    applyEqualizer(peakingFilter2.get(), MasteringModel::BandSlot::peaking2);
-    applyEqualizer(peakingFilter3.get(), MasteringModel::BandSlot::peaking3);
-    applyEqualizer(peakingFilter4.get(), MasteringModel::BandSlot::peaking4);
-    applyEqualizer(highShelfFilter.get(), MasteringModel::BandSlot::highShelf);
-    applyCutoff(lowPassFilter.get(), MasteringModel::BandSlot::lowPass);
+    const Nodes& n = nodes_;
+    applyCutoff(n.highPassFilter.get(), BandSlot::highPass);
+    applyEqualizer(n.lowShelfFilter.get(), BandSlot::lowShelf);
+    applyEqualizer(n.peakingFilter1.get(), BandSlot::peaking1);
+    applyEqualizer(n.peakingFilter2.get(), BandSlot::peaking2);
+    applyEqualizer(n.peakingFilter3.get(), BandSlot::peaking3);
+    applyEqualizer(n.peakingFilter4.get(), BandSlot::peaking4);
+    applyEqualizer(n.highShelfFilter.get(), BandSlot::highShelf);
+    applyCutoff(n.lowPassFilter.get(), BandSlot::lowPass);
 
-    if (delayMode == DelayMode::custom && delay)
-        delay->start();
-    if (limiter)
-        limiter->start();
+    if (settings_.delayMode == DelayMode::custom && n.delay)
+        n.delay->start();
+    if (n.limiter)
+        n.limiter->start();
     if (preGainBooster)
         preGainBooster->start();
     if (booster)
         booster->start();
 }
 
-void VLAudioEngine::scheduleFilterActivation(const MasteringModel::Filter& filter, int intensity) {
+void VLAudioEngine::scheduleFilterActivation(const Filter& filter, int intensity) {
     const uint64_t generation = ++activationGeneration_;
     activationQueue_->async([this, filter, intensity, generation] {
         if (activationGeneration_.load() != generation)
@@ -228,128 +231,146 @@ void VLAudioEngine::waitForFilterActivations() {
 
 void VLAudioEngine::activatePresetReverb(const ReverbSetting& setting, double dryWetMix) {
     NSLog(stringWithFormat("Activating preset reverb with drywetmix: %f", dryWetMix));
-    reverbMode = ReverbMode::none;
-    if (reverb)
-        reverb->stop();
+    const Nodes& n = nodes_;
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.reverbMode = ReverbMode::none;
+        if (n.reverb)
+            n.reverb->stop();
+    }
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 
-    reverbMode = ReverbMode::preset;
-    presetReverbDryWetMix = dryWetMix;
-    presetReverbIdentifier = setting.identifier;
-    const ReverbType type = setting.reverbType;
+    const PresetReverbSettings chosen{dryWetMix, setting.identifier};
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.reverbMode = ReverbMode::preset;
+        settings_.presetReverb = chosen;
+        const ReverbType type = setting.reverbType;
 
-    if (reverbSimple) {
-        if (reverbSimple->isStarted() && type != ReverbType::simple) {
-            reverbSimple->stop();
-        } else if (type == ReverbType::simple) {
-            if (setting.factoryPreset)
-                reverbSimple->loadFactoryPreset(*setting.factoryPreset);
-            reverbSimple->setWetDryMix(float(dryWetMix));
-            if (!reverbSimple->isStarted())
-                reverbSimple->start();
-        }
-    }
-
-    if (reverbCostello) {
-        if (reverbCostello->isStarted() && type != ReverbType::costello) {
-            reverbCostello->bypass();
-        } else if (type == ReverbType::costello) {
-            for (const auto& parameter : setting.reverbSettings) {
-                if (parameter->type == ReverbSettingType::cutOffFrequency)
-                    reverbCostello->setCutoffFrequency(float(parameter->value));
-                else if (parameter->type == ReverbSettingType::feedback)
-                    reverbCostello->setFeedback(float(parameter->value));
+        if (n.reverbSimple) {
+            if (n.reverbSimple->isStarted() && type != ReverbType::simple) {
+                n.reverbSimple->stop();
+            } else if (type == ReverbType::simple) {
+                if (setting.factoryPreset)
+                    n.reverbSimple->loadFactoryPreset(*setting.factoryPreset);
+                n.reverbSimple->setWetDryMix(float(dryWetMix));
+                if (!n.reverbSimple->isStarted())
+                    n.reverbSimple->start();
             }
-            reverbCostello->setBalance(float(dryWetMix));
-            if (!reverbCostello->isStarted())
-                reverbCostello->start();
         }
-    }
 
-    if (reverb) {
-        if (type == ReverbType::reverb2 || type == ReverbType::custom) {
-            reverb->setRandomizeReflections(1);
-            reverb->setMinDelayTime(0.008f);
-            reverb->setMaxDelayTime(0.05f);
-            reverb->setDecayTimeAt0Hz(1.0f);
-            reverb->setDecayTimeAtNyquist(0.5f);
-            for (const auto& parameter : setting.reverbSettings) {
-                if (parameter->type == ReverbSettingType::decay0Hz)
-                    reverb->setDecayTimeAt0Hz(float(parameter->value));
-                else if (parameter->type == ReverbSettingType::decayNyquist)
-                    reverb->setDecayTimeAtNyquist(float(parameter->value));
+        if (n.reverbCostello) {
+            if (n.reverbCostello->isStarted() && type != ReverbType::costello) {
+                n.reverbCostello->bypass();
+            } else if (type == ReverbType::costello) {
+                for (const auto& parameter : setting.reverbSettings) {
+                    if (parameter->type == ReverbSettingType::cutOffFrequency)
+                        n.reverbCostello->setCutoffFrequency(float(parameter->value));
+                    else if (parameter->type == ReverbSettingType::feedback)
+                        n.reverbCostello->setFeedback(float(parameter->value));
+                }
+                n.reverbCostello->setBalance(float(dryWetMix));
+                if (!n.reverbCostello->isStarted())
+                    n.reverbCostello->start();
             }
-            reverb->setDryWetMix(float(dryWetMix));
-        } else {
-            reverb->stop();
+        }
+
+        if (n.reverb) {
+            if (type == ReverbType::reverb2 || type == ReverbType::custom) {
+                n.reverb->setRandomizeReflections(1);
+                n.reverb->setMinDelayTime(0.008f);
+                n.reverb->setMaxDelayTime(0.05f);
+                n.reverb->setDecayTimeAt0Hz(1.0f);
+                n.reverb->setDecayTimeAtNyquist(0.5f);
+                for (const auto& parameter : setting.reverbSettings) {
+                    if (parameter->type == ReverbSettingType::decay0Hz)
+                        n.reverb->setDecayTimeAt0Hz(float(parameter->value));
+                    else if (parameter->type == ReverbSettingType::decayNyquist)
+                        n.reverb->setDecayTimeAtNyquist(float(parameter->value));
+                }
+                n.reverb->setDryWetMix(float(dryWetMix));
+            } else {
+                n.reverb->stop();
+            }
         }
     }
 
-    store(Key::presetReverbDryWetMix, dryWetMix);
-    Foundation::UserDefaults::standard().setString(storedKey(Key::presetFilterIdentifier),
-                                                   presetReverbIdentifier);
+    chosen.store();
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 
 void VLAudioEngine::stopReverbs() {
-    reverbMode = ReverbMode::none;
-    if (reverbSimple)
-        reverbSimple->stop();
-    if (reverbCostello)
-        reverbCostello->bypass();
-    if (reverb)
-        reverb->stop();
-    notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
-}
-
-void VLAudioEngine::activateCustomReverb(double dryWetMix, double minDelay, double maxDelay,
-                                         double decayAt0Hz, double decayAtNyquist,
-                                         double randomizeReflections) {
-    NSLog(stringWithFormat("Activating custom reverb with drywetmix: %f", dryWetMix));
-    stopReverbs();
-    reverbMode = ReverbMode::custom;
-    customReverbDryWetMix = dryWetMix;
-    customReverbMinDelay = minDelay;
-    customReverbMaxDelay = maxDelay;
-    customReverbDecayAt0Hz = decayAt0Hz;
-    customReverbDecayAtNyquist = decayAtNyquist;
-    customReverbRandomizeReflections = randomizeReflections;
-    if (reverb) {
-        reverb->setDryWetMix(float(dryWetMix));
-        setDelayTimes(*reverb, minDelay, maxDelay);
-        reverb->setDecayTimeAt0Hz(float(decayAt0Hz));
-        reverb->setDecayTimeAtNyquist(float(decayAtNyquist));
-        reverb->setRandomizeReflections(float(randomizeReflections));
-        reverb->start();
+    const Nodes& n = nodes_;
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.reverbMode = ReverbMode::none;
+        if (n.reverbSimple)
+            n.reverbSimple->stop();
+        if (n.reverbCostello)
+            n.reverbCostello->bypass();
+        if (n.reverb)
+            n.reverb->stop();
     }
-    store(Key::customReverbDryWetMix, customReverbDryWetMix);
-    store(Key::customReverbMinDelay, customReverbMinDelay);
-    store(Key::customReverbMaxDelay, customReverbMaxDelay);
-    store(Key::customReverbDelayAt0Hz, customReverbDecayAt0Hz);
-    store(Key::customReverbDelayAtNyquist, customReverbDecayAtNyquist);
-    store(Key::customReverbRandomizations, customReverbRandomizeReflections);
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 
-void VLAudioEngine::startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time) {
-    delayMode = DelayMode::custom;
-    delayDryWetMix = dryWetMix;
-    delayLowPassCutOff = lowPassCutOff;
-    delayFeedback = feedback;
-    delayTime = time;
-    if (delay) {
-        delay->setDryWetMix(float(dryWetMix * 100));
-        // The delay editor's feedback is a share of 0 to 1, which is what the node takes.
-        delay->setFeedback(float(feedback));
-        delay->setLowPassCutoff(float(lowPassCutOff));
-        delay->setTime(float(time));
-        delay->start();
+void VLAudioEngine::activateCustomReverb(const CustomReverbSettings& settings) {
+    NSLog(stringWithFormat("Activating custom reverb with drywetmix: %f", settings.dryWetMix));
+    stopReverbs();
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.reverbMode = ReverbMode::custom;
+        settings_.customReverb = settings;
+        if (const auto& reverb = nodes_.reverb) {
+            reverb->setDryWetMix(float(settings.dryWetMix));
+            setDelayTimes(*reverb, settings.minDelay, settings.maxDelay);
+            reverb->setDecayTimeAt0Hz(float(settings.decayAt0Hz));
+            reverb->setDecayTimeAtNyquist(float(settings.decayAtNyquist));
+            reverb->setRandomizeReflections(float(settings.randomizeReflections));
+            reverb->start();
+        }
+    }
+    settings.store();
+    notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
+}
+
+void VLAudioEngine::stopCustomReverb() {
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.reverbMode = ReverbMode::none;
+        if (nodes_.reverb)
+            nodes_.reverb->stop();
+    }
+    notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
+}
+
+void VLAudioEngine::startDelay(const DelaySettings& settings) {
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.delayMode = DelayMode::custom;
+        settings_.delay = settings;
+        if (const auto& delay = nodes_.delay) {
+            delay->setDryWetMix(float(settings.dryWetMix * 100));
+            // The delay editor's feedback is a share of 0 to 1, which is what the node takes.
+            delay->setFeedback(float(settings.feedback));
+            delay->setLowPassCutoff(float(settings.lowPassCutOff));
+            delay->setTime(float(settings.time));
+            delay->start();
+        }
     }
     NSLog("Starting delay with updated settings");
-    store(Key::delayFeedback, feedback);
-    store(Key::delayLowPass, lowPassCutOff);
-    store(Key::delayTime, time);
-    store(Key::delayDryWetMix, dryWetMix);
+    settings.store();
+    notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
+}
+
+void VLAudioEngine::stopDelay() {
+    NSLog("Deactivating delay");
+    {
+        std::lock_guard lock(chainMutex_);
+        settings_.delayMode = DelayMode::none;
+        if (nodes_.delay)
+            nodes_.delay->bypass();
+    }
     notifySubscribers(OVAudioEngineEvent::reverbDelayChanged);
 }
 
@@ -357,55 +378,57 @@ void VLAudioEngine::bypassAll() {
     // Whatever activation is still queued would undo the bypass: it is superseded.
     ++activationGeneration_;
     std::lock_guard lock(chainMutex_);
+    const Nodes& n = nodes_;
     for (AVAudioNode* node : std::initializer_list<AVAudioNode*>{
-             preGainBooster.get(), booster.get(), highPassFilter.get(), lowShelfFilter.get(),
-             peakingFilter1.get(), peakingFilter2.get(), peakingFilter3.get(), peakingFilter4.get(),
-             highShelfFilter.get(), lowPassFilter.get(), limiter.get()})
+             preGainBooster.get(), booster.get(), n.highPassFilter.get(), n.lowShelfFilter.get(),
+             n.peakingFilter1.get(), n.peakingFilter2.get(), n.peakingFilter3.get(), n.peakingFilter4.get(),
+             n.highShelfFilter.get(), n.lowPassFilter.get(), n.limiter.get()})
         if (node)
             node->bypass();
-    if (reverb)
-        reverb->stop();
-    if (reverbSimple)
-        reverbSimple->stop();
-    if (reverbCostello)
-        reverbCostello->bypass();
-    if (delay)
-        delay->bypass();
+    if (n.reverb)
+        n.reverb->stop();
+    if (n.reverbSimple)
+        n.reverbSimple->stop();
+    if (n.reverbCostello)
+        n.reverbCostello->bypass();
+    if (n.delay)
+        n.delay->bypass();
 }
 
 void VLAudioEngine::restoreEffects() {
-    if (reverbMode == ReverbMode::preset) {
+    const EffectSettings settings = effectSettings();
+    if (settings.reverbMode == ReverbMode::preset) {
         for (const ReverbSetting& setting : reverbPresets()) {
-            if (setting.identifier != presetReverbIdentifier)
+            if (setting.identifier != settings.presetReverb.identifier)
                 continue;
-            activatePresetReverb(setting, presetReverbDryWetMix);
+            activatePresetReverb(setting, settings.presetReverb.dryWetMix);
             break;
         }
-    } else if (reverbMode == ReverbMode::custom) {
-        activateCustomReverb(customReverbDryWetMix, customReverbMinDelay, customReverbMaxDelay,
-                             customReverbDecayAt0Hz, customReverbDecayAtNyquist,
-                             customReverbRandomizeReflections);
+    } else if (settings.reverbMode == ReverbMode::custom) {
+        activateCustomReverb(settings.customReverb);
     }
-    if (delayMode == DelayMode::custom)
-        startDelay(delayDryWetMix, delayLowPassCutOff, delayFeedback, delayTime);
+    if (settings.delayMode == DelayMode::custom)
+        startDelay(settings.delay);
 }
 
 double VLAudioEngine::effectTailTime() const {
+    std::lock_guard lock(chainMutex_);
+    const Nodes& n = nodes_;
     double tail = 0;
-    if (reverbMode == ReverbMode::custom && reverb) {
-        tail += reverb->tailTime();
-    } else if (reverbMode == ReverbMode::preset) {
+    if (settings_.reverbMode == ReverbMode::custom && n.reverb) {
+        tail += n.reverb->tailTime();
+    } else if (settings_.reverbMode == ReverbMode::preset) {
         // A preset runs on one of the three reverbs; the two-decay one when neither other is on.
-        if (reverbSimple && reverbSimple->isStarted())
-            tail += reverbSimple->tailTime();
-        else if (reverbCostello && reverbCostello->isStarted())
-            tail += reverbCostello->tailTime();
-        else if (reverb)
-            tail += reverb->tailTime();
+        if (n.reverbSimple && n.reverbSimple->isStarted())
+            tail += n.reverbSimple->tailTime();
+        else if (n.reverbCostello && n.reverbCostello->isStarted())
+            tail += n.reverbCostello->tailTime();
+        else if (n.reverb)
+            tail += n.reverb->tailTime();
     }
     // The delay follows the reverb: its echoes repeat the reverb's tail.
-    if (delayMode == DelayMode::custom && delay && delay->isStarted())
-        tail += delay->tailTime();
+    if (settings_.delayMode == DelayMode::custom && n.delay && n.delay->isStarted())
+        tail += n.delay->tailTime();
     return tail;
 }
 

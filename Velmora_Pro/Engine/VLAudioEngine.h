@@ -7,13 +7,12 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 #include "OVBasePackage/Engine/Reverb2.h"
 #include "Velmora_Pro/Effects/ReverbPresets.h"
-#include "Velmora_Pro/Engine/EffectModes.h"
+#include "Velmora_Pro/Engine/EffectSettings.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace VelmoraPro {
 
@@ -23,49 +22,49 @@ namespace VelmoraPro {
 // while audio plays or renders.
 //
 // Every operation runs on the main thread except preset activation, which runs on the engine's own
-// serial queue through scheduleFilterActivation(), and the offline render on the export's queue.
+// serial queue through scheduleFilterActivation(), and the offline render and effectTailTime() on
+// the export's queue.
 class VLAudioEngine : public OVBasePackage::OVAudioEngine {
 public:
+    // The nodes of the chain from the high-pass to the limiter, all empty until the graph is built
+    // and set once then.
+    struct Nodes {
+        std::shared_ptr<AudioGraph::HighPassFilter> highPassFilter;
+        std::shared_ptr<AudioGraph::LowShelfEqualizer> lowShelfFilter;
+        std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter1;
+        std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter2;
+        std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter3;
+        std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter4;
+        std::shared_ptr<AudioGraph::LowPassFilter> lowPassFilter;
+        std::shared_ptr<AudioGraph::HighShelfEqualizer> highShelfFilter;
+        std::shared_ptr<OVBasePackage::Reverb2> reverb;
+        std::shared_ptr<AudioGraph::FeedbackDelayNetworkReverb> reverbCostello;
+        std::shared_ptr<AudioGraph::Delay> delay;
+        std::shared_ptr<AudioGraph::AVAudioUnitReverb> reverbSimple;
+        std::shared_ptr<AudioGraph::PeakLimiter> limiter;
+    };
+
+    // Starts with the stored effect values and every effect off.
     VLAudioEngine();
     ~VLAudioEngine() override;
 
-    // Read by the activation queue, written by the effect editors on the main thread.
-    std::atomic<DelayMode> delayMode{DelayMode::none};
-    double delayDryWetMix;
-    double delayLowPassCutOff;
-    double delayFeedback;
-    double delayTime;
-    std::atomic<ReverbMode> reverbMode{ReverbMode::none};
-    double customReverbDryWetMix;
-    double customReverbMinDelay;
-    double customReverbMaxDelay;
-    double customReverbDecayAt0Hz;
-    double customReverbDecayAtNyquist;
-    double customReverbRandomizeReflections;
-    double presetReverbDryWetMix;
-    std::string presetReverbIdentifier;
-
-    // The nodes stay set once the graph is built.
-    std::shared_ptr<AudioGraph::HighPassFilter> highPassFilter;
-    std::shared_ptr<AudioGraph::LowShelfEqualizer> lowShelfFilter;
-    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter1;
-    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter2;
-    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter3;
-    std::shared_ptr<AudioGraph::PeakingEqualizer> peakingFilter4;
-    std::shared_ptr<AudioGraph::LowPassFilter> lowPassFilter;
-    std::shared_ptr<AudioGraph::HighShelfEqualizer> highShelfFilter;
-    std::shared_ptr<OVBasePackage::Reverb2> reverb;
-    std::shared_ptr<AudioGraph::FeedbackDelayNetworkReverb> reverbCostello;
-    std::shared_ptr<AudioGraph::Delay> delay;
-    std::shared_ptr<AudioGraph::AVAudioUnitReverb> reverbSimple;
-    std::shared_ptr<AudioGraph::PeakLimiter> limiter;
+    // The effects as they are now; safe from any thread but the render thread.
+    EffectSettings effectSettings() const;
+    // Takes `settings` as the effects' state without applying or storing them, as a relaunch takes
+    // the stored ones: restoreEffects() applies them.
+    void setEffectSettings(const EffectSettings& settings);
+    // The chain's nodes, to look at; on the main thread.
+    const Nodes& nodes() const { return nodes_; }
 
     virtual void activatePresetReverb(const ReverbSetting& setting, double dryWetMix);
     virtual void stopReverbs();
     // Keeps and stores the two delays as given, in either order; the reverb gets them in order.
-    virtual void activateCustomReverb(double dryWetMix, double minDelay, double maxDelay, double decayAt0Hz,
-                                      double decayAtNyquist, double randomizeReflections);
-    virtual void startDelay(double dryWetMix, double lowPassCutOff, double feedback, double time);
+    virtual void activateCustomReverb(const CustomReverbSettings& settings);
+    // Turns the custom reverb off and keeps its values.
+    virtual void stopCustomReverb();
+    virtual void startDelay(const DelaySettings& settings);
+    // Turns the delay off and keeps its values.
+    virtual void stopDelay();
     // Applies a mastering preset at intensity 1, 2 or 3 to the equaliser nodes, then starts the delay
     // (when on), the limiter and both faders. Runs to completion on the calling thread.
     virtual void activateFilter(const MasteringModel::Filter& filter, int intensity);
@@ -95,9 +94,16 @@ public:
 
 private:
     void startGraphEngine();
+    // The nodes from the pre-gain fader to the limiter, every effect off with the values of
+    // `settings`; under the chain mutex.
+    void buildChain(const EffectSettings& settings);
 
-    // Keeps an activation and the bypass from interleaving their node writes.
-    std::mutex chainMutex_;
+    // Held by every change of the effect settings or the chain's nodes, so that an activation on
+    // its queue and an editor's change on the main thread neither race nor interleave: an
+    // activation starts the delay only while it is on. The render thread never takes it.
+    mutable std::mutex chainMutex_;
+    EffectSettings settings_;
+    Nodes nodes_;
     std::atomic<uint64_t> activationGeneration_{0};
     std::unique_ptr<Foundation::DispatchQueue> activationQueue_;
     // Cleared when the engine goes, so a player completion still queued does nothing.

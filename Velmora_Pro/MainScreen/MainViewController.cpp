@@ -13,10 +13,10 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "OVBasePackage/UI/UIViewBlink.h"
-#include "UIKit/Application/BundleResources.h"
-#include "UIKit/Controllers/UIAlertController.h"
-#include "UIKit/Controllers/UIStoryboard.h"
-#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
+#include "UIKit/BundleResources.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIStoryboard.h"
+#include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
 #include "Velmora_Pro/Export/ReelExportHandlers.h"
@@ -105,7 +105,7 @@ void MainViewController::viewDidLoad() {
     defaults.setBool(MainScreenSettings::didShowTutorial, true);
     defaults.synchronize();
 
-    filterSets = MasteringModel::FilterConstructor::buildFilters();
+    filterSets = VelmoraPro::FilterConstructor::buildFilters();
     setContentViews(makeFilterViews());
 
     updatePlayPauseButton();
@@ -343,11 +343,10 @@ void MainViewController::updateEffectIndicators() {
         indicator.setImage(imageNamed(on ? "on" : "off", Foundation::Bundle::main()));
         button.toolTip = effect + (on ? ": on" : ": off") + " (click to edit)";
     };
-    show(*presetReverbButton, *presetReverbImage, "Preset reverb",
-         audioEngine_->reverbMode == ReverbMode::preset);
-    show(*customReverbButton, *customReverbImage, "Custom reverb",
-         audioEngine_->reverbMode == ReverbMode::custom);
-    show(*customDelayButton, *customDelayImage, "Delay", audioEngine_->delayMode == DelayMode::custom);
+    const EffectSettings effects = audioEngine_->effectSettings();
+    show(*presetReverbButton, *presetReverbImage, "Preset reverb", effects.reverbMode == ReverbMode::preset);
+    show(*customReverbButton, *customReverbImage, "Custom reverb", effects.reverbMode == ReverbMode::custom);
+    show(*customDelayButton, *customDelayImage, "Delay", effects.delayMode == DelayMode::custom);
 }
 
 void MainViewController::tutorialDoneTapped() {

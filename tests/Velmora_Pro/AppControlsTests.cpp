@@ -1,5 +1,4 @@
 #include "Velmora_Pro/Controls/CurveView.h"
-#include "Velmora_Pro/Controls/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Controls/FourCharCode.h"
 #include "Velmora_Pro/Controls/VerticalSlider.h"
 
@@ -141,32 +140,6 @@ TEST(FourCharCode, CharactersFillTheBytesFromTheTop) {
     EXPECT_EQ(FourCharCode(0x6C700000).text(), "lp") << "up to the first zero byte";
     EXPECT_EQ(FourCharCode(0x41E90000).text(), "A\xC3\xA9") << "a high byte as its Latin-1 character";
     EXPECT_EQ(FourCharCode(0).text(), "");
-}
-
-TEST(DelayReverbBaseViewController, OverlayPanelGetsItsFrame) {
-    TestSupport::TestRuntime runtime;
-    DelayReverbBaseViewController bare;
-    bare.loadViewIfNeeded(); // no panel connected: nothing to style
-    bool closed = false;
-    bare.closeHandler = [&] { closed = true; };
-    bare.closeHandler();
-    EXPECT_TRUE(closed);
-
-    class Editor : public DelayReverbBaseViewController {
-    public:
-        void loadView() override {
-            DelayReverbBaseViewController::loadView();
-            inactiveOverlayView = std::make_shared<UIView>();
-            view().addSubview(inactiveOverlayView);
-        }
-    };
-    auto editor = std::make_shared<Editor>();
-    editor->loadViewIfNeeded();
-    auto& panel = editor->inactiveOverlayView->layer();
-    EXPECT_EQ(panel.borderWidth(), 1);
-    EXPECT_EQ(panel.borderColor(), UIColor::systemGrayColor());
-    EXPECT_EQ(panel.cornerRadius(), 5);
-    EXPECT_TRUE(editor->inactiveOverlayView->clipsToBounds());
 }
 
 TEST_F(AppWindowTest, SmallControlsDrawTogether) {

@@ -103,7 +103,7 @@ TEST(EffectEditorSound, TheDelayEditorGivesEchoesSpacedByItsTimeAndDecayingByIts
     ImpulseRender<CustomDelayViewController>::move(editor.delayTimeSlider->slider->slider(), 0.3f);
     ImpulseRender<CustomDelayViewController>::move(editor.feedbackSlider->slider->slider(), 0.5f);
     ImpulseRender<CustomDelayViewController>::move(*editor.dryWetSlider, 0.5f);
-    ASSERT_EQ(f.engine->delayMode, DelayMode::custom);
+    ASSERT_EQ(f.engine->effectSettings().delayMode, DelayMode::custom);
 
     std::istringstream lines(judge("echoes " + TestSupport::shellQuoted(f.render("delay.wav"))));
     std::vector<std::pair<double, double>> echoes; // onset frame, sum
@@ -136,10 +136,12 @@ TEST(EffectEditorSound, EachReverbKindLengthensTheTailByAMeasuredReverberationTi
     for (const auto& c : presets) {
         SCOPED_TRACE(c.identifier);
         ImpulseRender<PresetReverbViewController> f(5.0);
-        f.engine->presetReverbIdentifier = c.identifier;
+        EffectSettings settings = f.engine->effectSettings();
+        settings.presetReverb.identifier = c.identifier;
+        f.engine->setEffectSettings(settings);
         auto& editor = f.show();
         ImpulseRender<PresetReverbViewController>::flip(*editor.onOffSwitch, true);
-        ASSERT_EQ(f.engine->presetReverbIdentifier, c.identifier);
+        ASSERT_EQ(f.engine->effectSettings().presetReverb.identifier, c.identifier);
         EXPECT_GT(rt60(f.render(std::string(c.identifier) + ".wav")), dryTime + c.atLeast);
     }
 
@@ -149,7 +151,7 @@ TEST(EffectEditorSound, EachReverbKindLengthensTheTailByAMeasuredReverberationTi
     ImpulseRender<CustomReverbViewController>::move(editor.maxDelayTimeSlider->slider->slider(), 0.1f);
     ImpulseRender<CustomReverbViewController>::move(editor.decayTimeAt0HzSlider->slider->slider(), 2);
     ImpulseRender<CustomReverbViewController>::move(editor.decaytimeAtNyquistSlider->slider->slider(), 1);
-    ASSERT_EQ(custom.engine->reverbMode, ReverbMode::custom);
+    ASSERT_EQ(custom.engine->effectSettings().reverbMode, ReverbMode::custom);
     const double customTime = rt60(custom.render("custom.wav"));
     EXPECT_GT(customTime, dryTime + 1.0);
     EXPECT_LT(customTime, 3.0);
@@ -166,7 +168,7 @@ TEST(EffectEditorSound, WithEverySwitchOffTheRenderIsTheDryRender) {
     {
         auto& preset = f.show();
         ImpulseRender<PresetReverbViewController>::flip(*preset.onOffSwitch, true);
-        ASSERT_EQ(f.engine->reverbMode, ReverbMode::preset);
+        ASSERT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::preset);
         ImpulseRender<PresetReverbViewController>::flip(*preset.onOffSwitch, false);
     }
     {
@@ -174,7 +176,7 @@ TEST(EffectEditorSound, WithEverySwitchOffTheRenderIsTheDryRender) {
         UIKit::UIViewController::setRootViewController(*f.window, custom);
         f.window->layoutIfNeeded();
         ImpulseRender<PresetReverbViewController>::flip(*custom->onOffSwitch, true);
-        ASSERT_EQ(f.engine->reverbMode, ReverbMode::custom);
+        ASSERT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::custom);
         ImpulseRender<PresetReverbViewController>::flip(*custom->onOffSwitch, false);
     }
     {
@@ -182,7 +184,7 @@ TEST(EffectEditorSound, WithEverySwitchOffTheRenderIsTheDryRender) {
         UIKit::UIViewController::setRootViewController(*f.window, delay);
         f.window->layoutIfNeeded();
         ImpulseRender<PresetReverbViewController>::flip(*delay->onOffSwitch, true);
-        ASSERT_EQ(f.engine->delayMode, DelayMode::custom);
+        ASSERT_EQ(f.engine->effectSettings().delayMode, DelayMode::custom);
         EXPECT_NE(samplesOf(f.render("echoing.wav")), dry);
         ImpulseRender<PresetReverbViewController>::flip(*delay->onOffSwitch, false);
     }

@@ -49,6 +49,32 @@ void dragByACard(PresetFixture& f, bool towardsStart) {
 
 } // namespace
 
+TEST(DelayReverbBaseViewController, OverlayPanelGetsItsFrame) {
+    TestSupport::TestRuntime runtime;
+    class Editor : public DelayReverbBaseViewController {
+    public:
+        Editor() : DelayReverbBaseViewController(nullptr, "Editor", {400, 300}) {}
+
+    protected:
+        bool effectIsOn() const override { return false; }
+        double effectDryWetMix() const override { return 0.5; }
+        void applyEffect() override {}
+        void switchEffectOff() override {}
+    };
+    auto editor = std::make_shared<Editor>();
+    bool closed = false;
+    editor->closeHandler = [&] { closed = true; };
+    editor->closeHandler();
+    EXPECT_TRUE(closed);
+
+    editor->loadViewIfNeeded();
+    auto& panel = editor->inactiveOverlayView->layer();
+    EXPECT_EQ(panel.borderWidth(), 1);
+    EXPECT_EQ(panel.borderColor(), UIColor::systemGrayColor());
+    EXPECT_EQ(panel.cornerRadius(), 5);
+    EXPECT_TRUE(editor->inactiveOverlayView->clipsToBounds());
+}
+
 TEST(PresetReverbEditor, ACardComingToRestInAnOuterCopyIsAppliedAndRecentredOnTheMiddleCopy) {
     const struct {
         int startItem;
@@ -70,8 +96,8 @@ TEST(PresetReverbEditor, ACardComingToRestInAnOuterCopyIsAppliedAndRecentredOnTh
         dragByACard(f, c.towardsStart);
         EXPECT_EQ(f.logCount("Animation stopped: " + std::to_string(c.restingItem)), 1u);
         EXPECT_EQ(editor.currentItemIndex(), c.recentredItem);
-        EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
-        EXPECT_EQ(f.engine->presetReverbIdentifier, c.identifier);
+        EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::preset);
+        EXPECT_EQ(f.engine->effectSettings().presetReverb.identifier, c.identifier);
         EXPECT_EQ(Foundation::UserDefaults::standard().stringForKey(storedKey(Key::presetFilterIdentifier)),
                   c.identifier);
         EXPECT_TRUE(editor.onOffSwitch->isOn());
@@ -153,7 +179,7 @@ TEST(PresetReverbEditor, WheelKeysAClickOnANeighbourAndAFlickEachMoveOneCardAndR
         settle();
         EXPECT_EQ(editor.currentItemIndex(), step.restingItem);
         EXPECT_NEAR(carousel.contentOffset().x, card * step.restingItem, 0.5) << "resting on a card";
-        EXPECT_EQ(f.engine->presetReverbIdentifier,
+        EXPECT_EQ(f.engine->effectSettings().presetReverb.identifier,
                   reverbPresets()[size_t(step.restingItem - 17)].identifier);
     }
 }
@@ -169,14 +195,16 @@ TEST(PresetReverbEditor, OpensOnTheStoredPresetWithoutApplyingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         PresetFixture f;
-        f.engine->presetReverbIdentifier = c.stored;
+        EffectSettings settings = f.engine->effectSettings();
+        settings.presetReverb.identifier = c.stored;
+        f.engine->setEffectSettings(settings);
         auto& editor = f.show();
         EXPECT_EQ(editor.currentItemIndex(), c.item);
         EXPECT_EQ(presetOnCard(editor, c.item), c.shown);
         // The neighbours peek in at both sides.
         EXPECT_TRUE(editor.collectionView->cellForItem({0, c.item - 1}));
         EXPECT_TRUE(editor.collectionView->cellForItem({0, c.item + 1}));
-        EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+        EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::none);
         EXPECT_EQ(f.logCount("Activating preset reverb"), 0u);
         EXPECT_FALSE(editor.onOffSwitch->isOn());
         EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
@@ -186,21 +214,23 @@ TEST(PresetReverbEditor, OpensOnTheStoredPresetWithoutApplyingIt) {
 
 TEST(PresetReverbEditor, TheDryWetSliderSwitchesTheReverbOnAndOnlyTheSwitchTurnsItOff) {
     PresetFixture f;
-    f.engine->presetReverbIdentifier = "plate";
+    EffectSettings settings = f.engine->effectSettings();
+    settings.presetReverb.identifier = "plate";
+    f.engine->setEffectSettings(settings);
     auto& editor = f.show();
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
 
     PresetFixture::move(*editor.dryWetSlider, 0.3f);
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "30%");
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
-    EXPECT_EQ(f.engine->presetReverbIdentifier, "plate");
-    EXPECT_FLOAT_EQ(float(f.engine->presetReverbDryWetMix), 0.3f);
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::preset);
+    EXPECT_EQ(f.engine->effectSettings().presetReverb.identifier, "plate");
+    EXPECT_FLOAT_EQ(float(f.engine->effectSettings().presetReverb.dryWetMix), 0.3f);
     EXPECT_FLOAT_EQ(float(PresetFixture::stored(Key::presetReverbDryWetMix)), 0.3f);
     EXPECT_TRUE(editor.onOffSwitch->isOn());
 
     PresetFixture::flip(*editor.onOffSwitch, false);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
-    EXPECT_FALSE(f.engine->reverbSimple->isStarted());
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::none);
+    EXPECT_FALSE(f.engine->nodes().reverbSimple->isStarted());
     EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
     EXPECT_EQ(editor.collectionView->alpha(), 0.5);
     // The choice stays for the next time.
@@ -208,14 +238,14 @@ TEST(PresetReverbEditor, TheDryWetSliderSwitchesTheReverbOnAndOnlyTheSwitchTurns
               "plate");
 
     PresetFixture::flip(*editor.onOffSwitch, true);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
-    EXPECT_TRUE(f.engine->reverbSimple->isStarted());
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::preset);
+    EXPECT_TRUE(f.engine->nodes().reverbSimple->isStarted());
 
     // Off while the custom reverb is the active one: the engine keeps it.
-    f.engine->activateCustomReverb(0.5, 0.1, 0.2, 2, 1, 10);
+    f.engine->activateCustomReverb({0.5, 0.1, 0.2, 2, 1, 10});
     editor.updateState();
     PresetFixture::flip(*editor.onOffSwitch, false);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::custom);
     EXPECT_FALSE(editor.onOffSwitch->isOn());
 }
 
@@ -230,7 +260,7 @@ TEST(PresetReverbEditor, AnEmptyListGivesAnEmptyCarouselThatAppliesNothing) {
     editor.selectPreset(0);
     editor.selectPreset(50);
     PresetFixture::move(*editor.dryWetSlider, 0.7f);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::none);
     EXPECT_EQ(f.logCount("Activating preset reverb"), 0u);
 }
 
@@ -282,19 +312,19 @@ TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) 
         const char* opening;
         float moved;
         double defaultValue;
-        double VLAudioEngine::*field;
+        double CustomReverbSettings::*field;
         Key key;
     } cases[] = {
         {&CustomReverbViewController::minDelayTimeSlider, "Min Delay", "500 ms", 0.3f, 0.5,
-         &VLAudioEngine::customReverbMinDelay, Key::customReverbMinDelay},
+         &CustomReverbSettings::minDelay, Key::customReverbMinDelay},
         {&CustomReverbViewController::maxDelayTimeSlider, "Max Delay", "500 ms", 0.9f, 0.5,
-         &VLAudioEngine::customReverbMaxDelay, Key::customReverbMaxDelay},
+         &CustomReverbSettings::maxDelay, Key::customReverbMaxDelay},
         {&CustomReverbViewController::decayTimeAt0HzSlider, "Decay at\n0Hz", "10.0 s", 3, 10,
-         &VLAudioEngine::customReverbDecayAt0Hz, Key::customReverbDelayAt0Hz},
+         &CustomReverbSettings::decayAt0Hz, Key::customReverbDelayAt0Hz},
         {&CustomReverbViewController::decaytimeAtNyquistSlider, "Decay at\nNyquist", "10.0 s", 1.5f, 10,
-         &VLAudioEngine::customReverbDecayAtNyquist, Key::customReverbDelayAtNyquist},
+         &CustomReverbSettings::decayAtNyquist, Key::customReverbDelayAtNyquist},
         {&CustomReverbViewController::randomizeReflectionsSlider, "Reflections", "500", 120, 500,
-         &VLAudioEngine::customReverbRandomizeReflections, Key::customReverbRandomizations},
+         &CustomReverbSettings::randomizeReflections, Key::customReverbRandomizations},
     };
     EXPECT_EQ(editor.dryWetSlider->thumbTextLabel().text(), "50%");
     EXPECT_FALSE(editor.onOffSwitch->isOn());
@@ -305,19 +335,19 @@ TEST(CustomReverbEditor, OpensOnTheEngineValuesAndDoubleTapsRestoreEachDefault) 
         EXPECT_EQ(view.sliderLabel->text(), c.title);
         EXPECT_EQ(view.valueLabel->text(), c.opening);
         ReverbFixture::move(view.slider->slider(), c.moved);
-        EXPECT_FLOAT_EQ(float((*f.engine).*c.field), c.moved);
+        EXPECT_FLOAT_EQ(float(f.engine->effectSettings().customReverb.*c.field), c.moved);
         EXPECT_FLOAT_EQ(float(ReverbFixture::stored(c.key)), c.moved);
-        EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
+        EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::custom);
         // A double tap on the slider's title, as the user makes it.
         f.doubleTap(f.centreOf(*view.sliderLabel));
         EXPECT_FLOAT_EQ(view.slider->value(), float(c.defaultValue));
-        EXPECT_FLOAT_EQ(float((*f.engine).*c.field), float(c.defaultValue));
+        EXPECT_FLOAT_EQ(float(f.engine->effectSettings().customReverb.*c.field), float(c.defaultValue));
         EXPECT_FLOAT_EQ(float(ReverbFixture::stored(c.key)), float(c.defaultValue));
         EXPECT_TRUE(editor.onOffSwitch->isOn());
         EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
         // Off again, so that the next slider switches it on anew.
         ReverbFixture::flip(*editor.onOffSwitch, false);
-        EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+        EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::none);
     }
     EXPECT_EQ(editor.randomizeReflectionsSlider->valueLabel->text(), "500");
 }
@@ -335,7 +365,7 @@ TEST(CustomReverbEditor, ValuesPersistAndComeBackWhenTheScreenOpensAgain) {
         EXPECT_FLOAT_EQ(float(ReverbFixture::stored(Key::customReverbDryWetMix)), 0.25f);
         EXPECT_FLOAT_EQ(float(ReverbFixture::stored(Key::customReverbRandomizations)), 0);
         // The reverb raises zero reflections to its lower limit.
-        EXPECT_EQ(f.engine->reverb->randomizeReflections(), 1);
+        EXPECT_EQ(f.engine->nodes().reverb->randomizeReflections(), 1);
     }
     f.engine = std::make_shared<VLAudioEngine>();
     auto& reopened = f.show();
@@ -356,8 +386,8 @@ TEST(CustomReverbEditor, AMinimumDelayAboveTheMaximumReachesTheReverbInOrderAndR
         auto& editor = f.show();
         ReverbFixture::move(editor.maxDelayTimeSlider->slider->slider(), 0.2f);
         ReverbFixture::move(editor.minDelayTimeSlider->slider->slider(), 0.8f);
-        EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f);
-        EXPECT_FLOAT_EQ(f.engine->reverb->maxDelayTime(), 0.8f);
+        EXPECT_FLOAT_EQ(f.engine->nodes().reverb->minDelayTime(), 0.2f);
+        EXPECT_FLOAT_EQ(f.engine->nodes().reverb->maxDelayTime(), 0.8f);
     }
     auto& reopened = f.show();
     EXPECT_FLOAT_EQ(reopened.minDelayTimeSlider->slider->value(), 0.8f);
@@ -365,8 +395,8 @@ TEST(CustomReverbEditor, AMinimumDelayAboveTheMaximumReachesTheReverbInOrderAndR
 
     f.engine = std::make_shared<VLAudioEngine>();
     f.engine->construct();
-    EXPECT_FLOAT_EQ(f.engine->reverb->minDelayTime(), 0.2f) << "the next launch's reverb, in order";
-    EXPECT_FLOAT_EQ(f.engine->reverb->maxDelayTime(), 0.8f);
+    EXPECT_FLOAT_EQ(f.engine->nodes().reverb->minDelayTime(), 0.2f) << "the next launch's reverb, in order";
+    EXPECT_FLOAT_EQ(f.engine->nodes().reverb->maxDelayTime(), 0.8f);
     auto& relaunched = f.show();
     EXPECT_FLOAT_EQ(relaunched.minDelayTimeSlider->slider->value(), 0.8f);
     EXPECT_FLOAT_EQ(relaunched.maxDelayTimeSlider->slider->value(), 0.2f);
@@ -376,18 +406,18 @@ TEST(CustomReverbEditor, TheSwitchTurnsOnlyTheCustomReverbOff) {
     ReverbFixture f;
     auto& editor = f.show();
     ReverbFixture::flip(*editor.onOffSwitch, true);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::custom);
-    EXPECT_FLOAT_EQ(f.engine->reverb->dryWetMix(), 0.5f);
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::custom);
+    EXPECT_FLOAT_EQ(f.engine->nodes().reverb->dryWetMix(), 0.5f);
     ReverbFixture::flip(*editor.onOffSwitch, false);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::none);
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::none);
     EXPECT_FLOAT_EQ(ReverbFixture::stored(Key::customReverbDryWetMix), 0.5);
 
     // Off while the preset reverb is the active one: the engine keeps it.
     f.engine->activatePresetReverb(reverbPresets()[4], 0.4);
     editor.updateState();
     ReverbFixture::flip(*editor.onOffSwitch, false);
-    EXPECT_EQ(f.engine->reverbMode, ReverbMode::preset);
-    EXPECT_TRUE(f.engine->reverbSimple->isStarted());
+    EXPECT_EQ(f.engine->effectSettings().reverbMode, ReverbMode::preset);
+    EXPECT_TRUE(f.engine->nodes().reverbSimple->isStarted());
 }
 
 TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOtherValues) {
@@ -408,14 +438,14 @@ TEST(CustomDelayEditor, OpensOnTheEngineValuesAndADoubleTapReappliesWithTheOther
     DelayFixture::move(*editor.dryWetSlider, 0.4f);
     f.doubleTap(f.centreOf(*editor.feedbackSlider->sliderLabel));
     EXPECT_EQ(editor.feedbackSlider->valueLabel->text(), "20%");
-    EXPECT_EQ(f.engine->delayMode, DelayMode::custom);
-    EXPECT_FLOAT_EQ(float(f.engine->delayFeedback), 0.2f);
-    EXPECT_FLOAT_EQ(float(f.engine->delayTime), 0.3f);
-    EXPECT_FLOAT_EQ(float(f.engine->delayLowPassCutOff), 8000);
-    EXPECT_FLOAT_EQ(float(f.engine->delayDryWetMix), 0.4f);
-    EXPECT_FLOAT_EQ(f.engine->delay->feedback(), 0.2f);
-    EXPECT_FLOAT_EQ(f.engine->delay->time(), 0.3f);
-    EXPECT_FLOAT_EQ(f.engine->delay->dryWetMix(), 40);
+    EXPECT_EQ(f.engine->effectSettings().delayMode, DelayMode::custom);
+    EXPECT_FLOAT_EQ(float(f.engine->effectSettings().delay.feedback), 0.2f);
+    EXPECT_FLOAT_EQ(float(f.engine->effectSettings().delay.time), 0.3f);
+    EXPECT_FLOAT_EQ(float(f.engine->effectSettings().delay.lowPassCutOff), 8000);
+    EXPECT_FLOAT_EQ(float(f.engine->effectSettings().delay.dryWetMix), 0.4f);
+    EXPECT_FLOAT_EQ(f.engine->nodes().delay->feedback(), 0.2f);
+    EXPECT_FLOAT_EQ(f.engine->nodes().delay->time(), 0.3f);
+    EXPECT_FLOAT_EQ(f.engine->nodes().delay->dryWetMix(), 40);
     EXPECT_TRUE(editor.onOffSwitch->isOn());
     EXPECT_TRUE(editor.inactiveOverlayView->isHidden());
 
@@ -439,11 +469,11 @@ TEST(CustomDelayEditor, TheSwitchTurnsTheDelayOffOnceAndKeepsItsValues) {
     EXPECT_EQ(f.logCount("Starting delay"), 0u);
 
     DelayFixture::flip(*editor.onOffSwitch, true);
-    EXPECT_EQ(f.engine->delayMode, DelayMode::custom);
-    EXPECT_TRUE(f.engine->delay->isStarted());
+    EXPECT_EQ(f.engine->effectSettings().delayMode, DelayMode::custom);
+    EXPECT_TRUE(f.engine->nodes().delay->isStarted());
     DelayFixture::flip(*editor.onOffSwitch, false);
-    EXPECT_EQ(f.engine->delayMode, DelayMode::none);
-    EXPECT_FALSE(f.engine->delay->isStarted());
+    EXPECT_EQ(f.engine->effectSettings().delayMode, DelayMode::none);
+    EXPECT_FALSE(f.engine->nodes().delay->isStarted());
     EXPECT_EQ(f.logCount("Deactivating delay"), 1u);
     EXPECT_FLOAT_EQ(float(DelayFixture::stored(Key::delayTime)), 0.5f);
     EXPECT_FALSE(editor.inactiveOverlayView->isHidden());
@@ -455,7 +485,7 @@ TEST(CustomDelayEditor, TheLowPassEndsOfTheSliderReachTheEngineAsTheyAre) {
         DelayFixture f;
         auto& editor = f.show();
         DelayFixture::move(editor.lowPassCutOffSlider->slider->slider(), cutoff);
-        EXPECT_EQ(f.engine->delayLowPassCutOff, cutoff);
+        EXPECT_EQ(f.engine->effectSettings().delay.lowPassCutOff, cutoff);
         EXPECT_EQ(DelayFixture::stored(Key::delayLowPass), cutoff);
     }
 }

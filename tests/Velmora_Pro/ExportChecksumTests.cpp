@@ -82,17 +82,16 @@ std::string tableLine(const Row& row, const TestSupport::SampleChecksum& sum) {
 // seconds, so that no export renders long.
 void applyEffect(VLAudioEngine& engine, const std::string& effect) {
     engine.stopReverbs();
-    engine.delayMode = DelayMode::none;
-    engine.delay->bypass();
+    engine.stopDelay();
     if (effect == "custom reverb") {
-        engine.activateCustomReverb(0.35, 0.012, 0.045, 1.2, 0.6, 1);
+        engine.activateCustomReverb({0.35, 0.012, 0.045, 1.2, 0.6, 1});
     } else if (effect == "delay") {
-        engine.startDelay(0.4, 9000, 0.4, 0.25);
+        engine.startDelay({0.4, 9000, 0.4, 0.25});
     } else if (!effect.empty()) {
         for (const ReverbSetting& setting : reverbPresets())
             if (setting.identifier == effect)
                 engine.activatePresetReverb(setting, 0.4);
-        ASSERT_EQ(engine.reverbMode, ReverbMode::preset) << effect;
+        ASSERT_EQ(engine.effectSettings().reverbMode, ReverbMode::preset) << effect;
     }
 }
 

@@ -93,16 +93,15 @@ TEST(ExportTail, ReverbAndDelayTailsDecayBeforeTheExportEnds) {
         {"Outer Space", [&](VLAudioEngine& e) { e.activatePresetReverb(named(presets, "Outer Space"), 0.5); },
          Export::wav, true, 3, 31},
         {"custom reverb, default settings",
-         [](VLAudioEngine& e) {
-             e.activateCustomReverb(e.customReverbDryWetMix, e.customReverbMinDelay, e.customReverbMaxDelay,
-                                    e.customReverbDecayAt0Hz, e.customReverbDecayAtNyquist,
-                                    e.customReverbRandomizeReflections);
-         },
-         Export::m4a, true, 3, 16},
+         [](VLAudioEngine& e) { e.activateCustomReverb(e.effectSettings().customReverb); }, Export::m4a, true,
+         3, 16},
         {"Cathedral", [&](VLAudioEngine& e) { e.activatePresetReverb(named(presets, "Cathedral"), 0.5); },
          Export::mp3, true, 1, 7},
-        {"delay, feedback 1", [](VLAudioEngine& e) { e.startDelay(0.5, 15000, 1.0, 0.5); }, Export::wav,
-         false, longestTail, longestTail},
+        {"delay, feedback 1",
+         [](VLAudioEngine& e) {
+             e.startDelay({0.5, 15000, 1.0, 0.5});
+         },
+         Export::wav, false, longestTail, longestTail},
         {"dry", [](VLAudioEngine&) {}, Export::wav, true, 1, 1},
     };
     for (const Case& c : cases) {

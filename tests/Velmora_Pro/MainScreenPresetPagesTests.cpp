@@ -204,8 +204,8 @@ TEST(MainScreenPresetPages, LongPressComparesWithTheUnequalisedSoundWhileItLasts
     const size_t activations = f.logCount("Activating filter ");
     pressed.setState(UIGestureRecognizerState::began);
     TestSupport::advance(0.3);
-    EXPECT_TRUE(f.engine->peakingFilter1->isBypassed());
-    EXPECT_TRUE(f.engine->lowShelfFilter->isBypassed());
+    EXPECT_TRUE(f.engine->nodes().peakingFilter1->isBypassed());
+    EXPECT_TRUE(f.engine->nodes().lowShelfFilter->isBypassed());
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 0.5);
     EXPECT_EQ(f.lastPreset(), "Activating filter: ") << "the engine runs an empty preset";
     EXPECT_EQ(f.logCount("Activating filter "), activations) << "no page is active while held";
@@ -213,7 +213,7 @@ TEST(MainScreenPresetPages, LongPressComparesWithTheUnequalisedSoundWhileItLasts
     pressed.setState(UIGestureRecognizerState::ended);
     TestSupport::advance(0.3);
     f.engine->waitForFilterActivations();
-    EXPECT_FALSE(f.engine->peakingFilter1->isBypassed());
+    EXPECT_FALSE(f.engine->nodes().peakingFilter1->isBypassed());
     EXPECT_EQ(f.screen->mainScrollView->alpha(), 1);
     EXPECT_EQ(f.logCount("Activating filter "), activations + 1);
     EXPECT_EQ(f.lastActivatedPage(), rock);
@@ -230,8 +230,8 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
     editor->enabledChangedHandler(false, 5);
     editor->gainChangedHandler(3, 9); // no such band: nothing changes, the preset is applied again
     f.engine->waitForFilterActivations();
-    EXPECT_TRUE(f.engine->highShelfFilter->isBypassed());
-    EXPECT_EQ(f.engine->peakingFilter2->frequency(), 700);
+    EXPECT_TRUE(f.engine->nodes().highShelfFilter->isBypassed());
+    EXPECT_EQ(f.engine->nodes().peakingFilter2->frequency(), 700);
     const auto edited = f.savedBands("edited");
     ASSERT_EQ(edited.size(), 6u);
     EXPECT_EQ(edited[2].gain, 6);
@@ -241,7 +241,7 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
 
     editor->resetHandler();
     f.engine->waitForFilterActivations();
-    EXPECT_FALSE(f.engine->highShelfFilter->isBypassed());
+    EXPECT_FALSE(f.engine->nodes().highShelfFilter->isBypassed());
     const auto reset = f.savedBands("reset");
     ASSERT_EQ(reset.size(), 6u);
     const double frequencies[] = {50, 90, 350, 2500, 7000, 10000};
@@ -330,7 +330,7 @@ TEST(MainScreenPresetPages, CustomBandsSaveAsAUserPresetAndLoadBackKeepingTheRan
     EXPECT_EQ(f.strip(1).frequency, 120);
     EXPECT_EQ(f.strip(1).minFrequency, 20) << "the built-in range stays";
     EXPECT_EQ(f.strip(1).maxFrequency, 500);
-    EXPECT_EQ(f.engine->peakingFilter1->frequency(), 120);
+    EXPECT_EQ(f.engine->nodes().peakingFilter1->frequency(), 120);
 
     // A preset of another size is ignored; the screen is still dismissed.
     saved[0]->filterSet.pop_back();

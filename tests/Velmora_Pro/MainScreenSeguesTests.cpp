@@ -95,8 +95,8 @@ TEST(MainScreenSegues, EachEffectButtonOpensItsEditorWhichSwitchesTheEffectAndCl
         TestSupport::advance(UIViewController::transitionDuration);
         TestSupport::advance(UIViewController::transitionDuration);
         EXPECT_FALSE(f.screen->presentedViewController());
-        EXPECT_EQ(f.engine->reverbMode, c.reverb);
-        EXPECT_EQ(f.engine->delayMode, c.delay);
+        EXPECT_EQ(f.engine->effectSettings().reverbMode, c.reverb);
+        EXPECT_EQ(f.engine->effectSettings().delayMode, c.delay);
         EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Custom\nReverb")),
                   c.reverb == ReverbMode::custom);
         EXPECT_EQ(StoryboardMainScreen::showsOn(f.views().effectIndicator("Preset\nReverb")),

@@ -30,8 +30,9 @@ struct LoadedScreen : MainScreenFixture {
 
 bool everyProcessingNodeBypassed(VLAudioEngine& e) {
     for (AudioGraph::AVAudioNode* node : std::initializer_list<AudioGraph::AVAudioNode*>{
-             e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter4.get(),
-             e.highShelfFilter.get(), e.lowPassFilter.get(), e.limiter.get(), e.delay.get()})
+             e.nodes().highPassFilter.get(), e.nodes().lowShelfFilter.get(), e.nodes().peakingFilter1.get(),
+             e.nodes().peakingFilter4.get(), e.nodes().highShelfFilter.get(), e.nodes().lowPassFilter.get(),
+             e.nodes().limiter.get(), e.nodes().delay.get()})
         if (!node->isBypassed())
             return false;
     return true;
@@ -104,7 +105,7 @@ TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouc
         EXPECT_EQ(gain.thumbTextLabel().text(), "300%");
         EXPECT_FLOAT_EQ(gain.value(), 0.75f);
         EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
-        EXPECT_FALSE(f.engine->limiter->isBypassed());
+        EXPECT_FALSE(f.engine->nodes().limiter->isBypassed());
         EXPECT_EQ(f.logCount("Activating filter: "), activations + 1);
         EXPECT_EQ(f.lastActivatedPage(), page) << "the page in view is active again";
     }

@@ -143,7 +143,9 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
     // What the export left behind: other gains and a delay that is to come back on.
     f.engine->preGainBooster->setLeftGain(0.1f);
     f.engine->preGainBooster->setRightGain(0.1f);
-    f.engine->delayMode = DelayMode::custom;
+    EffectSettings effects = f.engine->effectSettings();
+    effects.delayMode = DelayMode::custom;
+    f.engine->setEffectSettings(effects);
     const size_t reactivations = f.logCount("Reactivating engine");
     const size_t delayStarts = f.logCount("Starting delay with updated settings");
     published->closeTapped();

@@ -128,11 +128,11 @@ TEST(VLAudioEngineSound, TheMasteringChainMatchesSox) {
         {custom, 3,
          "bass 3 80 0.8q equalizer 90 0.8q -4 equalizer 600 2q 8 equalizer 7000 0.8q 3 treble -4 12000 0.8q"},
     };
-    f.engine.limiter->bypass(); // started again by every activation
+    f.engine.nodes().limiter->bypass(); // started again by every activation
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.identifier);
         f.engine.activateFilter(c.filter, c.intensity);
-        f.engine.limiter->bypass();
+        f.engine.nodes().limiter->bypass();
         const auto ours = f.render(c.filter.identifier + ".wav");
         const auto theirs = f.sox(c.sox);
         ASSERT_EQ(ours.size(), theirs.size());

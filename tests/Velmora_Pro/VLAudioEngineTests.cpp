@@ -55,13 +55,14 @@ const ReverbSetting& reverbPreset(const std::vector<ReverbSetting>& table, Rever
 }
 
 std::vector<EqualizerNode*> equalizers(VLAudioEngine& e) {
-    return {e.lowShelfFilter.get(), e.peakingFilter1.get(), e.peakingFilter2.get(),
-            e.peakingFilter3.get(), e.peakingFilter4.get(), e.highShelfFilter.get()};
+    return {e.nodes().lowShelfFilter.get(), e.nodes().peakingFilter1.get(), e.nodes().peakingFilter2.get(),
+            e.nodes().peakingFilter3.get(), e.nodes().peakingFilter4.get(), e.nodes().highShelfFilter.get()};
 }
 
 std::vector<AVAudioNode*> bandNodes(VLAudioEngine& e) {
-    return {e.highPassFilter.get(), e.lowShelfFilter.get(), e.peakingFilter1.get(),  e.peakingFilter2.get(),
-            e.peakingFilter3.get(), e.peakingFilter4.get(), e.highShelfFilter.get(), e.lowPassFilter.get()};
+    return {e.nodes().highPassFilter.get(),  e.nodes().lowShelfFilter.get(), e.nodes().peakingFilter1.get(),
+            e.nodes().peakingFilter2.get(),  e.nodes().peakingFilter3.get(), e.nodes().peakingFilter4.get(),
+            e.nodes().highShelfFilter.get(), e.nodes().lowPassFilter.get()};
 }
 
 } // namespace
@@ -69,7 +70,7 @@ std::vector<AVAudioNode*> bandNodes(VLAudioEngine& e) {
 TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff) {
     EngineFixture f;
     VLAudioEngine engine;
-    EXPECT_FALSE(engine.highPassFilter);
+    EXPECT_FALSE(engine.nodes().highPassFilter);
     engine.construct();
     ASSERT_TRUE(engine.isLoaded);
     EXPECT_TRUE(f.rig.logged("Constructing Player"));
@@ -79,47 +80,47 @@ TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff
     // player → pre-gain → eight bands → Reverb2 → room → network → delay → booster → limiter → mixer.
     const std::vector<AVAudioNode::Pointer> chain = {engine.player,
                                                      engine.preGainBooster,
-                                                     engine.highPassFilter,
-                                                     engine.lowShelfFilter,
-                                                     engine.peakingFilter1,
-                                                     engine.peakingFilter2,
-                                                     engine.peakingFilter3,
-                                                     engine.peakingFilter4,
-                                                     engine.highShelfFilter,
-                                                     engine.lowPassFilter,
-                                                     engine.reverb->avAudioNode(),
-                                                     engine.reverbSimple,
-                                                     engine.reverbCostello,
-                                                     engine.delay,
+                                                     engine.nodes().highPassFilter,
+                                                     engine.nodes().lowShelfFilter,
+                                                     engine.nodes().peakingFilter1,
+                                                     engine.nodes().peakingFilter2,
+                                                     engine.nodes().peakingFilter3,
+                                                     engine.nodes().peakingFilter4,
+                                                     engine.nodes().highShelfFilter,
+                                                     engine.nodes().lowPassFilter,
+                                                     engine.nodes().reverb->avAudioNode(),
+                                                     engine.nodes().reverbSimple,
+                                                     engine.nodes().reverbCostello,
+                                                     engine.nodes().delay,
                                                      engine.booster,
-                                                     engine.limiter};
+                                                     engine.nodes().limiter};
     for (size_t i = 1; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->inputs(), std::vector<AVAudioNode::Pointer>{chain[i - 1]}) << i;
-    EXPECT_EQ(engine.outputMixer->inputs(), std::vector<AVAudioNode::Pointer>{engine.limiter});
+    EXPECT_EQ(engine.outputMixer->inputs(), std::vector<AVAudioNode::Pointer>{engine.nodes().limiter});
     for (AVAudioNode* node : bandNodes(engine))
         EXPECT_FALSE(node->isStarted());
-    EXPECT_FALSE(engine.reverbSimple->isStarted());
-    EXPECT_FALSE(engine.reverbCostello->isStarted());
-    EXPECT_FALSE(engine.delay->isStarted());
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
-    EXPECT_TRUE(engine.limiter->isStarted());
-    EXPECT_FLOAT_EQ(engine.limiter->preGain(), -0.3f);
-    EXPECT_FLOAT_EQ(engine.delay->dryWetMix(), 50.0f);
-    EXPECT_FLOAT_EQ(engine.delay->feedback(), 0.2f);
-    EXPECT_FLOAT_EQ(engine.reverbCostello->feedback(), 0.5f);
-    EXPECT_FLOAT_EQ(engine.reverb->decayTimeAt0Hz(), 10.0f);
-    EXPECT_FLOAT_EQ(engine.reverb->randomizeReflections(), 500.0f);
+    EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
+    EXPECT_FALSE(engine.nodes().reverbCostello->isStarted());
+    EXPECT_FALSE(engine.nodes().delay->isStarted());
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
+    EXPECT_TRUE(engine.nodes().limiter->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().limiter->preGain(), -0.3f);
+    EXPECT_FLOAT_EQ(engine.nodes().delay->dryWetMix(), 50.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().delay->feedback(), 0.2f);
+    EXPECT_FLOAT_EQ(engine.nodes().reverbCostello->feedback(), 0.5f);
+    EXPECT_FLOAT_EQ(engine.nodes().reverb->decayTimeAt0Hz(), 10.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().reverb->randomizeReflections(), 500.0f);
     EXPECT_FALSE(engine.engine->isRunning());
 
     // A second construction changes nothing.
-    auto highPass = engine.highPassFilter;
-    engine.highPassFilter->setCutoffFrequency(123);
-    engine.highPassFilter->start();
+    auto highPass = engine.nodes().highPassFilter;
+    engine.nodes().highPassFilter->setCutoffFrequency(123);
+    engine.nodes().highPassFilter->start();
     f.rig.log.clear();
     engine.construct();
-    EXPECT_EQ(engine.highPassFilter, highPass);
-    EXPECT_FLOAT_EQ(engine.highPassFilter->cutoffFrequency(), 123.0f);
-    EXPECT_TRUE(engine.highPassFilter->isStarted());
+    EXPECT_EQ(engine.nodes().highPassFilter, highPass);
+    EXPECT_FLOAT_EQ(engine.nodes().highPassFilter->cutoffFrequency(), 123.0f);
+    EXPECT_TRUE(engine.nodes().highPassFilter->isStarted());
     EXPECT_FALSE(f.rig.logged("Constructing Player"));
     EXPECT_EQ(engine.outputMixer->inputs().size(), 1u);
 }
@@ -152,16 +153,16 @@ TEST(VLAudioEngine, IntensitiesGiveTheBandGains) {
     }
     // Cut-offs only for the filters (Phonk's stored gains there are not applied); Q above 2 acts as 2.
     engine.activateFilter(f.preset("phonk"), 3);
-    EXPECT_FLOAT_EQ(engine.highPassFilter->cutoffFrequency(), 60.0f);
-    EXPECT_FLOAT_EQ(engine.highPassFilter->resonance(), 0.0f);
-    EXPECT_FLOAT_EQ(engine.lowPassFilter->cutoffFrequency(), 4000.0f);
-    EXPECT_TRUE(engine.lowPassFilter->isStarted());
-    EXPECT_FALSE(engine.lowShelfFilter->isStarted());
-    EXPECT_FALSE(engine.highShelfFilter->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().highPassFilter->cutoffFrequency(), 60.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().highPassFilter->resonance(), 0.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().lowPassFilter->cutoffFrequency(), 4000.0f);
+    EXPECT_TRUE(engine.nodes().lowPassFilter->isStarted());
+    EXPECT_FALSE(engine.nodes().lowShelfFilter->isStarted());
+    EXPECT_FALSE(engine.nodes().highShelfFilter->isStarted());
     engine.activateFilter(f.preset("hiphop"), 2);
-    EXPECT_FLOAT_EQ(engine.peakingFilter2->q(), 2.0f);
-    EXPECT_FLOAT_EQ(engine.peakingFilter2->frequency(), 250.0f);
-    EXPECT_FALSE(engine.highPassFilter->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter2->q(), 2.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter2->frequency(), 250.0f);
+    EXPECT_FALSE(engine.nodes().highPassFilter->isStarted());
 }
 
 TEST(VLAudioEngine, DisabledAndAbsentBandsBypassTheirNodesWithoutWritingThem) {
@@ -175,25 +176,25 @@ TEST(VLAudioEngine, DisabledAndAbsentBandsBypassTheirNodesWithoutWritingThem) {
     custom.peakingProperties2->gain = 9;
     custom.peakingProperties2->q = 0.3;
     engine.activateFilter(custom, 2);
-    EXPECT_FALSE(engine.peakingFilter2->isStarted());
-    EXPECT_FLOAT_EQ(engine.peakingFilter2->frequency(), 350.0f);
-    EXPECT_FLOAT_EQ(engine.peakingFilter2->gain(), 1.0f);
-    EXPECT_FLOAT_EQ(engine.peakingFilter2->q(), 0.8f);
-    EXPECT_TRUE(engine.peakingFilter1->isStarted());
+    EXPECT_FALSE(engine.nodes().peakingFilter2->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter2->frequency(), 350.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter2->gain(), 1.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter2->q(), 0.8f);
+    EXPECT_TRUE(engine.nodes().peakingFilter1->isStarted());
 
     // The empty preset bypasses all eight bands and brings the delay, the limiter and the faders back.
-    engine.startDelay(0.3, 9000, 0.4, 0.25);
+    engine.startDelay({0.3, 9000, 0.4, 0.25});
     engine.bypassAll();
-    EXPECT_FALSE(engine.limiter->isStarted());
+    EXPECT_FALSE(engine.nodes().limiter->isStarted());
     EXPECT_FALSE(engine.preGainBooster->isStarted());
-    EXPECT_FALSE(engine.delay->isStarted());
+    EXPECT_FALSE(engine.nodes().delay->isStarted());
     engine.activateFilter(Filter(), 2);
     for (AVAudioNode* node : bandNodes(engine))
         EXPECT_FALSE(node->isStarted());
-    EXPECT_TRUE(engine.limiter->isStarted());
+    EXPECT_TRUE(engine.nodes().limiter->isStarted());
     EXPECT_TRUE(engine.preGainBooster->isStarted());
     EXPECT_TRUE(engine.booster->isStarted());
-    EXPECT_TRUE(engine.delay->isStarted());
+    EXPECT_TRUE(engine.nodes().delay->isStarted());
 }
 
 TEST(VLAudioEngine, ReverbPresetsSwitchTheirNodesAndAreStored) {
@@ -208,40 +209,40 @@ TEST(VLAudioEngine, ReverbPresetsSwitchTheirNodesAndAreStored) {
     engine.activatePresetReverb(costello, 0.7);
     TestSupport::runUntilIdle();
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(engine.reverbMode, ReverbMode::preset);
-    EXPECT_TRUE(engine.reverbCostello->isStarted());
-    EXPECT_FLOAT_EQ(engine.reverbCostello->balance(), 0.7f);
+    EXPECT_EQ(engine.effectSettings().reverbMode, ReverbMode::preset);
+    EXPECT_TRUE(engine.nodes().reverbCostello->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().reverbCostello->balance(), 0.7f);
     for (const auto& parameter : costello.reverbSettings) {
         if (parameter->type == ReverbSettingType::feedback) {
-            EXPECT_FLOAT_EQ(engine.reverbCostello->feedback(), float(parameter->value));
+            EXPECT_FLOAT_EQ(engine.nodes().reverbCostello->feedback(), float(parameter->value));
         } else if (parameter->type == ReverbSettingType::cutOffFrequency) {
-            EXPECT_FLOAT_EQ(engine.reverbCostello->cutoffFrequency(), float(parameter->value));
+            EXPECT_FLOAT_EQ(engine.nodes().reverbCostello->cutoffFrequency(), float(parameter->value));
         }
     }
-    EXPECT_FALSE(engine.reverbSimple->isStarted());
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
+    EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
     EXPECT_EQ(Configuration::getLastString(ConfigPersistanceKeys::presetFilterIdentifier),
               costello.identifier);
     EXPECT_DOUBLE_EQ(Configuration::getLast(ConfigPersistanceKeys::presetReverbDryWetMix), 0.7);
 
     const ReverbSetting& simple = reverbPreset(table, ReverbType::simple);
     engine.activatePresetReverb(simple, 0.4);
-    EXPECT_FALSE(engine.reverbCostello->isStarted());
-    EXPECT_TRUE(engine.reverbSimple->isStarted());
-    EXPECT_EQ(engine.reverbSimple->factoryPreset(), *simple.factoryPreset);
-    EXPECT_FLOAT_EQ(engine.reverbSimple->wetDryMix(), 0.4f);
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
+    EXPECT_FALSE(engine.nodes().reverbCostello->isStarted());
+    EXPECT_TRUE(engine.nodes().reverbSimple->isStarted());
+    EXPECT_EQ(engine.nodes().reverbSimple->factoryPreset(), *simple.factoryPreset);
+    EXPECT_FLOAT_EQ(engine.nodes().reverbSimple->wetDryMix(), 0.4f);
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
 
     const ReverbSetting& two = reverbPreset(table, ReverbType::reverb2);
     engine.activatePresetReverb(two, 0.6);
-    EXPECT_FALSE(engine.reverbSimple->isStarted());
-    EXPECT_FALSE(engine.reverbCostello->isStarted());
-    EXPECT_FLOAT_EQ(reverb2Mix(*engine.reverb), 60.0f);
-    EXPECT_FLOAT_EQ(engine.reverb->minDelayTime(), 0.008f);
+    EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
+    EXPECT_FALSE(engine.nodes().reverbCostello->isStarted());
+    EXPECT_FLOAT_EQ(reverb2Mix(*engine.nodes().reverb), 60.0f);
+    EXPECT_FLOAT_EQ(engine.nodes().reverb->minDelayTime(), 0.008f);
 
     engine.stopReverbs();
-    EXPECT_EQ(engine.reverbMode, ReverbMode::none);
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
+    EXPECT_EQ(engine.effectSettings().reverbMode, ReverbMode::none);
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
     EXPECT_EQ(Configuration::getLastString(ConfigPersistanceKeys::presetFilterIdentifier), two.identifier);
 }
 
@@ -250,43 +251,47 @@ TEST(VLAudioEngine, AfterARelaunchNothingIsOnButTheValuesAreRemembered) {
     {
         VLAudioEngine engine;
         engine.construct();
-        engine.activateCustomReverb(0.3, 0.01, 0.04, 2.5, 1.5, 20);
-        engine.startDelay(0.25, 8000, 0.35, 0.75);
-        EXPECT_FLOAT_EQ(reverb2Mix(*engine.reverb), 30.0f);
-        EXPECT_TRUE(engine.delay->isStarted());
+        engine.activateCustomReverb({0.3, 0.01, 0.04, 2.5, 1.5, 20});
+        engine.startDelay({0.25, 8000, 0.35, 0.75});
+        EXPECT_FLOAT_EQ(reverb2Mix(*engine.nodes().reverb), 30.0f);
+        EXPECT_TRUE(engine.nodes().delay->isStarted());
         TestSupport::runUntilIdle();
     }
     Foundation::UserDefaults::resetStandardUserDefaults(); // a new process reads the settings from disk
     VLAudioEngine engine;
-    EXPECT_EQ(engine.reverbMode, ReverbMode::none);
-    EXPECT_EQ(engine.delayMode, DelayMode::none);
-    EXPECT_DOUBLE_EQ(engine.customReverbDecayAt0Hz, 2.5);
-    EXPECT_DOUBLE_EQ(engine.customReverbRandomizeReflections, 20);
-    EXPECT_DOUBLE_EQ(engine.delayTime, 0.75);
-    EXPECT_DOUBLE_EQ(engine.delayFeedback, 0.35);
+    EXPECT_EQ(engine.effectSettings().reverbMode, ReverbMode::none);
+    EXPECT_EQ(engine.effectSettings().delayMode, DelayMode::none);
+    EXPECT_DOUBLE_EQ(engine.effectSettings().customReverb.decayAt0Hz, 2.5);
+    EXPECT_DOUBLE_EQ(engine.effectSettings().customReverb.randomizeReflections, 20);
+    EXPECT_DOUBLE_EQ(engine.effectSettings().delay.time, 0.75);
+    EXPECT_DOUBLE_EQ(engine.effectSettings().delay.feedback, 0.35);
     engine.construct();
     engine.restoreEffects();
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
-    EXPECT_FALSE(engine.delay->isStarted());
-    EXPECT_FALSE(engine.reverbSimple->isStarted());
-    EXPECT_FALSE(engine.reverbCostello->isStarted());
-    EXPECT_FLOAT_EQ(engine.delay->time(), 0.75f);
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
+    EXPECT_FALSE(engine.nodes().delay->isStarted());
+    EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
+    EXPECT_FALSE(engine.nodes().reverbCostello->isStarted());
+    EXPECT_FLOAT_EQ(engine.nodes().delay->time(), 0.75f);
 
     // Once switched on again, restoreEffects() brings them back after a bypass.
-    engine.delayMode = DelayMode::custom;
-    engine.reverbMode = ReverbMode::custom;
+    EffectSettings settings = engine.effectSettings();
+    settings.delayMode = DelayMode::custom;
+    settings.reverbMode = ReverbMode::custom;
+    engine.setEffectSettings(settings);
     engine.bypassAll();
     engine.restoreEffects();
-    EXPECT_TRUE(engine.delay->isStarted());
-    EXPECT_FLOAT_EQ(reverb2Mix(*engine.reverb), 30.0f);
+    EXPECT_TRUE(engine.nodes().delay->isStarted());
+    EXPECT_FLOAT_EQ(reverb2Mix(*engine.nodes().reverb), 30.0f);
 
     // A stored reverb preset that is no longer in the table leaves the reverb off.
     engine.stopReverbs();
-    engine.reverbMode = ReverbMode::preset;
-    engine.presetReverbIdentifier = "gone";
+    settings = engine.effectSettings();
+    settings.reverbMode = ReverbMode::preset;
+    settings.presetReverb.identifier = "gone";
+    engine.setEffectSettings(settings);
     engine.restoreEffects();
-    EXPECT_EQ(reverb2Mix(*engine.reverb), 0.0f);
-    EXPECT_FALSE(engine.reverbSimple->isStarted());
+    EXPECT_EQ(reverb2Mix(*engine.nodes().reverb), 0.0f);
+    EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
 }
 
 TEST(VLAudioEngine, ReactivationBeforeTheFirstLoadDoesNothing) {
@@ -338,33 +343,60 @@ public:
     bool open = false;
 };
 
+// Activations on a queue of their own thread, with a scratch home and the manual device.
+struct QueuedActivationRig {
+    TestSupport::TestRuntime runtime{false};
+    TestSupport::ScratchFolder folder;
+    const std::vector<std::shared_ptr<Filter>> filters = FilterConstructor::buildFilters();
+    QueuedActivationRig() {
+        Foundation::UserDefaults::resetStandardUserDefaults();
+        AudioEngine::setDeviceFactory([] { return std::make_shared<ManualDevice>(); });
+    }
+    ~QueuedActivationRig() {
+        AudioEngine::setDeviceFactory(nullptr);
+        Foundation::UserDefaults::resetStandardUserDefaults();
+    }
+};
+
 } // namespace
 
 TEST(VLAudioEngine, QueuedActivationsRunOneAtATimeAndTheNewestWins) {
-    TestSupport::TestRuntime runtime(false);
-    TestSupport::ScratchFolder folder;
-    Foundation::UserDefaults::resetStandardUserDefaults();
-    AudioEngine::setDeviceFactory([] { return std::make_shared<ManualDevice>(); });
-    const auto filters = FilterConstructor::buildFilters();
-    {
-        GatedEngine engine;
-        engine.construct();
-        engine.scheduleFilterActivation(*filters[3], 1); // rock
-        engine.waitUntilEntered();
-        Filter jazz = *filters[10];
-        engine.scheduleFilterActivation(*filters[1], 2);
-        engine.scheduleFilterActivation(Filter(), 2);
-        engine.scheduleFilterActivation(jazz, 3);
-        jazz.peakingProperties1->frequency = 5000; // the queued copy keeps the values it was given
-        engine.release();
-        engine.waitForFilterActivations();
-        EXPECT_EQ(engine.applied, (std::vector<std::string>{"rock1", "jazz3"}));
-        EXPECT_FLOAT_EQ(engine.peakingFilter1->frequency(), 200.0f);
-        EXPECT_NEAR(decibels(engine.peakingFilter1->gain()), 8.0, 1e-5);
-        EXPECT_FALSE(engine.peakingFilter2->isStarted());
+    QueuedActivationRig rig;
+    const auto& filters = rig.filters;
+    GatedEngine engine;
+    engine.construct();
+    engine.scheduleFilterActivation(*filters[3], 1); // rock
+    engine.waitUntilEntered();
+    Filter jazz = *filters[10];
+    engine.scheduleFilterActivation(*filters[1], 2);
+    engine.scheduleFilterActivation(Filter(), 2);
+    engine.scheduleFilterActivation(jazz, 3);
+    jazz.peakingProperties1->frequency = 5000; // the queued copy keeps the values it was given
+    engine.release();
+    engine.waitForFilterActivations();
+    EXPECT_EQ(engine.applied, (std::vector<std::string>{"rock1", "jazz3"}));
+    EXPECT_FLOAT_EQ(engine.nodes().peakingFilter1->frequency(), 200.0f);
+    EXPECT_NEAR(decibels(engine.nodes().peakingFilter1->gain()), 8.0, 1e-5);
+    EXPECT_FALSE(engine.nodes().peakingFilter2->isStarted());
+}
+
+// The delay editor switching the delay on and off on the main thread while activations run on
+// their queue: once the delay is off, no activation starts it again, and the sanitizer build finds
+// no race between the editor's settings and the activations that read them.
+TEST(VLAudioEngine, AnActivationOnItsQueueNeverStartsTheDelayOnceItIsOff) {
+    QueuedActivationRig rig;
+    VLAudioEngine engine;
+    engine.construct();
+    const DelaySettings delay = engine.effectSettings().delay;
+    for (size_t i = 0; i < 100; ++i) {
+        engine.scheduleFilterActivation(*rig.filters[i % rig.filters.size()], 1 + int(i % 3));
+        engine.startDelay(delay);
+        engine.stopDelay();
+        ASSERT_FALSE(engine.nodes().delay->isStarted()) << i;
     }
-    AudioEngine::setDeviceFactory(nullptr);
-    Foundation::UserDefaults::resetStandardUserDefaults();
+    engine.waitForFilterActivations();
+    EXPECT_FALSE(engine.nodes().delay->isStarted());
+    EXPECT_EQ(engine.effectSettings().delayMode, DelayMode::none);
 }
 
 TEST(Config, NamesTheApplicationAndItsStoreIdentifiers) {
