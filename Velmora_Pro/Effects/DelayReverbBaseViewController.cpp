@@ -2,8 +2,8 @@
 
 #include "OVBasePackage/UI/PinnedBaseView.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISwitch.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 
 using namespace UIKit;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UIKit/UIViewController.h"
+#include "UIKit/Controllers/UIViewController.h"
 #include "Velmora_Pro/Effects/EffectEditorPanel.h"
 
 #include <functional>

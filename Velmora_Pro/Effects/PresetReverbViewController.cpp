@@ -2,7 +2,7 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
-#include "UIKit/UILabel.h"
+#include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbCell.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 

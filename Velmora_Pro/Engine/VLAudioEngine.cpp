@@ -21,10 +21,10 @@ float linearGain(double decibels) {
 }
 
 // The gain in dB a band contributes at the intensity; outside 1 to 3 the band's plain gain.
-double gainAt(const MicProperties& band, BandSlot slot, int intensity) {
+double gainAt(const MasteringModel::MicProperties& band, MasteringModel::BandSlot slot, int intensity) {
     if (intensity < 1 || intensity > 3)
         return band.gain;
-    return bandGainAtIntensity(band, slot, intensity);
+    return MasteringModel::bandGainAtIntensity(band, slot, intensity);
 }
 
 // The custom reverb's delays as the user set them, which may be in either order; the reverb is
@@ -169,14 +169,14 @@ void VLAudioEngine::construct() {
     }
 }
 
-void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
+void VLAudioEngine::activateFilter(const MasteringModel::Filter& filter, int intensity) {
     std::lock_guard lock(chainMutex_);
     NSLog("Activating filter: " + filter.identifier);
     NSLog(stringWithFormat("With preset: %d", intensity));
     NSLog(std::string("Gain factor determined: ") + describe(intensity));
 
     // Cut-off only for the two filters; frequency, gain and Q for the shelves and peaking bands.
-    const auto applyCutoff = [&](BiquadFilterNode* node, BandSlot slot) {
+    const auto applyCutoff = [&](BiquadFilterNode* node, MasteringModel::BandSlot slot) {
         if (!node)
             return;
         const auto& band = filter.band(slot);
@@ -185,7 +185,7 @@ void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
         node->setCutoffFrequency(float(band->frequency));
         node->start();
     };
-    const auto applyEqualizer = [&](EqualizerNode* node, BandSlot slot) {
+    const auto applyEqualizer = [&](EqualizerNode* node, MasteringModel::BandSlot slot) {
         if (!node)
             return;
         const auto& band = filter.band(slot);
@@ -197,14 +197,14 @@ void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
         node->start();
     };
     const Nodes& n = nodes_;
-    applyCutoff(n.highPassFilter.get(), BandSlot::highPass);
-    applyEqualizer(n.lowShelfFilter.get(), BandSlot::lowShelf);
-    applyEqualizer(n.peakingFilter1.get(), BandSlot::peaking1);
-    applyEqualizer(n.peakingFilter2.get(), BandSlot::peaking2);
-    applyEqualizer(n.peakingFilter3.get(), BandSlot::peaking3);
-    applyEqualizer(n.peakingFilter4.get(), BandSlot::peaking4);
-    applyEqualizer(n.highShelfFilter.get(), BandSlot::highShelf);
-    applyCutoff(n.lowPassFilter.get(), BandSlot::lowPass);
+    applyCutoff(n.highPassFilter.get(), MasteringModel::BandSlot::highPass);
+    applyEqualizer(n.lowShelfFilter.get(), MasteringModel::BandSlot::lowShelf);
+    applyEqualizer(n.peakingFilter1.get(), MasteringModel::BandSlot::peaking1);
+    applyEqualizer(n.peakingFilter2.get(), MasteringModel::BandSlot::peaking2);
+    applyEqualizer(n.peakingFilter3.get(), MasteringModel::BandSlot::peaking3);
+    applyEqualizer(n.peakingFilter4.get(), MasteringModel::BandSlot::peaking4);
+    applyEqualizer(n.highShelfFilter.get(), MasteringModel::BandSlot::highShelf);
+    applyCutoff(n.lowPassFilter.get(), MasteringModel::BandSlot::lowPass);
 
     if (settings_.delayMode == DelayMode::custom && n.delay)
         n.delay->start();
@@ -216,7 +216,7 @@ void VLAudioEngine::activateFilter(const Filter& filter, int intensity) {
         booster->start();
 }
 
-void VLAudioEngine::scheduleFilterActivation(const Filter& filter, int intensity) {
+void VLAudioEngine::scheduleFilterActivation(const MasteringModel::Filter& filter, int intensity) {
     const uint64_t generation = ++activationGeneration_;
     activationQueue_->async([this, filter, intensity, generation] {
         if (activationGeneration_.load() != generation)

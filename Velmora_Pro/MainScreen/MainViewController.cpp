@@ -13,9 +13,9 @@
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "OVBasePackage/UI/UIViewBlink.h"
-#include "UIKit/BundleResources.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIStoryboard.h"
+#include "UIKit/Application/BundleResources.h"
+#include "UIKit/Controllers/UIAlertController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 #include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportMenu.h"
@@ -105,7 +105,7 @@ void MainViewController::viewDidLoad() {
     defaults.setBool(MainScreenSettings::didShowTutorial, true);
     defaults.synchronize();
 
-    filterSets = VelmoraPro::FilterConstructor::buildFilters();
+    filterSets = MasteringModel::FilterConstructor::buildFilters();
     setContentViews(makeFilterViews());
 
     updatePlayPauseButton();

@@ -2,8 +2,8 @@
 
 #include "Foundation/UserDefaults.h"
 #include "OVBasePackage/EngineTestRig.h"
-#include "UIKit/UIControl.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controls/UIControl.h"
+#include "UIKit/Views/UIWindow.h"
 #include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Settings/ConfigPersistanceKeys.h"
