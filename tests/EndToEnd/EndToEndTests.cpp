@@ -292,8 +292,8 @@ TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
                               "end-to-end-desktop-habits.png");
 }
 
-// Worked with Tab: a ring moves through the main screen's controls and then the export menu's, and
-// Return and Space press the ringed button.
+// Worked with Tab: a ring moves through the tutorial's, the main screen's, the export menu's and
+// the after-export screen's controls, and Return and Space press the ringed button.
 TEST(EndToEnd, TabRingsTheControlsOfTheMainScreenAndOfTheExportMenuAndTheKeysPressTheRingedOne) {
     expectWalkWithASongPasses("keyboard-focus-under-xvfb.sh", "Focus.wav", 6,
                               "end-to-end-keyboard-focus.png");
