@@ -413,8 +413,9 @@ TEST(EndToEnd, DroppedFilesAreTakenByTheScreenThatUsesThemAndOtherFilesAreAnswer
 }
 
 // Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its
-// dialog, "Export"; the screen after it plays the video from its play button, pauses it and plays
-// it on, and moves it on with a click on its time slider's track.
+// dialog, "Export"; the screen after it plays the video from its play button, pauses, steps and
+// plays it on with Space and the arrows, pauses it and plays it on with its button, and moves it
+// on with a click on its time slider's track.
 TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Video Song.wav";
