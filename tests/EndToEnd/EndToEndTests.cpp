@@ -293,8 +293,8 @@ TEST(EndToEnd, EscapeSliderTracksTheWheelAndTheCardStripFollowDesktopHabits) {
                               "end-to-end-desktop-habits.png");
 }
 
-// Worked with Tab: a ring moves through the main screen's controls and then the export menu's, and
-// Return and Space press the ringed button.
+// Worked with Tab: a ring moves through the tutorial's, the main screen's, the export menu's and
+// the after-export screen's controls, and Return and Space press the ringed button.
 TEST(EndToEnd, TabRingsTheControlsOfTheMainScreenAndOfTheExportMenuAndTheKeysPressTheRingedOne) {
     expectWalkWithASongPasses("keyboard-focus-under-xvfb.sh", "Focus.wav", 6,
                               "end-to-end-keyboard-focus.png");
@@ -414,8 +414,9 @@ TEST(EndToEnd, DroppedFilesAreTakenByTheScreenThatUsesThemAndOtherFilesAreAnswer
 }
 
 // Clicked as a person would: "Export as Video" in the export menu, a picture chosen in its
-// dialog, "Export"; the screen after it plays the video from its play button, pauses it and plays
-// it on, and moves it on with a click on its time slider's track.
+// dialog, "Export"; the screen after it plays the video from its play button, pauses, steps and
+// plays it on with Space and the arrows, pauses it and plays it on with its button, and moves it
+// on with a click on its time slider's track.
 TEST(EndToEnd, AVideoExportedThroughTheMenuPlaysOnTheScreenAfterIt) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Video Song.wav";

@@ -2,7 +2,8 @@
 # Starts the application on a virtual display with FILE, waits until it is loaded and dismisses the
 # one-time tutorial, then clicks as a person would through the export menu's "Export as Video" to
 # the picture screen, chooses PICTURE in its file dialog, exports, waits until the video is made,
-# starts it with the play button of the screen shown after it, pauses it and plays it on with that
+# starts it with the play button of the screen shown after it, pauses it with Space, steps it on and
+# back with Right and Left and plays it on with Space, pauses it and plays it on with the play
 # button, clicks its time slider's track to move it on, and takes a screenshot while it plays. The
 # application plays on a sound server of the walk's own, which the walk listens to. The video lands
 # in SCRATCH/home/Documents/"Velmora Pro".
@@ -77,7 +78,6 @@ play_video() {
 # slider's track moves the video there and it plays on. (A look at the thumb takes a while on a
 # loaded machine: each is compared with one taken before the click.)
 pause_play_and_seek() {
-  duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$HOME/Documents/Velmora Pro/Velmora.m4v")
   local before paused resumed target
   if ! within 20 shown_from 5; then
     failure="the video did not play on to 5 s (the thumb shows $(shown_time) s)"
@@ -108,7 +108,49 @@ pause_play_and_seek() {
   [ -z "$failure" ]
 }
 
-video_walk() { wait_for_main_screen && export_video && play_video && pause_play_and_seek; }
+# The thumb shows the same time twice, a second apart.
+thumb_still() { local at; at=$(shown_time); sleep 1; [ -n "$at" ] && [ "$(shown_time)" = "$at" ]; }
+# The thumb shows a time within a second of $1.
+shown_near() { between "$(shown_time)" "$(awk -v t="$1" 'BEGIN { print t - 1 }')" "$(awk -v t="$1" 'BEGIN { print t + 1 }')"; }
+# Presses the key $1 until the command that follows succeeds, at most three times, each waited for
+# $2 seconds: a press a loaded machine lost is made again, one it took is seen before the next.
+key_until() {
+  local key="$1" seconds="$2" _
+  shift 2
+  for _ in 1 2 3; do
+    xdotool key "$key"
+    within "$seconds" "$@" && return 0
+  done
+  return 1
+}
+
+# The keys work the player as its buttons do: Space pauses it and plays it on, Left and Right move
+# it back and on by 5 s.
+keys_pause_step_and_play() {
+  local paused
+  if ! within 20 shown_from 7; then
+    failure="the video did not play on to 7 s (the thumb shows $(shown_time) s)"
+  elif ! key_until space 3 thumb_still; then
+    failure="Space did not pause the video (the thumb moves on at $(shown_time) s)"
+  elif ! { paused=$(shown_time); key_until Right 3 shown_near "$(awk -v p="$paused" 'BEGIN { print p + 5 }')"; }; then
+    failure="Right took the paused video from $paused s to $(shown_time) s, not 5 s on"
+  elif ! key_until Left 3 shown_near "$paused"; then
+    failure="Left took the video to $(shown_time) s, not back to $paused s"
+  elif ! key_until Left 3 shown_near "$(awk -v p="$paused" 'BEGIN { print p - 5 }')"; then
+    failure="a second Left took the video to $(shown_time) s, not 5 s before $paused s"
+  elif ! key_until space 3 eval '! thumb_still'; then
+    failure="Space did not play the video on from $(shown_time) s"
+  fi
+  [ -z "$failure" ]
+}
+
+video_length() {
+  duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$HOME/Documents/Velmora Pro/Velmora.m4v")
+}
+video_walk() {
+  wait_for_main_screen && export_video && play_video && video_length && keys_pause_step_and_play &&
+    pause_play_and_seek
+}
 inside() { listened_walk video_walk; }
 
 if [ "$inner" = 1 ]; then inside; exit; fi

@@ -269,6 +269,34 @@ TEST_F(AudioPublishedTest, PlaybackFollowsThePlayButtonTheSliderAndTheEnd) {
     EXPECT_FALSE(firstTimer->isValid());
 }
 
+TEST_F(AudioPublishedTest, SpacePlaysAndPausesAndTheArrowsStepFiveSecondsWithinTheFile) {
+    auto screen = present(applicationButtons, rig.writeTone("Long Mix.wav", 12.0));
+    ASSERT_TRUE(screen->player);
+    const UIKeyPress space{" ", " ", 0}, left{UIKeyInput::leftArrow, "", 0},
+        right{UIKeyInput::rightArrow, "", 0};
+    EXPECT_TRUE(window->sendKey(space));
+    EXPECT_TRUE(screen->player->isPlaying());
+    EXPECT_TRUE(showsGlyph(*screen, 0xF210));
+    EXPECT_TRUE(window->sendKey(space));
+    EXPECT_FALSE(screen->player->isPlaying());
+    EXPECT_TRUE(showsGlyph(*screen, 0xF215));
+    const double start = screen->player->currentTime();
+    struct Step {
+        UIKeyPress key;
+        double position;
+        const char* shown;
+    };
+    for (const Step& step :
+         {Step{right, start + 5, "00:05"}, Step{right, start + 10, "00:10"}, Step{right, 12, "00:12"},
+          Step{left, 7, "00:07"}, Step{left, 2, "00:02"}, Step{left, 0, "00:00"}}) {
+        EXPECT_TRUE(window->sendKey(step.key));
+        EXPECT_NEAR(screen->player->currentTime(), step.position, 0.02) << step.shown;
+        EXPECT_EQ(screen->progressLabel->text(), step.shown);
+        EXPECT_NEAR(screen->progressSlider->value(), step.position / 12, 0.01) << step.shown;
+    }
+    EXPECT_FALSE(screen->player->isPlaying());
+}
+
 TEST_F(AudioPublishedTest, AFileThatCannotPlayLeavesTheButtonsWorking) {
     const auto broken = rig.folder / "broken.wav";
     std::ofstream(broken) << "not audio at all";

@@ -3,12 +3,13 @@
 
 #include "UIKitTesting.h"
 
-#include "UIKit/Controls/UIButton.h"
-#include "UIKit/Controls/UISegmentedControl.h"
-#include "UIKit/Controls/UISlider.h"
-#include "UIKit/Controls/UISwitch.h"
-#include "UIKit/Controls/UITextField.h"
-#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/RenderToPNG.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UISegmentedControl.h"
+#include "UIKit/UISlider.h"
+#include "UIKit/UISwitch.h"
+#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/UITextField.h"
 #include "support/ScreenshotFolder.h"
 
 #include <string>
@@ -68,11 +69,11 @@ protected:
         slider->setValue(0.5);
     }
 
-    std::vector<UIControl*> tabs(const UIKeyPress& key, int count) {
-        std::vector<UIControl*> focused;
+    std::vector<UIView*> tabs(const UIKeyPress& key, int count) {
+        std::vector<UIView*> focused;
         for (int i = 0; i < count; ++i) {
             EXPECT_TRUE(window->sendKey(key));
-            focused.push_back(window->focusedControl());
+            focused.push_back(window->focusedView());
         }
         return focused;
     }
@@ -87,20 +88,20 @@ protected:
 };
 
 TEST_F(KeyboardFocus, TabVisitsTheShownControlsInReadingOrderAndWrapsBothWays) {
-    EXPECT_EQ(window->focusedControl(), nullptr);
-    const std::vector<UIControl*> order{first.get(),  second.get(), slider.get(),
-                                        toggle.get(), field.get(),  segments.get()};
-    std::vector<UIControl*> twice = order;
+    EXPECT_EQ(window->focusedView(), nullptr);
+    const std::vector<UIView*> order{first.get(),  second.get(), slider.get(),
+                                     toggle.get(), field.get(),  segments.get()};
+    std::vector<UIView*> twice = order;
     twice.insert(twice.end(), order.begin(), order.end());
     EXPECT_EQ(tabs(tab, 12), twice);
-    const std::vector<UIControl*> backwards{field.get(), toggle.get(),   slider.get(), second.get(),
-                                            first.get(), segments.get(), field.get()};
+    const std::vector<UIView*> backwards{field.get(), toggle.get(),   slider.get(), second.get(),
+                                         first.get(), segments.get(), field.get()};
     EXPECT_EQ(tabs(backTab, 7), backwards);
 }
 
 TEST_F(KeyboardFocus, TheFocusedTextFieldTakesTheTypingUntilTheFocusMovesOn) {
     tabs(tab, 5);
-    ASSERT_EQ(window->focusedControl(), field.get());
+    ASSERT_EQ(window->focusedView(), field.get());
     EXPECT_TRUE(field->isFirstResponder());
     window->sendKey({"a", "a", 0});
     window->sendKey(space);
@@ -111,7 +112,7 @@ TEST_F(KeyboardFocus, TheFocusedTextFieldTakesTheTypingUntilTheFocusMovesOn) {
     window->tap({5, 295});
     field->becomeFirstResponder();
     window->sendKey(tab);
-    EXPECT_EQ(window->focusedControl(), segments.get());
+    EXPECT_EQ(window->focusedView(), segments.get());
 }
 
 TEST_F(KeyboardFocus, TheFocusedControlTakesItsKeysAndTheScreenTheRest) {
@@ -142,7 +143,7 @@ TEST_F(KeyboardFocus, TheFocusedControlTakesItsKeysAndTheScreenTheRest) {
     EXPECT_EQ(segments->selectedSegmentIndex(), 0);
     // A click takes the focus away: the keys go to the screen again.
     window->tap({5, 295});
-    EXPECT_EQ(window->focusedControl(), nullptr);
+    EXPECT_EQ(window->focusedView(), nullptr);
     window->sendKey(left);
     EXPECT_EQ(screen->keys,
               (std::vector<std::string>{" ", UIKeyInput::rightArrow, " ", UIKeyInput::leftArrow}));
@@ -154,16 +155,60 @@ TEST_F(KeyboardFocus, AScreenInFrontHasTheOrderToItselfAndAControlThatGoesLosesT
     auto panel = std::make_shared<UIView>(CGRect{0, 0, 400, 300});
     auto only = place<UIButton>(*panel, {100, 100, 80, 30});
     window->addSubview(panel);
-    EXPECT_EQ(window->focusedControl(), nullptr);
-    EXPECT_EQ(tabs(tab, 2), (std::vector<UIControl*>{only.get(), only.get()}));
+    EXPECT_EQ(window->focusedView(), nullptr);
+    EXPECT_EQ(tabs(tab, 2), (std::vector<UIView*>{only.get(), only.get()}));
     panel->removeFromSuperview();
-    EXPECT_EQ(window->focusedControl(), nullptr);
+    EXPECT_EQ(window->focusedView(), nullptr);
     window->sendKey(tab);
     first->setHidden(true);
     window->sendKey(space);
-    EXPECT_EQ(window->focusedControl(), nullptr);
+    EXPECT_EQ(window->focusedView(), nullptr);
     EXPECT_TRUE(pressed.empty());
     EXPECT_EQ(screen->keys, std::vector<std::string>{" "});
+}
+
+TEST_F(KeyboardFocus, AViewThatAClickWorksIsAStopThatSpaceAndReturnTap) {
+    // A card whose single click acts, with a label over part of it; views a double click or a
+    // switched-off tap works are no buttons.
+    auto card = place<UIView>(*screen, {20, 250, 160, 40});
+    place<UIView>(*card, {10, 10, 60, 20});
+    int taps = 0;
+    CGPoint where;
+    auto tap = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer& recognizer) {
+        ++taps;
+        where = recognizer.locationInView(card.get());
+        EXPECT_EQ(recognizer.state(), UIGestureRecognizerState::recognized);
+    });
+    card->addGestureRecognizer(tap);
+    auto doubleClicked = place<UIView>(*screen, {200, 250, 60, 40});
+    auto doubleTap = std::make_shared<UITapGestureRecognizer>();
+    doubleTap->numberOfTapsRequired = 2;
+    doubleClicked->addGestureRecognizer(doubleTap);
+    auto switchedOff = place<UIView>(*screen, {280, 250, 60, 40});
+    auto offTap = std::make_shared<UITapGestureRecognizer>();
+    offTap->setEnabled(false);
+    switchedOff->addGestureRecognizer(offTap);
+
+    EXPECT_EQ(tabs(tab, 7).back(), card.get());
+    EXPECT_EQ(tabs(tab, 1).back(), first.get());
+    window->sendKey(backTab);
+    ASSERT_EQ(window->focusedView(), card.get());
+    window->sendKey(space);
+    window->sendKey(enter);
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(where, (CGPoint{80, 20}));
+    // Other keys are the screen's; a click still taps it as before.
+    window->sendKey(right);
+    EXPECT_EQ(screen->keys, std::vector<std::string>{UIKeyInput::rightArrow});
+    window->tap({150, 260});
+    EXPECT_EQ(taps, 3);
+    // A switched-off tap makes it no stop any longer.
+    window->sendKey(backTab);
+    ASSERT_EQ(window->focusedView(), card.get());
+    tap->setEnabled(false);
+    window->sendKey(space);
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(window->focusedView(), nullptr);
 }
 
 TEST_F(KeyboardFocus, TheFocusedControlIsRingedInAmber) {
@@ -187,7 +232,7 @@ TEST_F(KeyboardFocus, TheFocusedControlIsRingedInAmber) {
     panel->setClipsToBounds(true);
     auto row = place<UIButton>(*panel, {0, 0, 200, 40});
     window->sendKey(backTab);
-    ASSERT_EQ(window->focusedControl(), row.get());
+    ASSERT_EQ(window->focusedView(), row.get());
     EXPECT_TRUE(ringAt({21, 270}));
 }
 

@@ -1,8 +1,9 @@
-#include "UIKit/Events/KeyboardFocus.h"
+#include "UIKit/KeyboardFocus.h"
 
-#include "UIKit/Controls/UIControl.h"
-#include "UIKit/Views/CALayer.h"
-#include "UIKit/Views/UIWindow.h"
+#include "UIKit/CALayer.h"
+#include "UIKit/UIControl.h"
+#include "UIKit/UITapGestureRecognizer.h"
+#include "UIKit/UIWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,12 @@ const UIColor& ringColor() {
 }
 
 struct Stop {
-    std::shared_ptr<UIControl> control;
+    std::shared_ptr<UIView> view;
     CGRect frame; // in the window
 };
 
 // How far outside `control` its ring can lie and still be drawn whole.
-CGFloat ringOutsetThatShows(const UIControl& control) {
+CGFloat ringOutsetThatShows(const UIView& control) {
     if (control.clipsToBounds())
         return 0;
     const CGRect outer = control.bounds().insetBy(-ringOutset, -ringOutset);
@@ -42,25 +43,43 @@ CGFloat ringOutsetThatShows(const UIControl& control) {
     return ringOutset;
 }
 
-UIControl* enclosingControl(UIView* view) {
-    for (; view; view = view->superview())
-        if (auto* control = dynamic_cast<UIControl*>(view))
-            return control;
+// The tap of a view that is no control but acts as a button: a single click on it acts.
+UITapGestureRecognizer* buttonTap(const UIView& view) {
+    if (dynamic_cast<const UIControl*>(&view))
+        return nullptr;
+    for (const auto& recognizer : view.gestureRecognizers())
+        if (auto* tap = dynamic_cast<UITapGestureRecognizer*>(recognizer.get()); tap && tap->actsAsButton())
+            return tap;
     return nullptr;
 }
 
-// The controls of `view`'s tree that a click on their middle reaches, in tree order.
+// What a click on `view` works: the control or view acting as a button it lies in.
+UIView* enclosingStop(UIView* view) {
+    for (; view; view = view->superview())
+        if (dynamic_cast<UIControl*>(view) || buttonTap(*view))
+            return view;
+    return nullptr;
+}
+
+bool isStop(UIView& view) {
+    if (auto* control = dynamic_cast<UIControl*>(&view))
+        return control->isEnabled();
+    return buttonTap(view) != nullptr;
+}
+
+// The controls, and views acting as buttons, of `view`'s tree that a click on their middle
+// reaches, in tree order.
 void collectStops(UIView& view, UIWindow& window, std::vector<Stop>& stops) {
     if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled())
         return;
-    if (auto* control = dynamic_cast<UIControl*>(&view); control && control->isEnabled()) {
+    if (isStop(view)) {
         const CGRect frame = view.convertRectToView(view.bounds(), nullptr).standardized();
         const CGRect area = window.bounds();
         const CGFloat left = std::max(frame.minX(), area.minX()), right = std::min(frame.maxX(), area.maxX());
         const CGFloat top = std::max(frame.minY(), area.minY()), bottom = std::min(frame.maxY(), area.maxY());
         if (left < right && top < bottom &&
-            enclosingControl(window.hitTest({(left + right) / 2, (top + bottom) / 2}, nullptr)) == control)
-            stops.push_back({std::static_pointer_cast<UIControl>(control->pointer()), frame});
+            enclosingStop(window.hitTest({(left + right) / 2, (top + bottom) / 2}, nullptr)) == &view)
+            stops.push_back({view.pointer(), frame});
     }
     for (const auto& subview : view.subviews())
         collectStops(*subview, window, stops);
@@ -94,20 +113,20 @@ KeyboardFocus::~KeyboardFocus() {
     ring_->removeFromSuperlayer();
 }
 
-UIControl* KeyboardFocus::control() const {
-    return control_.lock().get();
+UIView* KeyboardFocus::view() const {
+    return view_.lock().get();
 }
 
-std::vector<std::shared_ptr<UIControl>> KeyboardFocus::order() const {
+std::vector<std::shared_ptr<UIView>> KeyboardFocus::order() const {
     std::vector<Stop> stops;
     window_.layoutIfNeeded();
     if (UIView* front = window_.frontScreen())
         collectStops(*front, window_, stops);
     sortIntoReadingOrder(stops);
-    std::vector<std::shared_ptr<UIControl>> controls;
+    std::vector<std::shared_ptr<UIView>> views;
     for (auto& stop : stops)
-        controls.push_back(std::move(stop.control));
-    return controls;
+        views.push_back(std::move(stop.view));
+    return views;
 }
 
 bool KeyboardFocus::handle(const UIKeyPress& press) {
@@ -115,52 +134,57 @@ bool KeyboardFocus::handle(const UIKeyPress& press) {
                                                            UIKeyModifierAlternate | UIKeyModifierCommand);
     if (press.input == UIKeyInput::tab && (modifiers == 0 || modifiers == UIKeyModifierShift))
         return move(modifiers == UIKeyModifierShift);
-    const auto current = control_.lock();
+    const auto current = view_.lock();
     if (!current || modifiers != 0)
         return false;
-    // A control that went out of the order (hidden, disabled, covered) keeps the focus no longer.
-    const auto controls = order();
-    if (std::find(controls.begin(), controls.end(), current) == controls.end()) {
+    // A view that went out of the order (hidden, disabled, covered) keeps the focus no longer.
+    const auto views = order();
+    if (std::find(views.begin(), views.end(), current) == views.end()) {
         clear();
         return false;
     }
     follow();
-    return current->pressWithKey(press.input);
+    if (auto* control = dynamic_cast<UIControl*>(current.get()))
+        return control->pressWithKey(press.input);
+    if (press.input != " " && press.input != UIKeyInput::returnKey)
+        return false;
+    auto* tap = buttonTap(*current);
+    return tap && tap->recognizeWithKey();
 }
 
 bool KeyboardFocus::move(bool backwards) {
-    const auto controls = order();
-    if (controls.empty()) {
+    const auto views = order();
+    if (views.empty()) {
         clear();
         return false;
     }
-    // From the focused control, else from a control that takes the typing (a text field).
-    std::shared_ptr<UIControl> from = control_.lock();
+    // From the focused view, else from a control that takes the typing (a text field).
+    std::shared_ptr<UIView> from = view_.lock();
     if (!from)
         if (auto* typing = dynamic_cast<UIControl*>(UIResponder::currentFirstResponder()))
-            from = std::static_pointer_cast<UIControl>(typing->pointer());
-    const auto at = std::find(controls.begin(), controls.end(), from);
-    const auto count = static_cast<std::ptrdiff_t>(controls.size());
+            from = typing->pointer();
+    const auto at = std::find(views.begin(), views.end(), from);
+    const auto count = static_cast<std::ptrdiff_t>(views.size());
     std::ptrdiff_t next = backwards ? count - 1 : 0;
-    if (at != controls.end())
-        next = ((at - controls.begin()) + (backwards ? count - 1 : 1)) % count;
-    focus(controls[static_cast<std::size_t>(next)]);
+    if (at != views.end())
+        next = ((at - views.begin()) + (backwards ? count - 1 : 1)) % count;
+    focus(views[static_cast<std::size_t>(next)]);
     return true;
 }
 
-void KeyboardFocus::focus(const std::shared_ptr<UIControl>& control) {
-    const auto previous = control_.lock();
+void KeyboardFocus::focus(const std::shared_ptr<UIView>& view) {
+    const auto previous = view_.lock();
     // A text field left by the focus stops taking the typing.
-    if (previous && previous != control && previous->isFirstResponder())
+    if (previous && previous != view && previous->isFirstResponder())
         previous->resignFirstResponder();
-    control_ = control;
-    if (control && control->canBecomeFirstResponder())
-        control->becomeFirstResponder();
+    view_ = view;
+    if (view && view->canBecomeFirstResponder())
+        view->becomeFirstResponder();
     follow();
 }
 
 void KeyboardFocus::follow() {
-    const auto control = control_.lock();
+    const auto control = view_.lock();
     if (!control) {
         ring_->removeFromSuperlayer();
         return;
@@ -176,7 +200,7 @@ void KeyboardFocus::follow() {
 }
 
 void KeyboardFocus::clear() {
-    control_.reset();
+    view_.reset();
     follow();
 }
 

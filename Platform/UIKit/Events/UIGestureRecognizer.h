@@ -96,6 +96,8 @@ protected:
     // Reports the gesture's progress; the arena may hold back or refuse a recognition.
     void setState(UIGestureRecognizerState state);
     virtual void reset() {}
+    // Where a gesture made without touches (by a key) takes place, in the window.
+    void setLocation(CGPoint windowPoint) { lastLocation_ = windowPoint; }
     // A timer on the main queue that is forgotten when the recogniser resets.
     void after(double seconds, std::function<void()> task);
 

@@ -1,5 +1,7 @@
 #include "UIKit/Events/UITapGestureRecognizer.h"
 
+#include "UIKit/UIView.h"
+
 #include <cmath>
 
 namespace UIKit {
@@ -43,6 +45,23 @@ void UITapGestureRecognizer::touchesEnded(const UITouchSet&, const UIEvent&) {
         if (state() == State::possible && taps_ == tapsSoFar)
             setState(State::failed);
     });
+}
+
+bool UITapGestureRecognizer::recognizeWithKey() {
+    UIView* on = view();
+    if (!on || !actsAsButton() || state() != State::possible || pendingState() || hasProgress() ||
+        !trackedTouches().empty())
+        return false;
+    if ((delegate && !delegate->gestureRecognizerShouldBegin(*this)) ||
+        !on->gestureRecognizerShouldBegin(*this))
+        return false;
+    auto keepAlive = shared_from_this();
+    // No touch is in the window's arena: the recognition is this recogniser's alone.
+    joinArena(nullptr);
+    setLocation(on->convertPointToView({on->bounds().midX(), on->bounds().midY()}, nullptr));
+    setState(State::recognized);
+    resetToPossible();
+    return true;
 }
 
 } // namespace UIKit

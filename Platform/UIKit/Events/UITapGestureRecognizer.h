@@ -22,6 +22,15 @@ public:
     bool hasProgress() const override { return taps_ > 0; }
     void touchWillBegin(CGPoint windowPoint) override;
 
+    // Whether a single click on the view is this gesture, so that the view acts as a button.
+    bool actsAsButton() const {
+        return isEnabled() && numberOfTapsRequired == 1 && numberOfTouchesRequired == 1;
+    }
+    // The keyboard's press of a view that acts as a button: the gesture is recognised as a click on
+    // the view's middle would be, unless a gesture is under way or the delegate or view refuse it.
+    // Returns whether it was.
+    bool recognizeWithKey();
+
 protected:
     void reset() override { taps_ = 0; }
 

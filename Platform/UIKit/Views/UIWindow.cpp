@@ -111,13 +111,13 @@ void UIWindow::didAddSubview(UIView*) {
 }
 
 void UIWindow::willRemoveSubview(UIView* subview) {
-    const UIControl* focused = focusedControl();
+    const UIView* focused = focusedView();
     if (focused && focused->isDescendantOf(subview))
         focus_->clear();
 }
 
-UIControl* UIWindow::focusedControl() const {
-    return focus_ ? focus_->control() : nullptr;
+UIView* UIWindow::focusedView() const {
+    return focus_ ? focus_->view() : nullptr;
 }
 
 void UIWindow::makeKeyAndVisible() {

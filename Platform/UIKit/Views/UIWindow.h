@@ -70,9 +70,9 @@ public:
     bool sendKey(const UIKeyPress& press);
     // The topmost shown view of the window: the screen in front.
     UIView* frontScreen() const;
-    // The control the keyboard works (ringed), if any; a touch, or another screen coming in front,
-    // leaves none.
-    UIControl* focusedControl() const;
+    // The control, or view acting as a button, the keyboard works (ringed), if any; a touch, or
+    // another screen coming in front, leaves none.
+    UIView* focusedView() const;
     // The wheel at `location`: the view there, or the nearest view above it that scrolls, takes it.
     bool sendScrollWheel(CGPoint location, CGPoint delta);
 

@@ -4,11 +4,12 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "OVBasePackage/UI/ReadableColumn.h"
-#include "UIKit/Controls/UIButton.h"
-#include "UIKit/Controls/UISlider.h"
-#include "UIKit/Text/IconFont.h"
-#include "UIKit/Text/UIFont.h"
-#include "UIKit/Views/UILabel.h"
+#include "UIKit/AVPlayerViewController.h"
+#include "UIKit/IconFont.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UISlider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,21 @@ void OVAudioPublishedViewController::playPauseTapped() {
         });
     }
     updateButtonStates();
+}
+
+void OVAudioPublishedViewController::step(double seconds) {
+    if (!player)
+        return;
+    player->setCurrentTime(std::clamp(player->currentTime() + seconds, 0.0, player->duration()));
+    updateProgress();
+}
+
+std::vector<UIKeyCommand> OVAudioPublishedViewController::keyCommands() const {
+    auto* self = const_cast<OVAudioPublishedViewController*>(this);
+    constexpr double keyStep = AVPlayerViewController::keyStep;
+    return {{" ", UIKeyModifierNone, [self] { self->playPauseTapped(); }, "Play or Pause"},
+            {UIKeyInput::leftArrow, UIKeyModifierNone, [self] { self->step(-keyStep); }, "Back"},
+            {UIKeyInput::rightArrow, UIKeyModifierNone, [self] { self->step(keyStep); }, "Forward"}};
 }
 
 void OVAudioPublishedViewController::updateProgress() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UIKit {
 class UISlider;
@@ -43,6 +44,11 @@ public:
     void audioPlayerDidFinishPlaying(bool successfully);
     virtual void updateButtonStates();
     void playPauseTapped();
+    // Moves the position by `seconds`, within the file, playing or paused.
+    void step(double seconds);
+    // The player's keys, as the video screen's player takes them: Space plays and pauses, the
+    // arrows step back and on.
+    std::vector<UIKit::UIKeyCommand> keyCommands() const override;
     void sliderValueChanged();
     void sliderStartDrag();
     void sliderStopDrag();
