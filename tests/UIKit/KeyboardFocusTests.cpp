@@ -3,13 +3,13 @@
 
 #include "UIKitTesting.h"
 
-#include "UIKit/RenderToPNG.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UISegmentedControl.h"
-#include "UIKit/UISlider.h"
-#include "UIKit/UISwitch.h"
-#include "UIKit/UITapGestureRecognizer.h"
-#include "UIKit/UITextField.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISegmentedControl.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Controls/UITextField.h"
+#include "UIKit/Drawing/RenderToPNG.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
 #include "support/ScreenshotFolder.h"
 
 #include <string>

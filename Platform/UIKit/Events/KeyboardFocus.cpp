@@ -1,9 +1,9 @@
-#include "UIKit/KeyboardFocus.h"
+#include "UIKit/Events/KeyboardFocus.h"
 
-#include "UIKit/CALayer.h"
-#include "UIKit/UIControl.h"
-#include "UIKit/UITapGestureRecognizer.h"
-#include "UIKit/UIWindow.h"
+#include "UIKit/Controls/UIControl.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Views/CALayer.h"
+#include "UIKit/Views/UIWindow.h"
 
 #include <algorithm>
 #include <cmath>

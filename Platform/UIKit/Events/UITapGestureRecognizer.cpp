@@ -1,6 +1,6 @@
 #include "UIKit/Events/UITapGestureRecognizer.h"
 
-#include "UIKit/UIView.h"
+#include "UIKit/Views/UIView.h"
 
 #include <cmath>
 

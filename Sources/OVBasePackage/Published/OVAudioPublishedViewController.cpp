@@ -4,12 +4,12 @@
 #include "Foundation/Log.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "OVBasePackage/UI/ReadableColumn.h"
-#include "UIKit/AVPlayerViewController.h"
-#include "UIKit/IconFont.h"
-#include "UIKit/UIButton.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISlider.h"
+#include "UIKit/Text/IconFont.h"
+#include "UIKit/Text/UIFont.h"
+#include "UIKit/Views/UILabel.h"
 
 #include <algorithm>
 #include <cmath>
