@@ -32,8 +32,10 @@ touch "$XAUTHORITY"
 # the display's number, added once the server has said it.
 cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
 xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || exit 3
+# Without -noreset the server resets when its last client goes, and a client connecting meanwhile
+# (the next host of a walk, while the one before is still closing) finds no display.
 # shellcheck disable=SC2086 # the server's arguments are words
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp $server_arguments 3>"$folder/number" \
+Xvfb -displayfd 3 -noreset -auth "$XAUTHORITY" -nolisten tcp $server_arguments 3>"$folder/number" \
   >"$folder/server.log" 2>&1 &
 server=$!
 # The server writes its number once it takes connections; a loaded machine may take a while.
