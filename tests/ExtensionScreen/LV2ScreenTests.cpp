@@ -1,5 +1,6 @@
 // The built screen in LV2 hosts: the bundle's description with the screen, our own test host
-// under a virtual display, and Debian's jalv on JACK's dummy backend.
+// under a virtual display, on a desktop session's buses too, and Debian's jalv on JACK's dummy
+// backend.
 #include "support/ExternalTools.h"
 #include "support/ScreenshotFolder.h"
 
@@ -43,6 +44,17 @@ TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEven
     const auto run = runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-in-test-host.sh " +
                                 shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) +
                                 " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
+}
+
+// Inside a host the screen is a guest of the host's desktop session: it connects to none of the
+// session's buses, neither for accessibility nor for the input method the desktop names.
+TEST(LV2Screen, OpensInATestHostWithoutConnectingToTheSessionsBuses) {
+    VELMORA_REQUIRE_PROGRAMS("dbus-daemon", "dbus-monitor", "dbus-send", "xdotool");
+    const auto run =
+        runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-on-a-session-bus.sh " +
+                   shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
 }

@@ -5,6 +5,7 @@
 #include "Foundation/RunLoop.h"
 #include "UIKit/Qt/QtBridge.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QObject>
 #include <QTimer>
@@ -80,6 +81,29 @@ std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+
+// Gives an environment variable a value for the toolkit to read while the switch lives, and gives
+// the host its own value, or none, back when it goes.
+class EnvironmentSwitch {
+public:
+    EnvironmentSwitch(const char* name, const char* value) : name_(name) {
+        if (const char* hostValue = std::getenv(name))
+            hostValue_ = hostValue;
+        setenv(name, value, 1);
+    }
+    ~EnvironmentSwitch() {
+        if (hostValue_)
+            setenv(name_, hostValue_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvironmentSwitch(const EnvironmentSwitch&) = delete;
+    EnvironmentSwitch& operator=(const EnvironmentSwitch&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> hostValue_;
+};
 
 // The toolkit ends the process with a fatal message when it cannot reach its display. While the
 // application object is made, its other messages wait: made, they are passed on; failed, the
@@ -165,19 +189,29 @@ void EventLoop::prepareEmbedded() {
         // The application object sets the process's locale from the environment; the host's
         // number formatting must not change under it.
         const std::string locale = std::setlocale(LC_ALL, nullptr);
-        // Qt's own event dispatcher, not its GLib one: that one would iterate the host's GLib
-        // main context from inside the host's idle call, and a GTK host then leaves the windows
-        // it maps meanwhile, its menus, undrawn. Qt reads the switch only here; the host's
-        // environment is left as it was.
-        const bool glibWasOff = std::getenv("QT_NO_GLIB") != nullptr;
-        if (!glibWasOff)
-            setenv("QT_NO_GLIB", "1", 1);
-        static int argc = 3;
-        static char name[] = "velmora-pro-ui", option[] = "-platform", platform[] = "xcb";
-        static char* argv[] = {name, option, platform, nullptr};
-        new QApplication(argc, argv); // lives for the rest of the process
-        if (!glibWasOff)
-            unsetenv("QT_NO_GLIB");
+        // The switches below are read only while the application object is made and the
+        // accessibility bridge with it; the host's environment is left as it was.
+        {
+            // Qt's own event dispatcher, not its GLib one: that one would iterate the host's
+            // GLib main context from inside the host's idle call, and a GTK host then leaves the
+            // windows it maps meanwhile, its menus, undrawn.
+            const EnvironmentSwitch ownDispatcher("QT_NO_GLIB", "1");
+            // Inside a host the screen opens no D-Bus connection: the desktop session's buses
+            // are the host's to talk to, not a guest's.
+            // The input method a desktop names (ibus) talks to its daemon over D-Bus; the screen
+            // takes no text, and Qt's compose context, the platform's default, talks to nobody.
+            const EnvironmentSwitch ownInputMethod("QT_IM_MODULE", "compose");
+            // The accessibility bridge, made at the first question whether accessibility is on,
+            // asks the session bus for the accessibility bus unless it is given that bus's
+            // address: an address of no transport opens nothing and leaves the bridge off, so
+            // screen readers do not reach the screen.
+            const EnvironmentSwitch noAccessibilityBus("AT_SPI_BUS_ADDRESS", "none:");
+            static int argc = 3;
+            static char name[] = "velmora-pro-ui", option[] = "-platform", platform[] = "xcb";
+            static char* argv[] = {name, option, platform, nullptr};
+            new QApplication(argc, argv); // lives for the rest of the process
+            QAccessible::isActive();      // makes the bridge now, while the switch holds
+        }
         std::setlocale(LC_ALL, locale.c_str());
         applicationIsOurs = true;
     }

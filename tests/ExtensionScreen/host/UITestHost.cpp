@@ -6,6 +6,7 @@
 //   bytes INDEX SIZE   delivers SIZE bytes of a control value (a malformed event)
 //   size W H           makes the parent W x H and tells the screen through its resize interface
 //   geometry           prints "geometry W H", the size of the screen's own window
+//   environment NAME   prints "environment NAME VALUE", or "environment NAME unset", of the host
 //   quit               closes the screen and the window
 // It prints "window ID" (the parent) and "ready" once the screen is open, "resize W H" when the
 // screen asks for a size, and "write INDEX VALUE" for every value the screen writes back.
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
             if (geometry)
                 std::printf("geometry %u %u\n", geometry->width, geometry->height);
             std::free(geometry);
+        } else if (verb == "environment") {
+            std::string name;
+            command >> name;
+            const char* value = std::getenv(name.c_str());
+            std::printf("environment %s %s\n", name.c_str(), value ? value : "unset");
         } else if (verb == "quit") {
             open = false;
         }
