@@ -28,7 +28,7 @@ yes_delete_clicked() { click 640 406; }
 # over the light name field in the middle of the display.
 save_clicked() { click 1160 102; }
 save_question_shown() { white_within 560 298 160 28 && white_at 640 400; }
-# The presets folder holds nothing.
+# The presets folder holds nothing. (A name taken is saved before its question goes.)
 no_preset_saved() { [ -z "$(ls -A "$presets")" ]; }
 # The preset's file holds the name $1.
 preset_named() { grep -q "\"name\": \"$1\"" "$preset"; }
@@ -56,9 +56,9 @@ works_the_list() {
     failure="Escape did not close the preset list"
   elif ! { sleep 0.5; save_clicked; within 5 save_question_shown; }; then
     failure="the Custom EQ's \"save\" button did not ask for the settings' name"
-  elif ! { sleep 0.5; xdotool type --delay 5 Kept; sleep 0.3; xdotool key Escape; within 5 eval '! save_question_shown'; }; then
+  elif ! { sleep 0.5; xdotool type --delay 5 Kept; xdotool key Escape; within 5 eval '! save_question_shown'; }; then
     failure="Escape did not close \"Save Equalizer Settings\""
-  elif ! { sleep 1; no_preset_saved; }; then
+  elif ! no_preset_saved; then
     failure="Escape on \"Save Equalizer Settings\" saved a preset: $(ls -A "$presets")"
   fi
   [ -z "$failure" ]
