@@ -301,6 +301,7 @@ TEST(EndToEnd, TabRingsTheControlsOfTheMainScreenAndOfTheExportMenuAndTheKeysPre
 }
 
 // The saved presets' list worked as a desktop list: its keys and its rows' buttons rename and delete.
+// Escape on "Save Equalizer Settings", a name typed, closes it and saves nothing.
 TEST(EndToEnd, SavedPresetsAreRenamedAndDeletedWithTheKeysAndTheRowsButtons) {
     expectWalkWithASongPasses("presets-under-xvfb.sh", "Presets.wav", 6, "end-to-end-presets.png");
 }
@@ -350,7 +351,8 @@ TEST(EndToEnd, CancelledExportsAndAQuitDuringTheVideoLeaveTheEarlierVideoAsItWas
 
 // Clicked as a person would: "Export as Reel" in the export menu, the span's preview played, paused
 // and played on, a picture chosen in the span screen's dialog, "Export"; the video holds the
-// default 15 s span of the song.
+// default 15 s span of the song. On the screen after it, Escape closes the transcription screen's
+// language picker and then the transcription screen.
 TEST(EndToEnd, AReelWithAPictureExportsThroughTheMenuAndTheSpanScreen) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Reel Song.wav";
@@ -469,8 +471,8 @@ TEST(EndToEnd, EveryStateOfTheMainScreenOpensTheFileDialogAndARelaunchedFileExpo
         << "the song and its tail";
 }
 
-// The window made smaller with xdotool: the export button follows into its new corner and still
-// opens the export menu.
+// The window made smaller with xdotool: at the smallest size, 800x600, Escape closes the headphones
+// tutorial; the export button follows into the new corner and still opens the export menu.
 TEST(EndToEnd, AResizedWindowKeepsItsExportButtonInsideAndWorking) {
     TestSupport::ScratchFolder scratch(false);
     const auto song = scratch / "Resized.wav";

@@ -3,8 +3,9 @@
 # preset list from the Custom EQ page's "load" button and works it with the keyboard and the mouse
 # as on any desktop list: Down and F2 rename the preset to the name typed, Return saving it; the
 # row's "Rename" button renames it again; the Delete key asks first and Escape keeps it; the row's
-# "Delete" button and "Yes, Delete now" remove its file; Escape closes the list. The list with its
-# highlighted row is drawn into SCREENSHOT.
+# "Delete" button and "Yes, Delete now" remove its file; Escape closes the list. Then the page's
+# "save" button asks for a name ("Save Equalizer Settings"), and Escape closes the question with a
+# name typed and saves nothing. The list with its highlighted row is drawn into SCREENSHOT.
 #   presets-under-xvfb.sh APP FILE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -23,6 +24,12 @@ prompt_shown() { white_at 640 380; }
 rename_clicked() { click 727 366; }
 delete_clicked() { click 808 366; }
 yes_delete_clicked() { click 640 406; }
+# The Custom EQ page's "save" button, beside "load", and the question it opens: its white title
+# over the light name field in the middle of the display.
+save_clicked() { click 1160 102; }
+save_question_shown() { white_within 560 298 160 28 && white_at 640 400; }
+# The presets folder holds nothing. (A name taken is saved before its question goes.)
+no_preset_saved() { [ -z "$(ls -A "$presets")" ]; }
 # The preset's file holds the name $1.
 preset_named() { grep -q "\"name\": \"$1\"" "$preset"; }
 
@@ -47,6 +54,12 @@ works_the_list() {
     failure="\"Yes, Delete now\" did not remove the preset's file"
   elif ! { sleep 0.5; xdotool key Escape; within 5 eval '! list_shown'; }; then
     failure="Escape did not close the preset list"
+  elif ! { sleep 0.5; save_clicked; within 5 save_question_shown; }; then
+    failure="the Custom EQ's \"save\" button did not ask for the settings' name"
+  elif ! { sleep 0.5; xdotool type --delay 5 Kept; xdotool key Escape; within 5 eval '! save_question_shown'; }; then
+    failure="Escape did not close \"Save Equalizer Settings\""
+  elif ! no_preset_saved; then
+    failure="Escape on \"Save Equalizer Settings\" saved a preset: $(ls -A "$presets")"
   fi
   [ -z "$failure" ]
 }
@@ -54,7 +67,7 @@ works_the_list() {
 inside() {
   log="$scratch/app.log"
   failure=""
-  local presets="$HOME/Documents/Velmora Pro/presets"
+  presets="$HOME/Documents/Velmora Pro/presets"
   preset="$presets/BASS0000-0000-0000-0000-000000000000.preset"
   mkdir -p "$presets"
   printf '{"name": "Bass", "presets": []}\n' >"$preset"

@@ -2,8 +2,10 @@
 # Starts the application on a virtual display with FILE, waits until it is loaded and dismisses the
 # one-time tutorial, then clicks as a person would through the export menu's "Export as Reel" to the
 # span screen, plays its preview, pauses it and plays it on with its play button, chooses PICTURE in
-# its file dialog, exports, waits until the video is made and takes a screenshot of the screen shown
-# after it. The application plays on a sound server of the walk's own, which the walk listens to.
+# its file dialog, exports and waits until the video is made. On the screen shown after it,
+# "Transcribe to Text" opens the transcription screen; its language button opens the language
+# picker, Escape closes the picker and leaves the screen, a second Escape closes the screen and
+# the after-export screen is back, of which a screenshot is taken. The application plays on a sound server of the walk's own, which the walk listens to.
 # The video lands in SCRATCH/home/Documents/"Velmora Pro".
 #   reel-under-xvfb.sh APP FILE PICTURE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
@@ -84,9 +86,33 @@ export_reel() {
   [ -z "$failure" ]
 }
 
+# The after-export screen's last button, "Transcribe to Text", in the column beside the video. The
+# transcription screen's column is 640 points wide in the middle of the window: its panel (the
+# language button at 640,404 on it) ends at 960,508, left of the after-export screen's buttons. The
+# language picker takes the window's bottom, its toolbar above it.
+transcribe_clicked() { click 1110 394; }
+transcription_screen_shown() { colour_near 950 500 34 37 44 6 && ! video_screen_shown; }
+language_clicked() { click 640 404; }
+language_picker_shown() { colour_near 100 562 42 46 54 6; }
+
+escape_closes_the_transcription() {
+  if ! { transcribe_clicked; within 5 transcription_screen_shown; }; then
+    failure="\"Transcribe to Text\" did not open the transcription screen"
+  elif ! { sleep 0.5; language_clicked; within 5 language_picker_shown; }; then
+    failure="the transcription screen's language button did not open the language picker"
+  elif ! { xdotool key Escape; within 5 eval '! language_picker_shown' && sleep 0.5 && transcription_screen_shown; }; then
+    failure="Escape did not close the language picker and leave the transcription screen"
+  elif ! { xdotool key Escape; within 5 video_screen_shown && sleep 0.5 && video_screen_shown; }; then
+    failure="a second Escape did not close the transcription screen back to the after-export screen"
+  fi
+  [ -z "$failure" ]
+}
+
 reel_walk() {
   if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
     failure="the video's after-export screen did not appear"
+  elif [ -z "$failure" ]; then
+    escape_closes_the_transcription
   fi
 }
 inside() { listened_walk reel_walk; }

@@ -106,15 +106,20 @@ import_screen_shown() { colour_near 460 200 29 32 39; }
 import_file_clicked() { click 640 282; }
 import_cancel_clicked() { click 640 572; }
 
-# Waits until the file given on the command line is loaded and dismisses the one-time tutorial.
-wait_for_main_screen() {
+# Waits until the file given on the command line is loaded and the one-time tutorial shows over it.
+wait_for_tutorial() {
   if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the file given on the command line was not loaded"
   elif ! within 10 tutorial_shown; then
     failure="the one-time tutorial was not shown on the first start in a fresh home"
-  elif ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
-    failure="the tutorial did not go away"
   fi
+  [ -z "$failure" ]
+}
+
+# Waits as wait_for_tutorial does and dismisses the tutorial.
+wait_for_main_screen() {
+  wait_for_tutorial || return 1
+  { click 640 516; within 5 eval '! tutorial_shown'; } || failure="the tutorial did not go away"
   [ -z "$failure" ]
 }
 
