@@ -1,5 +1,6 @@
 // The built screen in LV2 hosts: the bundle's description with the screen, our own test host
 // under a virtual display, and Debian's jalv on JACK's dummy backend.
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/ScreenshotFolder.h"
 
@@ -13,7 +14,8 @@ using TestSupport::shellQuoted;
 
 namespace {
 
-const fs::path bundle = fs::path(VELMORA_LV2_DIR) / "velmora-pro.lv2";
+const fs::path bundles = TestSupport::pluginBundlesFolder();
+const fs::path bundle = bundles / "velmora-pro.lv2";
 
 TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
     const auto validation = runCommand("lv2_validate " + shellQuoted(bundle / "manifest.ttl") + " " +
@@ -22,10 +24,10 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
     EXPECT_NE(validation.output.find("Found 0 errors"), std::string::npos) << validation.output;
     EXPECT_EQ(validation.output.find("warning"), std::string::npos) << validation.output;
 
-    const auto listing = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) + " lv2ls");
+    const auto listing = runCommand("LV2_PATH=" + shellQuoted(bundles) + " lv2ls");
     EXPECT_NE(listing.output.find("urn:velmora-pro:mastering-eq"), std::string::npos) << listing.output;
-    const auto info = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) +
-                                 " lv2info urn:velmora-pro:mastering-eq");
+    const auto info =
+        runCommand("LV2_PATH=" + shellQuoted(bundles) + " lv2info urn:velmora-pro:mastering-eq");
     EXPECT_NE(info.output.find("urn:velmora-pro:mastering-eq:ui"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << info.output;
     for (const char* picture : {"on.png", "off.png", "Dangerous MASTER.png", "TubeTechEQ1AM@2x.png"})
@@ -40,9 +42,10 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
 }
 
 TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEvents) {
-    const auto run = runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-in-test-host.sh " +
-                                shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) +
-                                " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
+    const auto run =
+        runCommand(shellQuoted(TestSupport::sourceFolder() / "tests/ExtensionScreen/screen-in-test-host.sh") +
+                   " " + shellQuoted(TestSupport::builtProgram("velmora-ui-test-host")) + " " +
+                   shellQuoted(bundle) + " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
 }
