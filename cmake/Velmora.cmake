@@ -44,6 +44,13 @@ function(velmora_test name)
         PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${timeout} LABELS ${name} ${ARG_PROPERTIES})
 endfunction()
 
+# velmora_test_programs(<test> <target>...): the test executable <test> runs the programs built for
+# the targets: they are built before it, and TestSupport::builtProgram (support/BuildPaths.h) finds them.
+function(velmora_test_programs test)
+    add_dependencies(${test} ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_PROGRAMS ${ARGN})
+endfunction()
+
 # velmora_benchmark(<name> SOURCES <files>... [LIBS <deps>...])
 function(velmora_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

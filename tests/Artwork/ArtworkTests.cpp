@@ -3,6 +3,7 @@
 #include "Artwork/OnboardingPictures.h"
 #include "Artwork/PictureCatalogue.h"
 #include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/ScreenshotFolder.h"
@@ -26,8 +27,8 @@ UIImage drawn(const Picture& picture, int scale) {
 
 // Runs the artwork tool as a bundle's build does: `files` drawn into `folder`.
 TestSupport::CommandResult runTool(const fs::path& folder, const std::vector<std::string>& files) {
-    std::string command =
-        TestSupport::shellQuoted(std::string(VELMORA_ARTWORK_TOOL)) + " " + TestSupport::shellQuoted(folder);
+    std::string command = TestSupport::shellQuoted(TestSupport::builtProgram("velmora-artwork")) + " " +
+                          TestSupport::shellQuoted(folder);
     for (const auto& file : files)
         command += " " + TestSupport::shellQuoted(file);
     return TestSupport::runCommand(command + " 2>&1");

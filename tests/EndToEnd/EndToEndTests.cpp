@@ -1,4 +1,5 @@
 #include "Foundation/JSON.h"
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/ScreenshotFolder.h"
@@ -21,7 +22,7 @@ namespace {
 
 fs::path buildFolder() {
     const char* build = std::getenv("VELMORA_BUILD_DIR");
-    return build ? fs::path(build) : fs::path(VELMORA_APP).parent_path().parent_path();
+    return build ? fs::path(build) : TestSupport::buildFolder();
 }
 
 // A stereo test song of two tones (or the tones given), with sox effects after them.
@@ -43,15 +44,15 @@ bool makePicture(const fs::path& file) {
 // run on this machine (a tool or the display is missing; in continuous integration a missing tool is
 // a failure instead, support/require-tools.sh).
 TestSupport::CommandResult runWalk(const std::string& script, std::initializer_list<std::string> arguments) {
-    std::string command = shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd" / script);
+    std::string command = shellQuoted(TestSupport::sourceFolder() / "tests/EndToEnd" / script);
     for (const auto& argument : arguments)
         command += " " + shellQuoted(argument);
     return runCommand(command);
 }
 
-const std::string app = VELMORA_APP;
-const std::string closeWindow = VELMORA_CLOSE_WINDOW;
-const std::string dragFiles = VELMORA_DRAG_FILES;
+const std::string app = TestSupport::builtProgram("velmora-pro");
+const std::string closeWindow = TestSupport::builtProgram("velmora-close-window");
+const std::string dragFiles = TestSupport::builtProgram("velmora-drag-files");
 
 // Walks `script` with a song of `seconds` named `songName`, the display drawn into the screenshot
 // `shotName`: the whole test of a walk that judges its own steps.
@@ -627,7 +628,7 @@ TEST(EndToEnd, StartsInAHostileEnvironmentWithoutTouchingAnythingOutsideItsFolde
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto base = shellQuoted(scratch / folderOf(cases[i]));
         batch +=
-            "(" + shellQuoted(fs::path(VELMORA_SOURCE_DIR) / "tests/EndToEnd/hostile-folders-at-start.sh") +
+            "(" + shellQuoted(TestSupport::sourceFolder() / "tests/EndToEnd/hostile-folders-at-start.sh") +
             " " + shellQuoted(app) + " " + shellQuoted(song) + " " + base + " " +
             shellQuoted(std::string(cases[i])) + " >" + base + ".out 2>&1; echo $? >" + base + ".status) & ";
         if (i % 4 == 3 || i + 1 == std::size(cases)) {

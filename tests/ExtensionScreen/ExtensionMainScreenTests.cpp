@@ -17,6 +17,7 @@
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/UIWindow.h"
 
+#include "support/BuildPaths.h"
 #include "support/LV2PluginHost.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
@@ -44,8 +45,9 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 // What the plug-in's sound makes of noise with the page parameter at `selectedFilter` and every
 // other control at its default, from the bundle's shared object as a host runs it.
 std::vector<float> soundOfPage(float selectedFilter) {
-    static void* library = dlopen((std::string(VELMORA_LV2_DIR) + "/velmora-pro.lv2/velmora-pro.so").c_str(),
-                                  RTLD_NOW | RTLD_LOCAL);
+    static void* library =
+        dlopen((TestSupport::pluginBundlesFolder() / "velmora-pro.lv2/velmora-pro.so").c_str(),
+               RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return {};
     const auto* descriptor = reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"))(0);
@@ -68,7 +70,7 @@ std::vector<float> soundOfPage(float selectedFilter) {
 class ExtensionMainScreen : public ::testing::Test {
 protected:
     ExtensionMainScreen() {
-        useExtensionBundle(std::filesystem::path(VELMORA_LV2_DIR) / "velmora-pro.lv2");
+        useExtensionBundle(TestSupport::pluginBundlesFolder() / "velmora-pro.lv2");
         screen->setParameters(parameters);
         screen->setBypassWriter([this](bool bypass) { bypasses.push_back(bypass); });
         UIViewController::setRootViewController(*window, screen);

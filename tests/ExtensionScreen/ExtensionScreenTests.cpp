@@ -18,6 +18,7 @@
 #include "UIKit/Events/UITapGestureRecognizer.h"
 #include "UIKit/Views/UIWindow.h"
 
+#include "support/BuildPaths.h"
 #include "support/ScreenshotFolder.h"
 #include "support/TestRuntime.h"
 
@@ -260,7 +261,7 @@ TEST(ExtensionParameters, HostValuesAreKeptInRangeAndOnlyEditsAreWrittenBack) {
 class ExtensionScreenRender : public ::testing::Test {
 protected:
     ExtensionScreenRender() {
-        useExtensionBundle(std::filesystem::path(VELMORA_LV2_DIR) / "velmora-pro.lv2");
+        useExtensionBundle(TestSupport::pluginBundlesFolder() / "velmora-pro.lv2");
         std::vector<AUParameterMirror::Parameter> list;
         for (size_t a = 0; a < MasteringModel::kMasteringParameters.size(); ++a) {
             const auto& p = MasteringModel::kMasteringParameters[a];

@@ -1,6 +1,7 @@
 // The built screen in LV2 hosts: the bundle's description with the screen, our own test host
 // under a virtual display, on a desktop session's buses too, and Debian's jalv on JACK's dummy
 // backend.
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/ScreenshotFolder.h"
 
@@ -14,7 +15,8 @@ using TestSupport::shellQuoted;
 
 namespace {
 
-const fs::path bundle = fs::path(VELMORA_LV2_DIR) / "velmora-pro.lv2";
+const fs::path bundles = TestSupport::pluginBundlesFolder();
+const fs::path bundle = bundles / "velmora-pro.lv2";
 
 TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
     const auto validation = runCommand("lv2_validate " + shellQuoted(bundle / "manifest.ttl") + " " +
@@ -23,10 +25,10 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
     EXPECT_NE(validation.output.find("Found 0 errors"), std::string::npos) << validation.output;
     EXPECT_EQ(validation.output.find("warning"), std::string::npos) << validation.output;
 
-    const auto listing = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) + " lv2ls");
+    const auto listing = runCommand("LV2_PATH=" + shellQuoted(bundles) + " lv2ls");
     EXPECT_NE(listing.output.find("urn:velmora-pro:mastering-eq"), std::string::npos) << listing.output;
-    const auto info = runCommand("LV2_PATH=" + shellQuoted(std::string(VELMORA_LV2_DIR)) +
-                                 " lv2info urn:velmora-pro:mastering-eq");
+    const auto info =
+        runCommand("LV2_PATH=" + shellQuoted(bundles) + " lv2info urn:velmora-pro:mastering-eq");
     EXPECT_NE(info.output.find("urn:velmora-pro:mastering-eq:ui"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("http://lv2plug.in/ns/extensions/ui#X11UI"), std::string::npos) << info.output;
     for (const char* picture : {"on.png", "off.png", "Dangerous MASTER.png", "TubeTechEQ1AM@2x.png"})
@@ -41,9 +43,10 @@ TEST(LV2Screen, TheBundleWithItsScreenPassesTheValidatorAndIsListed) {
 }
 
 TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEvents) {
-    const auto run = runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-in-test-host.sh " +
-                                shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) +
-                                " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
+    const auto run =
+        runCommand(shellQuoted(TestSupport::sourceFolder() / "tests/ExtensionScreen/screen-in-test-host.sh") +
+                   " " + shellQuoted(TestSupport::builtProgram("velmora-ui-test-host")) + " " +
+                   shellQuoted(bundle) + " " + shellQuoted(TestSupport::screenshotFolder()) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
 }
@@ -52,9 +55,9 @@ TEST(LV2Screen, OpensInATestHostTakesPortValuesWritesEditsAndSurvivesHostileEven
 // session's buses, neither for accessibility nor for the input method the desktop names.
 TEST(LV2Screen, OpensInATestHostWithoutConnectingToTheSessionsBuses) {
     VELMORA_REQUIRE_PROGRAMS("dbus-daemon", "dbus-monitor", "dbus-send", "xdotool");
-    const auto run =
-        runCommand(std::string(VELMORA_SCREEN_SCRIPTS) + "/screen-on-a-session-bus.sh " +
-                   shellQuoted(std::string(VELMORA_UI_TEST_HOST)) + " " + shellQuoted(bundle) + " 2>&1");
+    const auto run = runCommand(
+        shellQuoted(TestSupport::sourceFolder() / "tests/ExtensionScreen/screen-on-a-session-bus.sh") + " " +
+        shellQuoted(TestSupport::builtProgram("velmora-ui-test-host")) + " " + shellQuoted(bundle) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
 }

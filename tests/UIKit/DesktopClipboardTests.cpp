@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
@@ -16,7 +17,7 @@
 TEST(DesktopClipboard, TextAndFilesReachAnotherProcessUnderXvfb) {
     VELMORA_REQUIRE_PROGRAMS("Xvfb", "xauth");
     TestSupport::ScratchFolder scratch;
-    const std::filesystem::path probe = VELMORA_CLIPBOARD_PROBE;
+    const std::filesystem::path probe = TestSupport::builtProgram("uikit-clipboard-probe");
     ASSERT_TRUE(std::filesystem::exists(probe)) << probe;
     const auto song = scratch / "Final Mix.wav";
     std::ofstream(song) << "RIFF";

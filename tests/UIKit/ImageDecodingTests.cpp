@@ -1,4 +1,5 @@
 #include "UIKit/Drawing/UIGraphicsImageRenderer.h"
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
@@ -19,7 +20,7 @@ std::vector<std::uint8_t> contents(const std::filesystem::path& path) {
 
 // The pictures the fuzz target of chosen pictures starts from: valid ones and hostile ones.
 std::filesystem::path corpus(const std::string& name) {
-    return std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fuzz/corpus/picture_file" / name;
+    return TestSupport::sourceFolder() / "tests/fuzz/corpus/picture_file" / name;
 }
 
 } // namespace

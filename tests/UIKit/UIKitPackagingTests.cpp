@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 
 namespace {
 
-const std::filesystem::path desktopEntry =
-    std::filesystem::path(VELMORA_SOURCE_DIR) / "packaging" / "velmora-pro.desktop";
+const std::filesystem::path desktopEntry = TestSupport::sourceFolder() / "packaging" / "velmora-pro.desktop";
 
 std::string wholeFile(const std::filesystem::path& path) {
     std::stringstream text;
@@ -40,7 +40,7 @@ TEST(DesktopEntry, ValidatesAndRegistersTheAudioTypesAndOnlyTheSchemeThatTakesHa
         EXPECT_NE(entry.find(type), std::string::npos) << type;
     // The sibling applications' hand-off is the one road in by a URL; the README says what it does.
     EXPECT_EQ(registeredSchemes(entry), std::vector<std::string>{"velmorapro"});
-    const auto readme = wholeFile(std::filesystem::path(VELMORA_SOURCE_DIR) / "README.md");
+    const auto readme = wholeFile(TestSupport::sourceFolder() / "README.md");
     for (const auto& scheme : registeredSchemes(entry))
         EXPECT_NE(readme.find("`" + scheme + "://"), std::string::npos) << scheme;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
@@ -48,7 +49,7 @@ protected:
     }
 
     TestSupport::ScratchFolder scratch;
-    const std::filesystem::path probe = VELMORA_WINDOW_PROBE;
+    const std::filesystem::path probe = TestSupport::builtProgram("uikit-window-probe");
 };
 
 TEST_P(RealWindow, MouseEventsReachControlsUnderXvfb) {

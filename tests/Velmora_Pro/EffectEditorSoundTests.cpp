@@ -7,6 +7,7 @@
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +72,7 @@ template <typename Editor> struct ImpulseRender : EffectEditorFixture<Editor> {
 };
 
 std::string judge(const std::string& arguments) {
-    const auto script =
-        std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/Velmora_Pro/judge_effect_render.py";
+    const auto script = TestSupport::sourceFolder() / "tests/Velmora_Pro/judge_effect_render.py";
     const auto result =
         TestSupport::runCommand("/usr/bin/python3 " + TestSupport::shellQuoted(script) + " " + arguments);
     EXPECT_EQ(result.status, 0) << arguments;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MasteringModel/Presets/FilterConstructor.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <lv2/core/lv2.h>
@@ -12,8 +13,9 @@
 
 // The plug-in's shared object in the bundle the build made, opened once for all tests.
 inline const LV2_Descriptor& builtPluginDescriptor() {
-    static void* library = dlopen((std::string(VELMORA_LV2_DIR) + "/velmora-pro.lv2/velmora-pro.so").c_str(),
-                                  RTLD_NOW | RTLD_LOCAL);
+    static void* library =
+        dlopen((TestSupport::pluginBundlesFolder() / "velmora-pro.lv2/velmora-pro.so").c_str(),
+               RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         ADD_FAILURE() << dlerror();
         std::abort();

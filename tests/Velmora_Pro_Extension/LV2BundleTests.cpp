@@ -1,6 +1,7 @@
 // The bundle judged by the LV2 tools: the validator, lv2info, and lv2apply against sox.
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
+#include "support/BuildPaths.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ namespace {
 const char* const kURI = "urn:velmora-pro:mastering-eq";
 
 fs::path lv2Folder() {
-    return VELMORA_LV2_DIR;
+    return TestSupport::pluginBundlesFolder();
 }
 
 struct CommandResult {

@@ -2,6 +2,8 @@
 
 // Runs the outside programs that judge our files (ffprobe, sox, ffmpeg, lame) from tests.
 
+#include "support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,7 +63,7 @@ inline bool inContinuousIntegration() {
 // The shell command that runs `command` on a virtual X display of its own, `screen` (WIDTHxHEIGHTxDEPTH)
 // large; displays started side by side never share a number.
 inline std::string onVirtualDisplay(const std::string& command, const std::string& screen = "1280x800x24") {
-    return shellQuoted(std::string(VELMORA_SOURCE_DIR) + "/tests/support/virtual-display.sh") + " -s " +
+    return shellQuoted(sourceFolder() / "tests/support/virtual-display.sh") + " -s " +
            shellQuoted("-screen 0 " + screen) + " " + command;
 }
 
