@@ -41,7 +41,7 @@ function(velmora_test name)
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "VELMORA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT ${timeout} LABELS ${name} ${ARG_PROPERTIES})
+        PROPERTIES TIMEOUT ${timeout} LABELS ${name} ${ARG_PROPERTIES})
 endfunction()
 
 # velmora_test_programs(<test> <target>...): the test executable <test> runs the programs built for

@@ -20,11 +20,6 @@ using TestSupport::shellQuoted;
 
 namespace {
 
-fs::path buildFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    return build ? fs::path(build) : TestSupport::buildFolder();
-}
-
 // A stereo test song of two tones (or the tones given), with sox effects after them.
 bool makeSong(const fs::path& file, double seconds, const std::string& tones = "sine 220 sine 330",
               const std::string& effects = "gain -6") {
@@ -71,7 +66,8 @@ void expectWalkWithASongPasses(const std::string& script, const std::string& son
 TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) {
     TestSupport::ScratchFolder scratch(false);
     const auto prefix = scratch / "prefix";
-    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(buildFolder()) + " --prefix " + shellQuoted(prefix))
+    ASSERT_EQ(runCommand("cmake --install " + shellQuoted(TestSupport::buildFolder()) + " --prefix " +
+                         shellQuoted(prefix))
                   .status,
               0);
 
@@ -135,7 +131,7 @@ TEST(EndToEnd, WithoutADisplayHelpAndVersionAnswerAndAStartToOpenAFileSaysThereI
 }
 
 TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
-    const auto demo = buildFolder() / "share/velmora-pro/velmora-demo.wav";
+    const auto demo = TestSupport::buildFolder() / "share/velmora-pro/velmora-demo.wav";
     EXPECT_EQ(TestSupport::ffprobeValue(demo, "stream=channels"), "2");
     const double seconds = std::atof(TestSupport::ffprobeValue(demo, "format=duration").c_str());
     EXPECT_GT(seconds, 5);
@@ -157,7 +153,7 @@ TEST(EndToEnd, DemoRecordingIsAFewSecondsOfStereoMusic) {
 
 // The export bench's driver writes the file it is told to and nothing into the user's Documents.
 TEST(EndToEnd, TheExportDriverWritesItsOutputArgumentAndLeavesDocumentsAlone) {
-    const auto driver = buildFolder() / "bench/export-driver";
+    const auto driver = TestSupport::buildFolder() / "bench/export-driver";
     if (!fs::exists(driver))
         GTEST_SKIP() << "the benchmarks are not built";
     TestSupport::ScratchFolder scratch; // HOME and the XDG folders inside it

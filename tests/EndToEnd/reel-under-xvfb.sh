@@ -5,7 +5,8 @@
 # its file dialog, exports and waits until the video is made. On the screen shown after it,
 # "Transcribe to Text" opens the transcription screen; its language button opens the language
 # picker, Escape closes the picker and leaves the screen, a second Escape closes the screen and
-# the after-export screen is back, of which a screenshot is taken. The application plays on a sound server of the walk's own, which the walk listens to.
+# the after-export screen is back, of which a screenshot is taken. The application plays on a sound
+# server of the walk's own, which the walk listens to.
 # The video lands in SCRATCH/home/Documents/"Velmora Pro".
 #   reel-under-xvfb.sh APP FILE PICTURE SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),

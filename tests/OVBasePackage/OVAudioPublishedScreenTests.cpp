@@ -17,6 +17,7 @@
 #include "UIKit/Text/IconFont.h"
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/UIWindow.h"
+#include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,6 @@ const UIColor navigationBlue(50 / 255.0, 123 / 255.0, 246 / 255.0);
 const std::vector<Config> applicationButtons{Config::saveToDisk,      Config::share,
                                              Config::oskel,           Config::tvremix,
                                              Config::tavikmultitrack, Config::transcribeFromAudio};
-
-std::filesystem::path screenshotFolder() {
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : ".") / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -594,6 +588,6 @@ TEST_F(AudioPublishedTest, Screenshot) {
     screen->playPauseTapped();
     pull(5.2);
     advance(0.02);
-    ASSERT_TRUE(renderToPNG(*window, screenshotFolder() / "audio-published.png", 2));
+    ASSERT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "audio-published.png", 2));
     screen->playPauseTapped();
 }

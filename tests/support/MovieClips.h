@@ -6,6 +6,7 @@
 // side, lowest bit first, white for a one and black for a zero. Under it runs ffmpeg's moving test
 // pattern. The sound is a steady 440 Hz tone.
 
+#include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
 
 #include <cmath>
@@ -33,8 +34,7 @@ inline constexpr int kBarCodeBits = 10;
 // every executable share them); empty when ffmpeg cannot make it.
 inline std::filesystem::path movieClip(MovieClip clip) {
     namespace fs = std::filesystem;
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    const fs::path folder = (build ? fs::path(build) : fs::temp_directory_path()) / "test-clips";
+    const fs::path folder = buildFolder() / "test-clips";
     fs::create_directories(folder);
     const char* names[] = {"numbered-v1.mp4", "numbered-rotated-v1.mp4", "numbered-silent-v1.mp4",
                            "truncated-v1.mp4"};
