@@ -381,12 +381,26 @@ TEST(AudioFileReading, FilesOfMoreChannelsAreMixedDownToStereoAsFFmpegMixesThem)
         EXPECT_LT(worst, 2e-3);
     }
 
-    // Ten channels name no layout to mix down from: the file is refused, saying so.
-    const auto ten = scratch / "ten.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 10 -b 16 " + shellQuoted(ten) + " synth 1 sine 440").status, 0);
-    AVError error;
-    EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(ten.string()), &error));
-    EXPECT_EQ(error.message, "The file has 10 channels in no layout that can be mixed down to stereo");
+    // Channels that cannot be mixed down are refused, saying why: ten name no layout; a layout with
+    // no channel at the front (left, right or centre) has nothing the surrounds can join.
+    const Case refused[] = {
+        {"ten", "wav", "sox -n -r 44100 -c 10 -b 16 $OUT synth 1 sine 440; : $IN"},
+        {"noFront", "wav",
+         "ffmpeg -v error -f lavfi -i 'aevalsrc=sin(2*PI*300*t)|0|0:s=44100:d=1:c=LFE+BC+TC' -c:a pcm_s16le "
+         "$OUT; : $IN"},
+    };
+    const char* reasons[] = {
+        "The file has 10 channels in no layout that can be mixed down to stereo",
+        "The file has 3 channels (LFE+BC+TC) and no front channel, so it cannot be mixed down to stereo",
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i].name);
+        const auto file = scratch / (std::string(refused[i].name) + "." + refused[i].extension);
+        ASSERT_EQ(runCommand(substituted(refused[i].command, source, file)).status, 0);
+        AVError error;
+        EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(file.string()), &error));
+        EXPECT_EQ(error.message, reasons[i]);
+    }
 }
 
 TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {
