@@ -7,12 +7,67 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 
 using namespace AVFoundation;
 using TestSupport::runCommand;
 using TestSupport::shellQuoted;
 
 namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Ogg's page checksum: the CRC-32 of polynomial 0x04C11DB7, unreflected and from 0, of the page
+// with its checksum field zeroed.
+uint32_t oggChecksum(const std::string& page) {
+    uint32_t crc = 0;
+    for (const unsigned char byte : page) {
+        crc ^= uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The Ogg file `file` with the granule position of each page that has one past the headers' (0)
+// given by `rewrite(page's index among those, its granule position, whether it is the last page)`,
+// and every such page's checksum made anew.
+std::string withGranulePositions(std::string file,
+                                 const std::function<int64_t(size_t, int64_t, bool)>& rewrite) {
+    std::vector<std::pair<size_t, size_t>> pages; // offset and size
+    for (size_t at = 0; at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0;) {
+        const size_t segments = uint8_t(file[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t s = 0; s < segments; ++s)
+            size += uint8_t(file[at + 27 + s]);
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    size_t audioPage = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const auto [at, size] = pages[i];
+        int64_t granule;
+        std::memcpy(&granule, &file[at + 6], 8); // little-endian, as the machine
+        if (granule <= 0)
+            continue;
+        granule = rewrite(audioPage++, granule, i + 1 == pages.size());
+        std::memcpy(&file[at + 6], &granule, 8);
+        std::memset(&file[at + 22], 0, 4);
+        const uint32_t checksum = oggChecksum(file.substr(at, size));
+        std::memcpy(&file[at + 22], &checksum, 4);
+    }
+    return file;
+}
 
 // What FFmpeg decodes `file` to: interleaved float samples.
 std::vector<float> decodedByFFmpeg(const std::filesystem::path& file) {
@@ -121,5 +176,42 @@ TEST(OggStreams, AChainedFileWhoseSecondLinkCannotBeFollowedIsRefusedWhenOpened)
         AVError error;
         EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(chained.string()), &error));
         EXPECT_EQ(error.message, test.reason);
+    }
+}
+
+// An Ogg Vorbis file whose granule positions lie opens at the length it decodes to, as FFmpeg
+// decodes it: a last granule position far past the end (which the last packet's duration, taken
+// from it, then agrees with) adds no silence, nor do positions at random.
+TEST(OggStreams, AFileWhoseGranulePositionsLieOpensAtTheLengthItDecodesTo) {
+    constexpr int64_t rate = 8000, frames = 120 * rate;
+    std::mt19937_64 random(7);
+    const std::pair<const char*, std::function<int64_t(size_t, int64_t, bool)>> cases[] = {
+        {"lastFarPastTheEnd",
+         [](size_t, int64_t granule, bool last) { return last ? granule + 22 * 60 * rate : granule; }},
+        {"random", [&random](size_t, int64_t, bool) { return int64_t(random() % (frames * 4)); }},
+    };
+    TestSupport::ScratchFolder scratch(false);
+    const auto honest = scratch / "honest.ogg";
+    ASSERT_EQ(runCommand("sox -n -r 8000 -c 1 -b 16 " + shellQuoted(scratch / "tone.wav") +
+                         " synth 120 sine 440 vol 0.5 && ffmpeg -v error -i " +
+                         shellQuoted(scratch / "tone.wav") + " -c:a libvorbis -q:a 0 " + shellQuoted(honest))
+                  .status,
+              0);
+    for (const auto& [name, rewrite] : cases) {
+        SCOPED_TRACE(name);
+        const auto lying = scratch / (std::string(name) + ".ogg");
+        writeFile(lying, withGranulePositions(readFile(honest), rewrite));
+        const auto expected = decodedByFFmpeg(lying);
+        ASSERT_EQ(expected.size(), size_t(frames));
+
+        AVError error;
+        const auto url = Foundation::URL::fileURL(lying.string());
+        const auto opened = AVAudioFile::forReading(url, &error);
+        ASSERT_TRUE(opened) << error.message;
+        EXPECT_EQ(opened->length(), frames);
+        const auto whole = readWholeFile(url, &error);
+        ASSERT_TRUE(whole) << error.message;
+        ASSERT_EQ(whole->frameLength(), size_t(frames));
+        EXPECT_LT(worstDifference(*whole, expected), 1e-4);
     }
 }

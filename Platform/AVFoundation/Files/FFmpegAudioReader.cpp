@@ -170,7 +170,12 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
 // where they agree, the stated length is taken (for MP3 the sum, since its stated length includes
 // the encoder's padding); where nothing is stated, the sum. Where they disagree, or no packet tells
 // its duration, nothing: packet durations can be wrong (an Ogg Vorbis stream's where its block
-// sizes change, an ALAC stream's in CAF, which has none) and so can a stated length.
+// sizes change, an ALAC stream's in CAF, which has none) and so can a stated length. Nor is either
+// taken where the packets' timestamps do not run on from one packet to the next (a chained Ogg
+// stream, whose links start their time anew and may change rate; Ogg granule positions that lie)
+// or where the last packet lasts longer than every one before it: Ogg derives both the stated
+// length and its last packet's duration from the last page's granule position, so that one lie
+// makes the two agree.
 bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* error) {
     AVPacket* packet = av_packet_alloc();
     const AVStream* stream = demuxer.format->streams[demuxer.stream];
@@ -178,12 +183,23 @@ bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* err
     const int fallbackDuration = stream->codecpar->frame_size;
     int64_t counted = 0;
     int64_t packets = 0;
+    int64_t nextTimestamp = AV_NOPTS_VALUE; // where the packet before says the next one starts
+    int64_t longestBeforeLast = 0, lastDuration = 0;
+    bool timed = true;
     int status = 0;
     while ((status = av_read_frame(demuxer.format, packet)) >= 0) {
         if (packet->stream_index == demuxer.stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            if (packet->pts != AV_NOPTS_VALUE && nextTimestamp != AV_NOPTS_VALUE &&
+                packet->pts != nextTimestamp)
+                timed = false;
+            nextTimestamp = packet->pts != AV_NOPTS_VALUE && packet->duration > 0
+                                ? packet->pts + packet->duration
+                                : AV_NOPTS_VALUE;
             int64_t duration = packet->duration > 0
                                    ? av_rescale_q(packet->duration, stream->time_base, sampleTime)
                                    : fallbackDuration;
+            longestBeforeLast = std::max(longestBeforeLast, lastDuration);
+            lastDuration = duration;
             size_t size = 0;
             if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
                 skip && size >= 8)
@@ -201,7 +217,7 @@ bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* err
         return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
 
     frames.reset();
-    if (counted == 0)
+    if (counted == 0 || !timed || (packets > 1 && lastDuration > longestBeforeLast))
         return true;
     const std::string container = demuxer.format->iformat->name;
     const bool statesLength =
