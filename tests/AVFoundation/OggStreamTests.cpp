@@ -136,9 +136,9 @@ TEST(OggStreams, AChainedFileWhoseRateChangesReadsResampledToItsFirstRate) {
     EXPECT_NEAR(toneFrequency(whole->channelData(0), 110250, 154350, 44100), 660, 1);
 }
 
-// A chained file whose second link changes what cannot be followed (its channels, its codec, a FLAC
-// link's bit depth, which FFmpeg's decoder cannot switch) is refused when it is opened, saying so,
-// rather than opened and then failing partway through.
+// A chained file whose second link changes what cannot be followed (its channels, its codec, its
+// rate to a small part of the first's, a FLAC link's bit depth, which FFmpeg's decoder cannot switch) is
+// refused when it is opened, saying so, rather than opened and then failing partway through.
 TEST(OggStreams, AChainedFileWhoseSecondLinkCannotBeFollowedIsRefusedWhenOpened) {
     struct Case {
         const char* name;
@@ -149,6 +149,8 @@ TEST(OggStreams, AChainedFileWhoseSecondLinkCannotBeFollowedIsRefusedWhenOpened)
         {"channelCount", "ffmpeg -v error -i $IN -ac 1 -c:a libvorbis $OUT",
          "The channel count changes within the file"},
         {"codec", "ffmpeg -v error -i $IN -c:a flac -f ogg $OUT", "The file is damaged (Invalid argument)"},
+        {"rateTooFarDown", "ffmpeg -v error -i $IN -ar 4000 -c:a libvorbis $OUT",
+         "The sample rate changes within the file from 44100 Hz to 4000 Hz, too far to be converted"},
         {"flacBitDepth", "sox $IN -b 24 $IN.24.wav && ffmpeg -v error -i $IN.24.wav -c:a flac -f ogg $OUT",
          "The audio cannot be decoded (Invalid data found when processing input)"},
     };

@@ -40,6 +40,11 @@ constexpr const char* maximumStreams = "32";
 // configuration that asks for more is damaged, and its decoder would allocate for it.
 constexpr uint32_t maximumALACFramesPerPacket = 65536;
 
+// How many times the first link's rate a later link's may be below and still be converted (8 kHz
+// speech in a 48 kHz chain is 6): further, one short packet would grow into more samples than any
+// decoder gives for one.
+constexpr int maximumRateFactor = 8;
+
 // AAC as its encoders write it carries at most 7.1. FFmpeg's decoder sets up every channel of a
 // layout anew for each packet that describes one, so a damaged stream claiming dozens of channels
 // costs far more to refuse than a real one to decode.
@@ -514,6 +519,15 @@ private:
                 pending_[c].insert(pending_[c].end(), samples, samples + frames);
             }
             return true;
+        }
+        if (input.rate != sampleRate_) {
+            if (auto problem = implausibleStreamShape(channels_, input.rate))
+                return setAVError(error, AVAudioFileErrorDamaged, *problem);
+            if (int64_t(input.rate) * maximumRateFactor < sampleRate_)
+                return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                                  "The sample rate changes within the file from " +
+                                      std::to_string(sampleRate_) + " Hz to " + std::to_string(input.rate) +
+                                      " Hz, too far to be converted");
         }
         if (!resampler_) {
             AVChannelLayout layout{};
