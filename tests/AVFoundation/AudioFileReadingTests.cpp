@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -381,12 +382,85 @@ TEST(AudioFileReading, FilesOfMoreChannelsAreMixedDownToStereoAsFFmpegMixesThem)
         EXPECT_LT(worst, 2e-3);
     }
 
-    // Ten channels name no layout to mix down from: the file is refused, saying so.
-    const auto ten = scratch / "ten.wav";
-    ASSERT_EQ(runCommand("sox -n -r 44100 -c 10 -b 16 " + shellQuoted(ten) + " synth 1 sine 440").status, 0);
-    AVError error;
-    EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(ten.string()), &error));
-    EXPECT_EQ(error.message, "The file has 10 channels in no layout that can be mixed down to stereo");
+    // Channels that cannot be mixed down are refused, saying why: ten name no layout; a layout with
+    // no channel at the front (left, right or centre) has nothing the surrounds can join.
+    const Case refused[] = {
+        {"ten", "wav", "sox -n -r 44100 -c 10 -b 16 $OUT synth 1 sine 440; : $IN"},
+        {"noFront", "wav",
+         "ffmpeg -v error -f lavfi -i 'aevalsrc=sin(2*PI*300*t)|0|0:s=44100:d=1:c=LFE+BC+TC' -c:a pcm_s16le "
+         "$OUT; : $IN"},
+    };
+    const char* reasons[] = {
+        "The file has 10 channels in no layout that can be mixed down to stereo",
+        "The file has 3 channels (LFE+BC+TC) and no front channel, so it cannot be mixed down to stereo",
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i].name);
+        const auto file = scratch / (std::string(refused[i].name) + "." + refused[i].extension);
+        ASSERT_EQ(runCommand(substituted(refused[i].command, source, file)).status, 0);
+        AVError error;
+        EXPECT_FALSE(AVAudioFile::forReading(Foundation::URL::fileURL(file.string()), &error));
+        EXPECT_EQ(error.message, reasons[i]);
+    }
+}
+
+// Samples that are not finite numbers (NaN, infinities: a float file may hold them) read as
+// silence, in whichever road the file takes: the other channels keep their sound, and a file of
+// more channels mixes down as FFmpeg mixes the same file with silence there.
+TEST(AudioFileReading, SamplesThatAreNotFiniteReadAsSilence) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* channels; // aevalsrc's expressions, $BAD standing for the channel that is not finite
+        const char* layout;
+        const char* encoding;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"stereoWavNaN", "wav", "0.3*sin(2*PI*440*t)|$BAD", "stereo", "-c:a pcm_f32le", "0/0"},
+        {"stereoDoubleWavInfinity", "wav", "$BAD|0.3*sin(2*PI*440*t)", "stereo", "-c:a pcm_f64le", "-1/0"},
+        {"stereoMovInfinity", "mov", "0.3*sin(2*PI*440*t)|$BAD", "stereo", "-c:a pcm_f32le -f mov", "1/0"},
+        {"fivePointOneWavNaNCentre", "wav",
+         "0.3*sin(2*PI*300*t)|0.3*sin(2*PI*500*t)|$BAD|0.3*sin(2*PI*900*t)|0.3*sin(2*PI*1100*t)|0.3*sin(2*PI*"
+         "1300*t)",
+         "5.1", "-c:a pcm_f32le", "0/0"},
+    };
+    TestSupport::ScratchFolder scratch(false);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto make = [&test](const std::string& badChannel, const std::filesystem::path& file) {
+            std::string channels = test.channels;
+            channels.replace(channels.find("$BAD"), 4, badChannel);
+            return runCommand("ffmpeg -v error -f lavfi -i " +
+                              shellQuoted("aevalsrc=" + channels + ":s=44100:d=1:c=" + test.layout) + " " +
+                              test.encoding + " " + shellQuoted(file))
+                .status;
+        };
+        const auto file = scratch / (std::string(test.name) + "." + test.extension);
+        const auto silenced = scratch / (std::string(test.name) + "-silenced." + test.extension);
+        ASSERT_EQ(make(test.bad, file), 0);
+        ASSERT_EQ(make("0", silenced), 0);
+        const auto mixed =
+            runCommand("ffmpeg -v error -i " + shellQuoted(silenced) + " -ac 2 -f s16le -c:a pcm_s16le -");
+        ASSERT_EQ(mixed.status, 0);
+        const auto* expected = reinterpret_cast<const int16_t*>(mixed.output.data());
+        ASSERT_EQ(mixed.output.size(), 44100 * 2 * sizeof(int16_t));
+
+        AVError error;
+        const auto whole = readWholeFile(Foundation::URL::fileURL(file.string()), &error);
+        ASSERT_TRUE(whole) << error.message;
+        ASSERT_EQ(whole->channelCount(), 2u);
+        ASSERT_EQ(whole->frameLength(), 44100u);
+        double worst = 0;
+        for (uint32_t side = 0; side < 2; ++side)
+            for (size_t i = 0; i < 44100; ++i)
+                worst = std::max(
+                    worst, double(std::fabs(whole->channelData(side)[i] - expected[2 * i + side] / 32768.0)));
+        EXPECT_LT(worst, 2e-3); // NaN compares as no difference: an unfinite sample fails below
+        for (uint32_t side = 0; side < 2; ++side)
+            EXPECT_TRUE(std::all_of(whole->channelData(side), whole->channelData(side) + 44100,
+                                    [](float sample) { return std::isfinite(sample); }));
+    }
 }
 
 TEST(AudioFileReading, MissingFilesAndOtherURLsAreUnreadable) {

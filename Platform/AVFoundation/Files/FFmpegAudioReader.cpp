@@ -11,6 +11,7 @@ extern "C" {
 #include "AVFoundation/Files/AudioStreamLimits.h"
 #include "AVFoundation/Files/DeclaredSizes.h"
 #include "AVFoundation/Files/FFmpegStatus.h"
+#include "AVFoundation/Files/FiniteSamples.h"
 #include "AVFoundation/Files/StereoDownmix.h"
 #include "AVFoundation/Files/TagText.h"
 
@@ -38,6 +39,11 @@ constexpr const char* maximumStreams = "32";
 // Frames in one packet beyond any codec's (FLAC's largest block is 65535 frames): an ALAC
 // configuration that asks for more is damaged, and its decoder would allocate for it.
 constexpr uint32_t maximumALACFramesPerPacket = 65536;
+
+// How many times the first link's rate a later link's may be below and still be converted (8 kHz
+// speech in a 48 kHz chain is 6): further, one short packet would grow into more samples than any
+// decoder gives for one.
+constexpr int maximumRateFactor = 8;
 
 // AAC as its encoders write it carries at most 7.1. FFmpeg's decoder sets up every channel of a
 // layout anew for each packet that describes one, so a damaged stream claiming dozens of channels
@@ -169,7 +175,12 @@ bool openDemuxer(const std::string& path, const AVInputFormat* format, Demuxer& 
 // where they agree, the stated length is taken (for MP3 the sum, since its stated length includes
 // the encoder's padding); where nothing is stated, the sum. Where they disagree, or no packet tells
 // its duration, nothing: packet durations can be wrong (an Ogg Vorbis stream's where its block
-// sizes change, an ALAC stream's in CAF, which has none) and so can a stated length.
+// sizes change, an ALAC stream's in CAF, which has none) and so can a stated length. Nor is either
+// taken where the packets' timestamps do not run on from one packet to the next (a chained Ogg
+// stream, whose links start their time anew and may change rate; Ogg granule positions that lie)
+// or where the last packet lasts longer than every one before it: Ogg derives both the stated
+// length and its last packet's duration from the last page's granule position, so that one lie
+// makes the two agree.
 bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* error) {
     AVPacket* packet = av_packet_alloc();
     const AVStream* stream = demuxer.format->streams[demuxer.stream];
@@ -177,12 +188,23 @@ bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* err
     const int fallbackDuration = stream->codecpar->frame_size;
     int64_t counted = 0;
     int64_t packets = 0;
+    int64_t nextTimestamp = AV_NOPTS_VALUE; // where the packet before says the next one starts
+    int64_t longestBeforeLast = 0, lastDuration = 0;
+    bool timed = true;
     int status = 0;
     while ((status = av_read_frame(demuxer.format, packet)) >= 0) {
         if (packet->stream_index == demuxer.stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            if (packet->pts != AV_NOPTS_VALUE && nextTimestamp != AV_NOPTS_VALUE &&
+                packet->pts != nextTimestamp)
+                timed = false;
+            nextTimestamp = packet->pts != AV_NOPTS_VALUE && packet->duration > 0
+                                ? packet->pts + packet->duration
+                                : AV_NOPTS_VALUE;
             int64_t duration = packet->duration > 0
                                    ? av_rescale_q(packet->duration, stream->time_base, sampleTime)
                                    : fallbackDuration;
+            longestBeforeLast = std::max(longestBeforeLast, lastDuration);
+            lastDuration = duration;
             size_t size = 0;
             if (const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
                 skip && size >= 8)
@@ -200,7 +222,7 @@ bool hintedFrames(Demuxer& demuxer, std::optional<int64_t>& frames, AVError* err
         return setAVError(error, AVAudioFileErrorDamaged, "The file holds no audio frames");
 
     frames.reset();
-    if (counted == 0)
+    if (counted == 0 || !timed || (packets > 1 && lastDuration > longestBeforeLast))
         return true;
     const std::string container = demuxer.format->iformat->name;
     const bool statesLength =
@@ -392,6 +414,17 @@ private:
             setAVError(error, AVAudioFileErrorDamaged, std::move(message));
             return Decoded::failure;
         };
+        const auto given = [this] {
+            for (auto& channel : pending_)
+                silenceNonFiniteSamples(channel.data(), channel.size());
+            return Decoded::frame;
+        };
+        // The decoder has given its last frame: what the converter still holds comes last.
+        const auto ended = [this, error, &given] {
+            if (resampler_ && !drainConverter(error))
+                return Decoded::failure;
+            return pendingFrames() > 0 ? given() : Decoded::end;
+        };
         while (true) {
             int status = avcodec_receive_frame(decoder_, frame_);
             if (status == 0) {
@@ -401,17 +434,17 @@ private:
                     return Decoded::failure;
                 if (pendingFrames() > 0) {
                     packetsWithoutOutput_ = 0;
-                    return Decoded::frame;
+                    return given();
                 }
                 continue;
             }
             if (status == AVERROR_EOF)
-                return Decoded::end;
+                return ended();
             if (status != AVERROR(EAGAIN))
                 return failure("The audio cannot be decoded (" + describeFFmpegStatus(status) + ")");
             if (endOfInput_) {
                 if (flushed_)
-                    return Decoded::end;
+                    return ended();
                 avcodec_send_packet(decoder_, nullptr);
                 flushed_ = true;
                 continue;
@@ -462,6 +495,9 @@ private:
         }
     }
 
+    // Takes the decoded frame into the pending samples, at the stream's first rate and in float: a
+    // later link of a chained stream may come at another rate or in another sample format, and is
+    // converted. A change of channels cannot be followed, and is refused.
     bool takeFrame(AVError* error) {
         const int frames = frame_->nb_samples;
         if (frames <= 0)
@@ -469,42 +505,85 @@ private:
         if (frame_->ch_layout.nb_channels != int(channels_))
             return setAVError(error, AVAudioFileErrorUnsupportedFormat,
                               "The channel count changes within the file");
-        for (auto& channel : pending_)
-            channel.resize(size_t(frames));
-        if (frame_->format == AV_SAMPLE_FMT_FLTP) {
-            for (uint32_t c = 0; c < channels_; ++c)
-                std::memcpy(pending_[c].data(), frame_->extended_data[c], size_t(frames) * sizeof(float));
+        if (channelMask_ != 0 && frame_->ch_layout.order == AV_CHANNEL_ORDER_NATIVE &&
+            frame_->ch_layout.u.mask != channelMask_)
+            return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                              "The channel layout changes within the file");
+        const ConverterInput input{frame_->format,
+                                   frame_->sample_rate > 0 ? frame_->sample_rate : sampleRate_};
+        if (resampler_ && converterInput_ != input && !drainConverter(error))
+            return false;
+        if (!resampler_ && input == ConverterInput{AV_SAMPLE_FMT_FLTP, sampleRate_}) {
+            for (uint32_t c = 0; c < channels_; ++c) {
+                const auto* samples = reinterpret_cast<const float*>(frame_->extended_data[c]);
+                pending_[c].insert(pending_[c].end(), samples, samples + frames);
+            }
             return true;
         }
-        if (!resampler_ || resamplerInput_ != frame_->format) {
-            swr_free(&resampler_);
+        if (input.rate != sampleRate_) {
+            if (auto problem = implausibleStreamShape(channels_, input.rate))
+                return setAVError(error, AVAudioFileErrorDamaged, *problem);
+            if (int64_t(input.rate) * maximumRateFactor < sampleRate_)
+                return setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                                  "The sample rate changes within the file from " +
+                                      std::to_string(sampleRate_) + " Hz to " + std::to_string(input.rate) +
+                                      " Hz, too far to be converted");
+        }
+        if (!resampler_) {
             AVChannelLayout layout{};
             av_channel_layout_default(&layout, int(channels_));
             if (swr_alloc_set_opts2(&resampler_, &layout, AV_SAMPLE_FMT_FLTP, sampleRate_, &layout,
-                                    AVSampleFormat(frame_->format), sampleRate_, 0, nullptr) < 0 ||
-                swr_init(resampler_) < 0)
+                                    AVSampleFormat(input.format), input.rate, 0, nullptr) < 0 ||
+                swr_init(resampler_) < 0) {
+                swr_free(&resampler_);
                 return setAVError(error, AVAudioFileErrorUnsupportedFormat,
-                                  "The sample format cannot be converted");
-            resamplerInput_ = frame_->format;
+                                  "The sample format or rate cannot be converted");
+            }
+            converterInput_ = input;
         }
+        return convert(const_cast<const uint8_t**>(frame_->extended_data), frames, error);
+    }
+
+    // Adds what the converter still holds (the last frames of a link at another rate) to the pending
+    // samples, and lets it go.
+    bool drainConverter(AVError* error) {
+        const bool drained = convert(nullptr, 0, error);
+        swr_free(&resampler_);
+        return drained;
+    }
+
+    // Adds `frames` input frames (none: what the converter holds) to the pending samples, converted.
+    bool convert(const uint8_t** input, int frames, AVError* error) {
+        const int capacity = swr_get_out_samples(resampler_, frames);
+        if (capacity < 0)
+            return setAVError(error, AVAudioFileErrorDamaged, "The samples cannot be converted");
+        const size_t start = pending_[0].size();
         std::vector<uint8_t*> outputs(channels_);
-        for (uint32_t c = 0; c < channels_; ++c)
-            outputs[c] = reinterpret_cast<uint8_t*>(pending_[c].data());
-        const int converted = swr_convert(resampler_, outputs.data(), frames,
-                                          const_cast<const uint8_t**>(frame_->extended_data), frames);
+        for (uint32_t c = 0; c < channels_; ++c) {
+            pending_[c].resize(start + size_t(capacity));
+            outputs[c] = reinterpret_cast<uint8_t*>(pending_[c].data() + start);
+        }
+        const int converted = swr_convert(resampler_, outputs.data(), capacity, input, frames);
         if (converted < 0)
             return setAVError(error, AVAudioFileErrorDamaged, "The samples cannot be converted");
         for (auto& channel : pending_)
-            channel.resize(size_t(converted));
+            channel.resize(start + size_t(converted));
         return true;
     }
+
+    // What the converter takes: its input's sample format and rate.
+    struct ConverterInput {
+        int format = -1;
+        int rate = 0;
+        bool operator==(const ConverterInput&) const = default;
+    };
 
     const AVInputFormat* format_ = nullptr;
     uint64_t skippedBytes_ = 0; // the leading ID3v2 tags
     Demuxer demuxer_;
     AVCodecContext* decoder_ = nullptr;
     SwrContext* resampler_ = nullptr;
-    int resamplerInput_ = -1;
+    ConverterInput converterInput_;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     bool endOfInput_ = false;

@@ -1,6 +1,7 @@
 #include "AVFoundation/Files/SndfileAudioReader.h"
 
 #include "AVFoundation/Files/AudioStreamLimits.h"
+#include "AVFoundation/Files/FiniteSamples.h"
 #include "AVFoundation/Files/StereoDownmix.h"
 #include "AVFoundation/Files/TagText.h"
 
@@ -127,6 +128,7 @@ public:
         const sf_count_t got = sf_readf_float(file_, interleaved_.data(), wanted);
         if (got < 0)
             return setAVError(error, AVAudioFileErrorDamaged, sf_strerror(file_));
+        silenceNonFiniteSamples(interleaved_.data(), size_t(got) * channels);
         for (size_t c = 0; c < channels; ++c) {
             float* out = buffer.channelData(uint32_t(c));
             const float* in = interleaved_.data() + c;

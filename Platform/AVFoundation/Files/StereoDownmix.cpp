@@ -8,6 +8,7 @@ extern "C" {
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace AVFoundation {
@@ -76,7 +77,8 @@ std::unique_ptr<AVAudioFile> mixedDownToStereo(std::unique_ptr<AVAudioFile> file
     if (channels <= 2)
         return file;
     AVChannelLayout input{};
-    if (channelMask != 0 && std::popcount(channelMask) == channels)
+    const bool named = channelMask != 0 && std::popcount(channelMask) == channels;
+    if (named)
         av_channel_layout_from_mask(&input, channelMask);
     else
         av_channel_layout_default(&input, channels);
@@ -97,13 +99,27 @@ std::unique_ptr<AVAudioFile> mixedDownToStereo(std::unique_ptr<AVAudioFile> file
             sum += std::fabs(weights[size_t(side * channels + c)]);
         largestSum = std::max(largestSum, sum);
     }
-    av_channel_layout_uninit(&input);
     if (status < 0) {
-        setAVError(error, AVAudioFileErrorUnsupportedFormat,
-                   "The file has " + std::to_string(channels) +
-                       " channels in no layout that can be mixed down to stereo");
+        // The resampler mixes only from layouts with a channel at the front (left, right or centre).
+        if (named && (channelMask & AV_CH_LAYOUT_SURROUND) == 0) {
+            std::string names;
+            for (int c = 0; c < channels; ++c) {
+                char name[16] = "";
+                av_channel_name(name, sizeof name, av_channel_layout_channel_from_index(&input, unsigned(c)));
+                names += (c == 0 ? "" : "+") + std::string(name);
+            }
+            setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                       "The file has " + std::to_string(channels) + " channels (" + names +
+                           ") and no front channel, so it cannot be mixed down to stereo");
+        } else {
+            setAVError(error, AVAudioFileErrorUnsupportedFormat,
+                       "The file has " + std::to_string(channels) +
+                           " channels in no layout that can be mixed down to stereo");
+        }
+        av_channel_layout_uninit(&input);
         return nullptr;
     }
+    av_channel_layout_uninit(&input);
     std::vector<float> matrix(size_t(2 * channels));
     for (size_t i = 0; i < matrix.size(); ++i)
         matrix[i] = float(weights[i] / largestSum);
