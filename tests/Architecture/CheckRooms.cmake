@@ -1,0 +1,76 @@
+# cmake -DMAP=ARCHITECTURE.md -DROOMS=rooms.txt -DSOURCES=<checkout> -P CheckRooms.cmake
+# Fails with every sentence of the map that the build contradicts:
+# - the table of rooms and the table of where they are tested each name the build's rooms (each
+#   folder of VELMORA_LAYERS that builds something), in the build's order, and no other;
+# - a room that builds no library says that it is a program ("executable"), and one that builds
+#   libraries is not called one;
+# - every test folder the map names exists.
+file(STRINGS ${MAP} map_lines)
+file(STRINGS ${ROOMS} room_lines)
+
+set(faults "")
+# The two tables are told apart by their headers: "| Room | What it holds | Uses |" maps the rooms,
+# "| Room | Tested in |" their tests.
+set(table "")
+set(table_rooms "")
+set(tested_rooms "")
+foreach(line IN LISTS map_lines)
+    if(line MATCHES "^\\| Room \\| What it holds")
+        set(table rooms)
+    elseif(line MATCHES "^\\| Room \\| Tested in")
+        set(table tested)
+    elseif(NOT line MATCHES "^\\|")
+        set(table "")
+    elseif(table STREQUAL "rooms" AND line MATCHES "^\\| `([^`]+)` \\|(.*)$")
+        list(APPEND table_rooms ${CMAKE_MATCH_1})
+        set(row_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    elseif(table STREQUAL "tested" AND line MATCHES "^\\| `([^`]+)` \\|")
+        list(APPEND tested_rooms ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+
+set(build_rooms "")
+foreach(line IN LISTS room_lines)
+    string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|(.*)$" fields "${line}")
+    set(folder ${CMAKE_MATCH_1})
+    set(libraries "${CMAKE_MATCH_2}")
+    set(programs "${CMAKE_MATCH_3}")
+    if(libraries STREQUAL "" AND programs STREQUAL "")
+        continue()  # builds nothing of its own (installs files)
+    endif()
+    list(APPEND build_rooms ${folder})
+    if(NOT DEFINED row_${folder})
+        continue()
+    endif()
+    if(libraries STREQUAL "" AND NOT row_${folder} MATCHES "executable")
+        string(APPEND faults "\n  ${folder} builds only programs (${programs}) but its row does not say so")
+    elseif(NOT libraries STREQUAL "" AND row_${folder} MATCHES "an executable")
+        string(APPEND faults "\n  ${folder} builds libraries (${libraries}) but its row calls it an executable")
+    endif()
+endforeach()
+
+string(REPLACE ";" ", " shown_build "${build_rooms}")
+if(NOT table_rooms STREQUAL build_rooms)
+    string(REPLACE ";" ", " shown "${table_rooms}")
+    string(APPEND faults "\n  the rooms' table lists ${shown}\n  the build adds ${shown_build}")
+endif()
+if(NOT tested_rooms STREQUAL build_rooms)
+    string(REPLACE ";" ", " shown "${tested_rooms}")
+    string(APPEND faults "\n  the table of where rooms are tested lists ${shown}\n  the build adds ${shown_build}")
+endif()
+
+file(READ ${MAP} map)
+string(REGEX MATCHALL "`tests/[A-Za-z_]+[/`]" named_tests "${map}")
+list(REMOVE_DUPLICATES named_tests)
+foreach(named IN LISTS named_tests)
+    string(REGEX REPLACE "^`(tests/[A-Za-z_]+).*$" "\\1" folder "${named}")
+    if(NOT IS_DIRECTORY ${SOURCES}/${folder})
+        string(APPEND faults "\n  the map names ${folder}, which does not exist")
+    endif()
+endforeach()
+
+if(NOT faults STREQUAL "")
+    message(FATAL_ERROR "ARCHITECTURE.md disagrees with the build:${faults}")
+endif()
+list(LENGTH build_rooms count)
+message(STATUS "ARCHITECTURE.md: ${count} rooms, as the build has them")
