@@ -16,12 +16,18 @@ constexpr float recoveryTime = 0.06f;
 
 } // namespace
 
+// Each ceiling is full scale less a tenth of a decibel, less the most the decoded peaks rose above
+// the ceiling on loud, limited masters (dense songs, pink noise, saturated chords and bright noise,
+// at 44.1 and 48 kHz), less a little to spare. Bright noise rises most: its coding noise, not the
+// codec's low-pass, puts single samples up to 2.8 dB over at 128 kbit/s, 2.1 dB at 96, 1.3 dB at
+// 320 and 1.8 dB in mono AAC. A stereo AAC render is also the sound a video encodes once more, and
+// that second encoding rises up to 1.4 dB over the first.
 float mp3EncoderCeiling(int32_t bitRate) {
     if (bitRate <= 96)
         return fromDecibels(-3.0);
     if (bitRate <= 128)
         return fromDecibels(-2.5);
-    return fromDecibels(-2.0);
+    return fromDecibels(-1.6);
 }
 
 float aacEncoderCeiling(uint32_t channels) {
