@@ -73,9 +73,9 @@ TEST(LossyExports, DecodeWithTheirPeaksAtLeastATenthOfADecibelBelowFullScaleAndN
         int channels;
         double songPeak; // the least the loud song's peak decodes at, in dBFS
     };
-    const std::initializer_list<Case> cases{{Export::mp3, Mp3Type::podcast, 2, -2.8},
-                                            {Export::mp3, Mp3Type::standard, 2, -2.2},
-                                            {Export::mp3, Mp3Type::highres, 2, -1.25},
+    const std::initializer_list<Case> cases{{Export::mp3, Mp3Type::podcast, 2, -0.9},
+                                            {Export::mp3, Mp3Type::standard, 2, -0.6},
+                                            {Export::mp3, Mp3Type::highres, 2, -0.6},
                                             {Export::m4a, Mp3Type::podcast, 1, -1.4},
                                             {Export::m4a, Mp3Type::standard, 2, -1.7}};
     for (const bool song : {false, true}) {
