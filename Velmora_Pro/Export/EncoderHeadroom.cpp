@@ -110,6 +110,10 @@ bool EncoderHeadroomStage::encodeAgain(float ceiling, std::string& failure) {
     left_.resize(replayFrames);
     right_.resize(replayFrames);
     while (const uint32_t frames = kept_.read(left_.data(), right_.data(), replayFrames)) {
+        if (ExportWork::isCancelled()) {
+            failure = "The export was stopped before its encoding ended.";
+            return false;
+        }
         if (!pass(format, frames, failure))
             return false;
         left_.resize(replayFrames);
