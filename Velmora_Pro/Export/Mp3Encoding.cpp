@@ -3,11 +3,12 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Export/MP3StreamWriter.h"
-#include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/Export/KeptExport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace VelmoraPro {
@@ -62,6 +63,28 @@ bool Mp3EncodingStage::fail(const std::string& reason, std::string& failure) {
     return false;
 }
 
+std::optional<float> Mp3EncodingStage::decodedPeak() {
+    const auto decoded = AVFoundation::AVAudioFile::forReading(job_.outputIntermediate);
+    if (!decoded)
+        return std::nullopt;
+    const AVFoundation::AVAudioFrameCount blockFrames = 65536;
+    AVFoundation::AVAudioPCMBuffer block(decoded->processingFormat(), blockFrames);
+    float peak = 0;
+    while (decoded->read(block, blockFrames) && block.frameLength() > 0)
+        for (uint32_t c = 0; c < block.channelCount(); ++c)
+            for (uint32_t i = 0; i < block.frameLength(); ++i)
+                peak = std::max(peak, std::abs(block.channelData(c)[i]));
+    return peak;
+}
+
+bool Mp3EncodingStage::restart(std::string& failure) {
+    stream_.reset();
+    removeIfPresent(job_.outputIntermediate);
+    stream_ = OVBasePackage::MP3StreamWriter::open(job_.outputIntermediate.path(), job_.sampleRate,
+                                                   job_.channels, job_.bitRate);
+    return stream_ || fail("The MP3 encoder could not start again", failure);
+}
+
 void Mp3EncodingStage::discard() {
     stream_.reset();
     std::error_code ignored;
@@ -82,8 +105,8 @@ Mp3Export Mp3Export::start(const Mp3EncodingJob& job) {
     auto encoder = Mp3EncodingStage::start(job);
     if (!encoder)
         return {job};
-    auto feed =
-        std::make_shared<EncoderHeadroomStage>(encoder, job.sampleRate, mp3EncoderCeiling(job.bitRate));
+    auto feed = std::make_shared<EncoderHeadroomStage>(std::shared_ptr<RepeatableEncoder>(encoder),
+                                                       job.sampleRate, mp3EncoderCeiling());
     return {job, std::move(encoder), std::move(feed)};
 }
 

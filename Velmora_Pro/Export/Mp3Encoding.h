@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
+#include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportTypes.h"
 #include "Velmora_Pro/Export/RenderPipeline.h"
 
@@ -36,7 +37,7 @@ struct Mp3Saving {
 
 // The render stage that encodes the render's two-channel blocks into the job's output
 // intermediate, as the file conversion of the float WAV would.
-class Mp3EncodingStage final : public RenderStage {
+class Mp3EncodingStage final : public RepeatableEncoder {
 public:
     // Nothing when the encoder or its file cannot be set up.
     static std::shared_ptr<Mp3EncodingStage> start(const Mp3EncodingJob& job);
@@ -45,6 +46,10 @@ public:
     bool append(const AVFoundation::AVAudioPCMBuffer& block, std::string& failure) override;
     bool finish(std::string& failure) override;
     void discard() override;
+    // The highest sample the finished intermediate decodes to.
+    std::optional<float> decodedPeak() override;
+    // Encodes into a new intermediate in place of the finished one.
+    bool restart(std::string& failure) override;
     // Whether encoding or finishing the stream failed, and why.
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }
@@ -63,7 +68,7 @@ private:
 
 // An MP3 export's encoding, set up before its render: the job (none when Documents cannot be
 // had), the encoder (none when it could not start) and what follows the render: the encoder behind
-// the headroom its bit rate needs.
+// the headroom its encoding is found to need.
 struct Mp3Export {
     std::optional<Mp3EncodingJob> job;
     std::shared_ptr<Mp3EncodingStage> encoder;

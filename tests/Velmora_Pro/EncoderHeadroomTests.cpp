@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,7 +38,7 @@ TEST(EncoderHeadroom, HoldsTheCeilingFrameForFrame) {
         std::vector<uint32_t> blocks;
     };
     const double rate = 48000;
-    const float ceiling = mp3EncoderCeiling(128);
+    const float ceiling = mp3EncoderCeiling();
     for (const Case& c : std::vector<Case>{{2, 0.3, {4096, 4096, 100}},
                                            {1, 0.3, {1, 7, 4096, 333}},
                                            {2, 2.0, {4096, 4096, 4096, 17}},
@@ -74,5 +75,68 @@ TEST(EncoderHeadroom, HoldsTheCeilingFrameForFrame) {
                 ASSERT_LE(std::abs(out[n]), std::abs(rendered[ch][n])) << n;
             }
         }
+    }
+}
+
+namespace {
+
+// An encoder whose encoding decodes `overshoot` times as high as the highest sample it was fed.
+struct OvershootingEncoder final : RepeatableEncoder {
+    float overshoot;
+    RecordingStage encoding;
+    int starts = 1;
+
+    explicit OvershootingEncoder(float overshoot) : overshoot(overshoot) {}
+    bool append(const AVAudioPCMBuffer& block, std::string& failure) override {
+        return encoding.append(block, failure);
+    }
+    bool finish(std::string& failure) override { return encoding.finish(failure); }
+    void discard() override {}
+    std::optional<float> decodedPeak() override {
+        float peak = 0;
+        for (const auto& channel : encoding.channels)
+            for (const float sample : channel)
+                peak = std::max(peak, std::abs(sample));
+        return peak * overshoot;
+    }
+    bool restart(std::string&) override {
+        encoding = RecordingStage{};
+        ++starts;
+        return true;
+    }
+};
+
+} // namespace
+
+// An encoding that decodes over the limit is done again, lower, until it decodes under it; the last
+// encoding has every frame of the render. One that decodes under it is done once.
+TEST(EncoderHeadroom, EncodesAgainLowerWhileTheEncodingDecodesOverTheLimit) {
+    struct Case {
+        double amplitude;
+        float overshoot;
+        int encodings;
+    };
+    const double rate = 44100;
+    for (const Case& c : {Case{2.0, 1.5f, 2}, Case{2.0, 1.05f, 1}, Case{0.3, 1.5f, 1}}) {
+        SCOPED_TRACE(std::to_string(c.amplitude) + " overshooting " + std::to_string(c.overshoot));
+        auto encoder = std::make_shared<OvershootingEncoder>(c.overshoot);
+        EncoderHeadroomStage headroom(std::shared_ptr<RepeatableEncoder>(encoder), rate, mp3EncoderCeiling());
+        std::string failure;
+        const uint32_t frames = 10000;
+        AVAudioPCMBuffer block(AVAudioFormat::standard(rate, 2), frames);
+        for (uint32_t i = 0; i < frames; ++i)
+            for (uint32_t ch = 0; ch < 2; ++ch)
+                block.channelData(ch)[i] = float(c.amplitude * std::sin(0.05 * i + ch));
+        block.setFrameLength(frames);
+        ASSERT_TRUE(headroom.append(block, failure));
+        ASSERT_TRUE(headroom.finish(failure)) << failure;
+        EXPECT_EQ(headroom.encodings(), c.encodings);
+        EXPECT_EQ(encoder->starts, c.encodings);
+        EXPECT_TRUE(encoder->encoding.finished);
+        ASSERT_EQ(encoder->encoding.channels.size(), 2u);
+        EXPECT_EQ(encoder->encoding.channels[0].size(), frames);
+        EXPECT_LE(*encoder->decodedPeak(), decodedPeakLimit());
+        for (uint32_t i = 0; i < frames; i += 97)
+            ASSERT_GE(encoder->encoding.channels[1][i] * block.channelData(1)[i], 0.0f) << i;
     }
 }

@@ -192,7 +192,7 @@ TEST(ExportChecksum, EveryExportOfTheFixedSettingsHasItsRecordedSamples) {
         {"rock", 2, "smallRoom2", wav24, 154350, 0x5144cb5e08fd80a4},
         {"rock", 2, "delay", wav24, 187867, 0xc2535c2786e28a17},
         {"rock", 2, "", wav16, 154350, 0x495da79666868230},
-        {"rock", 2, "", mp3, 154350, 0x57d5cd27749a0b67},
+        {"rock", 2, "", mp3, 154350, 0x3c91c0c4e23071cc},
         {"rock", 2, "", m4a, 154350, 0x3c0baa609f4e400d},
     };
     ExportFixture f("chords.wav", TestSupport::chordsAndBurstFrames, rate, TestSupport::chordsAndBurst);
