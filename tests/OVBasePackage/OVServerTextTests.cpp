@@ -64,3 +64,21 @@ TEST(OVServerText, TheShownTextHoldsTheKeyInNoEncoding) {
     const std::string shown = serverMessage(std::string(295, 'a') + "zK9%2FvQ%2BwLp3xT7mA", key);
     EXPECT_EQ(shown, std::string(295, 'a') + "<r…");
 }
+
+// The controls that reorder text are shown written out, where they stood, and reorder nothing; other
+// characters of the same blocks stay as they are.
+TEST(OVServerText, BidirectionalControlsAreShownInert) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\u202Egnp.exe", "<U+202E>gnp.exe"},
+        {"a\u202Ab\u202Bc\u202Cd\u202De", "a<U+202A>b<U+202B>c<U+202C>d<U+202D>e"},
+        {"\u2066\u2067\u2068\u2069", "<U+2066><U+2067><U+2068><U+2069>"},
+        {"mark\u200E\u200F\u061C", "mark<U+200E><U+200F><U+061C>"},
+        {"dash \u2014, zero width \u200B, joiner \u200D, \u2065, \u206A, Arabic \u061B",
+         "dash \u2014, zero width \u200B, joiner \u200D, \u2065, \u206A, Arabic \u061B"},
+        {"cut \xE2\x80", "cut \xE2\x80"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(withoutSecret(text, "zK9/vQ+wLp3xT7mA"), shown) << text;
+        EXPECT_EQ(serverMessage(text, "zK9/vQ+wLp3xT7mA"), shown) << text;
+    }
+}

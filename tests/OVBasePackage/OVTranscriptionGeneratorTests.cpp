@@ -683,6 +683,8 @@ TEST_F(TranscriptionGeneratorTest, TheKeyNeverReachesTheUserAndServiceTextIsShor
          "said <redacted>"},
         {"encoded in the error", R"({"data":{"status":"error","error":"token a2V5LTEyMw== or Key%2D123"}})",
          false, "token <redacted> or <redacted>"},
+        {"reordering controls in the text", R"({"data":{"status":"complete","text":"photo \u202Egnp.exe"}})",
+         true, "photo <U+202E>gnp.exe"},
         {"a long error", R"({"data":{"status":"error","error":")" + longError + "\"}}", false,
          "Failed for key <redacted>: " + std::string(300 - 30, 'x') + "…"},
     };

@@ -1,5 +1,6 @@
 #include "OVBasePackage/Transcription/OVServerText.h"
 
+#include "OVBasePackage/Transcription/BidiControls.h"
 #include "OVBasePackage/Transcription/SecretSpellings.h"
 
 #include <algorithm>
@@ -22,8 +23,9 @@ struct Redacted {
     bool cut = false; // the text went on past what was read
 };
 
-// `text` from its start with every spelling of the secret replaced by the marker. Reading stops once
-// more than `maximumBytes` have been written, so a long text costs no more than its beginning.
+// `text` from its start with every spelling of the secret replaced by the marker and every
+// bidirectional control by its inert spelling. Reading stops once more than `maximumBytes` have been
+// written, so a long text costs no more than its beginning.
 Redacted redacted(std::string_view text, const SecretSpellings& spellings, size_t maximumBytes = unbounded) {
     Redacted out;
     for (size_t at = 0; at < text.size();) {
@@ -34,6 +36,9 @@ Redacted redacted(std::string_view text, const SecretSpellings& spellings, size_
         if (const size_t length = spellings.spellingAt(text, at)) {
             out.text += redactedMarker;
             at += length;
+        } else if (const auto control = bidiControlAt(text, at)) {
+            out.text += inertSpelling(*control);
+            at += control->length;
         } else {
             out.text += text[at++];
         }
