@@ -1,5 +1,7 @@
 #include "OVBasePackage/Transcription/OVServerText.h"
 
+#include "Foundation/JSON.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,33 +9,32 @@
 
 using namespace OVBasePackage;
 
-// A reply may carry the key in any spelling JSON allows, in JSON or in broken JSON; the log line
-// shows the text decoded and never the key.
-TEST(OVServerText, TheLoggedBodyHoldsTheKeyInNoSpelling) {
+// A reply may carry the key in any spelling JSON allows; the text shown of it holds it in none.
+TEST(OVServerText, TheShownTextHoldsTheKeyInNoSpelling) {
     const std::string key = R"(k3y/"Se\c)";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"echo":"k3y/\"Se\\c"})", R"({"echo":"<redacted>"})"},
-        {R"({"echo":"k3y\/\"Se\\c"})", R"({"echo":"<redacted>"})"},
-        {R"(unauthorized: k3y\/"Se\\c)", "unauthorized: <redacted>"},
-        {R"({"echo":"\u006B\u0033\u0079\u002f\u0022\u0053\u0065\u005C\u0063"})", R"({"echo":"<redacted>"})"},
-        {R"({"error":"bad key k\u00333y"})", R"({"error":"bad key k33y"})"},
-        {R"({"error":"k\u0033y/\"Se\\c!"})", R"({"error":"<redacted>!"})"},
-        {"k3y/\"Se\\c as it stands", "<redacted> as it stands"},
-        {R"(half a pair \uD83D, a pair \uD83C\uDFB5, a tab\t)",
-         "half a pair \\uD83D, a pair \U0001F3B5, a tab "},
+        // A reply's error as its JSON writes it, and as it is shown.
+        {R"("k3y/\"Se\\c")", "<redacted>"},
+        {R"("k3y\/\"Se\\c")", "<redacted>"},
+        {R"("\u006B\u0033\u0079\u002f\u0022\u0053\u0065\u005C\u0063")", "<redacted>"},
+        {R"("bad key k\u00333y")", "bad key k33y"},
+        {R"("k\u0033y/\"Se\\c!")", "<redacted>!"},
     };
-    for (const auto& [body, logged] : cases) {
-        EXPECT_EQ(loggedReplyBody(body, key), logged) << body;
+    for (const auto& [written, shown] : cases) {
+        const auto reply = Foundation::JSONSerialization::jsonObject(R"({"error":)" + written + "}");
+        ASSERT_TRUE(reply) << written;
+        EXPECT_EQ(serverMessage(reply->at("error").get<std::string>(), key), shown) << written;
     }
+    EXPECT_EQ(withoutSecret("k3y/\"Se\\c as it stands", key), "<redacted> as it stands");
 }
 
 // A key travels in a header, so a reply may quote it as a URL, a form or a header would: percent-
 // encoded, in another letter case, in base64 or base64url, alone or inside a longer encoded text.
-TEST(OVServerText, TheLoggedBodyHoldsTheKeyInNoEncoding) {
+TEST(OVServerText, TheShownTextHoldsTheKeyInNoEncoding) {
     const std::string key = "zK9/vQ+wLp3xT7mA";
     struct Case {
         std::string body;
-        std::string logged;
+        std::string shown;
         std::string secret = "zK9/vQ+wLp3xT7mA";
     };
     const std::vector<Case> cases = {
@@ -54,12 +55,30 @@ TEST(OVServerText, TheLoggedBodyHoldsTheKeyInNoEncoding) {
         {"zK9/vQ+wLp3x and eks5L3ZRK3dM are pieces", "zK9/vQ+wLp3x and eks5L3ZRK3dM are pieces"},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(loggedReplyBody(item.body, item.secret), item.logged) << item.body;
+        EXPECT_EQ(serverMessage(item.body, item.secret), item.shown) << item.body;
         EXPECT_EQ(withoutSecret(item.body, item.secret).find("<redacted>") != std::string::npos,
-                  item.logged.find("<redacted>") != std::string::npos)
+                  item.shown.find("<redacted>") != std::string::npos)
             << item.body;
     }
     // Redacted before it is shortened: a key across the cut leaves none of itself.
-    const std::string logged = loggedReplyBody(std::string(395, 'a') + "zK9%2FvQ%2BwLp3xT7mA", key);
-    EXPECT_EQ(logged, std::string(395, 'a') + "<r…");
+    const std::string shown = serverMessage(std::string(295, 'a') + "zK9%2FvQ%2BwLp3xT7mA", key);
+    EXPECT_EQ(shown, std::string(295, 'a') + "<r…");
+}
+
+// The controls that reorder text are shown written out, where they stood, and reorder nothing; other
+// characters of the same blocks stay as they are.
+TEST(OVServerText, BidirectionalControlsAreShownInert) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\u202Egnp.exe", "<U+202E>gnp.exe"},
+        {"a\u202Ab\u202Bc\u202Cd\u202De", "a<U+202A>b<U+202B>c<U+202C>d<U+202D>e"},
+        {"\u2066\u2067\u2068\u2069", "<U+2066><U+2067><U+2068><U+2069>"},
+        {"mark\u200E\u200F\u061C", "mark<U+200E><U+200F><U+061C>"},
+        {"dash \u2014, zero width \u200B, joiner \u200D, \u2065, \u206A, Arabic \u061B",
+         "dash \u2014, zero width \u200B, joiner \u200D, \u2065, \u206A, Arabic \u061B"},
+        {"cut \xE2\x80", "cut \xE2\x80"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(withoutSecret(text, "zK9/vQ+wLp3xT7mA"), shown) << text;
+        EXPECT_EQ(serverMessage(text, "zK9/vQ+wLp3xT7mA"), shown) << text;
+    }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 
@@ -57,7 +59,7 @@ protected:
 
     void start(const std::string& appId = "velmora_pro", const std::string& profileId = "P1",
                const std::string& language = "fr") {
-        generator->generateTranscription(profileId, appId, key, audio, language,
+        generator->generateTranscription(profileId, appId, bearerKey, audio, language,
                                          [this](bool success, auto text, auto message) {
                                              EXPECT_FALSE(outcome) << "completion called twice";
                                              outcome = Outcome{success, text, message};
@@ -133,9 +135,10 @@ protected:
         server.script("/transcribe/generate", {upload});
         server.script("/transcribe/status", replies);
         server.holdRequestsTo("/transcribe/status");
+        const size_t earlier = statusRequestCount();
         start();
         handleNextReply();
-        return handleStatusRepliesUntilTheEnd(0, replies.size() + 1);
+        return handleStatusRepliesUntilTheEnd(earlier, replies.size() + 1);
     }
 
     size_t longestLogLine() const {
@@ -151,11 +154,20 @@ protected:
     LoopbackServer server;
     std::shared_ptr<OVTranscriptionGenerator> generator = std::make_shared<OVTranscriptionGenerator>();
     Foundation::URL audio;
+    std::string bearerKey = key;
     std::vector<std::string> log;
     std::vector<double> progressReports;
     std::vector<std::string> events;
     std::optional<Outcome> outcome;
 };
+
+bool containsIgnoringCase(std::string text, std::string part) {
+    for (auto* each : {&text, &part}) {
+        std::transform(each->begin(), each->end(), each->begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+    }
+    return text.find(part) != std::string::npos;
+}
 
 void expectTranscriptionHeaders(const LoopbackServer::Request& request) {
     EXPECT_EQ(request.header("Authorization"), "Bearer " + key);
@@ -363,27 +375,27 @@ TEST_F(TranscriptionGeneratorTest, UploadsThatFailEndTheJobWithAMessageAndWithou
         {"not JSON",
          {200, "<html>Bad gateway</html>"},
          "could not be read",
-         "Error:  The reply is not JSON. Reply: <html>Bad gateway</html>",
+         "Error:  The reply is not JSON. (upload reply, status 200, 24 bytes)",
          false},
         {"error status",
          {502, "Bad gateway"},
          "error (status 502)",
-         "Error:  The server answered with status 502. Reply: Bad gateway",
+         "Error:  The server answered with status 502. (upload reply, status 502, 11 bytes)",
          false},
         {"error status with JSON but no job",
          {500, R"({"error":"overloaded"})"},
          "error (status 500)",
-         R"(JSON:  {"error":"overloaded"})",
+         "JSON:  upload reply, status 500, 22 bytes",
          false},
         {"key refused",
          {401, R"({"error":"key key-123 unknown"})"},
          "refused the request (status 401)",
-         R"(JSON:  {"error":"key <redacted> unknown"})",
+         "JSON:  upload reply, status 401, 31 bytes",
          false},
         {"key refused without JSON",
          {403, "Forbidden"},
          "refused the request (status 403)",
-         "Error:  The server answered with status 403. Reply: Forbidden",
+         "Error:  The server answered with status 403. (upload reply, status 403, 9 bytes)",
          false},
         {"job turned down by its status", {409, "{}"}, "turned the job down", "", false},
         {"no reply within the time-out",
@@ -438,36 +450,91 @@ TEST_F(TranscriptionGeneratorTest, ADeeplyNestedReplyEndsTheJobWithAMessageAndAS
     EXPECT_LT(longestLogLine(), 600u);
 }
 
-TEST_F(TranscriptionGeneratorTest, RepliesAreLoggedAsAShortPrefixOnOneLine) {
-    const std::string text(1 << 20, 'a');
-    server.script("/transcribe/generate", {{200, "{\n\"data\": {\"text\":\"" + text + "\"}}"}});
+TEST_F(TranscriptionGeneratorTest, ARepliesLogLineNamesItsRequestStatusAndLengthOnly) {
+    const std::string body = "{\n\"data\": {\"text\":\"" + std::string(1 << 20, 'a') + "\"}}";
+    server.script("/transcribe/generate", {{200, body}});
     start();
     handleNextReply();
     ASSERT_FALSE(log.empty());
-    const auto& line = log.front();
-    EXPECT_EQ(line.rfind("JSON:  { \"data\": {\"text\":\"aaa", 0), 0u) << line;
-    EXPECT_LE(line.size(), std::string("JSON:  ").size() + 400);
-    EXPECT_EQ(line.substr(line.size() - 3), "…");
+    EXPECT_EQ(log.front(), "JSON:  upload reply, status 200, " + std::to_string(body.size()) + " bytes");
 }
 
-TEST_F(TranscriptionGeneratorTest, TheUploadReplyIsLoggedWithTheKeyRedactedInEverySpelling) {
-    const std::vector<std::pair<LoopbackServer::Reply, std::string>> cases = {
-        {{200, R"({"data":{"echo":"Bearer key-123"}})"}, R"(JSON:  {"data":{"echo":"Bearer <redacted>"}})"},
-        {{200, R"({"data":{"text":"\u006b\u0065\u0079\u002D\u0031\u0032\u0033"}})"},
-         R"(JSON:  {"data":{"text":"<redacted>"}})"},
-        {{401, R"({"error":"k\u0065y-123 unknown"})"}, R"(JSON:  {"error":"<redacted> unknown"})"},
-        {{200, R"({"data":{"echo":"%6B%65%79%2d%31%32%33"}})"}, R"(JSON:  {"data":{"echo":"<redacted>"}})"},
-        {{401, "Unauthorized: KEY-123 (a2V5LTEyMw)"},
-         "Error:  The server answered with status 401. Reply: Unauthorized: <redacted> (<redacted>)"},
+// No spelling of the key reaches the log, however the service writes it: the log holds nothing of a
+// reply's body. The screen redacts the spellings it knows; the rest it shows as the service wrote them,
+// as no list of spellings is ever complete.
+TEST_F(TranscriptionGeneratorTest, TheKeyInAReplyIsRedactedOnScreenAndNeverLogged) {
+    bearerKey = "zK9/vQ+wLp3xT7mA";
+    struct Case {
+        std::string spelling; // as the reply's JSON writes it
+        bool redactedOnScreen;
     };
-    for (const auto& [reply, line] : cases) {
-        SCOPED_TRACE(reply.body);
+    const std::vector<Case> cases = {
+        {"zK9%2FvQ%2BwLp3xT7mA", true},      {"zk9%2fvq%2bwlp3xt7ma", true},
+        {"ZK9/VQ+WLP3XT7MA", true},          {R"(zK9\/vQ\u002BwLp3xT7mA)", true},
+        {"zK9/vQ wLp3xT7mA", true},          {"eks5L3ZRK3dMcDN4VDdtQQ==", true},
+        {"eks5L3ZRK3dMcDN4VDdtQQ", true},    {R"(zK9/vQ+w\nLp3xT7mA)", false},
+        {R"(zK9/vQ+w\r\nLp3xT7mA)", false},  {"zK9%252FvQ%252BwLp3xT7mA", false},
+        {"zK9&#47;vQ&#43;wLp3xT7mA", false}, {"7a4b392f76512b774c70337854376d41", false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.spelling);
+        const std::string error = R"({"error":"bad key )" + item.spelling + R"("})";
         log.clear();
         outcome.reset();
-        server.script("/transcribe/generate", {reply});
+        server.script("/transcribe/generate", {{401, error}});
         start();
         ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return outcome.has_value(); }));
-        EXPECT_TRUE(logged(line)) << log.front();
+
+        outcome.reset();
+        runJob({200, R"({"data":{"task_id":"t1"}})"},
+               {{500, error},
+                {200, R"({"data":{"status":"error","error":"bad key )" + item.spelling + R"("}})"}});
+        ASSERT_TRUE(outcome);
+        ASSERT_TRUE(outcome->message);
+        if (item.redactedOnScreen) {
+            EXPECT_EQ(*outcome->message, "bad key <redacted>");
+        }
+        EXPECT_TRUE(logged("JSON:  upload reply, status 401, " + std::to_string(error.size()) + " bytes"));
+        EXPECT_TRUE(
+            logged("Status Error:  status reply, status 500, " + std::to_string(error.size()) + " bytes"));
+        for (const auto& line : log) {
+            EXPECT_FALSE(containsIgnoringCase(line, "bad key")) << line;
+            EXPECT_FALSE(containsIgnoringCase(line, item.spelling.substr(0, 8))) << line;
+        }
+    }
+}
+
+// Whatever the request and whatever the reply, its body stays out of the log.
+TEST_F(TranscriptionGeneratorTest, NoReplyBodyReachesTheLog) {
+    const std::string marker = "Qx7Marker";
+    const auto json = [&](const std::string& data) {
+        return R"({"note":")" + marker + R"(","data":)" + data + "}";
+    };
+    const LoopbackServer::Reply accepted{200, json(R"({"task_id":"t1"})")};
+    const std::vector<std::pair<LoopbackServer::Reply, std::vector<LoopbackServer::Reply>>> jobs = {
+        {accepted,
+         {{200, json(R"({"status":"processing"})")},
+          {500, json("{}")},
+          {503, marker + " unavailable"},
+          {200, marker + " is not JSON"},
+          {200, json(R"({"status":"queued"})")},
+          {200, json(R"({"status":"complete","text":")" + marker + R"("})")}}},
+        {accepted, {{200, json(R"({"status":"error","error":")" + marker + R"("})")}}},
+        {accepted, {{200, json(R"({"status":"complete"})")}}},
+        {{200, json("{}")}, {}},
+        {{500, json("{}")}, {}},
+        {{502, marker + " bad gateway"}, {}},
+        {{200, marker + " is not JSON"}, {}},
+    };
+    for (const auto& [upload, replies] : jobs) {
+        SCOPED_TRACE(upload.body);
+        outcome.reset();
+        runJob(upload, replies);
+        ASSERT_TRUE(outcome);
+    }
+    ASSERT_FALSE(log.empty());
+    for (const auto& line : log) {
+        EXPECT_FALSE(containsIgnoringCase(line, marker)) << line;
     }
 }
 
@@ -616,6 +683,8 @@ TEST_F(TranscriptionGeneratorTest, TheKeyNeverReachesTheUserAndServiceTextIsShor
          "said <redacted>"},
         {"encoded in the error", R"({"data":{"status":"error","error":"token a2V5LTEyMw== or Key%2D123"}})",
          false, "token <redacted> or <redacted>"},
+        {"reordering controls in the text", R"({"data":{"status":"complete","text":"photo \u202Egnp.exe"}})",
+         true, "photo <U+202E>gnp.exe"},
         {"a long error", R"({"data":{"status":"error","error":")" + longError + "\"}}", false,
          "Failed for key <redacted>: " + std::string(300 - 30, 'x') + "…"},
     };

@@ -1,5 +1,5 @@
 // The transcription client's handling of a reply: an HTTP status and body become a JSON reply, then an
-// upload outcome and a status outcome, and the body a log line and a message. Whatever arrives, nothing
+// upload outcome and a status outcome, and the body a message. Whatever arrives, nothing
 // throws, every failure has a message, lengths stay bounded and the key never comes out, in no spelling.
 //
 // Input: two bytes of status code (big-endian, taken modulo 600), one byte of key length (modulo 24)
@@ -75,12 +75,6 @@ void checkReplyReading(long statusCode, const std::string& body) {
 }
 
 void checkServerText(const std::string& body, std::string_view secret) {
-    const auto logged = loggedReplyBody(body, secret);
-    require(!holds(logged, secret), "the key in the log");
-    require(logged.size() <= loggedReplyBodyLength + markerSlack, "a log line too long");
-    for (unsigned char c : logged) {
-        require(c >= 0x20 && c != 0x7F, "a control character in the log");
-    }
     const auto message = serverMessage(body, secret);
     require(!holds(message, secret), "the key in a message");
     require(message.size() <= serverMessageLength + markerSlack, "a message too long");

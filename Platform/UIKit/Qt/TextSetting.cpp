@@ -3,8 +3,10 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace UIKit {
 
@@ -62,7 +64,7 @@ struct Laid {
     int elidedStart = 0;
 };
 
-Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal width) {
+QTextOption textOption(const TextStyle& style) {
     QTextOption option(alignment(style.alignment));
     const bool wraps = style.numberOfLines != 1 || style.lineBreakMode == NSLineBreakMode::byWordWrapping ||
                        style.lineBreakMode == NSLineBreakMode::byCharWrapping;
@@ -70,7 +72,11 @@ Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal 
                        : style.lineBreakMode == NSLineBreakMode::byCharWrapping
                            ? QTextOption::WrapAnywhere
                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    return option;
+}
+
+Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal width) {
+    layout.setTextOption(textOption(style));
     layout.setFormats(set.formats);
     Laid laid;
     qreal y = 0, widest = 0;
@@ -122,15 +128,102 @@ Laid lay(QTextLayout& layout, const SetText& set, const TextStyle& style, qreal 
     return laid;
 }
 
+// How much of a text is laid out at a time when it is cut into blocks, in bytes, and how much of it
+// past a line's end may still decide where that line breaks.
+constexpr size_t blockBytes = 4096;
+constexpr qsizetype breakLookAhead = 256;
+
+// The size `text` takes in `width`, an empty text taking one line as it does between two line breaks.
+CGSize measureBlock(const NSAttributedString& text, const TextStyle& style, qreal width) {
+    const SetText set = prepare(text, style, UITraitCollection{});
+    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
+    return lay(layout, set, style, width).size;
+}
+
+// The first `units` UTF-16 units of `utf8` as the toolkit reads it end at the byte answered.
+size_t byteAtUnit(std::string_view utf8, qsizetype units) {
+    size_t low = 0, high = utf8.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (QString::fromUtf8(utf8.data(), static_cast<qsizetype>(middle)).size() <= units)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// Where in `window` (a part of a paragraph from a line's start) the lines it takes end, in bytes,
+// leaving out the lines that its end may have cut; 0 when there are none.
+size_t bytesOfWholeLines(const NSAttributedString& window, const TextStyle& style, qreal width,
+                         CGSize& size) {
+    const SetText set = prepare(window, style, UITraitCollection{});
+    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
+    layout.setTextOption(textOption(style));
+    layout.setFormats(set.formats);
+    qsizetype end = 0;
+    qreal height = 0, widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() + line.textLength() > set.text.size() - breakLookAhead)
+            break;
+        end = line.textStart() + line.textLength();
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    size = {std::ceil(widest), std::ceil(height)};
+    return end == 0 ? 0 : byteAtUnit(window.string(), end);
+}
+
 } // namespace
+
+std::vector<TextBlock> textBlocks(const NSAttributedString& text, const TextStyle& style, CGFloat width) {
+    TextStyle lines = style;
+    lines.numberOfLines = 0;
+    const qreal setWidth = width > 0 ? width : kUnbounded;
+    const std::string whole = text.string();
+    std::vector<TextBlock> blocks;
+    CGFloat top = 0;
+    const auto add = [&](size_t start, size_t length, CGSize size) {
+        blocks.push_back({start, length, {0, top, size.width, size.height}});
+        top += size.height;
+    };
+    size_t at = 0;
+    do {
+        size_t end = std::min(whole.size(), at + blockBytes);
+        while (end < whole.size() && end > at && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80)
+            --end;
+        // Whole paragraphs where the part holds a line break; the text's last line break stays in
+        // its block, where it makes the empty line after it.
+        const size_t lineBreak = end == whole.size() ? std::string::npos : whole.rfind('\n', end - 1);
+        if (end == whole.size() || (lineBreak != std::string::npos && lineBreak >= at)) {
+            const size_t length = (end == whole.size() ? end : lineBreak) - at;
+            add(at, length, measureBlock(text.substring(at, length), lines, setWidth));
+            at += length + (end == whole.size() ? 0 : 1);
+            continue;
+        }
+        // A long paragraph: the lines a part of it takes from here, or, should there be none, the
+        // rest of the paragraph as one block (a line as long as the part, in no width).
+        CGSize size;
+        if (const size_t length = bytesOfWholeLines(text.substring(at, end - at), lines, setWidth, size)) {
+            add(at, length, size);
+            at += length;
+            continue;
+        }
+        const size_t paragraphEnd = std::min(whole.find('\n', at), whole.size());
+        add(at, paragraphEnd - at, measureBlock(text.substring(at, paragraphEnd - at), lines, setWidth));
+        at = paragraphEnd + (paragraphEnd < whole.size() ? 1 : 0);
+    } while (at < whole.size());
+    return blocks;
+}
 
 CGSize measureText(const NSAttributedString& text, const TextStyle& style, CGFloat maxWidth) {
     if (text.empty()) {
         return {0, 0};
     }
-    const SetText set = prepare(text, style, UITraitCollection{});
-    QTextLayout layout(set.text, set.baseFont, &QtBridge::measuringDevice());
-    return lay(layout, set, style, maxWidth > 0 ? maxWidth : kUnbounded).size;
+    return measureBlock(text, style, maxWidth > 0 ? maxWidth : kUnbounded);
 }
 
 // The same test as drawing's: a line whose natural width passes `width` is cut (its measured size

@@ -3,6 +3,7 @@
 #include "UIKit/Drawing/UIColor.h"
 #include "UIKit/Text/UIFont.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,23 @@ public:
             s += r.text;
         return s;
     }
-    bool empty() const { return string().empty(); }
+    bool empty() const {
+        return std::all_of(runs_.begin(), runs_.end(), [](const Run& run) { return run.text.empty(); });
+    }
+    // The `length` bytes from byte `start` of string(), in the runs they come from.
+    NSAttributedString substring(size_t start, size_t length) const {
+        NSAttributedString part;
+        size_t runStart = 0;
+        for (const auto& run : runs_) {
+            const size_t from = std::max(start, runStart),
+                         to = std::min(start + length, runStart + run.text.size());
+            if (from < to)
+                part.append(
+                    {run.text.substr(from - runStart, to - from), run.font, run.foregroundColor, run.kern});
+            runStart += run.text.size();
+        }
+        return part;
+    }
     bool operator==(const NSAttributedString&) const = default;
 
 private:
@@ -67,5 +84,18 @@ struct TextStyle {
 CGSize measureText(const NSAttributedString& text, const TextStyle& style, CGFloat maxWidth = 0);
 // Whether the text, set on one line, fits in `width` points.
 bool textFitsWidth(const NSAttributedString& text, const TextStyle& style, CGFloat width);
+
+// A part of a text in as many lines as needed that, laid out alone, takes the same lines as it does
+// within the whole: `length` bytes from byte `start` of the text's string, set in `frame` (its top and
+// height, the width it was laid out in).
+struct TextBlock {
+    size_t start = 0;
+    size_t length = 0;
+    CGRect frame;
+};
+// The text set in `width` points (unbounded when <= 0) and as many lines as needed, cut into blocks
+// of at most a few thousand characters each, top to bottom. Drawing a part of a long text then lays
+// out only the blocks in that part, and no measure ever lays out more than a block at a time.
+std::vector<TextBlock> textBlocks(const NSAttributedString& text, const TextStyle& style, CGFloat width);
 
 } // namespace UIKit

@@ -384,6 +384,8 @@ bool changesGeometry(const std::string& keyPath) {
 
 CGRect CALayer::subtreeBounds() const {
     CGRect box = drawnBounds();
+    if (masksToBounds_)
+        return box; // nothing below is drawn outside the bounds
     for (const auto& sub : sublayers_)
         if (!sub->hidden_)
             box = box.unionWith(sub->transformToSuperlayer().apply(sub->subtreeBounds()));

@@ -106,7 +106,9 @@ public:
     // animate; this layer's whole bounds when one moves or reshapes a layer; nothing (an empty
     // rectangle) when none runs. Hidden layers change nothing.
     CGRect runningAnimationArea(double time) const;
-    // The box this layer and its visible sublayers cover, in its bounds coordinates.
+    // The box this layer and its visible sublayers cover, in its bounds coordinates; for a layer that
+    // masks to its bounds, what it draws itself (a scroll view's long content costs no more than
+    // the part shown).
     CGRect subtreeBounds() const;
     // The box the layer's own drawing covers, in its bounds coordinates: its bounds, and more for
     // a layer that draws past them.

@@ -19,6 +19,8 @@ UILabel::UILabel(const CGRect& frame) : UILabel() {
 }
 
 void UILabel::changed() {
+    blocksWidth_.reset();
+    blocks_.clear();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
@@ -93,15 +95,31 @@ UIFont UILabel::fittedFont() const {
     return style_.font.withSize(lo);
 }
 
+const std::vector<TextBlock>& UILabel::blocks(CGFloat width) const {
+    if (blocksWidth_ != width) {
+        blocks_ = textBlocks(attributedText_, style_, width);
+        blocksWidth_ = width;
+    }
+    return blocks_;
+}
+
+CGSize UILabel::size(const std::vector<TextBlock>& blocks) {
+    CGSize size;
+    for (const auto& block : blocks)
+        size.width = std::max(size.width, block.frame.size.width);
+    size.height = blocks.empty() ? 0 : blocks.back().frame.maxY();
+    return size;
+}
+
 CGSize UILabel::intrinsicContentSize() const {
-    if (attributedText_.empty())
-        return {0, 0};
-    return measureText(attributedText_, style_, style_.numberOfLines == 1 ? 0 : preferredMaxLayoutWidth);
+    return sizeThatFits({preferredMaxLayoutWidth, 0});
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
     if (attributedText_.empty())
         return {0, 0};
+    if (setsInBlocks(style_.numberOfLines))
+        return UILabel::size(blocks(size.width));
     return measureText(attributedText_, style_, style_.numberOfLines == 1 ? 0 : size.width);
 }
 
@@ -109,12 +127,26 @@ CGRect UILabel::textRectForBounds(const CGRect& b, int lines) const {
     TextStyle s = style_;
     s.numberOfLines = lines;
     s.font = fittedFont();
-    const CGSize size = measureText(attributedText_, s, b.size.width);
+    const CGSize size = setsInBlocks(lines) ? UILabel::size(blocks(b.size.width))
+                                            : measureText(attributedText_, s, b.size.width);
     const CGFloat h = std::min(size.height, b.size.height);
     return {b.origin.x, b.origin.y + (b.size.height - h) / 2, b.size.width, h};
 }
 
 void UILabel::drawTextInRect(CGContext& context, const CGRect& rect) {
+    if (setsInBlocks(style_.numberOfLines)) {
+        TextStyle s = style_;
+        if (isHighlighted && highlightedTextColor)
+            s.color = *highlightedTextColor;
+        // Only the blocks in what is being redrawn are laid out again.
+        for (const auto& block : blocks(rect.size.width)) {
+            const CGRect blockRect{rect.origin.x, rect.origin.y + block.frame.minY(), rect.size.width,
+                                   block.frame.size.height};
+            if (context.mayDraw(blockRect.insetBy(-CALayer::drawingOverhang, -CALayer::drawingOverhang)))
+                context.drawText(attributedText_.substring(block.start, block.length), s, blockRect);
+        }
+        return;
+    }
     TextStyle s = style_;
     const UIFont fitted = fittedFont();
     NSAttributedString text = attributedText_;

@@ -42,8 +42,16 @@ public:
 
 private:
     void changed();
+    // Text in as many lines as needed, at the label's own font, is set in blocks (see textBlocks):
+    // measuring and drawing a long text then cost no more than a block at a time.
+    bool setsInBlocks(int lines) const { return lines == 0 && !adjustsFontSizeToFitWidth; }
+    // The blocks for `width`, kept until the text or its setting changes or another width is asked.
+    const std::vector<TextBlock>& blocks(CGFloat width) const;
+    static CGSize size(const std::vector<TextBlock>& blocks);
     NSAttributedString attributedText_;
     TextStyle style_;
+    mutable std::optional<CGFloat> blocksWidth_;
+    mutable std::vector<TextBlock> blocks_;
 };
 
 } // namespace UIKit

@@ -1,9 +1,7 @@
 #include "OVBasePackage/Transcription/OVServerText.h"
 
-#include "OVBasePackage/Transcription/JSONEscape.h"
+#include "OVBasePackage/Transcription/BidiControls.h"
 #include "OVBasePackage/Transcription/SecretSpellings.h"
-
-#include "Foundation/TextBytes.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,12 +23,10 @@ struct Redacted {
     bool cut = false; // the text went on past what was read
 };
 
-// `text` from its start with every spelling of the secret replaced by the marker and, when
-// `decodingEscapes`, every JSON escape written as the character it stands for, wherever it stands:
-// a reply's body may be JSON, broken JSON or anything else. Reading stops once more than
-// `maximumBytes` have been written, so a long text costs no more than its beginning.
-Redacted redacted(std::string_view text, const SecretSpellings& spellings, bool decodingEscapes,
-                  size_t maximumBytes = unbounded) {
+// `text` from its start with every spelling of the secret replaced by the marker and every
+// bidirectional control by its inert spelling. Reading stops once more than `maximumBytes` have been
+// written, so a long text costs no more than its beginning.
+Redacted redacted(std::string_view text, const SecretSpellings& spellings, size_t maximumBytes = unbounded) {
     Redacted out;
     for (size_t at = 0; at < text.size();) {
         if (out.text.size() > maximumBytes) {
@@ -40,9 +36,9 @@ Redacted redacted(std::string_view text, const SecretSpellings& spellings, bool 
         if (const size_t length = spellings.spellingAt(text, at)) {
             out.text += redactedMarker;
             at += length;
-        } else if (const auto escape = decodingEscapes ? jsonEscapeAt(text, at) : std::nullopt) {
-            out.text += escape->character;
-            at += escape->length;
+        } else if (const auto control = bidiControlAt(text, at)) {
+            out.text += inertSpelling(*control);
+            at += control->length;
         } else {
             out.text += text[at++];
         }
@@ -78,24 +74,12 @@ std::string checked(std::string text, const SecretSpellings& spellings) {
 
 std::string withoutSecret(std::string_view text, std::string_view secret) {
     const SecretSpellings spellings(secret);
-    return checked(redacted(text, spellings, false).text, spellings);
+    return checked(redacted(text, spellings).text, spellings);
 }
 
 std::string serverMessage(std::string_view text, std::string_view secret) {
     const SecretSpellings spellings(secret);
-    return checked(shortened(redacted(text, spellings, false, serverMessageLength), serverMessageLength),
-                   spellings);
-}
-
-std::string loggedReplyBody(std::string_view body, std::string_view secret) {
-    const SecretSpellings spellings(secret);
-    Redacted read = redacted(body, spellings, true, loggedReplyBodyLength);
-    std::replace_if(
-        read.text.begin(), read.text.end(),
-        [](char c) { return Foundation::isControlCharacter(static_cast<unsigned char>(c)); }, ' ');
-    // Once more, for the spellings that the decoded escapes wrote.
-    read.text = redacted(read.text, spellings, false).text;
-    return checked(shortened(std::move(read), loggedReplyBodyLength), spellings);
+    return checked(shortened(redacted(text, spellings, serverMessageLength), serverMessageLength), spellings);
 }
 
 } // namespace OVBasePackage

@@ -81,6 +81,16 @@ std::optional<std::string> backendAddress() {
     return address;
 }
 
+// What the log says of a reply: the request it answers, its status and its length. Nothing of its
+// body: a server's text may spell the key in ways no redaction foresees.
+std::string replyFacts(const char* request, const Services::JSONReply& reply) {
+    return std::string(request) + " reply, status " + std::to_string(reply.statusCode) + ", " +
+           std::to_string(reply.body.size()) + " bytes";
+}
+
+constexpr const char* uploadRequest = "upload";
+constexpr const char* statusRequest = "status";
+
 std::string withQuery(const std::string& address, const std::string& path,
                       const std::vector<std::pair<std::string, std::string>>& items) {
     std::string url = address + path;
@@ -132,13 +142,16 @@ void OVTranscriptionGenerator::log(const Job& job, const std::string& label, con
     Foundation::NSLog(withoutSecret(label + " " + value, job.bearerKey));
 }
 
-void OVTranscriptionGenerator::logFailure(const Job& job, const std::string& label,
+void OVTranscriptionGenerator::logFailure(const Job& job, const std::string& label, const char* request,
                                           const Services::JSONReply& reply) const {
-    std::string line = reply.error ? reply.error->message : std::string();
-    if (!reply.body.empty()) {
-        line += " Reply: " + loggedReplyBody(reply.body, job.bearerKey);
+    // A reply that came has its facts; a JSON reply with an error status has no error of the exchange.
+    const std::string error = reply.error ? reply.error->message : std::string();
+    if (reply.statusCode == 0) {
+        log(job, label, error);
+    } else {
+        log(job, label,
+            error.empty() ? replyFacts(request, reply) : error + " (" + replyFacts(request, reply) + ")");
     }
-    log(job, label, line);
 }
 
 void OVTranscriptionGenerator::generateTranscription(const std::string& profileId, const std::string& appId,
@@ -181,9 +194,9 @@ void OVTranscriptionGenerator::handleUploadReply(const std::shared_ptr<Job>& job
     }
     job->request = nullptr;
     if (reply.error) {
-        logFailure(*job, "Error: ", reply);
+        logFailure(*job, "Error: ", uploadRequest, reply);
     } else {
-        log(*job, "JSON: ", loggedReplyBody(reply.body, job->bearerKey));
+        log(*job, "JSON: ", replyFacts(uploadRequest, reply));
     }
     const auto outcome = readUploadReply(reply);
     if (!outcome.taskId) {
@@ -264,7 +277,7 @@ void OVTranscriptionGenerator::handleStatusReply(const std::shared_ptr<Job>& job
         pollAgainLater();
         return;
     case State::requestFailed:
-        logFailure(*job, "Status Error: ", reply);
+        logFailure(*job, "Status Error: ", statusRequest, reply);
         if (++job->failedStatusRequests < maximumFailedStatusRequests) {
             pollAgainLater();
         } else {
@@ -275,7 +288,8 @@ void OVTranscriptionGenerator::handleStatusReply(const std::shared_ptr<Job>& job
         completion(true, outcome.text, std::nullopt);
         return;
     case State::failed:
-        log(*job, "Status Error: ", outcome.message);
+        log(*job,
+            "Status Error: ", "The job ended without a text (" + replyFacts(statusRequest, reply) + ")");
         completion(false, std::nullopt, outcome.message);
         return;
     }

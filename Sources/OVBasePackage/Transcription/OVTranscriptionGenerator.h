@@ -26,12 +26,12 @@ namespace OVBasePackage {
 // by the caller. Neither is ever written to the log.
 //
 // A job is not sent without the backend's address, the key and the profile identifier; the message
-// names the settings that are missing. Every failure ends the job with a message the user can read; text
-// the service sends reaches a message or the log only shortened and without the key. A status request
-// that fails (no connection, time-out, an error status without a final state, a reply that is not JSON)
-// is sent again a few seconds later, until maximumFailedStatusRequests have failed in a row. A job still
-// going when the runtime setting's transcription time limit has passed since it started ends with a
-// message.
+// names the settings that are missing. Every failure ends the job with a message the user can read;
+// text the service sends reaches a message only shortened and without the key, and never reaches the
+// log, which names the request, the reply's status and its length. A status request that fails (no
+// connection, time-out, an error status without a final state, a reply that is not JSON) is sent again
+// a few seconds later, until maximumFailedStatusRequests have failed in a row. A job still going when
+// the runtime setting's transcription time limit has passed since it started ends with a message.
 //
 // A generator keeps itself alive through its pending request, its next status request and its
 // progress timer, so its creator need not hold it. Polling goes on while the job is pending, within
@@ -81,8 +81,9 @@ private:
     void finishUpload(const Completion& completion, std::string message);
     void stopProgressTimer();
     void log(const Job& job, const std::string& label, const std::string& value) const;
-    // The error of a failed request, and a shortened prefix of the reply's body.
-    void logFailure(const Job& job, const std::string& label, const Services::JSONReply& reply) const;
+    // The error of a failed `request` and, when a reply came, its status and length.
+    void logFailure(const Job& job, const std::string& label, const char* request,
+                    const Services::JSONReply& reply) const;
 
     std::vector<std::weak_ptr<Job>> jobs_;
 };
