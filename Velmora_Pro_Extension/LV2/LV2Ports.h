@@ -9,6 +9,9 @@ namespace VelmoraExtension {
 inline constexpr const char* kLV2PluginURI = "urn:velmora-pro:mastering-eq";
 // The product's licence, which the plug-in's description names.
 inline constexpr const char* kLV2PluginLicense = "https://velmora.app/license";
+// Who keeps the plug-in, as its description names them: the product and its web page.
+inline constexpr const char* kLV2MaintainerName = "Velmora Pro";
+inline constexpr const char* kLV2MaintainerPage = "https://velmora.app/";
 // The version hosts see. Even numbers, and a minor one above 0, mark a release; the minor number
 // goes up with each change that adds to what hosts can rely on (a port, a feature), the micro
 // number with each other change.

@@ -84,13 +84,18 @@ std::string parameterPort(uint64_t address) {
     } else if (AUv3FilterParam(address) == AUv3FilterParam::selectedFilter) {
         port += "        rdfs:comment " + quoted(pageComment()) + " ;\n";
     }
-    port += "        lv2:default " + valueText(parameter.initialValue) +
+    // A whole-number or on/off port's values are written as the integers they are.
+    const bool wholeNumbers = parameter.steps != MasteringModel::ParameterSteps::continuous;
+    const auto number = [wholeNumbers](float value) {
+        return wholeNumbers ? whole(value) : valueText(value);
+    };
+    port += "        lv2:default " + number(parameter.initialValue) +
             " ;\n"
             "        lv2:minimum " +
-            valueText(parameter.minimum) +
+            number(parameter.minimum) +
             " ;\n"
             "        lv2:maximum " +
-            valueText(parameter.maximum);
+            number(parameter.maximum);
     switch (parameter.unit) {
     case MasteringModel::ParameterUnit::hertz:
         // Heard, and best set, on a logarithmic scale.
@@ -98,6 +103,18 @@ std::string parameterPort(uint64_t address) {
         break;
     case MasteringModel::ParameterUnit::decibels:
         port += " ;\n        units:unit units:db";
+        break;
+    case MasteringModel::ParameterUnit::coefficient:
+        port += " ;\n        units:unit units:coef";
+        break;
+    case MasteringModel::ParameterUnit::quality:
+        // The units vocabulary has none for a filter's quality factor; it is described here.
+        port += " ;\n        units:unit [\n"
+                "            a units:Unit ;\n"
+                "            rdfs:label \"quality factor\" ;\n"
+                "            units:symbol \"Q\" ;\n"
+                "            units:render \"Q %f\"\n"
+                "        ]";
         break;
     case MasteringModel::ParameterUnit::none:
         break;
@@ -138,6 +155,7 @@ std::string audioPort(uint32_t index, bool input, const char* symbol, const char
 
 std::string pluginTurtle() {
     std::string text = "@prefix doap:   <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix foaf:   <http://xmlns.com/foaf/0.1/> .\n"
                        "@prefix lv2:    <http://lv2plug.in/ns/lv2core#> .\n"
                        "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                        "@prefix rdf:    <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -146,11 +164,20 @@ std::string pluginTurtle() {
                        "<" +
                        std::string(kLV2PluginURI) +
                        ">\n"
-                       "    a lv2:Plugin , lv2:EQPlugin ;\n"
+                       "    a lv2:Plugin , lv2:EQPlugin , doap:Project ;\n"
                        "    doap:name \"Velmora Pro Mastering EQ\" ;\n"
                        "    doap:license <" +
                        std::string(kLV2PluginLicense) +
                        "> ;\n"
+                       "    doap:maintainer [\n"
+                       "        a foaf:Organization ;\n"
+                       "        foaf:name " +
+                       quoted(kLV2MaintainerName) +
+                       " ;\n"
+                       "        foaf:homepage <" +
+                       kLV2MaintainerPage +
+                       ">\n"
+                       "    ] ;\n"
                        "    lv2:minorVersion " +
                        std::to_string(kLV2MinorVersion) +
                        " ;\n"

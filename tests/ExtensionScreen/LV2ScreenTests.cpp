@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 using TestSupport::runCommand;
@@ -60,6 +64,28 @@ TEST(LV2Screen, OpensInATestHostWithoutConnectingToTheSessionsBuses) {
         shellQuoted(TestSupport::builtProgram("velmora-ui-test-host")) + " " + shellQuoted(bundle) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("PASS"), std::string::npos) << run.output;
+}
+
+// A host's user opening and closing the plug-in's window again and again: each close gives back
+// what its open took, so the host holds after the twentieth close, but for a little the toolkit
+// keeps (fonts, glyphs), what it held after the third.
+TEST(LV2Screen, OpenedAndClosedTwentyTimesInATestHostGivesBackWhatEachOpenTook) {
+    const auto run =
+        runCommand("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 300 " +
+                   shellQuoted(TestSupport::sourceFolder() / "tests/support/virtual-display.sh") + " " +
+                   shellQuoted(TestSupport::builtProgram("velmora-ui-test-host")) + " " +
+                   shellQuoted(bundle) + " --cycles 20");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::map<int, double> heap; // bytes from malloc after each cycle
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        int cycle = 0;
+        double bytes = 0;
+        if (std::sscanf(line.c_str(), "cycle %d %lf", &cycle, &bytes) == 2)
+            heap[cycle] = bytes;
+    }
+    ASSERT_EQ(heap.size(), 20u) << run.output;
+    EXPECT_LT(heap[20] - heap[3], 3e6) << run.output;
 }
 
 } // namespace

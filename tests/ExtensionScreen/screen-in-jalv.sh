@@ -5,7 +5,8 @@
 # wrote none of its lines to jalv's standard error for the values jalv gave it. With --clicks it
 # then pages to the third card and taps its intensity 3 with xdotool, opens jalv's File menu and
 # checks that it is drawn, has jalv save its state, and checks the control values jalv recorded
-# and that lv2apply with them gives that preset's sound.
+# and that lv2apply with them gives that preset's sound; the clicks leave no embedding message on
+# jalv's standard error.
 #   screen-in-jalv.sh LV2_FOLDER SCREENSHOTS [--clicks]
 set -u
 # Instrumented builds and loaded machines are slower: every wait below is multiplied by this.
@@ -125,6 +126,8 @@ done
 rm -f "$picture"; within 15 same_shot "$picture" || fail "the card did not settle"
 rm -f "$picture.prev"
 mv "$picture" "$shots/plugin-screen-in-jalv-clicked.png"
+# The clicks took the focus as a child of jalv's window does, not by asking jalv's plug to pass it on.
+grep -q "_XEMBED" "$work/jalv.err" && fail "the screen sent jalv an embedding message: $(grep -m1 _XEMBED "$work/jalv.err")"
 
 # jalv's File menu, Save, and a folder for the state typed into its dialog.
 top=$(xwininfo -tree -id "$parent" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')

@@ -200,6 +200,19 @@ TEST_F(ControllerTest, AWindowNeverTakesASizeBelowItsMinimum) {
     }
 }
 
+// A window that goes takes its root view controller with it, as a host closing the plug-in's window
+// does, though no one set the root to nothing first.
+TEST_F(ControllerTest, AWindowThatGoesFreesItsRootViewController) {
+    std::weak_ptr<UIViewController> root;
+    {
+        auto screenWindow = std::make_shared<UIWindow>(CGRect{0, 0, 400, 300});
+        auto rootController = std::make_shared<Recorder>("root", log);
+        UIViewController::setRootViewController(*screenWindow, rootController);
+        root = rootController;
+    }
+    EXPECT_TRUE(root.expired());
+}
+
 TEST_F(ControllerTest, ScreensLetGoDuringATransitionAreFreedAndItsEndDoesNothing) {
     enum class Phase { presenting, dismissing };
     for (const Phase phase : {Phase::presenting, Phase::dismissing}) {

@@ -261,8 +261,10 @@ TEST_F(LV2Bundle, PassesTheValidatorAndListsItsPorts) {
     EXPECT_EQ(listing.output.find("Required Features"), std::string::npos);
     EXPECT_NE(listing.output.find("Port 31:"), std::string::npos);
 
+    // The sound's library needs no toolkit and carries its C++ runtime inside.
     const auto needed = run("readelf -d " + quoted(bundle / "velmora-pro.so"));
-    EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
+    for (const char* library : {"Qt", "libstdc++", "libgcc_s"})
+        EXPECT_EQ(needed.output.find(library), std::string::npos) << library << "\n" << needed.output;
 }
 
 TEST_F(LV2Bundle, EveryControlPortHasTheRangeAndDefaultOfTheParameterTable) {
@@ -351,6 +353,16 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
             EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "db>"});
             EXPECT_FALSE(isLogarithmic);
             break;
+        case MasteringModel::ParameterUnit::coefficient:
+            EXPECT_EQ(unit, std::vector<std::string>{"<" + units + "coef>"});
+            EXPECT_FALSE(isLogarithmic);
+            break;
+        case MasteringModel::ParameterUnit::quality:
+            // A unit of its own, described in place.
+            ASSERT_EQ(unit.size(), 1u);
+            EXPECT_EQ(objects(unit[0], "<" + units + "symbol>"), std::vector<std::string>{"\"Q\""});
+            EXPECT_FALSE(isLogarithmic);
+            break;
         case MasteringModel::ParameterUnit::none:
             EXPECT_TRUE(unit.empty());
             EXPECT_FALSE(isLogarithmic);
@@ -362,6 +374,23 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
                   MasteringModel::ParameterUnit::hertz);
         EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customGain(band)).unit,
                   MasteringModel::ParameterUnit::decibels);
+        EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::customQ(band)).unit,
+                  MasteringModel::ParameterUnit::quality);
+    }
+    EXPECT_EQ(VelmoraExtension::info(VelmoraExtension::AUv3FilterParam::gain).unit,
+              MasteringModel::ParameterUnit::coefficient);
+
+    // The values of whole-number and on/off ports, the host's switch among them, are integers.
+    for (const auto& [symbol, port] : portBySymbol) {
+        const auto properties = objects(port, "<" + lv2 + "portProperty>");
+        const bool whole = std::count(properties.begin(), properties.end(), "<" + lv2 + "integer>") +
+                               std::count(properties.begin(), properties.end(), "<" + lv2 + "toggled>") >
+                           0;
+        if (!whole)
+            continue;
+        for (const char* value : {"default", "minimum", "maximum"})
+            for (const auto& written : objects(port, "<" + lv2 + value + ">"))
+                EXPECT_NE(written.find("XMLSchema#integer>"), std::string::npos) << symbol << " " << value;
     }
 
     // A released version (even numbers, the minor one above 0) and a licence that names a page.
@@ -377,6 +406,13 @@ TEST_F(LV2Bundle, PortsCarryTheirUnitsAndThePluginItsVersionAndLicence) {
     const auto licence = objects(plugin, "<http://usefulinc.com/ns/doap#license>");
     ASSERT_EQ(licence.size(), 1u);
     EXPECT_EQ(licence[0].rfind("<https://", 0), 0u) << licence[0];
+    // The product keeps the plug-in, named with its web page.
+    const auto maintainer = objects(plugin, "<http://usefulinc.com/ns/doap#maintainer>");
+    ASSERT_EQ(maintainer.size(), 1u);
+    const std::string foaf = "http://xmlns.com/foaf/0.1/";
+    EXPECT_EQ(objects(maintainer[0], "<" + foaf + "name>"), std::vector<std::string>{"\"Velmora Pro\""});
+    EXPECT_EQ(objects(maintainer[0], "<" + foaf + "homepage>"),
+              std::vector<std::string>{"<https://velmora.app/>"});
 
     // lilv, which hosts read the description with, sees the same.
     const auto listing = run("LV2_PATH=" + quoted(lv2Folder()) + " lv2info " + kURI);

@@ -394,3 +394,68 @@ INSTANTIATE_TEST_SUITE_P(Rates, LV2HostBypass,
                          [](const ::testing::TestParamInfo<double>& info) {
                              return std::to_string(int(info.param)) + "Hz";
                          });
+
+// The host switch turned round before its crossfade has finished, once after 0.5 to 5 ms either
+// way, or on every block: a 100 Hz sine at -6 dBFS through Heavy Metal at intensity 3 and gain 2
+// gains nothing above 2 kHz within 50 dB of the output's peak. Each rate is a test of its own.
+class LV2HostBypassReversal : public ::testing::TestWithParam<double> {};
+
+TEST_P(LV2HostBypassReversal, TurningTheSwitchRoundMidCrossfadeAddsNothingAbove2kHz) {
+    const double rate = GetParam();
+    const auto frames = [rate](double ms) { return uint32_t(std::lround(ms * rate / 1000)); };
+    const uint32_t total = frames(200), firstSwitch = frames(100);
+    std::vector<float> sine(total);
+    for (uint32_t n = 0; n < total; ++n)
+        sine[n] = kInputPeak * float(std::sin(2 * M_PI * 100 * double(n) / rate));
+
+    // Runs the plug-in in blocks of `block`, switched at `switches` (frames, in order), and returns
+    // what lies above 2 kHz relative to the output's peak, in dB, from 50 ms on.
+    const auto residual = [&](bool enabledFirst, uint32_t block, const std::vector<uint32_t>& switches) {
+        LV2PluginHost host(builtPluginDescriptor(), rate, block);
+        EXPECT_TRUE(host.instantiated());
+        host.setControl(AUv3FilterParam::selectedFilter, presetIndex("Heavy Metal"));
+        host.setControl(AUv3FilterParam::selectedPreset, 3);
+        host.setControl(AUv3FilterParam::gain, 2);
+        host.setControl(kLV2EnabledPort, enabledFirst ? 1 : 0);
+        std::vector<float> output;
+        bool enabled = enabledFirst;
+        auto next = switches.begin();
+        for (uint32_t done = 0; done < total;) {
+            if (next != switches.end() && *next == done) {
+                enabled = !enabled;
+                host.setControl(kLV2EnabledPort, enabled ? 1 : 0);
+                ++next;
+            }
+            const uint32_t until = next != switches.end() ? std::min(*next, total) : total;
+            const uint32_t n = std::min(block, until - done);
+            host.run(sine.data() + done, sine.data() + done, n);
+            output.insert(output.end(), host.output(0), host.output(0) + n);
+            done += n;
+        }
+        const size_t from = frames(50);
+        float peak = 0;
+        for (size_t i = from; i < output.size(); ++i)
+            peak = std::max(peak, std::fabs(output[i]));
+        return 20 * std::log10(peakAbove2kHz(output, rate, from) / peak);
+    };
+
+    for (uint32_t block : {64u, 256u}) {
+        for (bool enabledFirst : {true, false}) {
+            for (double ms : {0.5, 1.0, 2.5, 4.0, 5.0}) {
+                SCOPED_TRACE(testing::Message() << (enabledFirst ? "on, off, on" : "off, on, off")
+                                                << " after " << ms << " ms, blocks of " << block);
+                EXPECT_LT(residual(enabledFirst, block, {firstSwitch, firstSwitch + frames(ms)}), -50.0);
+            }
+        }
+        std::vector<uint32_t> everyBlock;
+        for (uint32_t n = firstSwitch; n < total; n += block)
+            everyBlock.push_back(n);
+        SCOPED_TRACE(testing::Message() << "switched on every block of " << block);
+        EXPECT_LT(residual(true, block, everyBlock), -50.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LV2HostBypassReversal, ::testing::Values(44100.0, 96000.0, 192000.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(int(info.param)) + "Hz";
+                         });

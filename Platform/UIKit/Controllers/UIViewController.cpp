@@ -8,7 +8,6 @@
 #include "UIKit/Views/UIWindow.h"
 
 #include <algorithm>
-#include <map>
 
 namespace UIKit {
 
@@ -233,38 +232,25 @@ UIResponder* UIViewController::nextResponder() const {
 }
 
 namespace {
-std::map<const UIWindow*, std::shared_ptr<UIViewController>>& rootControllers() {
-    static std::map<const UIWindow*, std::shared_ptr<UIViewController>> table;
-    return table;
-}
-// The window's entry, forgetting one whose view the window no longer shows (a window gone, or a
-// new one at the same address).
+// The window's root view controller: the owner of the view it shows, while it shows that view.
 std::shared_ptr<UIViewController> currentRoot(const UIWindow& window) {
-    auto& table = rootControllers();
-    auto found = table.find(&window);
-    if (found == table.end())
+    auto root = std::dynamic_pointer_cast<UIViewController>(window.rootViewOwner());
+    if (!root || !root->isViewLoaded() || window.rootView().get() != &root->view())
         return nullptr;
-    if (!found->second->isViewLoaded() || window.rootView().get() != &found->second->view()) {
-        table.erase(found);
-        return nullptr;
-    }
-    return found->second;
+    return root;
 }
 } // namespace
 
 void UIViewController::setRootViewController(UIWindow& window, std::shared_ptr<UIViewController> controller) {
-    auto& table = rootControllers();
     auto old = currentRoot(window);
     if (old == controller)
         return;
     if (old)
         old->beginAppearanceTransition(false, false);
     if (controller) {
-        table[&window] = controller;
         controller->beginAppearanceTransition(true, false);
-        window.setRootView(controller->viewPointer());
+        window.setRootView(controller->viewPointer(), controller);
     } else {
-        table.erase(&window);
         window.setRootView(nullptr);
     }
     if (old)

@@ -314,6 +314,8 @@ struct UIWindow::Host::Widget : QWidget {
         } else if (e->type() == QEvent::ActivationChange) {
             if (isActiveWindow())
                 WindowEvents::didActivate(window);
+            else if (embedded)
+                activateWindow(); // see enterParent()
             else
                 WindowEvents::didDeactivate(window);
         }
@@ -360,6 +362,7 @@ struct UIWindow::Host::Widget : QWidget {
         double aboveOpacity = 1;
     } fade;
     bool wasMinimized = false;
+    bool embedded = false; // a child of another program's window
 };
 
 UIWindow::Host::Host(UIWindow& window, const std::string& title) {
@@ -458,10 +461,17 @@ bool UIWindow::Host::embed(std::uintptr_t parent, std::function<void()> askForSi
     return true;
 }
 
+// Inside another program's window the widget stays the toolkit's active window. Qt asks the
+// parent for the keyboard focus at a click into a child of a foreign window that it does not hold
+// active, with an embedding message only a socket of that protocol understands; a host's window
+// the screen is merely a child of (GTK's plug among them) refuses the message with a warning.
+// Active, the window is clicked as any child window is.
 void UIWindow::Host::enterParent() {
     widget->windowHandle()->setParent(foreignParent.get());
     widget->move(0, 0);
+    widget->embedded = true;
     widget->show();
+    widget->activateWindow();
 }
 
 void UIWindow::Host::resize(int width, int height) {

@@ -86,10 +86,11 @@ void UIWindow::updateTraits() {
         propagateTraitChange(previous);
 }
 
-void UIWindow::setRootView(std::shared_ptr<UIView> view) {
+void UIWindow::setRootView(std::shared_ptr<UIView> view, std::shared_ptr<UIResponder> owner) {
     if (rootView_)
         rootView_->removeFromSuperview();
     rootView_ = std::move(view);
+    rootViewOwner_ = rootView_ ? std::move(owner) : nullptr;
     if (rootView_) {
         addSubview(rootView_);
         rootView_->setFrame(bounds());

@@ -35,9 +35,12 @@ public:
     CGFloat screenScale() const { return traits_.displayScale; }
     void setScreenScale(CGFloat scale);
 
-    // The view filling the window (what a root view controller's view is to the phone toolkit).
+    // The view filling the window (what a root view controller's view is to the phone toolkit),
+    // and the responder it belongs to (its view controller), which the window keeps as long as it
+    // shows that view.
     std::shared_ptr<UIView> rootView() const { return rootView_; }
-    void setRootView(std::shared_ptr<UIView> view);
+    std::shared_ptr<UIResponder> rootViewOwner() const { return rootViewOwner_; }
+    void setRootView(std::shared_ptr<UIView> view, std::shared_ptr<UIResponder> owner = nullptr);
 
     // Shows the window on screen (needs a window system; creates the application object if needed).
     void makeKeyAndVisible();
@@ -92,6 +95,7 @@ private:
     bool escapeFrontScreen();
     UITraitCollection traits_;
     std::shared_ptr<UIView> rootView_;
+    std::shared_ptr<UIResponder> rootViewOwner_;
     std::unique_ptr<GestureArena> arena_;
     std::unique_ptr<KeyboardFocus> focus_;
     std::unique_ptr<Host> host_;

@@ -39,8 +39,9 @@ constexpr double lowestFrequencyAfterReset(size_t strip) {
 // How a parameter's values step: any value in its range, whole numbers, or off (0) and on (1).
 enum class ParameterSteps { continuous, integer, toggled };
 
-// What a parameter's values measure, where they measure something a host can name.
-enum class ParameterUnit { none, hertz, decibels };
+// What a parameter's values measure, where they measure something a host can name: a frequency, a
+// level, a linear factor (1 is unity) or a filter's quality factor.
+enum class ParameterUnit { none, hertz, decibels, coefficient, quality };
 
 // The lowest frequency a band parameter takes: the lowest a band's filter runs at.
 inline constexpr float kLowestBandFrequency = BQDSP::kLowestFrequency;
@@ -64,38 +65,38 @@ inline constexpr size_t kMasteringParameterCount = 27;
 inline constexpr std::array<MasteringParameter, kMasteringParameterCount> kMasteringParameters = {{
     {"selectedFilter", "Selected Filter", 0, 1000, 0, ParameterSteps::integer},
     {"selectedPreset", "Selected Preset", 1, 3, 2, ParameterSteps::integer},
-    {"gain", "Gain", 0, 10, 1, ParameterSteps::continuous},
-    {"eq1Q", "EQ1 Q", 0.1f, 4, float(kCustomBands[0].q), ParameterSteps::continuous},
+    {"gain", "Gain", 0, 10, 1, ParameterSteps::continuous, ParameterUnit::coefficient},
+    {"eq1Q", "EQ1 Q", 0.1f, 4, float(kCustomBands[0].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq1Gain", "EQ1 Gain", -5, 5, float(kCustomBands[0].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq1Enabled", "EQ1 Enabled", 0, 1, kCustomBands[0].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},
     {"eq1Frequency", "EQ1 F", kLowestBandFrequency, 20000, float(kCustomBands[0].frequency),
      ParameterSteps::continuous, ParameterUnit::hertz},
-    {"eq2Q", "EQ2 Q", 0.1f, 4, float(kCustomBands[1].q), ParameterSteps::continuous},
+    {"eq2Q", "EQ2 Q", 0.1f, 4, float(kCustomBands[1].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq2Gain", "EQ2 Gain", -5, 5, float(kCustomBands[1].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq2Enabled", "EQ2 Enabled", 0, 1, kCustomBands[1].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},
     {"eq2Frequency", "EQ2 F", kLowestBandFrequency, 20000, float(kCustomBands[1].frequency),
      ParameterSteps::continuous, ParameterUnit::hertz},
-    {"eq3Q", "EQ3 Q", 0.1f, 4, float(kCustomBands[2].q), ParameterSteps::continuous},
+    {"eq3Q", "EQ3 Q", 0.1f, 4, float(kCustomBands[2].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq3Gain", "EQ3 Gain", -5, 5, float(kCustomBands[2].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq3Enabled", "EQ3 Enabled", 0, 1, kCustomBands[2].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},
     {"eq3Frequency", "EQ3 F", kLowestBandFrequency, 20000, float(kCustomBands[2].frequency),
      ParameterSteps::continuous, ParameterUnit::hertz},
-    {"eq4Q", "EQ4 Q", 0.1f, 4, float(kCustomBands[3].q), ParameterSteps::continuous},
+    {"eq4Q", "EQ4 Q", 0.1f, 4, float(kCustomBands[3].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq4Gain", "EQ4 Gain", -5, 5, float(kCustomBands[3].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq4Enabled", "EQ4 Enabled", 0, 1, kCustomBands[3].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},
     {"eq4Frequency", "EQ4 F", kLowestBandFrequency, 20000, float(kCustomBands[3].frequency),
      ParameterSteps::continuous, ParameterUnit::hertz},
-    {"eq5Q", "EQ5 Q", 0.1f, 4, float(kCustomBands[4].q), ParameterSteps::continuous},
+    {"eq5Q", "EQ5 Q", 0.1f, 4, float(kCustomBands[4].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq5Gain", "EQ5 Gain", -5, 5, float(kCustomBands[4].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq5Enabled", "EQ5 Enabled", 0, 1, kCustomBands[4].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},
     {"eq5Frequency", "EQ5 F", kLowestBandFrequency, 20000, float(kCustomBands[4].frequency),
      ParameterSteps::continuous, ParameterUnit::hertz},
-    {"eq6Q", "EQ6 Q", 0.1f, 4, float(kCustomBands[5].q), ParameterSteps::continuous},
+    {"eq6Q", "EQ6 Q", 0.1f, 4, float(kCustomBands[5].q), ParameterSteps::continuous, ParameterUnit::quality},
     {"eq6Gain", "EQ6 Gain", -5, 5, float(kCustomBands[5].gain), ParameterSteps::continuous,
      ParameterUnit::decibels},
     {"eq6Enabled", "EQ6 Enabled", 0, 1, kCustomBands[5].enabled ? 1.0f : 0.0f, ParameterSteps::toggled},

@@ -13,16 +13,23 @@
 // With --like-a-socket the parent behaves as GTK's socket does for an X11 screen: it comes on
 // screen at 200 x 200 only after the screen opened, and takes a size the screen asks for only
 // while it is on screen and the screen's window is not yet inside it.
-//   velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket]
+// With --cycles N it reads no commands: it opens and closes the screen N times as a host does when
+// its user opens and closes the plug-in's window (a new parent window, 1.2 s of idle calls, three
+// port events, cleanup, the parent destroyed), and prints "cycle K HEAP RESIDENT" after each, HEAP
+// being the bytes the process holds from malloc and RESIDENT its resident bytes. Then it closes the
+// screen's library and prints "unloaded" when the library left the process, else "still loaded".
+//   velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket | --cycles N]
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -70,11 +77,95 @@ int resizeRequested(LV2UI_Feature_Handle handle, int width, int height) {
     return 0;
 }
 
+xcb_window_t createParent(xcb_connection_t* x, uint16_t width, uint16_t height) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t window = xcb_generate_id(x);
+    const uint32_t values[] = {screen->black_pixel};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    return window;
+}
+
+// Instantiates the screen inside `parent`, or with no parent when it is 0.
+LV2UI_Handle openScreen(const LV2UI_Descriptor& descriptor, const std::string& bundle, xcb_window_t parent,
+                        LV2UI_Resize& resize, LV2UI_Widget& widget) {
+    const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent))};
+    const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
+    std::vector<const LV2_Feature*> features = {&resizeFeature};
+    if (parent)
+        features.push_back(&parentFeature);
+    features.push_back(nullptr);
+    return descriptor.instantiate(&descriptor, "urn:velmora-pro:mastering-eq", bundle.c_str(), written,
+                                  nullptr, &widget, features.data());
+}
+
+// The bytes the process holds from malloc, in its arenas and in blocks of their own.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+size_t residentBytes() {
+    size_t pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu %zu", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Opens and closes the screen `cycles` times in a parent window of its own each time, then closes
+// the screen's library.
+int openAndCloseRepeatedly(void* library, const LV2UI_Descriptor& descriptor,
+                           const LV2UI_Idle_Interface& idle, const std::string& bundle, int cycles) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (!x || xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        const xcb_window_t parent = createParent(x, 420, 620);
+        xcb_map_window(x, parent);
+        xcb_flush(x);
+        Container container{x, parent, false, true};
+        LV2UI_Resize resize = {&container, resizeRequested};
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle handle = openScreen(descriptor, bundle, parent, resize, widget);
+        if (!handle) {
+            std::printf("refused\n");
+            return 3;
+        }
+        const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+        while (std::chrono::steady_clock::now() < shownUntil) {
+            idle.idle(handle);
+            poll(nullptr, 0, 15);
+        }
+        for (const auto& [port, value] : {std::pair{0u, 3.0f}, {1u, 2.0f}, {2u, 1.5f}})
+            descriptor.port_event(handle, port, sizeof value, 0, &value);
+        idle.idle(handle);
+        descriptor.cleanup(handle);
+        xcb_destroy_window(x, parent);
+        xcb_flush(x);
+        std::printf("cycle %d %zu %zu\n", cycle, heapInUse(), residentBytes());
+        std::fflush(stdout);
+    }
+    xcb_disconnect(x);
+    const std::string path = bundle + "velmora-pro-ui.so";
+    dlclose(library);
+    void* stillLoaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    std::printf("%s\n", stillLoaded ? "still loaded" : "unloaded");
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket]\n");
+        std::fprintf(
+            stderr,
+            "usage: velmora-ui-test-host BUNDLE_FOLDER [--no-parent | --like-a-socket | --cycles N]\n");
         return 2;
     }
     const std::string bundle = std::string(argv[1]) + "/";
@@ -99,6 +190,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the screen has no idle interface\n");
         return 1;
     }
+    if (argc > 3 && std::strcmp(argv[2], "--cycles") == 0)
+        return openAndCloseRepeatedly(library, *descriptor, *idle, bundle, std::atoi(argv[3]));
 
     xcb_connection_t* x = nullptr;
     xcb_window_t parent = 0;
@@ -108,13 +201,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no X display\n");
             return 1;
         }
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-        parent = xcb_generate_id(x);
-        const uint32_t values[] = {screen->black_pixel};
         // A socket's container starts at GTK's default size for an empty window.
-        const uint16_t width = container.likeASocket ? 200 : 420, height = container.likeASocket ? 200 : 620;
-        xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, width, height, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        parent = container.likeASocket ? createParent(x, 200, 200) : createParent(x, 420, 620);
         if (!container.likeASocket) {
             xcb_map_window(x, parent);
             container.shown = true;
@@ -126,15 +214,8 @@ int main(int argc, char** argv) {
     container.x = x;
     container.window = parent;
     LV2UI_Resize resize = {&container, resizeRequested};
-    const LV2_Feature parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parent))};
-    const LV2_Feature resizeFeature = {LV2_UI__resize, &resize};
-    std::vector<const LV2_Feature*> features = {&resizeFeature};
-    if (withParent)
-        features.push_back(&parentFeature);
-    features.push_back(nullptr);
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = descriptor->instantiate(descriptor, "urn:velmora-pro:mastering-eq", bundle.c_str(),
-                                                  written, nullptr, &widget, features.data());
+    LV2UI_Handle handle = openScreen(*descriptor, bundle, withParent ? parent : 0, resize, widget);
     if (!handle) {
         std::printf("refused\n");
         std::fflush(stdout);
