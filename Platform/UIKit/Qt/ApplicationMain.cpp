@@ -3,6 +3,7 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/ProductIdentity.h"
 
+#include "Desktop/LaunchArgument.h"
 #include "Desktop/SingleInstance.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
@@ -22,7 +23,10 @@ namespace UIKit {
 
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
     Foundation::ignoreRelativeXdgVariables();
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::error_code noFolder;
+    const auto arguments =
+        Desktop::LaunchArgument::operands(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                          std::filesystem::current_path(noFolder));
     const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string()
                                   : Foundation::ProductIdentity::current().identifier;
     std::optional<Desktop::SingleInstance> instance(std::in_place);
