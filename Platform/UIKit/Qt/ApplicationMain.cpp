@@ -61,6 +61,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
         Foundation::UserDefaults::standard().synchronize();
         instance.reset();
     });
+    application.unreachableByLaterStarts = instance->failure();
     instance->startReceiving([&application](const std::vector<std::string>& forwarded) {
         const auto refusals = application.openArguments(forwarded);
         if (auto* window = application.keyWindow())
