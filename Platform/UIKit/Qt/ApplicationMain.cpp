@@ -1,6 +1,7 @@
 #include "UIKit/Application/UIApplication.h"
 
 #include "Foundation/AppFolders.h"
+#include "Foundation/LastResortTemporaryFolder.h"
 #include "Foundation/ProductIdentity.h"
 
 #include "Desktop/LaunchArgument.h"
@@ -81,6 +82,8 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
         UIViewController::setRootViewController(*delegate->window, nullptr);
     delegate.reset();
     application.delegate.reset();
+    // A temporary folder of its own in the system's goes with the process; the cache's stays.
+    Foundation::removeLastResortTemporaryFolder();
     return code;
 }
 
