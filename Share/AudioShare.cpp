@@ -1,12 +1,20 @@
 #include "Share/AudioShare.h"
 
+#include "AVFoundation/AVAudioFile.h"
 #include "Foundation/AppFolders.h"
-#include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "Foundation/TemporarySibling.h"
 #include "Share/PasteHandOffURL.h"
 #include "UIKit/Sharing/UIPasteboard.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace Share {
 
@@ -25,6 +33,16 @@ std::optional<std::string> madeReceivedFolder() {
         return std::nullopt;
     }
     return folder->string() + "/";
+}
+
+// `name` with the extension its content calls for in place of its own; as it is when the content
+// calls for none the table knows.
+std::string nameForContent(const std::string& name, const std::optional<std::string>& extension) {
+    if (!extension)
+        return name;
+    const auto dot = name.rfind('.');
+    const auto stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return stem + "." + *extension;
 }
 
 } // namespace
@@ -69,46 +87,67 @@ bool AudioShare::checkPendingImport(const Foundation::URL& url,
     // A hand-off opened again later, or one whose audio another copy replaced, finds nothing.
     if (!UIKit::UIPasteboard::general().containsPasteboardType(audioType))
         return decline("no audio is waiting on the pasteboard for this hand-off");
-    const auto path = writeSoundImport(request.text);
-    if (!path)
-        return decline("the handed-over audio cannot be saved");
+    std::string why;
+    const auto path = writeSoundImport(request.text, &why);
+    if (!path) {
+        Foundation::NSLog("Declined the hand-off: " + why);
+        return decline(why);
+    }
     if (block)
         block(*path);
     return true;
 }
 
-std::optional<std::string> AudioShare::writeSoundImport(const std::string& name) {
-    const auto pieces = UIKit::UIPasteboard::general().dataForPasteboardType(audioType);
-    if (pieces.empty())
+std::optional<std::string> AudioShare::writeSoundImport(const std::string& name, std::string* whyNot) {
+    const auto fail = [whyNot](std::string why) -> std::optional<std::string> {
+        if (whyNot)
+            *whyNot = std::move(why);
         return std::nullopt;
+    };
     const auto folder = madeReceivedFolder();
     if (!folder)
-        return std::nullopt;
+        return fail("the handed-over audio cannot be saved");
+    // The data goes first under a hidden name of its own, where it is looked at before it is kept:
+    // what no audio reader takes leaves nothing behind.
+    auto incoming = Foundation::temporarySibling(*folder + name, "-XXXXXX").string();
+    const int fd = ::mkostemp(incoming.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail("the handed-over audio cannot be saved");
+    const auto items = UIKit::UIPasteboard::general().writeDataForPasteboardType(audioType, fd);
+    const bool closed = ::close(fd) == 0;
+    const auto drop = [&](std::string why) {
+        ::unlink(incoming.c_str());
+        return fail(std::move(why));
+    };
+    if (!items || !closed)
+        return drop("the handed-over audio cannot be saved");
+    if (*items == 0)
+        return drop("no audio is waiting on the pasteboard for this hand-off");
+    AVFoundation::AVError error;
+    if (!AVFoundation::AVAudioFile::forReading(Foundation::URL::fileURL(incoming), &error))
+        return drop("the handed-over data is not a recording the application can read (" + error.message +
+                    ")");
 
-    auto& files = Foundation::FileManager::defaultManager();
-    std::string path = *folder + name;
-    if (files.fileExists(path))
-        files.removeItem(Foundation::URL::fileURL(path));
-    if (!writeJoinedPieces(path, pieces))
-        return std::nullopt;
-
-    if (Foundation::URL::fileURL(path).pathExtension().empty()) {
-        Foundation::NSLog("No file type given. Finding it");
-        const auto extension = findFileType(path);
-        Foundation::NSLog("Extension found: " + extension.value_or("(null)"));
-        if (extension) {
-            const auto named = path + "." + *extension;
-            if (files.fileExists(named))
-                files.removeItem(Foundation::URL::fileURL(named));
-            if (files.moveItem(Foundation::URL::fileURL(path), Foundation::URL::fileURL(named)))
-                path = named;
-        }
-    }
+    // Named by what it is, whatever extension the sender gave.
+    const auto path = *folder + nameForContent(name, findFileType(incoming));
+    if (path.size() - folder->size() > maximumHandOffNameLength)
+        return drop("the file name is longer than " + std::to_string(maximumHandOffNameLength) + " bytes");
+    if (::rename(incoming.c_str(), path.c_str()) != 0)
+        return drop("the handed-over audio cannot be saved (" + std::string(std::strerror(errno)) + ")");
     return path;
 }
 
 std::string AudioShare::receivedFilesFolder() {
     return Foundation::appFolder(Foundation::AppFolder::audioShareReceived).string() + "/";
+}
+
+bool AudioShare::isReceivedFile(const std::string& path) {
+    std::error_code code;
+    const auto file = std::filesystem::canonical(path, code);
+    const auto folder = code ? std::filesystem::path()
+                             : std::filesystem::canonical(
+                                   Foundation::appFolder(Foundation::AppFolder::audioShareReceived), code);
+    return !code && std::filesystem::is_regular_file(file, code) && file.parent_path() == folder;
 }
 
 } // namespace Share

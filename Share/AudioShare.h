@@ -19,19 +19,25 @@ public:
     // Claims the URL when it is such a hand-off: joins the pasteboard's audio items into one file
     // of the URL's (decoded) name in the received-files folder and calls `block` once with the
     // file's path before returning true. False, without calling `block`, for any other URL, for a
-    // name that is not one plain file name, when the pasteboard holds no audio, or when the file
-    // cannot be written; for a hand-off that could not be taken, `whyNot` (when given) then says
-    // why in one phrase, and stays as it was for a URL that is no hand-off.
+    // name that is not one plain file name, when the pasteboard holds no audio or data that is no
+    // recording, or when the file cannot be written; for a hand-off that could not be taken,
+    // `whyNot` (when given) then says why in one phrase, and stays as it was for a URL that is no
+    // hand-off.
     bool checkPendingImport(const Foundation::URL& url, const std::function<void(const std::string&)>& block,
                             std::string* whyNot = nullptr);
 
-    // Joins the pasteboard's audio items into the received-files folder's file `name` (giving it an
-    // extension from its content when it has none); the complete file's path, or nothing.
-    std::optional<std::string> writeSoundImport(const std::string& name);
+    // Joins the pasteboard's audio items, streamed through a buffer of a fixed size, into the
+    // received-files folder's file `name`, its extension the one its content calls for (the
+    // sender's when the content calls for none known); the complete file's path, or nothing when
+    // the data is no recording an audio reader takes or cannot be written (`whyNot` says why).
+    std::optional<std::string> writeSoundImport(const std::string& name, std::string* whyNot = nullptr);
 
     // Where received files go: a folder of their own in the private temporary folder, so that a
     // received file never takes the place of the application's renders or staging files there.
     static std::string receivedFilesFolder();
+    // Whether `path` is a file received there. Nothing writes into such a file once it is there (a
+    // new hand-off of the same name is a new file), so another name for it shares its bytes safely.
+    static bool isReceivedFile(const std::string& path);
 
 private:
     AudioShare();

@@ -54,14 +54,14 @@ PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
     auto decoded = Foundation::percentDecode(encoded);
     if (!decoded)
         return refused("the file name is not validly percent-encoded");
-    // The file is always made directly in the received-files folder: of a path, only its last
-    // component counts, and that is checked as a name of its own.
-    auto name = decoded->substr(decoded->rfind('/') + 1);
+    // The file is always made directly in the received-files folder, so a name holding a
+    // separator, plain or escaped, names no file there.
+    auto name = std::move(*decoded);
     if (name.empty())
         return refused("the URL names no file");
     if (name.size() > maximumHandOffNameLength)
         return refused("the file name is longer than " + std::to_string(maximumHandOffNameLength) + " bytes");
-    if (name == "." || name == "..")
+    if (name == "." || name == ".." || name.find('/') != std::string::npos)
         return refused("the name is not one plain file name");
     if (std::any_of(name.begin(), name.end(), isControlCharacter))
         return refused("the file name holds a control character");

@@ -22,10 +22,10 @@ constexpr std::size_t maximumHandOffNameLength = 255;
 
 // A hand-off is a URL whose host starts with "addFromPaste" and whose scheme is one of the
 // publisher's applications' or `callbackScheme`. Its name is the text between the first "?" and
-// the next one (or the end), or the host when there is no "?", percent-decoded, and of a path its
-// last component ("../x.wav" and "sub%2Fx.wav" give "x.wav"); that name is refused unless it is one
-// plain file name: not empty, "." or "..", no control character, at most maximumHandOffNameLength
-// bytes. So an escaped separator or NUL counts like a plain one.
+// the next one (or the end), or the host when there is no "?", percent-decoded; that name is
+// refused unless it is one plain file name: not empty, "." or "..", no "/" (so "../x.wav" and
+// "sub%2Fx.wav" are refused), no control character, at most maximumHandOffNameLength bytes. So an
+// escaped separator or NUL counts like a plain one.
 PasteHandOffRequest readPasteHandOff(const Foundation::URL& url,
                                      const std::optional<std::string>& callbackScheme);
 

@@ -1,4 +1,4 @@
-// The application: velmora-pro [FILE|URL ...], or velmora-pro --help | --version
+// The application: velmora-pro [FILE|URL ...] [-- FILE ...], or velmora-pro --help | --version
 // Files and URLs given on the command line (or forwarded by a later start) are opened in it.
 
 #include "Foundation/FreedMemory.h"
@@ -9,7 +9,7 @@
 #include "Velmora_Pro/App/InformationOptions.h"
 
 int main(int argc, char** argv) {
-    if (const auto answered = VelmoraPro::answerInformationOptions(argc, argv, stdout))
+    if (const auto answered = VelmoraPro::answerInformationOptions(argc, argv, stdout, stderr))
         return *answered;
     // An export's pictures, frames and buffers go back to the system as they are freed.
     Foundation::returnLargeBlocksWhenFreed();

@@ -20,4 +20,20 @@ std::string resolved(const std::string& argument, const std::filesystem::path& w
     return (workingFolder / argument).string();
 }
 
+std::vector<std::string> operands(const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& workingFolder) {
+    std::vector<std::string> out;
+    bool filesOnly = false;
+    for (const auto& argument : arguments) {
+        if (!filesOnly && argument == "--") {
+            filesOnly = true;
+        } else if (filesOnly && kindOf(argument) != Kind::unusable && argument.front() != '/') {
+            out.push_back((workingFolder / argument).string());
+        } else {
+            out.push_back(argument);
+        }
+    }
+    return out;
+}
+
 } // namespace Desktop::LaunchArgument

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Desktop::LaunchArgument {
 
@@ -20,5 +21,11 @@ Kind kindOf(std::string_view argument);
 // The argument as another process can take it: a relative path joined to `workingFolder`, every
 // other kind unchanged.
 std::string resolved(const std::string& argument, const std::filesystem::path& workingFolder);
+
+// The command line's arguments as files and URLs to open: up to "--" as they are; "--" itself
+// dropped, and every argument after it a file whatever it starts with, so made an absolute path
+// against `workingFolder` (an unusable one stays as it is, to be refused).
+std::vector<std::string> operands(const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& workingFolder);
 
 } // namespace Desktop::LaunchArgument

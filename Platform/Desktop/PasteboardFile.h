@@ -35,4 +35,22 @@ Foundation::Data encodePasteboard(const PasteboardContents& contents);
 // made from it.
 std::optional<PasteboardContents> decodePasteboard(const Foundation::Data& bytes);
 
+// Where each item's data lies in a pasteboard's file, so that it can be looked at or copied
+// without the whole file in memory.
+struct PasteboardIndex {
+    struct Range {
+        std::size_t item = 0;
+        std::string type;
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+    };
+    std::uint64_t changeCount = 0;
+    std::size_t itemCount = 0;
+    std::vector<Range> ranges; // in item order
+};
+
+// The index of the regular file open at `fd`, read header by header with every data skipped; the
+// same checks as decodePasteboard's, so nothing for a file it would refuse.
+std::optional<PasteboardIndex> indexPasteboard(int fd);
+
 } // namespace Desktop

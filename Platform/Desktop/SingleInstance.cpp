@@ -145,6 +145,35 @@ private:
     int fd_;
 };
 
+// What stands at `path` in place of a socket, in words, for one that is not a socket.
+std::string kindOf(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link";
+    if (S_ISREG(info.st_mode))
+        return "a file";
+    return "something other than a socket";
+}
+
+// Clears the way for a new socket at `path`, where nobody listens: a socket left there, or a file,
+// link or empty folder of this user's, goes (a link itself, never what it points at). Nothing
+// when the way is clear, else why it is not.
+std::optional<std::string> clearedForSocket(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    const bool removed = info.st_uid == ::geteuid() &&
+                         (S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0;
+    if (removed) {
+        if (!S_ISSOCK(info.st_mode))
+            Foundation::NSLog("Removed " + kindOf(info) +
+                              " that stood where the instance socket goes: " + path.string());
+        return std::nullopt;
+    }
+    return "\u201C" + path.string() + "\u201D is " + kindOf(info) + ", not a socket, and cannot be removed";
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(double handOffDeadline, double decisionDeadline)
@@ -152,6 +181,8 @@ SingleInstance::SingleInstance(double handOffDeadline, double decisionDeadline)
 
 SingleInstance::~SingleInstance() {
     receiver_.reset();
+    if (running_ >= 0)
+        ::close(running_);
     if (listener_ < 0)
         return;
     ::close(listener_);
@@ -185,20 +216,40 @@ SingleInstance::Role SingleInstance::acquire(const std::vector<std::string>& arg
     case Forwarding::stillTaking:
         return Role::stillTaking;
     case Forwarding::nobodyListening:
-        return listen() ? Role::primary : Role::alone;
+        break;
     }
+    // Held for as long as this process runs, so a later start knows a window runs even when it
+    // cannot reach it.
+    running_ =
+        ::open((folder_ / "instance.running").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const bool aloneInTheFolder = running_ >= 0 && ::flock(running_, LOCK_EX | LOCK_NB) == 0;
+    if (listen())
+        return Role::primary;
+    if (running_ >= 0 && !aloneInTheFolder) {
+        // A second window on the same settings and caches would spoil both.
+        failure_ = "an instance runs already but cannot be reached: " + failure_ +
+                   "; close it to open files in a new one";
+        return Role::failed;
+    }
+    failure_ = "later starts cannot hand files to this window: " + failure_;
     return Role::alone;
 }
 
 bool SingleInstance::listen() {
     const auto addr = address(socketPath());
-    ::unlink(
-        socketPath().c_str()); // nobody listens on it: left by an instance that ended without removing it
+    // Nobody listens there: a socket left by an instance that ended without removing it, or
+    // something else of ours in the way.
+    if (const auto blocked = clearedForSocket(socketPath())) {
+        failure_ = *blocked;
+        Foundation::NSLog("Could not listen for other starts: " + *blocked);
+        return false;
+    }
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     struct stat info {};
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 16) != 0 || ::lstat(socketPath().c_str(), &info) != 0) {
-        Foundation::NSLog(std::string("Could not listen for other starts: ") + std::strerror(errno));
+        failure_ = std::strerror(errno);
+        Foundation::NSLog("Could not listen for other starts: " + failure_);
         if (listener_ >= 0)
             ::close(listener_);
         listener_ = -1;

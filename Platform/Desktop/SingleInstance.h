@@ -13,10 +13,12 @@ class HandOffListener;
 
 // Keeps one running instance per user: the first start listens on a Unix socket in a private
 // folder; a later start hands its arguments to it (relative paths made absolute against its own
-// working folder) and exits. Only a socket that nobody listens on (left by an instance that ended
-// without removing it) is ever replaced; a running instance that does not take the arguments in
-// time makes the hand-off fail, and the later start reports it instead of running as a second
-// instance. See HandOffListener for how the running instance reads hand-offs.
+// working folder) and exits. Only what nobody listens on is ever replaced: a socket left by an
+// instance that ended without removing it, or a file, link or empty folder of the user's in its
+// place; a later start that finds neither a socket to reach nor a way to make one, while an
+// instance runs, fails rather than run as a second instance on the same settings; a running instance that
+// does not take the arguments in time makes the hand-off fail, and the later start reports it instead of
+// running as a second instance. See HandOffListener for how the running instance reads hand-offs.
 class SingleInstance {
 public:
     // How long the running instance reads one hand-off; a later start waits twice as long for its
@@ -36,8 +38,10 @@ public:
 
     enum class Role { primary, forwarded, failed, alone, stillTaking };
     // primary: this process now listens; forwarded: a running instance took `arguments`;
-    // failed: an instance runs but did not take them (failure() says why);
-    // alone: no socket could be set up, so this process runs on its own;
+    // failed: an instance runs but did not take them, or runs where it cannot be reached
+    // (failure() says why);
+    // alone: no socket could be set up and no other instance runs, so this process runs on its
+    // own (failure() says why later starts cannot reach it, when it knows);
     // stillTaking: the running instance has them but had not decided within the decision
     // deadline (failure() says so).
     Role acquire(const std::vector<std::string>& arguments);
@@ -60,6 +64,7 @@ private:
     std::filesystem::path folder_;
     std::string failure_;
     int listener_ = -1;
+    int running_ = -1; // the lock held while this process runs as the instance
     dev_t socketDevice_ = 0;
     ino_t socketInode_ = 0;
     std::unique_ptr<HandOffListener> receiver_;

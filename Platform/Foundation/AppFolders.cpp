@@ -1,10 +1,14 @@
 #include "Foundation/AppFolders.h"
 
+#include "Foundation/LastResortTemporaryFolder.h"
+#include "Foundation/Log.h"
 #include "Foundation/OwnedFolder.h"
 #include "Foundation/ProductIdentity.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -122,25 +126,20 @@ fs::path userDocumentsDirectory() {
     return home / "Documents";
 }
 
-// A private folder of its own in the system's temporary folder ($TMPDIR when it names one, else
-// /tmp), made once per process: mkdtemp makes it 0700 under a name no one can foresee.
-std::optional<fs::path> lastResortTemporaryFolder() {
-    static std::mutex mutex;
-    static std::optional<fs::path> made;
-    std::lock_guard lock(mutex);
-    if (made && isOwnedFolder(*made))
-        return made;
-    made.reset();
-    std::vector<fs::path> candidates;
-    if (auto tmpdir = absoluteVariable("TMPDIR"))
-        candidates.push_back(*tmpdir);
-    candidates.emplace_back("/tmp");
-    for (const auto& candidate : candidates) {
-        std::string pattern = (candidate / (ProductIdentity::current().identifier + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) {
-            made = fs::path(pattern);
-            return made;
-        }
+// Why `folder` cannot be the user's runtime folder, or nothing when it can: the base-directory rules
+// ask for a folder owned by the user, with access for the user alone (mode 0700).
+std::optional<std::string> runtimeFolderProblem(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::string("it cannot be reached (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode))
+        return std::string("it is not a folder");
+    if (info.st_uid != ::geteuid())
+        return std::string("it belongs to another user");
+    if ((info.st_mode & 07777) != 0700) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+        return std::string("its mode is ") + mode + ", not 0700";
     }
     return std::nullopt;
 }
@@ -221,7 +220,22 @@ void ignoreRelativeXdgVariables() {
 }
 
 std::optional<fs::path> userRuntimeDirectory() {
-    return absoluteVariable("XDG_RUNTIME_DIR");
+    auto runtime = absoluteVariable("XDG_RUNTIME_DIR");
+    if (!runtime)
+        return std::nullopt;
+    const auto problem = runtimeFolderProblem(*runtime);
+    if (!problem)
+        return runtime;
+    // Said once for each folder named, however often the folders in it are asked for.
+    static std::mutex mutex;
+    static fs::path told;
+    std::lock_guard lock(mutex);
+    if (told != *runtime) {
+        told = *runtime;
+        NSLog("The runtime folder \u201C" + runtime->string() + "\u201D ($XDG_RUNTIME_DIR) cannot be used: " +
+              *problem + "; the cache folder serves in its place.");
+    }
+    return std::nullopt;
 }
 
 const std::vector<AppFolder>& everyAppFolder() {

@@ -29,8 +29,9 @@ namespace Foundation {
 //   documents            $XDG_DOCUMENTS_DIR/Velmora Pro/          (else `xdg-user-dir DOCUMENTS`, else
 //                                                                  ~/Documents, each with "Velmora Pro")
 //   presets              <documents>/presets/
-//   instance             $XDG_RUNTIME_DIR/velmora-pro.instance/   (else in $XDG_CACHE_HOME)
-//   pasteboard           $XDG_RUNTIME_DIR/velmora-pro.pasteboard/ (else in $XDG_CACHE_HOME)
+//   instance             $XDG_RUNTIME_DIR/velmora-pro.instance/   (else in $XDG_CACHE_HOME, as
+//   pasteboard           $XDG_RUNTIME_DIR/velmora-pro.pasteboard/  when the runtime folder is not
+//                                                                  the user's own, userRuntimeDirectory)
 //
 // Every folder of ours but documents and presets is private (0700). The application home plays the
 // part of the phone's application container, so a path formed as NSHomeDirectory() +
@@ -89,7 +90,9 @@ bool isUsable(const std::filesystem::path& folder);
 // libraries the process uses ignore it too, as the XDG rules ask. Called at start, before any thread.
 void ignoreRelativeXdgVariables();
 
-// $XDG_RUNTIME_DIR when it is set to an absolute path.
+// $XDG_RUNTIME_DIR when it is set to an absolute path of a folder owned by this user with mode
+// 0700, as the base-directory rules ask; otherwise nothing (and one log line for each folder named),
+// so the folders kept there go to the cache folder instead.
 std::optional<std::filesystem::path> userRuntimeDirectory();
 
 // The temporary folder as a path string ending in "/", so that a file name can be appended directly.

@@ -155,7 +155,7 @@ struct UserDefaults::State {
         Error error;
         const auto json = JSONSerialization::readFile(file.string(), &error);
         if (!json || !json->is_object()) {
-            setAside();
+            setAside(json ? "it holds no object of settings" : error.localizedDescription);
             return;
         }
         for (const auto& [key, item] : json->items()) {
@@ -165,12 +165,14 @@ struct UserDefaults::State {
         }
     }
 
-    void setAside() {
+    // Moves the store that cannot be read, for `why`, out of the way; the log line says why.
+    void setAside(const std::string& why) {
         const auto aside = setAsideName(file);
         std::error_code code;
         fs::rename(file, aside, code);
-        NSLog(code ? "UserDefaults > Unreadable store ignored: " + file.string()
-                   : "UserDefaults > Unreadable store set aside as: " + aside.string());
+        NSLog((code ? "UserDefaults > Unreadable store ignored: " + file.string()
+                    : "UserDefaults > Unreadable store set aside as: " + aside.string()) +
+              " (" + why + ")");
         if (!code)
             removeOldestSetAsideCopies(file);
     }

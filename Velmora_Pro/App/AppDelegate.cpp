@@ -21,6 +21,8 @@
 #include "Velmora_Pro/Settings/Config.h"
 #include "Velmora_Pro/VideoMaker/VideoMaker.h"
 
+#include <cctype>
+
 using namespace OVBasePackage;
 
 using Foundation::NSLog;
@@ -75,7 +77,12 @@ bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
     UIKit::UIColor::setDarkTextColor(UIColorPL::darkTextColor());
     becomeNotificationDelegate();
     loadMainWindow();
-    reportFolderProblems(LaunchHousekeeping::folderProblems(), 0);
+    auto problems = LaunchHousekeeping::folderProblems();
+    if (auto unreachable = application.unreachableByLaterStarts; !unreachable.empty()) {
+        unreachable.front() = char(std::toupper(static_cast<unsigned char>(unreachable.front())));
+        problems.push_back(unreachable + ".");
+    }
+    reportFolderProblems(problems, 0);
     return true;
 }
 

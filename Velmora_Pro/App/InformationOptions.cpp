@@ -1,7 +1,10 @@
 #include "Velmora_Pro/App/InformationOptions.h"
 
+#include "Desktop/LaunchArgument.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/ProductIdentity.h"
+
+#include <algorithm>
 
 #include <string>
 #include <string_view>
@@ -17,14 +20,26 @@ std::string version() {
 
 } // namespace
 
-std::optional<int> answerInformationOptions(int argc, char** argv, std::FILE* out) {
+std::optional<int> answerInformationOptions(int argc, char** argv, std::FILE* out, std::FILE* errors) {
+    const auto& identity = Foundation::ProductIdentity::current();
     bool help = false, showVersion = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        help = help || argument == "--help" || argument == "-h";
-        showVersion = showVersion || argument == "--version";
+        if (argument == "--")
+            break;
+        if (Desktop::LaunchArgument::kindOf(argument) != Desktop::LaunchArgument::Kind::option)
+            continue;
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument == "--version") {
+            showVersion = true;
+        } else {
+            std::fprintf(errors, "%s: \u201C%.*s\u201D is not an option %s knows (see %s --help)\n",
+                         identity.identifier.c_str(), int(std::min<std::size_t>(argument.size(), 200)),
+                         argument.data(), identity.identifier.c_str(), identity.identifier.c_str());
+            return 2;
+        }
     }
-    const auto& identity = Foundation::ProductIdentity::current();
     if (help) {
         std::fprintf(out,
                      "Usage: %s [FILE|URL ...]\n"
@@ -32,7 +47,8 @@ std::optional<int> answerInformationOptions(int argc, char** argv, std::FILE* ou
                      "there is one.\n"
                      "\n"
                      "  -h, --help     print this help and exit\n"
-                     "      --version  print the version and exit\n",
+                     "      --version  print the version and exit\n"
+                     "      --         every argument after it is a FILE\n",
                      identity.identifier.c_str(), identity.name.c_str());
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "Velmora_Pro/App/LaunchHousekeeping.h"
 
 #include "Foundation/AppFolders.h"
+#include "Foundation/LastResortTemporaryFolder.h"
 #include "Foundation/Log.h"
 #include "Foundation/TemporarySibling.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
@@ -30,6 +31,9 @@ void removeLeftOvers(const fs::path& folder) {
 
 void tidyFolders() {
     OVFileUtilities::clearTempFolder();
+    if (const int removed = Foundation::removeLeftOverTemporaryFolders())
+        Foundation::NSLog("Removed " + std::to_string(removed) +
+                          " temporary folder(s) of earlier runs from the system's temporary folder");
     OVFileUtilities::clearCacheImportFolder();
     OVFileUtilities::clearFolder(OVBasePackage::OVImportFolder::location());
     removeLeftOvers(Foundation::applicationSettingsFolder());

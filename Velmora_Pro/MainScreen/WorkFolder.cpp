@@ -4,6 +4,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
+#include "Share/AudioShare.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -56,10 +57,12 @@ std::optional<URL> checkedCachesFolder(Foundation::AppFolder folder) {
     return URL::fileURL(opened->string(), true);
 }
 
-// Copies `source` to `destination`. The import cache's copy of an opened file gets a second name
-// in place of a second copy, so one copy serves both; either name can go on its own.
+// Copies `source` to `destination`. The import cache's copy of an opened file, and a file a sibling
+// handed over, get a second name in place of a second copy, so one copy serves both; either name
+// can go on its own.
 bool bringIn(const URL& source, const URL& destination, Foundation::Error* failure) {
-    if (OVBasePackage::OVFileUtilities::isImportCacheCopy(source)) {
+    if (OVBasePackage::OVFileUtilities::isImportCacheCopy(source) ||
+        Share::AudioShare::isReceivedFile(source.path())) {
         std::error_code code;
         const auto original = std::filesystem::canonical(source.path(), code);
         if (!code && ::link(original.c_str(), destination.path().c_str()) == 0)

@@ -1,5 +1,7 @@
 #include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 
+#include "Velmora_Pro/VideoMaker/VideoPicture.h"
+
 #include "Foundation/Bundle.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
@@ -304,12 +306,26 @@ void ReelExportViewController::showPickedImage(const Foundation::Data& data) {
     const UIImage image = UIImage::fromData(data);
     // Bytes that are no picture we can show leave the earlier picture, as a failed read does,
     // and the alert says what can be shown.
+    const std::string megapixels = std::to_string(UIImage::maximumDecodedPixels / 1'000'000) + " megapixels";
     if (image.isNull() || image.size().width <= 0 || image.size().height <= 0) {
         NSLog("The chosen file is not a picture that can be shown");
         ov_hideLoadingOverlay(*this, false);
+        const auto declared = UIImage::declaredPixelSize(data);
+        if (declared && declared->width * declared->height > double(UIImage::maximumDecodedPixels)) {
+            ov_createAlertView(*this, "The picture is too large",
+                               "It is " + std::to_string(long(declared->width)) + " \u00D7 " +
+                                   std::to_string(long(declared->height)) + " pixels; choose one of up to " +
+                                   megapixels + ".");
+            return;
+        }
         ov_createAlertView(*this, "The picture cannot be shown",
-                           "Choose a complete PNG or JPEG picture of up to " +
-                               std::to_string(UIImage::maximumDecodedPixels / 1'000'000) + " megapixels.");
+                           "Choose a complete PNG or JPEG picture of up to " + megapixels + ".");
+        return;
+    }
+    if (const auto why = whyNotAVideoPicture(image.pixelWidth(), image.pixelHeight())) {
+        NSLog("The chosen picture cannot be made a video: " + *why);
+        ov_hideLoadingOverlay(*this, false);
+        ov_createAlertView(*this, "The picture cannot be used", *why);
         return;
     }
     imageView->setImage(image);

@@ -56,6 +56,16 @@ UIKit::CGSize preparedVideoSize(double width, double height) {
     return {evenSide(kLongSide * width / height), kLongSide};
 }
 
+std::optional<std::string> whyNotAVideoPicture(double width, double height) {
+    if (!(width > 0) || !(height > 0))
+        return "The picture has no size.";
+    if (std::max(width, height) <= kMostUnevenVideoSides * std::min(width, height))
+        return std::nullopt;
+    return "The picture is " + std::to_string(long(width)) + " \u00D7 " + std::to_string(long(height)) +
+           " pixels: a video shows a picture whose long side is at most " +
+           std::to_string(int(kMostUnevenVideoSides)) + " times its short side.";
+}
+
 UIKit::UIImage prepareVideoPicture(const UIKit::UIImage& picture) {
     if (picture.isNull() || picture.pixelWidth() <= 0 || picture.pixelHeight() <= 0)
         return {};

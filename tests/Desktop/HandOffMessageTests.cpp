@@ -102,3 +102,17 @@ TEST(LaunchArgument, KindsAndResolution) {
 }
 
 } // namespace
+
+// Options end at "--": after it every argument is a file, made absolute so that neither this start
+// nor the window it hands them to takes one for an option or a URL.
+TEST(LaunchArgument, AfterTheDoubleDashEveryArgumentIsAFile) {
+    const std::vector<std::string> arguments{"song.wav", "--", "--help", "/abs/--help", "a://b", "--", "-x"};
+    EXPECT_EQ(LaunchArgument::operands(arguments, "/work"),
+              (std::vector<std::string>{"song.wav", "/work/--help", "/abs/--help", "/work/a://b", "/work/--",
+                                        "/work/-x"}));
+    for (const auto& file : LaunchArgument::operands(arguments, "/work"))
+        EXPECT_NE(LaunchArgument::kindOf(file), LaunchArgument::Kind::option) << file;
+    EXPECT_EQ(LaunchArgument::operands({"--version", "x.wav"}, "/work"),
+              (std::vector<std::string>{"--version", "x.wav"}))
+        << "without it, arguments stay as they are";
+}

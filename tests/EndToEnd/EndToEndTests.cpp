@@ -118,6 +118,19 @@ TEST(EndToEnd, WithoutADisplayHelpAndVersionAnswerAndAStartToOpenAFileSaysThereI
     EXPECT_TRUE(std::regex_match(version.output, std::regex("Velmora Pro [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.output;
 
+    // After "--" an argument is a file, whatever it starts with; an option it does not know is
+    // refused, display or not.
+    const auto afterDashes = runCommand(environment + shellQuoted(app) + " -- --help 2>&1");
+    EXPECT_EQ(afterDashes.status, 1) << afterDashes.output;
+    EXPECT_TRUE(afterDashes.output.starts_with("velmora-pro: there is no display (")) << afterDashes.output;
+    for (const std::string display : {"", "DISPLAY=:65001 "}) {
+        const auto unknown = start(display, "-x");
+        EXPECT_EQ(unknown.status, 2) << unknown.output;
+        EXPECT_EQ(
+            unknown.output,
+            "velmora-pro: \u201C-x\u201D is not an option velmora-pro knows (see velmora-pro --help)\n");
+    }
+
     for (const std::string display : {"", "DISPLAY=:65001 "}) {
         SCOPED_TRACE(display);
         const auto opened = start(display, song.string());

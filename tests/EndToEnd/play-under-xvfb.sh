@@ -4,9 +4,10 @@
 # screenshot of the display; then starts the application a second time, from SECOND's folder with
 # SECOND's bare name, which must hand it to the running instance and exit, and waits until the
 # running instance (working in another folder) has loaded it. Last, further starts hand over what
-# the running instance declines (a file on another computer, "-", an option, a URL it cannot open,
-# a paste hand-off with a name it refuses): each must exit 1 saying why on standard error, and the
-# running instance keeps running.
+# the running instance declines (a file on another computer, a URL it cannot open, a paste hand-off
+# with a name it refuses, a file named like an option after "--"): each must exit 1 saying why on
+# standard error, and the running instance keeps running; an option it does not know ("-",
+# "--fullscreen") exits 2 saying so.
 #   play-under-xvfb.sh APP FILE SECOND SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -43,15 +44,32 @@ inside() {
     fi
   fi
   local declined said status
-  for declined in "file://elsewhere.invalid$file" - --fullscreen "http://127.0.0.1:9/unreachable.wav" \
-                  "velmora://addFromPaste?..%2Fescape.wav"; do
+  for declined in "file://elsewhere.invalid$file" "http://127.0.0.1:9/unreachable.wav" \
+                  "velmora://addFromPaste?..%2Fescape.wav" "-- /nowhere/--help"; do
     [ -z "$failure" ] || break
-    said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)
-    status=$?
+    # After "--" an argument is a file, whatever it starts with.
+    if [[ "$declined" == "-- "* ]]; then
+      said=$(timeout 8 "$app" -- "${declined#-- }" 2>&1 >/dev/null)
+      status=$?
+      declined=${declined#-- }
+    else
+      said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)
+      status=$?
+    fi
     if [ "$status" != 1 ] || [[ "$said" != "$(basename "$app"): cannot open “$declined”: "?* ]]; then
       failure="a second start with \"$declined\" exited $status saying: $said"
     elif ! kill -0 "$pid" 2>/dev/null; then
       failure="the running instance ended after a second start with \"$declined\""
+    fi
+  done
+  # An option it does not know is refused before anything is handed over.
+  for declined in - --fullscreen; do
+    [ -z "$failure" ] || break
+    said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" != 2 ] ||
+       [ "$said" != "$(basename "$app"): “$declined” is not an option $(basename "$app") knows (see $(basename "$app") --help)" ]; then
+      failure="a second start with \"$declined\" exited $status saying: $said"
     fi
   done
   stop_and_report "$pid" "$failure" "$log"

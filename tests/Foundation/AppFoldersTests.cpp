@@ -1,14 +1,18 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/LastResortTemporaryFolder.h"
+#include "Foundation/Log.h"
 #include "Foundation/OwnedFolder.h"
 
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +59,60 @@ TEST(AppFolders, DocumentsComeFromXdgUserDirsWhenTheVariableIsUnset) {
     std::ofstream(environmentPath("XDG_CONFIG_HOME") / "user-dirs.dirs")
         << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
     EXPECT_EQ(documentsFolder(), home / "Papers" / "Velmora Pro");
+}
+
+// A temporary folder made in the system's goes at the end of its process, and what an earlier
+// process of ours left there goes at the next start: only folders of this user's, never through a
+// link, and never one of a process that still runs.
+TEST(AppFolders, TemporaryFoldersInTheSystemsGoWithTheirProcess) {
+    TestSupport::ScratchFolder scratch;
+    const auto system = scratch / "system tmp";
+    fs::create_directories(system);
+    setenv("TMPDIR", system.c_str(), 1);
+    const auto made = lastResortTemporaryFolder();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parent_path(), system);
+    std::ofstream(*made / "render.wav") << "x";
+    removeLastResortTemporaryFolder();
+    EXPECT_FALSE(fs::exists(*made));
+
+    // A process that ran and ended.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const auto dead = "velmora-pro-" + std::to_string(ended) + "-Ab12Cd";
+    const auto live = "velmora-pro-" + std::to_string(getppid()) + "-Ab12Cd";
+    for (const auto& name : {dead, live, std::string("velmora-pro-Ab12Cd"), std::string("velmora-pro-Ef34Gh"),
+                             std::string("velmora-pro-Ij56Kl")})
+        fs::create_directories(system / name);
+    std::ofstream(system / dead / "render.wav") << "left";
+    std::ofstream(system / live / "render.wav") << "in use";
+    std::ofstream(system / "velmora-pro-Ef34Gh" / "letter") << "not ours to judge";
+    const auto users = scratch / "user's folder";
+    fs::create_directories(users);
+    std::ofstream(users / "letter") << "mine";
+    fs::create_directory_symlink(users, system / ("velmora-pro-" + std::to_string(ended) + "-Zz99Yy"));
+    const auto anotherUsers = system / ("velmora-pro-" + std::to_string(ended) + "-Xx88Ww");
+    if (geteuid() == 0) { // giving a folder to another user needs root
+        fs::create_directories(anotherUsers);
+        ASSERT_EQ(chown(anotherUsers.c_str(), 65534, 65534), 0);
+    }
+
+    for (const auto& name : {"velmora-pro-Ab12Cd", "velmora-pro-Ef34Gh"})
+        fs::last_write_time(system / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // /tmp is swept as well, where other processes' leftovers may lie.
+    EXPECT_GE(removeLeftOverTemporaryFolders(), 2);
+    unsetenv("TMPDIR");
+    EXPECT_FALSE(fs::exists(system / dead));
+    EXPECT_FALSE(fs::exists(system / "velmora-pro-Ab12Cd")) << "an empty one of an earlier kind";
+    EXPECT_TRUE(fs::exists(system / live / "render.wav"));
+    EXPECT_TRUE(fs::exists(system / "velmora-pro-Ef34Gh" / "letter"));
+    EXPECT_TRUE(fs::exists(system / "velmora-pro-Ij56Kl")) << "one that may be in use";
+    EXPECT_TRUE(fs::exists(users / "letter")) << "nothing removed through a link";
+    EXPECT_TRUE(fs::is_symlink(system / ("velmora-pro-" + std::to_string(ended) + "-Zz99Yy")));
+    EXPECT_EQ(fs::exists(anotherUsers), geteuid() == 0) << "another user's stays";
 }
 
 TEST(AppFolders, TemporaryFolderIsPrivateAndOnTheDiskWithTheCaches) {
@@ -148,6 +206,38 @@ TEST(AppFolders, ARelativeRuntimeFolderIsIgnoredForTheFoldersKeptThere) {
     EXPECT_EQ(appFolder(AppFolder::pasteboard), environmentPath("XDG_CACHE_HOME") / "velmora-pro.pasteboard");
     EXPECT_EQ(appFolder(AppFolder::instance), environmentPath("XDG_CACHE_HOME") / "velmora-pro.instance");
     EXPECT_FALSE(fs::exists("rt"));
+}
+
+// The base-directory rules ask for a runtime folder of the user's own with mode 0700: another is
+// passed over, with one line that says why, for the private folders in the cache folder.
+TEST(AppFolders, ARuntimeFolderNotTheUsersOwnAloneIsPassedOverForTheCacheFolder) {
+    enum class Wrong { open, anotherUsers };
+    std::vector<Wrong> wrongs{Wrong::open};
+    if (geteuid() == 0) // giving a folder to another user needs root
+        wrongs.push_back(Wrong::anotherUsers);
+    for (const auto wrong : wrongs) {
+        TestSupport::ScratchFolder scratch;
+        std::vector<std::string> lines;
+        Foundation::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        const auto runtime = environmentPath("XDG_RUNTIME_DIR");
+        if (wrong == Wrong::open)
+            fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+        else
+            ASSERT_EQ(chown(runtime.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(userRuntimeDirectory());
+        EXPECT_EQ(appFolder(AppFolder::pasteboard),
+                  environmentPath("XDG_CACHE_HOME") / "velmora-pro.pasteboard");
+        EXPECT_EQ(appFolder(AppFolder::instance), environmentPath("XDG_CACHE_HOME") / "velmora-pro.instance");
+        Foundation::setLogSink(nullptr);
+        EXPECT_TRUE(fs::is_empty(runtime)) << "nothing made in it";
+        ASSERT_EQ(lines.size(), 1u) << "said once";
+        EXPECT_EQ(lines[0],
+                  "The runtime folder \u201C" + runtime.string() +
+                      "\u201D ($XDG_RUNTIME_DIR) cannot be used: " +
+                      (wrong == Wrong::open ? "its mode is 0755, not 0700" : "it belongs to another user") +
+                      "; the cache folder serves in its place.");
+    }
 }
 
 TEST(AppFolders, TheUnusableFolderCannotBeWrittenEvenByRoot) {

@@ -111,22 +111,31 @@ TEST_F(UserDefaultsTest, WritesLeaveOnlyTheStorePrivateToTheUser) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(UserDefaultsTest, CorruptStoreIsSetAsideAndTheStoreStartsEmpty) {
-    const std::vector<std::string> corruptions = {"{\"a\": 1,",
-                                                  "[1, 2]",
-                                                  "\x01\x02garbage",
-                                                  "\"text\"",
-                                                  "{\"a\": 1, \"b\": 1e400}",
-                                                  "{\"a\": " + std::string(5000, '[') +
-                                                      std::string(5000, ']') + "}"};
-    for (const auto& text : corruptions) {
+// The log line that says a store was set aside says why, in plain words.
+TEST_F(UserDefaultsTest, CorruptStoreIsSetAsideWithTheReasonAndTheStoreStartsEmpty) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } corruptions[] = {
+        {"{\"a\": 1,", ""},
+        {"[1, 2]", "(it holds no object of settings)"},
+        {"\x01\x02garbage", ""},
+        {"\"text\"", "(it holds no object of settings)"},
+        {"{\"a\": 1, \"b\": 1e400}", ""},
+        {"{\"a\": " + std::string(1800, '[') + std::string(1800, ']') + "}",
+         "(JSON text is nested deeper than 256"},
+        {"{\"a\": \"" + std::string(std::size_t{8} << 20, 'x') + "\"}", "(Larger than 8388608 bytes"}};
+    for (const auto& [text, reason] : corruptions) {
+        SCOPED_TRACE(text.substr(0, 40));
         log.clear();
         fs::remove(file.string() + ".corrupt");
         writeStore(text);
         UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.objectForKey("a")) << text;
-        ASSERT_EQ(log.size(), 1u) << text;
-        EXPECT_NE(log[0].find("store.json.corrupt"), std::string::npos) << log[0];
+        EXPECT_FALSE(defaults.objectForKey("a"));
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("store.json.corrupt ("), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(reason), std::string::npos) << log[0];
+        EXPECT_EQ(log[0].back(), ')') << log[0];
         std::ifstream aside(file.string() + ".corrupt");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), text) << "kept as it was";
         defaults.setInteger("a", 2);

@@ -143,7 +143,7 @@ protected:
 
 TEST_F(PresetScreensTest, TheLoadScreenListsThePresetsAndHandsTheChosenOneBack) {
     const auto warm = savedPreset("Warm Vocal", 3);
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     const auto air = savedPreset("Podcast Air", -2);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);
@@ -190,7 +190,7 @@ TEST_F(PresetScreensTest, CancellingTheLoadScreenDeliversNoPreset) {
 }
 
 TEST_F(PresetScreensTest, DeletingAsksFirstAndRemovesOnlyAfterYes) {
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);
     screen->tblView->showSwipeActions({0, 0});
@@ -226,7 +226,7 @@ TEST_F(PresetScreensTest, DeletingAsksFirstAndRemovesOnlyAfterYes) {
 }
 
 TEST_F(PresetScreensTest, RenamingRewritesTheSameFileAndAnEmptyNameAsksAgain) {
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);
 
@@ -260,7 +260,7 @@ TEST_F(PresetScreensTest, RenamingRewritesTheSameFileAndAnEmptyNameAsksAgain) {
 }
 
 TEST_F(PresetScreensTest, AFileOperationThatFailsIsShownNotSwallowed) {
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);
     // Something the screen cannot replace or remove now stands where the preset was.
@@ -292,7 +292,7 @@ TEST_F(PresetScreensTest, AFileOperationThatFailsIsShownNotSwallowed) {
 }
 
 TEST_F(PresetScreensTest, EachRowsButtonsRenameAndDeleteItsPresetWithClicks) {
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     const auto treble = savedPreset("Treble", -3);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);
@@ -319,7 +319,7 @@ TEST_F(PresetScreensTest, EachRowsButtonsRenameAndDeleteItsPresetWithClicks) {
 }
 
 TEST_F(PresetScreensTest, TheKeysMoveTheHighlightAndRenameDeleteOrChooseThePresetThere) {
-    savedPreset("Bass", 6);
+    savedPreset("Bass", 4);
     savedPreset("Mids", 1);
     savedPreset("Treble", -3);
     auto screen = presentLoad();
@@ -366,7 +366,7 @@ TEST_F(PresetScreensTest, TheKeysMoveTheHighlightAndRenameDeleteOrChooseThePrese
 }
 
 TEST_F(PresetScreensTest, ARenameToAnotherPresetsNameIsRefusedAndLeavesBothAsTheyWere) {
-    const auto bass = savedPreset("Bass", 6);
+    const auto bass = savedPreset("Bass", 4);
     const auto treble = savedPreset("Treble", -3);
     auto screen = presentLoad();
     ASSERT_TRUE(screen);

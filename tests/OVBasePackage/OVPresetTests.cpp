@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <unistd.h>
 
@@ -43,12 +44,14 @@ protected:
     static OVPresetStruct::Ref sixBandPreset(const std::string& name) {
         auto preset = std::make_shared<OVPresetStruct>();
         preset->name = name;
+        // Values each strip of the editor can show.
+        constexpr double frequencies[] = {60, 120, 450, 3000, 8000, 12000};
         for (int band = 0; band < 6; ++band) {
             OVPreset b;
-            b.frequency = 100.0 * (band + 1);
+            b.frequency = frequencies[band];
             b.minFrequency = 20;
             b.maxFrequency = 20000;
-            b.q = 0.7 + band;
+            b.q = 0.7 + 0.5 * band;
             b.gain = band - 2.5;
             b.enabled = band != 3;
             preset->filterSet.push_back(b);
@@ -88,7 +91,7 @@ TEST_F(OVPresetTest, FirstSaveNamesTheFileAfterANewUpperCaseUUIDAndLaterSavesReu
 
 TEST_F(OVPresetTest, ASavedPresetReadsBackWithEveryBandField) {
     auto preset = sixBandPreset("Round trip");
-    preset->filterSet[2].frequency = 1234.5678;
+    preset->filterSet[2].frequency = 876.5432;
     ASSERT_TRUE(preset->saveToDisc());
     const auto loaded = loadPreset(*preset->fileUrl);
     EXPECT_EQ(loaded->name, "Round trip");
@@ -119,6 +122,47 @@ TEST_F(OVPresetTest, BandsDecodeMembersOfTheRightTypeOnly) {
     EXPECT_EQ(band.gain, 0) << "a string that spells a number is not a number";
     EXPECT_TRUE(band.enabled) << "a band without \"enabled\" is on";
     EXPECT_FALSE(OVPreset(Foundation::JSON::parse(R"({"enabled": false})")).enabled);
+}
+
+// A band the editor cannot show is held to the ranges of the strip it goes to as it is read, so the
+// list, the editor and a later save see the same values; what is no number takes the default.
+TEST_F(OVPresetTest, ValuesOutsideTheEditorsRangesAreHeldToThemAsTheFileIsRead) {
+    struct Case {
+        double frequency, q, gain;
+        double heldFrequency, heldQ, heldGain;
+    } cases[] = {
+        // strip 0 spans 20 to 1000 Hz; Q 0.1 to 4 and gain -5 to 5 dB on every strip
+        {1e308, 0, 1e308, 1000, 0.1, 5},
+        {-5, -1, -1e308, 20, 0.1, -5},
+        {30000, 1e308, 40, 1000, 4, 5},
+        {500, 2, -3, 500, 2, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        const auto bands = Foundation::JSON::array(
+            {Foundation::JSON{{"frequency", c.frequency}, {"q", c.q}, {"gain", c.gain}},
+             Foundation::JSON{{"frequency", c.frequency}, {"q", c.q}, {"gain", c.gain}}});
+        write("held.preset", Foundation::JSON{{"name", "Wild"}, {"presets", bands}}.dump());
+        const auto record = loadPreset(URL::fileURL(folder / "held.preset"));
+        ASSERT_EQ(record->filterSet.size(), 2u);
+        EXPECT_EQ(record->filterSet[0].frequency, c.heldFrequency);
+        EXPECT_FLOAT_EQ(record->filterSet[0].q, c.heldQ) << "the parameters' ranges are single precision";
+        EXPECT_EQ(record->filterSet[0].gain, c.heldGain);
+        EXPECT_GE(record->filterSet[1].frequency, 20) << "strip 1 spans 20 to 500 Hz";
+        EXPECT_LE(record->filterSet[1].frequency, 500);
+        // Saved back as it was read.
+        ASSERT_TRUE(record->saveToDisc());
+        const auto saved = Foundation::JSON::parse(read(folder / "held.preset"));
+        EXPECT_EQ(saved["presets"][0]["frequency"].get<double>(), c.heldFrequency);
+        EXPECT_EQ(saved["presets"][0]["gain"].get<double>(), c.heldGain);
+    }
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    OVPreset band;
+    band.frequency = band.q = band.gain = nan;
+    const auto held = heldToEditorRanges(band, 3);
+    EXPECT_EQ(held.frequency, 2500) << "strip 3's default";
+    EXPECT_DOUBLE_EQ(held.q, 0.8);
+    EXPECT_EQ(held.gain, 0);
 }
 
 TEST_F(OVPresetTest, ReadingOneFileAlwaysGivesARecordForThatFile) {

@@ -8,6 +8,7 @@
 #include "UIKit/Sharing/UIPasteboard.h"
 #include "UIKit/Views/UIWindow.h"
 #include "support/ExternalTools.h"
+#include "support/PlainWave.h"
 #include "support/SchemeHandler.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
@@ -123,13 +124,20 @@ TEST_F(SiblingHandOffTest, AudioReachesTheInstalledSiblingAndReassemblesToTheExa
     for (const auto& c : {Case{{"velmorapro", "velmora"}, "velmorapro://addFromPaste?My%20Song.wav"},
                           Case{{"velmora"}, "velmora://addFromPaste?My%20Song.wav"}}) {
         SchemeHandler handler(scratch.path(), c.installed);
-        const auto file = writeFile("render.wav", 12 * MiB + 17);
+        const auto file = writeFile("render.wav", 12 * MiB + 44);
+        // A WAVE header over the noise, so that the receiving side takes it for the recording it is.
+        TestSupport::writePlainWave(scratch / "header.wav", 1, 44100, 0, 12 * MiB + 44);
+        {
+            std::string header(44, '\0');
+            std::ifstream(scratch / "header.wav", std::ios::binary).read(header.data(), 44);
+            std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << header;
+        }
 
         EXPECT_TRUE(VelmoraShare::sharedInstance().addSoundFromURL(Foundation::URL::fileURL(file.string()),
                                                                    "My Song.wav", presenter));
         EXPECT_EQ(handler.receivedURL(), c.opened);
         EXPECT_FALSE(alert());
-        EXPECT_EQ(itemSizes("public.audio"), (std::vector<std::size_t>{5 * MiB, 5 * MiB, 2 * MiB + 17}));
+        EXPECT_EQ(itemSizes("public.audio"), (std::vector<std::size_t>{5 * MiB, 5 * MiB, 2 * MiB + 44}));
 
         // This product's receiving side joins the items back into the very same bytes.
         std::vector<std::string> written;

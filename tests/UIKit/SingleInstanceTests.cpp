@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -327,6 +329,38 @@ TEST_F(SingleInstanceTest, OnlyASocketNobodyListensOnIsReplaced) {
     EXPECT_EQ(laterStart({"/music/a.wav"}), Desktop::SingleInstance::Role::forwarded);
     TestSupport::runUntilIdle();
     EXPECT_EQ(delegate->opened, std::vector<std::string>{"file:///music/a.wav"});
+}
+
+// What stands in the socket's place and is the user's own (a file, a link, an empty folder) is
+// replaced; what cannot be (a folder with something in it) leaves the first start on its own,
+// saying so, and every later start fails while it runs rather than open a second window.
+TEST_F(SingleInstanceTest, WhatStandsInTheSocketsPlaceIsReplacedOrLaterStartsFailWhileAnInstanceRuns) {
+    const auto path = socketPath();
+    for (const auto& plant :
+         {std::function<void()>([&] { fs::create_directory(path); }),
+          std::function<void()>([&] { std::ofstream(path) << "x"; }),
+          std::function<void()>([&] { fs::create_directory_symlink(scratch.path(), path); })}) {
+        plant();
+        {
+            const auto instance = runningInstance();
+            EXPECT_EQ(laterStart({"/music/a.wav"}), Desktop::SingleInstance::Role::forwarded);
+        }
+        EXPECT_TRUE(fs::exists(scratch.path())) << "a link is removed, never followed";
+    }
+    TestSupport::runUntilIdle();
+    EXPECT_EQ(delegate->opened.size(), 3u);
+
+    fs::create_directories(path / "kept");
+    Desktop::SingleInstance first(shortDeadline);
+    ASSERT_EQ(first.acquire({}), Desktop::SingleInstance::Role::alone);
+    const std::string reason =
+        "\u201C" + path.string() + "\u201D is a folder, not a socket, and cannot be removed";
+    EXPECT_EQ(first.failure(), "later starts cannot hand files to this window: " + reason);
+    std::string failure;
+    EXPECT_EQ(laterStart({"/music/b.wav"}, {}, &failure), Desktop::SingleInstance::Role::failed);
+    EXPECT_EQ(failure, "an instance runs already but cannot be reached: " + reason +
+                           "; close it to open files in a new one");
+    EXPECT_TRUE(fs::exists(path / "kept"));
 }
 
 TEST_F(SingleInstanceTest, FailedHandOffExitsNonZeroAndSaysWhyOnStandardError) {

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 
@@ -312,9 +313,11 @@ TEST_F(AppStartup, FileOpenedDuringTheOnboardingIsHandedOverWhenTheMainScreenCom
 
 TEST_F(AppStartup, HandOffFromTheSiblingAppsTakesThePasteboardRoad) {
     launch(true);
+    std::ifstream in(song().path(), std::ios::binary);
+    const Foundation::Data wave{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_TRUE(UIKit::UIPasteboard::general().setItems(
-        {{{"public.audio", Foundation::dataFromString("RIFF")}},
-         {{"public.audio", Foundation::dataFromString("....WAVE")}}}));
+        {{{"public.audio", Foundation::Data(wave.begin(), wave.begin() + 10)}},
+         {{"public.audio", Foundation::Data(wave.begin() + 10, wave.end())}}}));
     ASSERT_TRUE(open(*URL::fromString("velmora://addFromPaste?Shared.wav")));
     TestSupport::advance(0.2);
     const auto written = URL::fileURL(Share::AudioShare::receivedFilesFolder() + "Shared.wav");
@@ -374,12 +377,23 @@ TEST_F(AppStartup, AHandOffWithNothingWaitingOrARefusedNameSaysWhy) {
     } cases[] = {
         {"velmorapro://addFromPaste?Shared.wav", "no audio is waiting on the pasteboard for this hand-off"},
         {"velmorapro://addFromPaste?..", "the name is not one plain file name"},
+        {"velmorapro://addFromPaste?../evil.wav", "the name is not one plain file name"},
+        {"velmorapro://addFromPaste?a/b.m4a", "the name is not one plain file name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         const auto refusals = UIKit::UIApplication::shared().openArguments({c.argument});
         EXPECT_EQ(refusals, std::string("cannot open \u201C") + c.argument + "\u201D: " + c.reason);
     }
+    // Text handed over as audio is looked at before anything of it is kept.
+    ASSERT_TRUE(UIKit::UIPasteboard::general().setItems(
+        {{{"public.audio", Foundation::dataFromString("root:$y$j9T$secret:19000:0:99999:7:::\n")}}}));
+    const auto refusals =
+        UIKit::UIApplication::shared().openArguments({"velmorapro://addFromPaste?shadow.wav"});
+    EXPECT_TRUE(refusals.starts_with("cannot open \u201Cvelmorapro://addFromPaste?shadow.wav\u201D: the "
+                                     "handed-over data is not a recording the application can read ("))
+        << refusals;
+    EXPECT_TRUE(fs::is_empty(Share::AudioShare::receivedFilesFolder()));
     TestSupport::advance(2);
     EXPECT_TRUE(mainScreen()->handedOver.empty());
 }

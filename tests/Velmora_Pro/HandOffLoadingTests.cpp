@@ -79,15 +79,11 @@ TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOw
     f.finishLoading();
     ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
 
-    // Bytes that are no recording: the screen's checks refuse them as any file it cannot play.
-    ASSERT_TRUE(f.handOff(Foundation::dataFromString("these are words, not sound"),
-                          "velmora://addFromPaste?evil.wav"));
-    auto alert = f.alert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title, "Processing failed");
+    // Bytes that are no recording are declined before they reach the screen.
+    EXPECT_FALSE(f.handOff(Foundation::dataFromString("these are words, not sound"),
+                           "velmora://addFromPaste?evil.wav"));
+    EXPECT_FALSE(f.alert());
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u) << "nothing of it reached the player";
-    alert->choose(alert->actions().front());
-    TestSupport::advance(1.0);
 
     const auto recording = f.bytesOf(f.writeSquares("second.wav", {0.5f, 0.5f}));
     ASSERT_TRUE(f.handOff(recording, "tavik://addFromPaste?Second%20Take.wav"));
@@ -128,6 +124,24 @@ TEST(HandOffLoading, AnOpenedFileCostsOneCopyOfItsOwnSize) {
     EXPECT_EQ(std::filesystem::file_size(reopened->path()), std::uintmax_t(length));
     AVFoundation::AVError error;
     EXPECT_TRUE(AVFoundation::AVAudioFile::forReading(*reopened, &error)) << error.message;
+}
+
+// A handed-over recording is kept once: the received file is the work copy as well.
+TEST(HandOffLoading, AHandedOverRecordingCostsOneCopyOfItsOwnSize) {
+    HandOffFixture f;
+    f.show();
+    const auto path = f.rig.folder / "take.wav";
+    TestSupport::writePlainWave(path, 2, 44100, 4 * 44100);
+    ASSERT_TRUE(
+        f.handOff(f.bytesOf(Foundation::URL::fileURL(path.string())), "tavik://addFromPaste?take.wav"));
+    ASSERT_EQ(f.logCount("Finished setting up audio player"), 1u);
+    ASSERT_EQ(f.workFolderNames(), std::vector<std::string>{"take.wav"});
+    struct stat received {
+    }, work{};
+    ASSERT_EQ(::stat((Share::AudioShare::receivedFilesFolder() + "take.wav").c_str(), &received), 0);
+    ASSERT_EQ(::stat(WorkFolder::lastFile()->path().c_str(), &work), 0);
+    EXPECT_EQ(received.st_ino, work.st_ino) << "one file under two names";
+    EXPECT_EQ(received.st_dev, work.st_dev);
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
     PagesFixture f;
     f.load();
     auto editor = f.editor();
-    editor->gainChangedHandler(6, 2);
+    editor->gainChangedHandler(4.5f, 2);
     editor->qChangedHandler(2.5f, 2);
     editor->frequencyChangedHandler(700, 2);
     editor->enabledChangedHandler(false, 5);
@@ -234,7 +234,7 @@ TEST(MainScreenPresetPages, CustomBandEditsChangeTheActivePresetAndResetRestores
     EXPECT_EQ(f.engine->nodes().peakingFilter2->frequency(), 700);
     const auto edited = f.savedBands("edited");
     ASSERT_EQ(edited.size(), 6u);
-    EXPECT_EQ(edited[2].gain, 6);
+    EXPECT_EQ(edited[2].gain, 4.5);
     EXPECT_EQ(edited[2].q, 2.5);
     EXPECT_EQ(edited[2].frequency, 700);
     EXPECT_FALSE(edited[5].enabled);

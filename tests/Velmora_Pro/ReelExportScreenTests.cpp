@@ -301,6 +301,52 @@ TEST(ReelExportScreen, APictureThatCannotBeShownLeavesTheEarlierOneAndSaysWhy) {
     EXPECT_TRUE(reel->clearImageButton->isHidden());
 }
 
+// A picture too large to decode says that size is the reason; one whose sides differ more than a
+// video can show is refused with why; either leaves the earlier picture.
+TEST(ReelExportScreen, APictureTooLargeOrTooUnevenForAVideoIsRefusedSayingWhy) {
+    ReelExportFixture f(9);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    f.pick(*reel, f.writePicture("first.png", 20, 10, 1));
+    const UIImage first = reel->imageView->image();
+    ASSERT_FALSE(first.isNull());
+    const auto large = f.rig.folder / "large.png";
+    ASSERT_EQ(TestSupport::runCommand("ffmpeg -v error -y -f lavfi -i color=c=black:s=12000x9000 -frames:v 1 "
+                                      "-pix_fmt gray " +
+                                      TestSupport::shellQuoted(large))
+                  .status,
+              0);
+    const struct {
+        std::filesystem::path picture;
+        const char *title, *message;
+    } refused[] = {
+        {large, "The picture is too large",
+         "It is 12000 \u00D7 9000 pixels; choose one of up to 50 megapixels."},
+        {f.writePicture("tall.png", 1, 4000, 1), "The picture cannot be used",
+         "The picture is 1 \u00D7 4000 pixels: a video shows a picture whose long side is at most 128 times "
+         "its "
+         "short side."},
+        {f.writePicture("wide.jpg", 3000, 20, 1), "The picture cannot be used",
+         "The picture is 3000 \u00D7 20 pixels: a video shows a picture whose long side is at most 128 times "
+         "its "
+         "short side."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.picture.filename());
+        f.pick(*reel, c.picture);
+        EXPECT_EQ(reel->imageView->image(), first);
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(reel->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title, c.title);
+        EXPECT_EQ(alert->message(), c.message);
+        alert->dismiss(false);
+        TestSupport::runUntilIdle();
+    }
+    f.pick(*reel, f.writePicture("even.png", 1280, 10, 1));
+    EXPECT_NE(reel->imageView->image(), first) << "128:1 is still a video's";
+    EXPECT_FALSE(reel->presentedViewController());
+}
+
 // A file dropped on the screen from the desktop's file manager: a picture is taken as one chosen
 // in the dialog; anything else, a recording too, leaves the picture and the loaded file and says
 // what can be dropped.

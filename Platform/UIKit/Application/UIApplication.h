@@ -51,6 +51,9 @@ public:
     static UIApplication& shared();
 
     std::shared_ptr<UIApplicationDelegate> delegate;
+    // Why later starts cannot hand their files to this instance, when they cannot; set before the
+    // launch, for the window to say.
+    std::string unreachableByLaterStarts;
     UIApplicationState applicationState() const { return state_; }
     UIWindow* keyWindow() const;
     int applicationIconBadgeNumber = 0;

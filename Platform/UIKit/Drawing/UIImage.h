@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // with "@2x" gets scale 2.
     static UIImage contentsOfFile(const std::filesystem::path& path);
     static UIImage fromData(const std::vector<std::uint8_t>& bytes, CGFloat scale = 1);
+    // The size in pixels a PNG or JPEG's header declares, read without decoding a pixel, so that a
+    // refusal can say when size is the reason; nothing for bytes of another kind.
+    static std::optional<CGSize> declaredPixelSize(const std::vector<std::uint8_t>& bytes);
     // An image by name: one registered in code, else a file "<name>.png"/"<name>@2x.png"/".jpg" in one
     // of the resource folders.
     static UIImage named(const std::string& name);

@@ -1,8 +1,10 @@
 #include "UIKit/Application/UIApplication.h"
 
 #include "Foundation/AppFolders.h"
+#include "Foundation/LastResortTemporaryFolder.h"
 #include "Foundation/ProductIdentity.h"
 
+#include "Desktop/LaunchArgument.h"
 #include "Desktop/SingleInstance.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/RunLoop.h"
@@ -22,7 +24,10 @@ namespace UIKit {
 
 int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
     Foundation::ignoreRelativeXdgVariables();
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::error_code noFolder;
+    const auto arguments =
+        Desktop::LaunchArgument::operands(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                          std::filesystem::current_path(noFolder));
     const auto program = argc > 0 ? std::filesystem::path(argv[0]).filename().string()
                                   : Foundation::ProductIdentity::current().identifier;
     std::optional<Desktop::SingleInstance> instance(std::in_place);
@@ -57,6 +62,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
         Foundation::UserDefaults::standard().synchronize();
         instance.reset();
     });
+    application.unreachableByLaterStarts = instance->failure();
     instance->startReceiving([&application](const std::vector<std::string>& forwarded) {
         const auto refusals = application.openArguments(forwarded);
         if (auto* window = application.keyWindow())
@@ -76,6 +82,8 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
         UIViewController::setRootViewController(*delegate->window, nullptr);
     delegate.reset();
     application.delegate.reset();
+    // A temporary folder of its own in the system's goes with the process; the cache's stays.
+    Foundation::removeLastResortTemporaryFolder();
     return code;
 }
 

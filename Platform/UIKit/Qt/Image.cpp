@@ -123,6 +123,20 @@ UIImage UIImage::fromData(const std::vector<std::uint8_t>& bytes, CGFloat scale)
     return decodeBounded(buffer, qint64(bytes.size()), scale);
 }
 
+std::optional<CGSize> UIImage::declaredPixelSize(const std::vector<std::uint8_t>& bytes) {
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<qsizetype>(bytes.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    const QSize declared = reader.size();
+    if ((format != "png" && format != "jpeg") || !declared.isValid())
+        return std::nullopt;
+    return CGSize{CGFloat(declared.width()), CGFloat(declared.height())};
+}
+
 UIImage UIImage::named(const std::string& name) {
     std::vector<std::filesystem::path> folders;
     {

@@ -6,6 +6,12 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace UIKit {
 
 namespace {
@@ -32,6 +38,32 @@ Desktop::PasteboardContents readContents(const std::filesystem::path& file, cons
         return {};
     }
     return std::move(*contents);
+}
+
+// Copies `size` bytes from `offset` of `source` to the end of what was written to `destination`.
+bool copyRange(int source, std::uint64_t offset, std::uint64_t size, int destination) {
+    constexpr std::size_t bufferSize = std::size_t{1} << 20;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, bufferSize)));
+    while (size > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
+        const auto got = ::pread(source, buffer.data(), wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t written = 0; written < got;) {
+            const auto n =
+                ::write(destination, buffer.data() + written, static_cast<std::size_t>(got - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            written += n;
+        }
+        offset += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::uint64_t>(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -89,10 +121,42 @@ std::vector<Foundation::Data> UIPasteboard::dataForPasteboardType(const std::str
 }
 
 bool UIPasteboard::containsPasteboardType(const std::string& type) const {
-    for (const auto& item : items())
-        if (item.count(type))
-            return true;
-    return false;
+    const int fd = openFile();
+    if (fd < 0)
+        return false;
+    const auto index = Desktop::indexPasteboard(fd);
+    ::close(fd);
+    return index && std::any_of(index->ranges.begin(), index->ranges.end(),
+                                [&](const auto& range) { return range.type == type; });
+}
+
+std::optional<std::size_t> UIPasteboard::writeDataForPasteboardType(const std::string& type,
+                                                                    int destination) const {
+    const int fd = openFile();
+    if (fd < 0)
+        return std::size_t{0};
+    std::optional<std::size_t> written;
+    if (const auto index = Desktop::indexPasteboard(fd)) {
+        written = 0;
+        for (const auto& range : index->ranges) {
+            if (range.type != type)
+                continue;
+            if (!copyRange(fd, range.offset, range.size, destination)) {
+                written.reset();
+                break;
+            }
+            ++*written;
+        }
+    } else {
+        Foundation::NSLog("The pasteboard " + name_ + " is damaged and reads as empty");
+    }
+    ::close(fd);
+    return written;
+}
+
+int UIPasteboard::openFile() const {
+    const auto path = file();
+    return path ? ::open(path->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
 }
 
 std::optional<std::string> UIPasteboard::string() const {

@@ -31,6 +31,10 @@ public:
     // The data of each item that carries `type`, in item order.
     std::vector<Foundation::Data> dataForPasteboardType(const std::string& type) const;
     bool containsPasteboardType(const std::string& type) const;
+    // Writes the data of each item that carries `type`, in item order, to the file open at
+    // `destination`, through a buffer of a fixed size however large the data; how many items it
+    // wrote, nothing when the pasteboard or the destination could not be read or written.
+    std::optional<std::size_t> writeDataForPasteboardType(const std::string& type, int destination) const;
     std::optional<std::string> string() const;
     bool setString(const std::string& text);
     bool hasStrings() const { return containsPasteboardType(stringType); }
@@ -39,6 +43,8 @@ public:
 
 private:
     std::optional<std::filesystem::path> file() const;
+    // The pasteboard's file open for reading, or -1 when there is none to read.
+    int openFile() const;
     std::string name_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "Foundation/JSON.h"
 
+#include <cstddef>
+
 namespace OVBasePackage {
 
 // One band of a user preset.
@@ -21,5 +23,10 @@ struct OVPreset {
     Foundation::JSON json() const;
     bool operator==(const OVPreset&) const = default;
 };
+
+// The band as the six-band editor's strip `strip` (the last strip for any past it) can show it:
+// the frequency held to the strip's range, Q and gain to the ranges of the strip's parameters, and
+// a value that is no number the strip's default. "enabled" and the carried range stay as they are.
+OVPreset heldToEditorRanges(OVPreset band, std::size_t strip);
 
 } // namespace OVBasePackage

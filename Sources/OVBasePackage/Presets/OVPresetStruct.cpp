@@ -46,8 +46,10 @@ void fill(OVPresetStruct& record, const JSON& document) {
     for (const auto& band : *bands)
         if (!band.is_object())
             return;
+    // What the editor cannot show is held to its ranges as it is read, so the list, the editor and
+    // a later save all see the same band.
     for (const auto& band : *bands)
-        record.filterSet.emplace_back(band);
+        record.filterSet.push_back(heldToEditorRanges(OVPreset(band), record.filterSet.size()));
 }
 
 // Logs `why` after `prefix`, hands it to `failure` when asked for, and answers false.
