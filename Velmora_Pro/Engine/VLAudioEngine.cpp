@@ -130,7 +130,7 @@ void VLAudioEngine::buildChain(const EffectSettings& settings) {
 }
 
 void VLAudioEngine::construct() {
-    if (isLoaded.exchange(true))
+    if (loaded_.exchange(true))
         return;
     NSLog("Constructing Player");
     setupAudioSession();
@@ -432,21 +432,21 @@ double VLAudioEngine::effectTailTime() const {
     return tail;
 }
 
-void VLAudioEngine::stop() {
+void VLAudioEngine::stopPlayer() {
     playbackTime = 0;
     if (player)
         player->stop();
     engine->pause();
 }
 
-void VLAudioEngine::pause() {
-    OVAudioEngine::pause();
+void VLAudioEngine::pausePlayer() {
+    OVAudioEngine::pausePlayer();
     engine->pause();
 }
 
-void VLAudioEngine::play() {
+void VLAudioEngine::playPlayer() {
     startGraphEngine();
-    OVAudioEngine::play();
+    OVAudioEngine::playPlayer();
 }
 
 void VLAudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maximumFrameCount, double duration,
@@ -457,7 +457,7 @@ void VLAudioEngine::renderToFile(AVFoundation::AVAudioFile& file, uint32_t maxim
 }
 
 void VLAudioEngine::reactivateEngine() {
-    if (!isLoaded)
+    if (!loaded_)
         return;
     NSLog("Reactivating engine");
     setupAudioSession();

@@ -21,9 +21,9 @@ namespace VelmoraPro {
 // always-on peak limiter), the effect settings kept in the user defaults, and the graph engine run
 // while audio plays or renders.
 //
-// Every operation runs on the main thread except preset activation, which runs on the engine's own
-// serial queue through scheduleFilterActivation(), and the offline render and effectTailTime() on
-// the export's queue.
+// Threads are the base's (see OVAudioEngine), and besides: preset activation runs on the engine's
+// own serial queue through scheduleFilterActivation(); effectSettings() and effectTailTime() may be
+// read from any thread but the render thread.
 class VLAudioEngine : public OVBasePackage::OVAudioEngine {
 public:
     // The nodes of the chain from the high-pass to the limiter, all empty until the graph is built
@@ -80,7 +80,7 @@ public:
 
     // Seconds the reverb and the delay that are on ring for after the music stops, until their
     // tails have fallen 60 dB; 0 for a dry chain.
-    double effectTailTime() const;
+    double effectTailTime() const override;
 
     void construct() override;
     void setupAudioSession() override;
@@ -88,9 +88,11 @@ public:
                       const std::function<void()>& prerender,
                       const std::function<void(double)>& progress) override;
     void reactivateEngine() override;
-    void stop() override;
-    void pause() override;
-    void play() override;
+
+protected:
+    void stopPlayer() override;
+    void pausePlayer() override;
+    void playPlayer() override;
 
 private:
     void startGraphEngine();

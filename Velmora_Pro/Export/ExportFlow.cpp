@@ -5,9 +5,10 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
+#include "OVBasePackage/Engine/ExportSession.h"
+#include "OVBasePackage/Engine/OVAudioEngine.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
-#include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/EncoderHeadroom.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportWork.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 using Foundation::DispatchQueue;
 using Foundation::NSLocalizedString;
@@ -57,21 +59,17 @@ void postFailureAlert(const std::weak_ptr<MainViewController>& screen, const std
 class PreGainDuck {
 public:
     PreGainDuck(OVAudioEngine& engine, bool duck) : engine_(engine) {
-        if (!engine.preGainBooster)
+        const auto gains = engine.preGain();
+        if (!gains)
             return;
-        left_ = engine.preGainBooster->leftGain();
-        right_ = engine.preGainBooster->rightGain();
+        std::tie(left_, right_) = *gains;
         ducked_ = duck;
-        if (!ducked_)
-            return;
-        engine.preGainBooster->setLeftGain(left_ * duckFactor);
-        engine.preGainBooster->setRightGain(right_ * duckFactor);
+        if (ducked_)
+            engine.setPreGain(left_ * duckFactor, right_ * duckFactor);
     }
     ~PreGainDuck() {
-        if (!ducked_)
-            return;
-        engine_.preGainBooster->setLeftGain(left_);
-        engine_.preGainBooster->setRightGain(right_);
+        if (ducked_)
+            engine_.setPreGain(left_, right_);
     }
     PreGainDuck(const PreGainDuck&) = delete;
     PreGainDuck& operator=(const PreGainDuck&) = delete;
@@ -219,7 +217,7 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
                     request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
                 std::shared_ptr<AVAudioFile> file;
                 if (request.type != ExportType::mp3 || mp3.encoder)
-                    file = renderExport(configuration, self->audioEngine(), source, weakScreen, mp3.feed);
+                    file = renderExport(configuration, self->exportSession(), source, weakScreen, mp3.feed);
                 // A WAV or M4A is finished once it is kept; a video's sound is only a step.
                 if (file && (request.type == ExportType::wav || request.type == ExportType::m4a))
                     file = keepRender(file, weakScreen);
@@ -232,15 +230,16 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
     });
 }
 
-std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configuration, VLAudioEngine& engine,
+std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configuration, ExportSession& session,
                                           const std::optional<Foundation::URL>& source,
                                           const std::weak_ptr<MainViewController>& screen,
                                           const std::shared_ptr<RenderStage>& follower) {
     NSLog("Start generating output");
-    engine.stop();
+    OVAudioEngine& engine = session.engine();
+    session.stop();
     const PreGainDuck duck(engine, configuration.duck3DB);
     postProgress(screen, exportStartProgress);
-    engine.rewind();
+    session.rewind();
 
     const auto url = ExportFiles::renderURL(ExportFiles::renderBaseName(source), configuration.audioFormat);
     const auto settings = ExportFiles::renderSettings(configuration);
@@ -286,21 +285,19 @@ std::shared_ptr<AVAudioFile> renderExport(const OVExportConfiguration& configura
     };
     EndingRenderFile ending(*output, length);
     try {
-        engine.renderToFile(
-            ending, renderChunkFrames, renderDuration, [&engine] { engine.play(); },
-            [](double) {
-                if (ExportWork::isCancelled())
-                    throw std::runtime_error("The export was stopped before its render ended.");
-            });
+        session.renderToFile(ending, renderChunkFrames, renderDuration, [](double) {
+            if (ExportWork::isCancelled())
+                throw std::runtime_error("The export was stopped before its render ended.");
+        });
     } catch (const std::exception& failure) {
-        engine.stop();
+        session.stop();
         reportFailure(failure.what());
         output.reset(); // nothing of a stopped export is left
         return nullptr;
     }
     NSLog("Render complete");
     const bool finished = ending.close(&error) && output->close(&error);
-    engine.stop();
+    session.stop();
     if (!finished) {
         reportFailure(error.message);
         return nullptr;

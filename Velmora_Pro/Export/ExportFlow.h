@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAudioFile.h"
 #include "Foundation/URL.h"
+#include "OVBasePackage/Engine/ExportSession.h"
 #include "OVBasePackage/Export/OVExportConfiguration.h"
 #include "Velmora_Pro/Export/ExportCancel.h"
 #include "Velmora_Pro/Export/ExportTypes.h"
@@ -18,7 +19,6 @@
 namespace VelmoraPro {
 
 class MainViewController;
-class VLAudioEngine;
 
 // The overlay fraction when the export starts; the render fills the overlay up to renderEnd.
 inline constexpr double exportStartProgress = 0.02;
@@ -40,16 +40,16 @@ std::function<void()> exportCancelAction(MainViewController& screen,
 // overlay down and the main screen back, without an alert. Main thread.
 void endCancelledExport(MainViewController& screen, ExportCancel& cancel);
 
-// Renders the engine's loaded file, as `source` names it, into the temporary folder and returns the
-// render opened for reading, or nothing after posting the failure's alert to `screen`. The render
+// Renders the loaded file of the engine `session` holds, as `source` names it, into the temporary folder and
+// returns the render opened for reading, or nothing after posting the failure's alert to `screen`. The render
 // file is written, and encoded, beside the render (an M4A's encoder fed under the headroom AAC
 // needs); `follower`, when given, takes every block too (an encoder with its own headroom), and a
 // failure of either stops both and leaves neither file. A follower's own failure is not posted: the
 // caller reports it, and neither is a stop (by the exit or the export's cancel). The ducked
-// pre-gain is restored on every way out.
+// pre-gain is restored on every way out. Only the session drives the engine's transport meanwhile.
 // Runs on a background queue.
 std::shared_ptr<AVFoundation::AVAudioFile>
-renderExport(const OVBasePackage::OVExportConfiguration& configuration, VLAudioEngine& engine,
+renderExport(const OVBasePackage::OVExportConfiguration& configuration, OVBasePackage::ExportSession& session,
              const std::optional<Foundation::URL>& source, const std::weak_ptr<MainViewController>& screen,
              const std::shared_ptr<RenderStage>& follower = nullptr);
 

@@ -9,7 +9,6 @@
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Share/SiblingShares.h"
-#include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
 #include "Velmora_Pro/Export/ExportWork.h"
@@ -78,20 +77,20 @@ void startOskelExport(MainViewController& screen, std::optional<VideoExportOptio
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
             .async([self = std::move(self), weak, source, options, cancel]() mutable {
                 const ExportWork::Running running(cancel);
-                exportForOskel(weak, self->audioEngine(), source, options);
+                exportForOskel(weak, self->exportSession(), source, options);
                 // The screen is let go on the main thread only.
                 DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });
             });
     });
 }
 
-void exportForOskel(const std::weak_ptr<MainViewController>& screen, VLAudioEngine& engine,
+void exportForOskel(const std::weak_ptr<MainViewController>& screen, ExportSession& session,
                     const std::optional<Foundation::URL>& source,
                     const std::optional<VideoExportOptions>& options) {
     OVExportConfiguration configuration;
     configuration.mode = OVExportMode::audio;
     configuration.audioFormat = OVExportAudioFormat::m4a;
-    const auto file = renderExport(configuration, engine, source, screen);
+    const auto file = renderExport(configuration, session, source, screen);
     if (file && ExportWork::isCancelled()) {
         Foundation::FileManager::defaultManager().removeItem(file->url());
         return onMain(screen, endWithoutHandOff);

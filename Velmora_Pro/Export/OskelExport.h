@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/URL.h"
+#include "OVBasePackage/Engine/ExportSession.h"
 #include "Velmora_Pro/Export/ExportTypes.h"
 
 #include <memory>
@@ -14,15 +15,14 @@
 namespace VelmoraPro {
 
 class MainViewController;
-class VLAudioEngine;
 
 // The main screen's side: the overlay, then a second later the render on the user-interactive
 // queue. Without options the whole render is handed over. Main thread.
 void startOskelExport(MainViewController& screen, std::optional<VideoExportOptions> options);
 
-// Renders the file `source` names through `engine` and prepares it for OSKEL; the steps the user
-// sees are posted to the main queue for `screen`. Runs on a background queue.
-void exportForOskel(const std::weak_ptr<MainViewController>& screen, VLAudioEngine& engine,
+// Renders the file `source` names through the engine `session` holds and prepares it for OSKEL; the
+// steps the user sees are posted to the main queue for `screen`. Runs on a background queue.
+void exportForOskel(const std::weak_ptr<MainViewController>& screen, OVBasePackage::ExportSession& session,
                     const std::optional<Foundation::URL>& source,
                     const std::optional<VideoExportOptions>& options);
 

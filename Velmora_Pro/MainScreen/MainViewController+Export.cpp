@@ -1,6 +1,7 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 
 #include <utility>
 
@@ -10,11 +11,13 @@ void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
     timer.reset();
-    exportRendering_ = true;
+    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(*audioEngine_);
+    OVAudioOverseeer::refreshNowPlaying();
 }
 
 void MainViewController::exportRendered() {
-    exportRendering_ = false;
+    exportSession_.reset();
+    OVAudioOverseeer::refreshNowPlaying();
     if (std::exchange(handedOverDuringExport_, false) && importedFileToProcess_)
         handleAudioImport(*importedFileToProcess_);
 }
@@ -24,10 +27,7 @@ void MainViewController::resumeAfterExport() {
     engine.reactivateEngine();
     updatePlayPauseButton();
     updateProgress();
-    if (engine.preGainBooster) {
-        engine.preGainBooster->setLeftGain(optimalLeftGain);
-        engine.preGainBooster->setRightGain(optimalRightGain);
-    }
+    engine.setPreGain(optimalLeftGain, optimalRightGain);
     activateFrontFilter(true);
     gainSliderChanged();
     engine.restoreEffects();

@@ -296,7 +296,7 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
     auto& engine = *audioEngine_;
     engine.construct();
     const bool ok = engine.activatePlayer(*selectedAudioFile_);
-    if (ok && engine.player && engine.isLoaded) {
+    if (ok && engine.isLoaded()) {
         OVAudioOverseeer::refreshNowPlaying();
         if (shouldCancelLoading)
             return;
@@ -306,7 +306,7 @@ void MainViewController::constructPlayer(std::function<void()> completion) {
         loadedAudioFile_ = selectedAudioFile_;
         engine.updateCurrentTime(0);
         engine.stop();
-        engine.player->setCompletionHandler([weak] {
+        engine.setPlaybackCompletionHandler([weak] {
             if (auto self = weak.lock())
                 self->playerDidFinish();
         });
@@ -361,11 +361,8 @@ void MainViewController::applyOptimalGains() {
         stringWithFormat("Left gain: %f, Right Gain: %f", double(optimalLeftGain), double(optimalRightGain)));
     NSLog(
         stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maxLeftGain), double(maxRightGain)));
-    auto& preGain = audioEngine_->preGainBooster;
-    if (!preGain)
+    if (!audioEngine_->setPreGain(optimalLeftGain, optimalRightGain))
         return;
-    preGain->setLeftGain(optimalLeftGain);
-    preGain->setRightGain(optimalRightGain);
     gainSlider->setValue(0.5f);
     gainSlider->thumbTextLabel().setText(stringWithFormat("%.0f%%", 100.0));
 }

@@ -36,6 +36,8 @@ bool MainViewController::isPlaying() const {
 
 void MainViewController::togglePlayPause() {
     auto& engine = *audioEngine_;
+    if (engine.isTransportHeld())
+        return;
     if (isPlaying()) {
         engine.pause();
     } else {
@@ -101,7 +103,7 @@ void MainViewController::updateProgress() {
     updateMeter();
     auto& engine = *audioEngine_;
     // The player keeps the last file it played; with no file selected it has nothing to show.
-    if (!engine.player || !engine.isLoaded || !selectedAudioFile_)
+    if (!engine.isLoaded() || !selectedAudioFile_)
         return;
     const double duration = engine.duration();
     if (!progressSlider->isTouchInside() && duration > 0)
@@ -127,7 +129,7 @@ void MainViewController::sliderStartDrag() {
 
 void MainViewController::sliderValueChanged() {
     auto& engine = *audioEngine_;
-    if (engine.isLoaded) {
+    if (engine.isLoaded()) {
         engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
         // Paused, no timer may be running yet: the time shown follows the slider at once.
         updateTimeLabels();
@@ -149,11 +151,8 @@ void MainViewController::gainSliderChanged() {
         tmpLeftGainStorage = left;
         tmpRightGainStorage = right;
     }
-    auto& booster = audioEngine_->booster;
-    if (!booster)
+    if (!audioEngine_->setOutputGain(left, right))
         return;
-    booster->setLeftGain(left);
-    booster->setRightGain(right);
     Foundation::UserDefaults::standard().setDouble(MainScreenSettings::lastSelectedGain, double(v));
 }
 

@@ -67,7 +67,7 @@ void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
     importedFileToProcess_ = std::move(url);
     if (!importedFileToProcess_ || !didRunInitialAppear)
         return;
-    if (exportRendering_) {
+    if (exportSession_) {
         NSLog("Loading " + importedFileToProcess_->lastPathComponent() + " once the export has rendered");
         handedOverDuringExport_ = true;
         return;

@@ -4,6 +4,7 @@
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
+#include "OVBasePackage/Engine/ExportSession.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISlider.h"
 #include "UIKit/Sharing/UIDropInteraction.h"
@@ -63,10 +64,15 @@ public:
     VLAudioEngine& audioEngine() const { return *audioEngine_; }
 
     // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
-    // Before it renders: the progress and meter timer stops (the render itself stops playback).
-    // From then until exportRendered(), a file handed over waits: the render keeps the engine and
-    // its file, and the file handed over is loaded once the render is done.
+    // Before it renders: the progress and meter timer stops (the render itself stops playback) and
+    // an export session takes the engine's transport. From then until exportRendered() nothing else
+    // drives the engine: the media controls are offered to the desktop as unavailable and do
+    // nothing, the play/pause key does nothing, and a file handed over or dropped waits: the
+    // render keeps the engine and its file, and the file handed over is loaded once the render is
+    // done, after the session has given the transport back.
     void prepareForExport();
+    // The session the render drives the engine with, between prepareForExport() and exportRendered().
+    OVBasePackage::ExportSession& exportSession() const { return *exportSession_; }
     void exportRendered();
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
@@ -219,7 +225,7 @@ private:
     // stopPlayback().
     bool holdsScreenAwake_ = false;
     // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
-    bool exportRendering_ = false;
+    std::unique_ptr<OVBasePackage::ExportSession> exportSession_;
     bool handedOverDuringExport_ = false;
     std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
     float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;

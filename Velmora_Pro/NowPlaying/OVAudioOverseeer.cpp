@@ -43,14 +43,25 @@ OVAudioOverseeer::OVAudioOverseeer() {
                         });
 }
 
+// The engine the media controls may drive now: none while an export holds it.
+std::shared_ptr<OVAudioEngine> OVAudioOverseeer::drivableEngine() {
+    auto engine = currentEngine();
+    if (engine && engine->isTransportHeld()) {
+        Foundation::NSLog("Overseeer: the media controls wait for the export");
+        return nullptr;
+    }
+    return engine;
+}
+
 void OVAudioOverseeer::playPauseTapped() {
     Foundation::NSLog("Overseeer: PlayPause Tapped");
-    if (auto engine = currentEngine()) {
-        if (engine->isPlaying()) {
-            engine->pause();
-        } else {
-            engine->play();
-        }
+    auto engine = drivableEngine();
+    if (!engine)
+        return;
+    if (engine->isPlaying()) {
+        engine->pause();
+    } else {
+        engine->play();
     }
     refreshNowPlaying();
     notifySubscribers(OVAudioOverseeerEvent::playPauseTapped, std::nullopt);
@@ -58,15 +69,16 @@ void OVAudioOverseeer::playPauseTapped() {
 
 void OVAudioOverseeer::playheadChanged(double position) {
     Foundation::NSLog("Overseeer: Playhead changed");
-    if (auto engine = currentEngine()) {
-        const bool wasPlaying = engine->isPlaying();
-        if (wasPlaying) {
-            engine->stop();
-        }
-        engine->updateCurrentTime(position);
-        if (wasPlaying) {
-            engine->play();
-        }
+    auto engine = drivableEngine();
+    if (!engine)
+        return;
+    const bool wasPlaying = engine->isPlaying();
+    if (wasPlaying) {
+        engine->stop();
+    }
+    engine->updateCurrentTime(position);
+    if (wasPlaying) {
+        engine->play();
     }
     refreshNowPlaying();
     notifySubscribers(OVAudioOverseeerEvent::playheadPositionChanged, position);
@@ -77,19 +89,21 @@ void OVAudioOverseeer::refreshNowPlaying() {
     if (!artwork) {
         return;
     }
+    const auto engine = currentEngine();
+    // The desktop offers the controls only while they can drive the engine.
+    OVNowPlayingManager::shared().setCommandsAvailable(!(engine && engine->isTransportHeld()));
     OVNowPlayingInfo info;
     info.title = "No Song Loaded";
     info.album = "Velmora";
     info.artworkPath = *artwork;
     info.queueCount = 1;
     info.queueIndex = 0;
-    if (auto engine = currentEngine()) {
-        if (engine->player && engine->player->isLoaded()) {
-            info.title = engine->player->url().lastPathComponent();
+    if (engine) {
+        if (const auto file = engine->loadedFile()) {
+            info.title = file->lastPathComponent();
         }
         info.isPlaying = engine->isPlaying();
-        info.playbackTime =
-            info.isPlaying && engine->player ? engine->player->currentTime() : engine->playbackTime.load();
+        info.playbackTime = engine->playheadTime();
         info.duration = engine->duration();
     }
     OVNowPlayingManager::shared().updateNowPlaying(info);

@@ -13,7 +13,8 @@ class OVAudioEngine;
 namespace VelmoraPro {
 
 // Carries out the media controls' play/pause and position changes on the application's engine,
-// refreshes what the controls show, and passes each event on to its own subscribers. One shared
+// refreshes what the controls show, and passes each event on to its own subscribers. While an
+// export holds the engine the controls are offered as unavailable, and do nothing if they come. One shared
 // instance, created on first use; creating it creates the now-playing manager.
 class OVAudioOverseeer : public EventSubscriptions<OVAudioOverseeerEvent> {
 public:
@@ -29,6 +30,7 @@ private:
     OVAudioOverseeer();
     void playPauseTapped();
     void playheadChanged(double position);
+    static std::shared_ptr<OVBasePackage::OVAudioEngine> drivableEngine();
 };
 
 } // namespace VelmoraPro

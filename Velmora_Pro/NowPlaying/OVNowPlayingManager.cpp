@@ -74,6 +74,12 @@ void OVNowPlayingManager::setCarplayConnected(bool connected) {
     Foundation::NSLog("Carplay connection updated");
 }
 
+void OVNowPlayingManager::setCommandsAvailable(bool available) {
+    auto& commands = MPRemoteCommandCenter::shared();
+    commands.togglePlayPauseCommand.setEnabled(available);
+    commands.changePlaybackPositionCommand.setEnabled(available);
+}
+
 void OVNowPlayingManager::updateNowPlaying(const OVNowPlayingInfo& info) {
     const double rate = info.isPlaying ? 1.0 : 0.0;
     Foundation::NSLog(Foundation::stringWithFormat("SETTING WIDGET: IsPlaying: %s %f %f %f",

@@ -17,6 +17,9 @@ public:
     ~OVNowPlayingManager();
 
     void updateNowPlaying(const OVNowPlayingInfo& info);
+    // Offers play/pause and seeking to the desktop, or withdraws them; the next updateNowPlaying()
+    // announces the change.
+    void setCommandsAvailable(bool available);
 
     bool isCarplayConnected() const { return isCarplayConnected_; }
     void setCarplayConnected(bool connected);

@@ -54,8 +54,8 @@ ReelExportViewController::~ReelExportViewController() {
     // A screen let go without disappearing (its window gone) still gives the output back.
     if (timer)
         timer->invalidate();
-    if (audioEngine && audioEngine->outputMixer)
-        audioEngine->outputMixer->setVolume(1.0f);
+    if (audioEngine)
+        audioEngine->setOutputVolume(1.0f);
 }
 
 std::weak_ptr<ReelExportViewController> ReelExportViewController::weakSelf() {
@@ -78,7 +78,7 @@ double ReelExportViewController::spanStart() const {
 }
 
 double ReelExportViewController::positionInSpan() const {
-    const double now = isPlaying() ? audioEngine->player->currentTime() : double(audioEngine->playbackTime);
+    const double now = audioEngine->playheadTime();
     return std::max(0.0, now - spanStart());
 }
 
@@ -146,8 +146,7 @@ void ReelExportViewController::viewWillDisappear(bool animated) {
 
 void ReelExportViewController::stopPreview() {
     audioEngine->stop();
-    if (audioEngine->outputMixer)
-        audioEngine->outputMixer->setVolume(1.0f);
+    audioEngine->setOutputVolume(1.0f);
     if (timer)
         timer->invalidate();
     timer.reset();
@@ -184,9 +183,8 @@ void ReelExportViewController::updateProgress() {
     const bool hours = reelDuration > 3600;
     progressLabel->setText(ReelSpan::formatReelTime(float(offset), hours));
     durationLabel->setText(ReelSpan::formatReelTime(float(playing ? position : reelDuration), hours));
-    if (audioEngine->outputMixer)
-        audioEngine->outputMixer->setVolume(
-            ReelSpan::previewVolume(position, reelDuration, fadeInSwitch->isOn(), fadeOutSwitch->isOn()));
+    audioEngine->setOutputVolume(
+        ReelSpan::previewVolume(position, reelDuration, fadeInSwitch->isOn(), fadeOutSwitch->isOn()));
     // Once paused at the span's end the preview stays there, so this happens once per play.
     if (playing && position >= reelDuration - endMargin) {
         NSLog("Stopping player as 15 second mark is reached");

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
               : Mp3Export{};
     if (isMp3 && !mp3.encoder)
         return 1;
-    const auto render = renderExport(ExportFiles::configuration(*request), *engine, source, {}, mp3.feed);
+    OVBasePackage::ExportSession session(*engine);
+    const auto render = renderExport(ExportFiles::configuration(*request), session, source, {}, mp3.feed);
     if (!render)
         return 1;
     auto& files = Foundation::FileManager::defaultManager();

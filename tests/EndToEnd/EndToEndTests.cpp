@@ -609,6 +609,35 @@ TEST(EndToEnd, FilesHandedOverDuringAnExportWaitForItAndAWindowClosedMidExportAs
     }
 }
 
+// Media keys pressed through the desktop's media controls while an MP3 export renders (play-pause,
+// a seek, play-pause again) reach nothing: the controls say so meanwhile, and the export is the
+// whole song, with no silent stretch.
+TEST(EndToEnd, MediaKeysDuringAnExportLeaveItWhole) {
+    TestSupport::ScratchFolder scratch(false);
+    const auto song = scratch / "Keys.wav";
+    const double songSeconds = 600;
+    ASSERT_TRUE(makeSong(song, songSeconds));
+
+    const auto run = runWalk("media-keys-during-export-under-xvfb.sh", {app, song, scratch / "run"});
+    if (run.status == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto mp3 = scratch / "run/home/Documents/Velmora Pro/Keys_Velmora.mp3";
+    ASSERT_TRUE(fs::is_regular_file(mp3));
+    // The render runs one to five seconds past the song; the encoder adds a few milliseconds of padding.
+    const double tail = std::atof(TestSupport::ffprobeValue(mp3, "format=duration").c_str()) - songSeconds;
+    EXPECT_GE(tail, 1.0);
+    EXPECT_LE(tail, 5.1);
+    // A player paused in the middle renders silence: the song is two steady tones, so half a second
+    // of silence before its end is a fault.
+    const auto silences =
+        runCommand("ffmpeg -hide_banner -nostats -i " + shellQuoted(mp3) + " -t " +
+                   std::to_string(songSeconds) + " -af silencedetect=noise=-50dB:d=0.5 -f null - 2>&1");
+    ASSERT_EQ(silences.status, 0) << silences.output;
+    EXPECT_EQ(silences.output.find("silence_start"), std::string::npos) << silences.output;
+}
+
 TEST(EndToEnd, StartsInAHostileEnvironmentWithoutTouchingAnythingOutsideItsFolders) {
     const char* cases[] = {"runtime-unset-read-only-tmpdir",
                            "runtime-unset-missing-tmpdir",

@@ -6,6 +6,7 @@
 #include "AudioGraph/ManualDevice.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Engine/OVAudioEngine.h"
+#include "OVBasePackage/EngineInternals.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -63,7 +64,7 @@ struct EngineTestRig {
     }
 
     static AudioGraph::ManualDevice& device(OVBasePackage::OVAudioEngine& engine) {
-        return static_cast<AudioGraph::ManualDevice&>(*engine.engine->device());
+        return static_cast<AudioGraph::ManualDevice&>(*EngineInternals::engine(engine)->device());
     }
     static void pull(OVBasePackage::OVAudioEngine& engine, double seconds) {
         for (int64_t left = std::llround(seconds * 44100); left > 0; left -= 512)

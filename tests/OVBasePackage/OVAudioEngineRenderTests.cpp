@@ -34,9 +34,9 @@ public:
             fractions.push_back(f);
         });
     }
-    void stop() override {
+    void stopPlayer() override {
         ++stops;
-        OVAudioEngine::stop();
+        OVAudioEngine::stopPlayer();
     }
     std::pair<float, float> gainsDuringRender;
     uint32_t blockSize = 0;
@@ -52,8 +52,8 @@ struct RenderedEngine {
     RenderedEngine() {
         engine.construct();
         EXPECT_TRUE(engine.activatePlayer(rig.writeTone("tone.wav", 1.0)));
-        engine.preGainBooster->setLeftGain(0.5f);
-        engine.preGainBooster->setRightGain(0.8f);
+        EngineInternals::preGainBooster(engine)->setLeftGain(0.5f);
+        EngineInternals::preGainBooster(engine)->setRightGain(0.8f);
     }
 };
 
@@ -84,8 +84,8 @@ TEST(OVAudioEngineRender, WritesEachFormatAtTheGlobalRateInStereo) {
         EXPECT_EQ(TestSupport::ffprobeValue(path, "stream=codec_name"), c.codec);
         EXPECT_EQ(TestSupport::ffprobeValue(path, "stream=sample_rate"), "44100");
         EXPECT_EQ(TestSupport::ffprobeValue(path, "stream=channels"), "2");
-        EXPECT_FALSE(r.engine.engine->isRunning());
-        EXPECT_EQ(r.engine.playbackTime, 0.0);
+        EXPECT_FALSE(EngineInternals::engine(r.engine)->isRunning());
+        EXPECT_EQ(EngineInternals::playbackTime(r.engine), 0.0);
     }
     EXPECT_TRUE(r.rig.logged("Render complete"));
     // The rendered tone carries the pre-gain: left at 0.5 and right at 0.8 of the 0.5 sine.
@@ -108,15 +108,15 @@ TEST(OVAudioEngineRender, DucksDuringTheRenderAndRestoresAfterSuccessOrFailure) 
         r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "ducked", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.second, 0.648f);
-    EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(r.engine)->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(r.engine)->rightGain(), 0.8f);
 
     r.engine.fail = true;
     EXPECT_FALSE(
         r.engine.generateAudioOutput(exportConfiguration(OVExportAudioFormat::wav, true), "failed", 0));
     EXPECT_FLOAT_EQ(r.engine.gainsDuringRender.first, 0.405f);
-    EXPECT_FLOAT_EQ(r.engine.preGainBooster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(r.engine.preGainBooster->rightGain(), 0.8f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(r.engine)->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(r.engine)->rightGain(), 0.8f);
 
     r.engine.fail = false;
     const int stops = r.engine.stops;

@@ -11,9 +11,9 @@ namespace {
 // Counts the overridable operations the base calls on itself.
 class CountingEngine final : public OVAudioEngine {
 public:
-    void stop() override {
+    void stopPlayer() override {
         ++stops;
-        OVAudioEngine::stop();
+        OVAudioEngine::stopPlayer();
     }
     void reactivateEngine() override {
         ++reactivations;
@@ -77,16 +77,16 @@ TEST(OVAudioEngineGraph, ConstructsOnceAndDestructOnlyAfterConstruct) {
     CountingEngine engine;
     engine.destruct();
     EXPECT_FALSE(rig.logged("Destructing existing setup"));
-    EXPECT_FALSE(engine.player);
+    EXPECT_FALSE(EngineInternals::player(engine));
 
     engine.construct();
-    auto player = engine.player;
+    auto player = EngineInternals::player(engine);
     engine.construct();
-    EXPECT_EQ(engine.player, player);
+    EXPECT_EQ(EngineInternals::player(engine), player);
     EXPECT_EQ(engine.sessionSetups, 1);
-    EXPECT_TRUE(engine.isLoaded);
-    EXPECT_TRUE(engine.outputMixer->hasInput(engine.booster));
-    EXPECT_EQ(engine.engine->output(), engine.outputMixer);
+    EXPECT_TRUE(engine.isLoaded());
+    EXPECT_TRUE(EngineInternals::outputMixer(engine)->hasInput(EngineInternals::booster(engine)));
+    EXPECT_EQ(EngineInternals::engine(engine)->output(), EngineInternals::outputMixer(engine));
     EXPECT_TRUE(rig.logged("Sesions set to include bluetooth"));
     EXPECT_EQ(rig.session.category(), AVAudioSessionCategory::playback);
     EXPECT_EQ(rig.session.categoryOptions(), AVAudioSessionCategoryOptionMixWithOthers |
@@ -94,12 +94,12 @@ TEST(OVAudioEngineGraph, ConstructsOnceAndDestructOnlyAfterConstruct) {
                                                  AVAudioSessionCategoryOptionAllowBluetoothA2DP);
     EXPECT_TRUE(rig.session.isActive());
 
-    auto graphEngine = engine.engine;
+    auto graphEngine = EngineInternals::engine(engine);
     engine.destruct();
-    EXPECT_FALSE(engine.isLoaded);
-    EXPECT_NE(engine.engine, graphEngine);
-    EXPECT_FALSE(engine.outputMixer->hasInput(engine.booster));
-    EXPECT_EQ(engine.player, player);
+    EXPECT_FALSE(engine.isLoaded());
+    EXPECT_NE(EngineInternals::engine(engine), graphEngine);
+    EXPECT_FALSE(EngineInternals::outputMixer(engine)->hasInput(EngineInternals::booster(engine)));
+    EXPECT_EQ(EngineInternals::player(engine), player);
 }
 
 TEST(OVAudioEngineGraph, SessionActivationFailureIsLoggedAndSetupContinues) {
@@ -127,7 +127,7 @@ TEST(OVAudioEngineTransport, PlaysPausesAndCompletesWithTheRightPositions) {
     EXPECT_GT(engine.leftAmplitude(), 0.3);
 
     engine.pause();
-    EXPECT_NEAR(engine.playbackTime, 0.25, 0.001);
+    EXPECT_NEAR(EngineInternals::playbackTime(engine), 0.25, 0.001);
     engine.updateCurrentTime(0.5);
     EXPECT_DOUBLE_EQ(engine.currentTime(), 0.5); // not playing: the stored position
     EXPECT_TRUE(rig.logged("playback time updated: "));
@@ -137,7 +137,7 @@ TEST(OVAudioEngineTransport, PlaysPausesAndCompletesWithTheRightPositions) {
     EXPECT_NEAR(engine.currentTime(), 0.6, 0.001);
     EngineTestRig::pull(engine, 0.5);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(engine.playbackTime, 0.0);
+    EXPECT_EQ(EngineInternals::playbackTime(engine), 0.0);
     EXPECT_EQ(engine.playerStatus(), PlayerStatus::stopped);
 
     // From the very end, play starts over.
@@ -147,7 +147,7 @@ TEST(OVAudioEngineTransport, PlaysPausesAndCompletesWithTheRightPositions) {
     EXPECT_NEAR(engine.currentTime(), 0.1, 0.001);
     engine.rewind();
     EXPECT_EQ(engine.playerStatus(), PlayerStatus::stopped);
-    EXPECT_EQ(engine.player->editStartTime(), 0.0);
+    EXPECT_EQ(EngineInternals::player(engine)->editStartTime(), 0.0);
     EngineTestRig::pull(engine, 2.0);
     EXPECT_EQ(completed, 1);
 }
@@ -165,10 +165,10 @@ TEST(OVAudioEngineTransport, ActivatePlayerFollowsTheFileRateAndReportsLoadFailu
     EXPECT_TRUE(rig.logged("Updating sample rate to new value: 48000.000000"));
 
     const int stops = engine.stops;
-    engine.playbackTime = 0.05;
+    EngineInternals::playbackTime(engine) = 0.05;
     EXPECT_FALSE(engine.activatePlayer(Foundation::URL::fileURL((rig.folder / "missing.wav").string())));
     EXPECT_EQ(engine.stops, stops + 1);
-    EXPECT_EQ(engine.playbackTime, 0.0);
+    EXPECT_EQ(EngineInternals::playbackTime(engine), 0.0);
     EXPECT_TRUE(rig.logged("Failed to load player: "));
 }
 

@@ -100,8 +100,9 @@ TestSupport::SampleChecksum exportChecksum(ExportFixture& f, Format format) {
     const ExportRequest request = requestFor(format);
     const auto source = f.screen->selectedAudioFile();
     const Mp3Export mp3 = format == Format::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
+    OVBasePackage::ExportSession session(*f.engine);
     const auto render =
-        renderExport(ExportFiles::configuration(request), *f.engine, source, f.screen, mp3.feed);
+        renderExport(ExportFiles::configuration(request), session, source, f.screen, mp3.feed);
     TestSupport::SampleChecksum sum;
     if (!render || (mp3.encoder && mp3.encoder->failed())) {
         ADD_FAILURE() << "the export failed";
@@ -208,7 +209,7 @@ TEST(ExportChecksum, EveryExportOfTheFixedSettingsHasItsRecordedSamples) {
         TestSupport::runUntilIdle();
         f.engine->waitForFilterActivations();
         f.setUnityPreGain();
-        f.engine->booster->setGain(outputGain);
+        EngineInternals::booster(*f.engine)->setGain(outputGain);
         f.engine->activateFilter(**preset, row.intensity);
         applyEffect(*f.engine, row.effect);
         const auto sum = exportChecksum(f, row.format);

@@ -27,23 +27,24 @@ struct ExportFixture : MainScreenFixture {
     explicit ExportFixture(
         const std::string& sourceName = "tone.wav", uint32_t frames = 2 * 44100, double rate = 44100,
         const Signal& signal =
-            [](uint32_t, uint32_t n) { return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0)); })
-        : sourceSeconds(frames / rate) {
+            [](uint32_t, uint32_t n) { return float(0.3 * std::sin(2 * M_PI * 110.0 * n / 44100.0)); },
+        const EngineMaker& makeEngine = nullptr)
+        : MainScreenFixture({390, 844}, makeEngine), sourceSeconds(frames / rate) {
         VelmoraPro::setExtraRenderTimeSource([this] { return draw; });
         show();
         dismissTutorial();
         screen->setImportedFileToProcess(writeFile(sourceName, 2, frames, signal, rate));
         finishLoading();
-        automaticLeftGain = engine->preGainBooster->leftGain();
-        automaticRightGain = engine->preGainBooster->rightGain();
+        automaticLeftGain = EngineInternals::preGainBooster(*engine)->leftGain();
+        automaticRightGain = EngineInternals::preGainBooster(*engine)->rightGain();
         setUnityPreGain();
     }
     ~ExportFixture() { VelmoraPro::setExtraRenderTimeSource(nullptr); }
 
     // Unity pre-gain keeps the tone below the limiter, so the encoders see a clean sine.
     void setUnityPreGain() {
-        engine->preGainBooster->setLeftGain(1.0f);
-        engine->preGainBooster->setRightGain(1.0f);
+        EngineInternals::preGainBooster(*engine)->setLeftGain(1.0f);
+        EngineInternals::preGainBooster(*engine)->setRightGain(1.0f);
     }
 
     // Runs an export from startExport to its last main-queue step, at unity pre-gain (the export

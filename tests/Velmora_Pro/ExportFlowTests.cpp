@@ -232,7 +232,7 @@ TEST(ExportFlow, EveryFormatIsWrittenAsChosen) {
         EXPECT_FALSE(f.overlayShown());
         EXPECT_EQ(OVConfig::fragmentsFixed(), exportsBefore + 1);
         EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
-        EXPECT_EQ(f.engine->playbackTime.load(), 0.0);
+        EXPECT_EQ(EngineInternals::playbackTime(*f.engine).load(), 0.0);
     }
 }
 
@@ -412,15 +412,16 @@ TEST(ExportFlow, ARenderThatCannotBeWrittenIsReportedAndClearsTheOverlay) {
 
 TEST(ExportFlow, ADuckedRenderGetsItsGainBackWhenItFails) {
     ExportFixture f;
-    f.engine->preGainBooster->setLeftGain(0.5f);
-    f.engine->preGainBooster->setRightGain(0.25f);
+    EngineInternals::preGainBooster(*f.engine)->setLeftGain(0.5f);
+    EngineInternals::preGainBooster(*f.engine)->setRightGain(0.25f);
     std::filesystem::create_directories(f.temporary("tone_Velmora.wav") / "keep");
     OVExportConfiguration configuration =
         ExportFiles::configuration({Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
     configuration.duck3DB = true;
-    EXPECT_FALSE(renderExport(configuration, *f.engine, f.screen->selectedAudioFile(), f.screen));
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), 0.25f);
+    OVBasePackage::ExportSession session(*f.engine);
+    EXPECT_FALSE(renderExport(configuration, session, f.screen->selectedAudioFile(), f.screen));
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(), 0.25f);
     TestSupport::runUntilIdle();
 }
 
@@ -592,7 +593,7 @@ TEST(ExportFlow, TheOverlaysCancelStopsTheExportAndLeavesOnlyTheEarlierFile) {
                 EXPECT_FALSE(f.screen->presentedViewController())
                     << "neither an after-export screen nor an alert";
                 EXPECT_FALSE(f.overlayShown());
-                EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
+                EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), f.automaticLeftGain);
                 EXPECT_EQ(namesIn(Foundation::documentsFolder()), std::vector<std::string>{c.name});
                 std::ifstream earlier(f.documents(c.name));
                 EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "the earlier export");

@@ -143,11 +143,11 @@ std::string contents(const std::filesystem::path& file) {
 
 // The graph engine of `engine` now plays through a sound card that renders as fast as it can.
 void playThroughFreeRunningSoundCard(OVAudioEngine& engine) {
-    engine.engine->stop();
-    engine.engine =
+    EngineInternals::engine(engine)->stop();
+    EngineInternals::engine(engine) =
         std::make_shared<AudioGraph::AudioEngine>(std::make_shared<TestSupport::FreeRunningDevice>());
-    engine.engine->setOutput(engine.outputMixer);
-    engine.engine->start();
+    EngineInternals::engine(engine)->setOutput(EngineInternals::outputMixer(engine));
+    EngineInternals::engine(engine)->start();
 }
 
 } // namespace

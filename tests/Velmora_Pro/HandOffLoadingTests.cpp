@@ -92,7 +92,7 @@ TEST(HandOffLoading, AHandOffWhileAFileIsLoadedReplacesItOnlyThroughTheScreensOw
     EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"Second Take.wav"})
         << "the screen's own work copy";
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
-    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_TRUE(f.engine->isLoaded());
 }
 
 // An opened file is copied once: the import cache's copy is the work copy as well, a sparse file

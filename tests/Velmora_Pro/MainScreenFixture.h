@@ -23,10 +23,13 @@ struct MainScreenFixture {
     std::shared_ptr<UIKit::UIWindow> window;
     std::shared_ptr<VelmoraPro::MainViewController> screen;
 
-    explicit MainScreenFixture(UIKit::CGSize size = {390, 844}) {
+    using EngineMaker = std::function<std::shared_ptr<VelmoraPro::VLAudioEngine>()>;
+
+    // `makeEngine`, when given, makes the engine the screen plays through (after the rig is set up).
+    explicit MainScreenFixture(UIKit::CGSize size = {390, 844}, const EngineMaker& makeEngine = nullptr) {
         Foundation::UserDefaults::resetStandardUserDefaults();
         markPromotionsSeen();
-        engine = std::make_shared<VelmoraPro::VLAudioEngine>();
+        engine = makeEngine ? makeEngine() : std::make_shared<VelmoraPro::VLAudioEngine>();
         window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{{0, 0}, size});
         screen = std::make_shared<VelmoraPro::MainViewController>(engine);
     }

@@ -45,9 +45,9 @@ TEST(MainScreenLoading, StereoFileGetsItsAutomaticGainWaveformAndPlayer) {
     f.screen->setImportedFileToProcess(url);
     f.finishLoading();
 
-    ASSERT_TRUE(f.engine->preGainBooster);
-    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
-    EXPECT_NEAR(f.engine->preGainBooster->rightGain(), 0.7585776 / 0.5, 1e-4);
+    ASSERT_TRUE(EngineInternals::preGainBooster(*f.engine));
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->rightGain(), 0.7585776 / 0.5, 1e-4);
     auto& gain = f.views().gainSlider();
     EXPECT_FLOAT_EQ(gain.value(), 0.5f);
     EXPECT_EQ(gain.thumbTextLabel().text(), "100%");
@@ -56,7 +56,7 @@ TEST(MainScreenLoading, StereoFileGetsItsAutomaticGainWaveformAndPlayer) {
     const auto& points = f.views().waveform().points();
     ASSERT_EQ(points.size(), 1024u);
     EXPECT_FLOAT_EQ(points.front(), 0.7585776f);
-    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_TRUE(f.engine->isLoaded());
     EXPECT_TRUE(f.views().showsLabel("song.wav"));
     EXPECT_TRUE(f.views().importHint().isHidden());
     EXPECT_TRUE(f.views().toolbar().isUserInteractionEnabled());
@@ -68,7 +68,7 @@ TEST(MainScreenLoading, StereoFileGetsItsAutomaticGainWaveformAndPlayer) {
     // The gain slider's top is five times the automatic gain.
     gain.setValue(1);
     gain.sendActions(UIControlEventValueChanged);
-    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 5.0f);
+    EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->leftGain(), 5.0f);
     EXPECT_EQ(gain.thumbTextLabel().text(), "500%");
 }
 
@@ -77,20 +77,21 @@ TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
     f.show();
     f.screen->setImportedFileToProcess(f.writeSquares("stereo.wav", {0.25f, 0.5f}));
     f.finishLoading();
-    ASSERT_NEAR(f.engine->preGainBooster->rightGain(), 1.5172, 1e-3);
+    ASSERT_NEAR(EngineInternals::preGainBooster(*f.engine)->rightGain(), 1.5172, 1e-3);
 
     f.screen->setImportedFileToProcess(f.writeSquares("mono.wav", {0.1f}));
     f.finishLoading();
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
-    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 7.585776, 1e-4);
-    EXPECT_EQ(f.engine->preGainBooster->rightGain(), f.engine->preGainBooster->leftGain())
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 7.585776, 1e-4);
+    EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(),
+              EngineInternals::preGainBooster(*f.engine)->leftGain())
         << "not the stereo file's right gain";
 
     f.screen->setImportedFileToProcess(f.writeSquares("silence.wav", {0.0f, 0.0f}));
     f.finishLoading();
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 3u);
-    EXPECT_EQ(f.engine->preGainBooster->leftGain(), 1.0f);
-    EXPECT_EQ(f.engine->preGainBooster->rightGain(), 1.0f);
+    EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), 1.0f);
+    EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(), 1.0f);
     EXPECT_TRUE(f.views().waveform().points().empty());
 }
 
@@ -101,11 +102,11 @@ TEST(MainScreenLoading, NewerLoadCancelsTheOlderOne) {
     f.screen->setImportedFileToProcess(f.writeSquares("first.wav", {0.5f, 0.5f}));
     f.screen->setImportedFileToProcess(f.writeSquares("second.wav", {0.25f}, 22050));
     f.finishLoading();
-    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
-    EXPECT_NEAR(f.engine->preGainBooster->rightGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->rightGain(), 3.0343, 1e-4);
     EXPECT_EQ(f.views().waveform().points().size(), 1024u) << "no points of the first file";
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
-    EXPECT_EQ(f.engine->player->duration(), 0.5);
+    EXPECT_EQ(EngineInternals::player(*f.engine)->duration(), 0.5);
 }
 
 TEST(MainScreenLoading, FileTheSystemCannotOpenEndsInTheNoFileState) {
@@ -154,10 +155,11 @@ TEST(MainScreenLoading, AFailedLoadLeavesTheScreenAndTheLoadedFileAsTheyWere) {
             SCOPED_TRACE(title + (loadedBefore ? ", a file loaded before" : ", no file before"));
             const auto stateOf = [](MainScreenFixture& f) {
                 const auto& v = f.views();
-                return std::make_tuple(
-                    v.waveform().points(), v.waveform().superview()->alpha(), v.durationLabel().text(),
-                    v.importHint().isHidden(), v.toolbar().alpha(), f.screen->mainScrollView->alpha(),
-                    f.workFolderNames(), f.screen->selectedAudioFile().has_value(), bool(f.engine->isLoaded));
+                return std::make_tuple(v.waveform().points(), v.waveform().superview()->alpha(),
+                                       v.durationLabel().text(), v.importHint().isHidden(),
+                                       v.toolbar().alpha(), f.screen->mainScrollView->alpha(),
+                                       f.workFolderNames(), f.screen->selectedAudioFile().has_value(),
+                                       bool(f.engine->isLoaded()));
             };
             MainScreenFixture f;
             std::optional<TestSupport::SmallDisk> disk;
@@ -228,8 +230,9 @@ TEST(MainScreenLoading, APlayerThatCannotBeBuiltFallsBackToTheFileLoadedBefore) 
             ASSERT_TRUE(f.screen->selectedAudioFile());
             EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "good.wav");
             EXPECT_TRUE(f.views().showsLabel("good.wav"));
-            EXPECT_EQ(f.engine->player->url().lastPathComponent(), "good.wav");
-            EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4) << "its own automatic gain";
+            EXPECT_EQ(EngineInternals::player(*f.engine)->url().lastPathComponent(), "good.wav");
+            EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.0343, 1e-4)
+                << "its own automatic gain";
             EXPECT_EQ(f.views().waveform().points().size(), 1024u);
             EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"good.wav"});
             f.tapPlayPause();
@@ -253,8 +256,8 @@ TEST(MainScreenLoading, ATruncatedWavLoadsWithTheAudioItHolds) {
     f.finishLoading();
     EXPECT_FALSE(f.alert());
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
-    ASSERT_TRUE(f.engine->player);
-    EXPECT_NEAR(f.engine->player->duration(), 0.57, 1e-6);
+    ASSERT_TRUE(EngineInternals::player(*f.engine));
+    EXPECT_NEAR(EngineInternals::player(*f.engine)->duration(), 0.57, 1e-6);
     EXPECT_FALSE(f.views().waveform().points().empty());
 }
 
@@ -288,9 +291,9 @@ TEST(MainScreenLoading, FileWithoutAnExtensionIsLoadedByItsContent) {
     f.show();
     f.screen->setImportedFileToProcess(f.writeSquares("recording", {0.25f, 0.25f}));
     f.finishLoading();
-    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_TRUE(f.engine->isLoaded());
     EXPECT_EQ(f.workFolderNames(), std::vector<std::string>{"recording"});
-    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.0343, 1e-4);
 }
 
 TEST(MainScreenLoading, ResetDuringTheAnalysisStopsItAndCancelReloads) {
@@ -308,7 +311,7 @@ TEST(MainScreenLoading, ResetDuringTheAnalysisStopsItAndCancelReloads) {
     choose(*alert, "Cancel");
     f.finishLoading();
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 1u);
-    EXPECT_NEAR(f.engine->preGainBooster->leftGain(), 3.0343, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.0343, 1e-4);
 
     // Reset for real: the work copy goes and the import hint comes back.
     EXPECT_TRUE(f.window->sendKey({UIKeyInput::escape, "", UIKeyModifierAlternate}));
@@ -334,7 +337,7 @@ TEST(MainScreenLoading, RelaunchReopensTheWorkCopyWithoutCopyingIt) {
               "workfolder");
     EXPECT_EQ(second.logCount("Starting copy"), 0u);
     EXPECT_EQ(second.logCount("Current file: "), 1u);
-    EXPECT_TRUE(second.engine->isLoaded);
+    EXPECT_TRUE(second.engine->isLoaded());
 }
 
 TEST(MainScreenLoading, StoredPageOutOfRangeIsClampedOnAppearance) {
@@ -368,7 +371,7 @@ TEST(MainScreenLoading, DroppedAudioFileIsLoadedAndOtherFilesAreIgnored) {
     ASSERT_TRUE(f.screen->selectedAudioFile());
     EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the screen works on a private copy";
     EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "dropped.wav");
-    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_TRUE(f.engine->isLoaded());
 }
 
 namespace {
@@ -513,7 +516,7 @@ TEST(MainScreenLoading, ImportOpensTheImportScreenAndLoadsACopyOrKeepsTheStateWh
     ASSERT_TRUE(f.screen->selectedAudioFile());
     EXPECT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "picked.wav");
     EXPECT_NE(*f.screen->selectedAudioFile(), song) << "the import folder's copy";
-    EXPECT_TRUE(f.engine->isLoaded);
+    EXPECT_TRUE(f.engine->isLoaded());
 
     f.views().exportButton().sendActions(UIControlEventTouchUpInside);
     TestSupport::advance(0.5);

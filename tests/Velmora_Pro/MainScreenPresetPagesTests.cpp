@@ -165,10 +165,12 @@ TEST(MainScreenPresetPages, RenderOfRockAtThreeWithAGainEditEqualsTheEngineChain
     const auto presets = MasteringModel::FilterConstructor::buildFilters();
     reference.activateFilter(*presets[size_t(rock)], 3);
     // The automatic gain the screen set.
-    reference.preGainBooster->setLeftGain(f.engine->preGainBooster->leftGain());
-    reference.preGainBooster->setRightGain(f.engine->preGainBooster->rightGain());
-    reference.booster->setLeftGain(3.0f);
-    reference.booster->setRightGain(3.0f);
+    EngineInternals::preGainBooster(reference)->setLeftGain(
+        EngineInternals::preGainBooster(*f.engine)->leftGain());
+    EngineInternals::preGainBooster(reference)->setRightGain(
+        EngineInternals::preGainBooster(*f.engine)->rightGain());
+    EngineInternals::booster(reference)->setLeftGain(3.0f);
+    EngineInternals::booster(reference)->setRightGain(3.0f);
     const auto referenceRender = PagesFixture::render(reference, f.rig.folder / "reference.wav");
 
     ASSERT_EQ(screenRender.size(), referenceRender.size());

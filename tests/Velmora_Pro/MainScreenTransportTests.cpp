@@ -63,17 +63,18 @@ TEST(MainScreenTransport, TimeTextsShowHoursOnlyForLongFiles) {
 
 TEST(MainScreenTransport, GainSliderSetsTheBoosterAndItsPercentage) {
     LoadedScreen f;
-    const float automaticGain = f.engine->preGainBooster->leftGain();
+    const float automaticGain = EngineInternals::preGainBooster(*f.engine)->leftGain();
     f.setGain(0.75f);
     EXPECT_EQ(f.views().gainSlider().thumbTextLabel().text(), "300%");
-    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
-    EXPECT_FLOAT_EQ(f.engine->booster->rightGain(), 3.0f);
+    EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->leftGain(), 3.0f);
+    EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->rightGain(), 3.0f);
     EXPECT_DOUBLE_EQ(*Foundation::UserDefaults::standard().doubleForKey(MainScreenSettings::lastSelectedGain),
                      0.75);
     f.setGain(0.25f);
     EXPECT_EQ(f.views().gainSlider().thumbTextLabel().text(), "50%");
-    EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 0.5f);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), automaticGain) << "the automatic gain stays";
+    EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->leftGain(), 0.5f);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), automaticGain)
+        << "the automatic gain stays";
 }
 
 TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouch) {
@@ -94,7 +95,7 @@ TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouc
         EXPECT_FALSE(gain.isEnabled());
         EXPECT_EQ(gain.thumbTextLabel().text(), "");
         EXPECT_EQ(gain.value(), 0);
-        EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 1.0f);
+        EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->leftGain(), 1.0f);
         EXPECT_TRUE(everyProcessingNodeBypassed(*f.engine));
         EXPECT_EQ(f.logCount("Activating filter: "), activations) << "no preset is active while held";
 
@@ -104,7 +105,7 @@ TEST(MainScreenTransport, HoldingBypassPlaysTheFileUntouchedUntilAnyEndOfTheTouc
         EXPECT_TRUE(gain.isEnabled());
         EXPECT_EQ(gain.thumbTextLabel().text(), "300%");
         EXPECT_FLOAT_EQ(gain.value(), 0.75f);
-        EXPECT_FLOAT_EQ(f.engine->booster->leftGain(), 3.0f);
+        EXPECT_FLOAT_EQ(EngineInternals::booster(*f.engine)->leftGain(), 3.0f);
         EXPECT_FALSE(f.engine->nodes().limiter->isBypassed());
         EXPECT_EQ(f.logCount("Activating filter: "), activations + 1);
         EXPECT_EQ(f.lastActivatedPage(), page) << "the page in view is active again";
@@ -121,7 +122,7 @@ TEST(MainScreenTransport, SpacePlaysAndPausesAndTheTimerFeedsProgressAndMeter) {
     f.engine->updateCurrentTime(0);
 
     EXPECT_TRUE(f.pressSpace());
-    EXPECT_TRUE(f.engine->player->isStarted());
+    EXPECT_TRUE(EngineInternals::player(*f.engine)->isStarted());
     EXPECT_TRUE(MainScreenViews::showsIcon(f.views().playPauseButton(), MainScreenIcons::pause));
     EngineTestRig::pull(*f.engine, 0.5);
     TestSupport::advance(0.1);
@@ -130,7 +131,7 @@ TEST(MainScreenTransport, SpacePlaysAndPausesAndTheTimerFeedsProgressAndMeter) {
     EXPECT_GT(f.views().volumeMeter().leftVolume(), 0);
 
     EXPECT_TRUE(f.pressSpace());
-    EXPECT_FALSE(f.engine->player->isStarted());
+    EXPECT_FALSE(EngineInternals::player(*f.engine)->isStarted());
     EXPECT_TRUE(MainScreenViews::showsIcon(f.views().playPauseButton(), MainScreenIcons::play));
     f.engine->updateCurrentTime(1.5);
     TestSupport::advance(0.1);
@@ -214,12 +215,12 @@ TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndRes
     auto& progress = f.views().progressSlider();
     f.tapPlayPause();
     progress.sendActions(UIControlEventTouchDown);
-    EXPECT_FALSE(f.engine->player->isStarted());
+    EXPECT_FALSE(EngineInternals::player(*f.engine)->isStarted());
     progress.setValue(0.5f);
     progress.sendActions(UIControlEventValueChanged);
     EXPECT_NEAR(f.engine->currentTime(), 1.0, 1e-6);
     progress.sendActions(UIControlEventTouchUpInside);
-    EXPECT_TRUE(f.engine->player->isStarted());
+    EXPECT_TRUE(EngineInternals::player(*f.engine)->isStarted());
 
     f.tapPlayPause();
     progress.sendActions(UIControlEventTouchDown);
@@ -227,7 +228,7 @@ TEST(MainScreenTransport, DraggingTheProgressSliderWhilePlayingPausesSeeksAndRes
     progress.sendActions(UIControlEventValueChanged);
     progress.sendActions(UIControlEventTouchUpInside);
     EXPECT_NEAR(f.engine->currentTime(), 0.5, 1e-6);
-    EXPECT_FALSE(f.engine->player->isStarted()) << "paused before the drag, paused after";
+    EXPECT_FALSE(EngineInternals::player(*f.engine)->isStarted()) << "paused before the drag, paused after";
 }
 
 // Paused, before any play has started the progress timer, the position shown follows the progress
@@ -252,7 +253,7 @@ TEST(MainScreenTransport, ThePositionFollowsTheProgressSliderAtOnceWhilePaused) 
         EXPECT_EQ(f.views().positionLabel().text(), "00:01");
         if (drag)
             f.window->sendTouch(UITouchPhase::ended, onTrack(0.8));
-        EXPECT_FALSE(f.engine->player->isStarted());
+        EXPECT_FALSE(EngineInternals::player(*f.engine)->isStarted());
     }
 }
 
@@ -263,7 +264,7 @@ TEST(MainScreenTransport, PlaybackStartedFromTheMediaControlsMovesTheProgressToo
     OVNowPlayingManager::shared().notifySubscribers(OVNowPlayingEvent::playPauseTapped, std::nullopt);
     TestSupport::runUntilIdle();
     OVAudioOverseeer::setEngineSource(nullptr);
-    EXPECT_TRUE(f.engine->player->isStarted());
+    EXPECT_TRUE(EngineInternals::player(*f.engine)->isStarted());
     // The progress timer runs: the slider follows the playback.
     EngineTestRig::pull(*f.engine, 1.0);
     TestSupport::advance(0.1);

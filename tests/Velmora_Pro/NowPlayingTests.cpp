@@ -96,7 +96,7 @@ TEST_F(NowPlaying, PositionChangesSeekAndResumeOnlyWhilePlaying) {
     OVAudioOverseeer::shared();
     send(commands().changePlaybackPositionCommand, MPRemoteCommandEvent{1.5});
     EXPECT_NE(engine->playerStatus(), AudioGraph::PlayerStatus::playing);
-    EXPECT_DOUBLE_EQ(engine->playbackTime.load(), 1.5);
+    EXPECT_DOUBLE_EQ(EngineInternals::playbackTime(*engine).load(), 1.5);
 
     engine->play();
     EngineTestRig::pull(*engine, 0.05);

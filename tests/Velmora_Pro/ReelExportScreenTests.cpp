@@ -105,7 +105,8 @@ TEST(ReelExportScreen, ThePreviewFadesTheSpanInAndOutAndPausesOnceAtItsEnd) {
             EngineTestRig::pull(*f.engine, 0.01);
         TestSupport::advance(0.01);
         if (f.engine->playerStatus() == AudioGraph::PlayerStatus::playing)
-            curve.emplace_back(f.engine->player->currentTime() - start, f.engine->outputMixer->volume());
+            curve.emplace_back(EngineInternals::player(*f.engine)->currentTime() - start,
+                               EngineInternals::outputMixer(*f.engine)->volume());
     }
     ASSERT_GT(curve.size(), 300u);
     for (const auto& [position, volume] : curve) {
@@ -116,7 +117,8 @@ TEST(ReelExportScreen, ThePreviewFadesTheSpanInAndOutAndPausesOnceAtItsEnd) {
     EXPECT_GT(curve.back().first, 4.3);
     EXPECT_EQ(f.logCount("Stopping player as 15 second mark is reached"), 1u);
     EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
-    EXPECT_NEAR(double(f.engine->playbackTime), start + 4.4, 0.05) << "paused where it stopped";
+    EXPECT_NEAR(double(EngineInternals::playbackTime(*f.engine)), start + 4.4, 0.05)
+        << "paused where it stopped";
 }
 
 // The preview plays from the tap on, before the sound card has taken its first block: the button
@@ -219,19 +221,19 @@ TEST(ReelExportScreen, EveryWayOutGivesTheOutputItsFullVolumeAndStopsAtTheStart)
             EngineTestRig::pull(*f.engine, 0.01);
             TestSupport::advance(0.01);
         }
-        ASSERT_LT(f.engine->outputMixer->volume(), 0.5f) << "mid fade-in";
+        ASSERT_LT(EngineInternals::outputMixer(*f.engine)->volume(), 0.5f) << "mid fade-in";
         UIButton& button = std::string(way) == "cancel"   ? *reel->cancelButton
                            : std::string(way) == "export" ? *reel->exportButton
                                                           : *reel->openOskelButton;
         button.sendActions(UIControlEventTouchUpInside);
-        EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+        EXPECT_FLOAT_EQ(EngineInternals::outputMixer(*f.engine)->volume(), 1.0f);
         EXPECT_EQ(f.engine->playerStatus(), AudioGraph::PlayerStatus::stopped);
-        EXPECT_EQ(double(f.engine->playbackTime), 0);
+        EXPECT_EQ(double(EngineInternals::playbackTime(*f.engine)), 0);
         // Nothing of the preview runs on after the screen has gone.
         TestSupport::advance(UIViewController::transitionDuration);
         EXPECT_FALSE(f.screen->presentedViewController());
         TestSupport::advance(1.0);
-        EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+        EXPECT_FLOAT_EQ(EngineInternals::outputMixer(*f.engine)->volume(), 1.0f);
         EXPECT_EQ(f.logCount("Canceled"), std::string(way) == "cancel" ? 1u : 0u);
     }
 }
@@ -246,9 +248,9 @@ TEST(ReelExportScreen, AScreenLetGoMidFadeGivesTheOutputBack) {
         EngineTestRig::pull(*f.engine, 0.01);
         TestSupport::advance(0.01);
     }
-    ASSERT_LT(f.engine->outputMixer->volume(), 0.5f);
+    ASSERT_LT(EngineInternals::outputMixer(*f.engine)->volume(), 0.5f);
     reel.reset();
-    EXPECT_FLOAT_EQ(f.engine->outputMixer->volume(), 1.0f);
+    EXPECT_FLOAT_EQ(EngineInternals::outputMixer(*f.engine)->volume(), 1.0f);
 }
 
 TEST(ReelExportScreen, AnEmptyFileGivesAFiniteLayout) {

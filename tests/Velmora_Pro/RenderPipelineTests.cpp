@@ -295,7 +295,8 @@ TEST(ExportPipeline, AnExportedMp3HasTheBytesOfItsRendersConversion) {
     ASSERT_TRUE(fs::exists(exported));
     EXPECT_FALSE(fs::exists(render)) << "the render goes once its MP3 is kept";
     f.setUnityPreGain();
-    ASSERT_TRUE(renderExport(ExportFiles::configuration(request), *f.engine, f.screen->selectedAudioFile(),
+    OVBasePackage::ExportSession session(*f.engine);
+    ASSERT_TRUE(renderExport(ExportFiles::configuration(request), session, f.screen->selectedAudioFile(),
                              f.screen, nullptr));
     ASSERT_TRUE(fs::exists(render));
     const auto converted = f.rig.folder / "converted.mp3";
@@ -345,7 +346,8 @@ TEST(ExportPipeline, AFailingFollowerStopsTheRenderAndIsReportedByItsCaller) {
     follower->failingBlock = 2;
     const auto configuration =
         ExportFiles::configuration({Export::mp3, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
-    EXPECT_FALSE(renderExport(configuration, *f.engine, f.screen->selectedAudioFile(), f.screen, follower));
+    OVBasePackage::ExportSession session(*f.engine);
+    EXPECT_FALSE(renderExport(configuration, session, f.screen->selectedAudioFile(), f.screen, follower));
     TestSupport::runUntilIdle();
     EXPECT_EQ(follower->discarded, 1);
     EXPECT_FALSE(fs::exists(f.temporary("tone_Velmora.wav")));

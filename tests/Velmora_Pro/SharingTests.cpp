@@ -141,8 +141,8 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
     EXPECT_EQ(published->buttonTextColor, UIColor::whiteColor());
 
     // What the export left behind: other gains and a delay that is to come back on.
-    f.engine->preGainBooster->setLeftGain(0.1f);
-    f.engine->preGainBooster->setRightGain(0.1f);
+    EngineInternals::preGainBooster(*f.engine)->setLeftGain(0.1f);
+    EngineInternals::preGainBooster(*f.engine)->setRightGain(0.1f);
     EffectSettings effects = f.engine->effectSettings();
     effects.delayMode = DelayMode::custom;
     f.engine->setEffectSettings(effects);
@@ -153,8 +153,8 @@ TEST(Sharing, TheAfterExportScreenGetsTheApplicationsSettingsAndClosingRestoresT
 
     EXPECT_EQ(f.logCount("Reactivating engine"), reactivations + 1);
     EXPECT_EQ(f.logCount("Starting delay with updated settings"), delayStarts + 1);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->rightGain(), f.automaticRightGain);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), f.automaticLeftGain);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(), f.automaticRightGain);
     EXPECT_EQ(f.screen->presentedViewController(), nullptr);
     EXPECT_FALSE(f.overlayShown());
 }
@@ -198,7 +198,7 @@ TEST(Sharing, TheVideoScreenGetsTheVideoAndItsSoundAndClosingRestoresTheMainScre
     EXPECT_EQ(published->embeddedViewController->player()->rate(), 0);
     TestSupport::advance(1.0);
     EXPECT_EQ(f.logCount("Reactivating engine"), reactivations + 1);
-    EXPECT_FLOAT_EQ(f.engine->preGainBooster->leftGain(), f.automaticLeftGain);
+    EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), f.automaticLeftGain);
     EXPECT_EQ(f.screen->presentedViewController(), nullptr);
     EXPECT_FALSE(f.overlayShown());
 }

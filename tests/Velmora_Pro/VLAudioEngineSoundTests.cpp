@@ -154,8 +154,8 @@ TEST(VLAudioEngineSound, TheLimiterKeepsEveryPresetAndGainBelowFullScale) {
         SCOPED_TRACE(f.filters[size_t(c.preset)]->identifier + " pre " + std::to_string(c.preGain) + " out " +
                      std::to_string(c.outputGain));
         f.engine.activateFilter(*f.filters[size_t(c.preset)], c.intensity);
-        f.engine.preGainBooster->setGain(c.preGain);
-        f.engine.booster->setGain(c.outputGain);
+        EngineInternals::preGainBooster(f.engine)->setGain(c.preGain);
+        EngineInternals::booster(f.engine)->setGain(c.outputGain);
         double peak = 0;
         for (float v : f.render("limited.wav"))
             peak = std::max(peak, double(std::abs(v)));

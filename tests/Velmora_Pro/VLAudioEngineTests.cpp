@@ -72,31 +72,25 @@ TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff
     VLAudioEngine engine;
     EXPECT_FALSE(engine.nodes().highPassFilter);
     engine.construct();
-    ASSERT_TRUE(engine.isLoaded);
+    ASSERT_TRUE(engine.isLoaded());
     EXPECT_TRUE(f.rig.logged("Constructing Player"));
     EXPECT_EQ(f.rig.session.categoryOptions() & AVFoundation::AVAudioSessionCategoryOptionAllowAirPlay,
               AVFoundation::AVAudioSessionCategoryOptionAllowAirPlay);
 
     // player → pre-gain → eight bands → Reverb2 → room → network → delay → booster → limiter → mixer.
-    const std::vector<AVAudioNode::Pointer> chain = {engine.player,
-                                                     engine.preGainBooster,
-                                                     engine.nodes().highPassFilter,
-                                                     engine.nodes().lowShelfFilter,
-                                                     engine.nodes().peakingFilter1,
-                                                     engine.nodes().peakingFilter2,
-                                                     engine.nodes().peakingFilter3,
-                                                     engine.nodes().peakingFilter4,
-                                                     engine.nodes().highShelfFilter,
-                                                     engine.nodes().lowPassFilter,
-                                                     engine.nodes().reverb->avAudioNode(),
-                                                     engine.nodes().reverbSimple,
-                                                     engine.nodes().reverbCostello,
-                                                     engine.nodes().delay,
-                                                     engine.booster,
-                                                     engine.nodes().limiter};
+    const std::vector<AVAudioNode::Pointer> chain = {
+        EngineInternals::player(engine),      EngineInternals::preGainBooster(engine),
+        engine.nodes().highPassFilter,        engine.nodes().lowShelfFilter,
+        engine.nodes().peakingFilter1,        engine.nodes().peakingFilter2,
+        engine.nodes().peakingFilter3,        engine.nodes().peakingFilter4,
+        engine.nodes().highShelfFilter,       engine.nodes().lowPassFilter,
+        engine.nodes().reverb->avAudioNode(), engine.nodes().reverbSimple,
+        engine.nodes().reverbCostello,        engine.nodes().delay,
+        EngineInternals::booster(engine),     engine.nodes().limiter};
     for (size_t i = 1; i < chain.size(); ++i)
         EXPECT_EQ(chain[i]->inputs(), std::vector<AVAudioNode::Pointer>{chain[i - 1]}) << i;
-    EXPECT_EQ(engine.outputMixer->inputs(), std::vector<AVAudioNode::Pointer>{engine.nodes().limiter});
+    EXPECT_EQ(EngineInternals::outputMixer(engine)->inputs(),
+              std::vector<AVAudioNode::Pointer>{engine.nodes().limiter});
     for (AVAudioNode* node : bandNodes(engine))
         EXPECT_FALSE(node->isStarted());
     EXPECT_FALSE(engine.nodes().reverbSimple->isStarted());
@@ -110,7 +104,7 @@ TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff
     EXPECT_FLOAT_EQ(engine.nodes().reverbCostello->feedback(), 0.5f);
     EXPECT_FLOAT_EQ(engine.nodes().reverb->decayTimeAt0Hz(), 10.0f);
     EXPECT_FLOAT_EQ(engine.nodes().reverb->randomizeReflections(), 500.0f);
-    EXPECT_FALSE(engine.engine->isRunning());
+    EXPECT_FALSE(EngineInternals::engine(engine)->isRunning());
 
     // A second construction changes nothing.
     auto highPass = engine.nodes().highPassFilter;
@@ -122,7 +116,7 @@ TEST(VLAudioEngine, ConstructionBuildsTheChainOnceWithEverythingButTheLimiterOff
     EXPECT_FLOAT_EQ(engine.nodes().highPassFilter->cutoffFrequency(), 123.0f);
     EXPECT_TRUE(engine.nodes().highPassFilter->isStarted());
     EXPECT_FALSE(f.rig.logged("Constructing Player"));
-    EXPECT_EQ(engine.outputMixer->inputs().size(), 1u);
+    EXPECT_EQ(EngineInternals::outputMixer(engine)->inputs().size(), 1u);
 }
 
 TEST(VLAudioEngine, IntensitiesGiveTheBandGains) {
@@ -186,14 +180,14 @@ TEST(VLAudioEngine, DisabledAndAbsentBandsBypassTheirNodesWithoutWritingThem) {
     engine.startDelay({0.3, 9000, 0.4, 0.25});
     engine.bypassAll();
     EXPECT_FALSE(engine.nodes().limiter->isStarted());
-    EXPECT_FALSE(engine.preGainBooster->isStarted());
+    EXPECT_FALSE(EngineInternals::preGainBooster(engine)->isStarted());
     EXPECT_FALSE(engine.nodes().delay->isStarted());
     engine.activateFilter(Filter(), 2);
     for (AVAudioNode* node : bandNodes(engine))
         EXPECT_FALSE(node->isStarted());
     EXPECT_TRUE(engine.nodes().limiter->isStarted());
-    EXPECT_TRUE(engine.preGainBooster->isStarted());
-    EXPECT_TRUE(engine.booster->isStarted());
+    EXPECT_TRUE(EngineInternals::preGainBooster(engine)->isStarted());
+    EXPECT_TRUE(EngineInternals::booster(engine)->isStarted());
     EXPECT_TRUE(engine.nodes().delay->isStarted());
 }
 
@@ -303,15 +297,15 @@ TEST(VLAudioEngine, ReactivationBeforeTheFirstLoadDoesNothing) {
     TestSupport::runUntilIdle();
     EXPECT_EQ(routeChanges, 0);
     EXPECT_FALSE(f.rig.logged("Reactivating engine"));
-    EXPECT_FALSE(engine.engine->isRunning());
+    EXPECT_FALSE(EngineInternals::engine(engine)->isRunning());
 
     engine.construct();
     engine.reactivateEngine();
     TestSupport::runUntilIdle();
     EXPECT_EQ(routeChanges, 1);
-    EXPECT_TRUE(engine.engine->isRunning());
+    EXPECT_TRUE(EngineInternals::engine(engine)->isRunning());
     engine.pause();
-    EXPECT_FALSE(engine.engine->isRunning());
+    EXPECT_FALSE(EngineInternals::engine(engine)->isRunning());
 }
 
 namespace {

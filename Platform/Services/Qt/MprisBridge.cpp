@@ -102,6 +102,15 @@ public:
         }
         auto& commands = MPRemoteCommandCenter::shared();
         const bool playing = isPlaying();
+        // A command the player does not offer now (CanPlay, CanPause or CanSeek false) does nothing.
+        const bool toggles = member == QLatin1String("PlayPause") || member == QLatin1String("Play") ||
+                             member == QLatin1String("Pause") || member == QLatin1String("Stop");
+        const bool seeks = member == QLatin1String("SetPosition") || member == QLatin1String("Seek");
+        if ((toggles && !commands.togglePlayPauseCommand.isEnabled()) ||
+            (seeks && !commands.changePlaybackPositionCommand.isEnabled())) {
+            connection.send(message.createReply());
+            return true;
+        }
         if (member == QLatin1String("PlayPause")) {
             commands.togglePlayPauseCommand.send();
         } else if (member == QLatin1String("Play")) {

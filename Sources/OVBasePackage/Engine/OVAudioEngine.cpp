@@ -37,6 +37,47 @@ double OVAudioEngine::currentTime() const {
     return playbackTime;
 }
 
+double OVAudioEngine::playheadTime() const {
+    return isPlaying() ? player->currentTime() : playbackTime.load();
+}
+
+std::optional<Foundation::URL> OVAudioEngine::loadedFile() const {
+    if (player && player->isLoaded())
+        return player->url();
+    return std::nullopt;
+}
+
+std::optional<std::pair<float, float>> OVAudioEngine::preGain() const {
+    if (!preGainBooster)
+        return std::nullopt;
+    return std::pair{preGainBooster->leftGain(), preGainBooster->rightGain()};
+}
+
+bool OVAudioEngine::setPreGain(float left, float right) {
+    if (!preGainBooster)
+        return false;
+    preGainBooster->setLeftGain(left);
+    preGainBooster->setRightGain(right);
+    return true;
+}
+
+bool OVAudioEngine::setOutputGain(float left, float right) {
+    if (!booster)
+        return false;
+    booster->setLeftGain(left);
+    booster->setRightGain(right);
+    return true;
+}
+
+void OVAudioEngine::setOutputVolume(float volume) {
+    outputMixer->setVolume(volume);
+}
+
+void OVAudioEngine::setPlaybackCompletionHandler(Handler handler) {
+    if (player)
+        player->setCompletionHandler(std::move(handler));
+}
+
 double OVAudioEngine::activeSampleRate() const {
     return AudioSettings::sampleRate();
 }
@@ -134,7 +175,7 @@ void OVAudioEngine::setupAudioSession() {
 }
 
 void OVAudioEngine::construct() {
-    if (isLoaded.exchange(true))
+    if (loaded_.exchange(true))
         return;
     NSLog("Constructing Player");
     setupAudioSession();
@@ -164,7 +205,7 @@ void OVAudioEngine::construct() {
 }
 
 void OVAudioEngine::destruct() {
-    if (!isLoaded.exchange(false))
+    if (!loaded_.exchange(false))
         return;
     NSLog("Destructing existing setup");
     if (player)
@@ -179,6 +220,8 @@ void OVAudioEngine::destruct() {
 }
 
 bool OVAudioEngine::activatePlayer(const Foundation::URL& audioURL) {
+    if (refusedWhileExporting("a new file"))
+        return false;
     if (auto probe = AVFoundation::AVAudioPlayer::contentsOf(audioURL)) {
         const double rate = probe->sampleRate();
         NSLog(stringWithFormat("Sample Rate Found: %f", rate));
@@ -219,13 +262,13 @@ std::optional<uint64_t> unsignedValue(const AVAudioSessionNotification& notifica
 
 void OVAudioEngine::handleRouteChange(const AVAudioSessionNotification& notification) {
     const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionRouteChangeReasonKey);
-    if (!value)
+    if (!value || refusedWhileExporting("a route change"))
         return;
     const uint64_t reason = *value;
     const bool acts = reason < 3;
     NSLog(stringWithFormat("Audio route changed: %llu %s %s", static_cast<unsigned long long>(reason),
-                           acts ? "true" : "false", isLoaded ? "true" : "false"));
-    if (!acts || !isLoaded)
+                           acts ? "true" : "false", loaded_ ? "true" : "false"));
+    if (!acts || !loaded_)
         return;
     stop();
     reactivateEngine();
@@ -235,7 +278,7 @@ void OVAudioEngine::handleRouteChange(const AVAudioSessionNotification& notifica
 
 void OVAudioEngine::handleInterruption(const AVAudioSessionNotification& notification) {
     const auto value = unsignedValue(notification, AVFoundation::AVAudioSessionInterruptionTypeKey);
-    if (!value)
+    if (!value || refusedWhileExporting("an interruption"))
         return;
     const uint64_t type = *value;
     if (type == 0) {
@@ -273,7 +316,39 @@ void OVAudioEngine::reactivateEngine() {
     }
 }
 
+bool OVAudioEngine::refusedWhileExporting(const char* name) const {
+    if (!transportHeld_)
+        return false;
+    NSLog(std::string("Refused while an export renders: ") + name);
+    return true;
+}
+
 void OVAudioEngine::play() {
+    if (!refusedWhileExporting("play"))
+        playPlayer();
+}
+
+void OVAudioEngine::pause() {
+    if (!refusedWhileExporting("pause"))
+        pausePlayer();
+}
+
+void OVAudioEngine::stop() {
+    if (!refusedWhileExporting("stop"))
+        stopPlayer();
+}
+
+void OVAudioEngine::rewind() {
+    if (!refusedWhileExporting("rewind"))
+        rewindPlayer();
+}
+
+void OVAudioEngine::updateCurrentTime(double newValue) {
+    if (!refusedWhileExporting("a new position"))
+        movePlayhead(newValue);
+}
+
+void OVAudioEngine::playPlayer() {
     if (!player)
         return;
     if (playbackTime == player->duration())
@@ -281,19 +356,19 @@ void OVAudioEngine::play() {
     player->play(playbackTime);
 }
 
-void OVAudioEngine::pause() {
+void OVAudioEngine::pausePlayer() {
     playbackTime = player ? player->currentTime() : 0.0;
     if (player)
         player->stop();
 }
 
-void OVAudioEngine::stop() {
+void OVAudioEngine::stopPlayer() {
     playbackTime = 0;
     if (player)
         player->stop();
 }
 
-void OVAudioEngine::rewind() {
+void OVAudioEngine::rewindPlayer() {
     playbackTime = 0;
     if (!player)
         return;
@@ -301,7 +376,7 @@ void OVAudioEngine::rewind() {
     player->setEditStartTime(0);
 }
 
-void OVAudioEngine::updateCurrentTime(double newValue) {
+void OVAudioEngine::movePlayhead(double newValue) {
     NSLog(stringWithFormat("playback time updated: %f", newValue));
     playbackTime = newValue;
 }

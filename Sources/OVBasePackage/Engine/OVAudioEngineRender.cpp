@@ -1,5 +1,7 @@
 #include "OVBasePackage/Engine/OVAudioEngine.h"
 
+#include "OVBasePackage/Engine/ExportSession.h"
+
 #include "AVFoundation/AudioSettingsDescription.h"
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
@@ -13,7 +15,10 @@ OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, c
                                    double extraDuration) {
     using namespace AVFoundation;
     NSLog("Start generating output");
-    stop();
+    ExportSession session(*this);
+    if (!session.holds())
+        return nullptr;
+    session.stop();
     const float leftGain = preGainBooster ? preGainBooster->leftGain() : 1.0f;
     const float rightGain = preGainBooster ? preGainBooster->rightGain() : 1.0f;
     const bool duck = configuration.duck3DB && preGainBooster;
@@ -33,7 +38,7 @@ OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, c
             engine.preGainBooster->setRightGain(right);
         }
     } restoreDuck{*this, duck, leftGain, rightGain};
-    rewind();
+    session.rewind();
 
     const double rate = activeSampleRate();
     AVAudioSettings settings;
@@ -68,16 +73,15 @@ OVAudioEngine::generateAudioOutput(const OVExportConfiguration& configuration, c
     NSLog("Start render for file: " + std::to_string(double(file->length()) / rate));
     const double renderDuration = duration() + extraDuration;
     try {
-        renderToFile(
-            *file, 4096, renderDuration, [this] { play(); },
-            [](double fraction) { NSLog("Render progress: " + std::to_string(fraction)); });
+        session.renderToFile(*file, 4096, renderDuration,
+                             [](double fraction) { NSLog("Render progress: " + std::to_string(fraction)); });
     } catch (const AudioGraph::AudioGraphError&) {
         return nullptr;
     }
     NSLog("Render complete");
     const bool closed = file->close();
     file.reset();
-    rewind();
+    session.rewind();
     engine->stop();
     if (!closed)
         return nullptr;
