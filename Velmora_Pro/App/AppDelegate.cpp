@@ -15,6 +15,7 @@
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportCancel.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
@@ -159,6 +160,7 @@ bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) 
 void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
     VideoMaker::shared()->cancelAndWait();
     ExportWork::cancelAndWait();
+    ExportCancel::removeEveryExportsTemporaryFiles();
 }
 
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url, std::string* whyNot) {

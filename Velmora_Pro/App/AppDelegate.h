@@ -40,7 +40,8 @@ public:
     // While an export or a transcription runs, asks before quitting (an alert over the window):
     // Cancel keeps the work going, Quit ends the application, which cancels it.
     bool applicationShouldTerminate(UIKit::UIApplication& application) override;
-    // An export still running is stopped, and the exit waits until it has let go.
+    // An export still running is stopped, the exit waits until it has let go, and its temporary
+    // files go.
     void applicationWillTerminate(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.
     bool openURL(UIKit::UIApplication& application, const Foundation::URL& url,
