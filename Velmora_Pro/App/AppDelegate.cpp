@@ -5,6 +5,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVFileUtilities.h"
+#include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 #include "Share/AudioShare.h"
 #include "UIKit/Controllers/UIAlertController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
@@ -14,6 +15,7 @@
 #include "Velmora_Pro/App/LaunchViewController.h"
 #include "Velmora_Pro/App/MainStoryboard.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
+#include "Velmora_Pro/Export/ExportCancel.h"
 #include "Velmora_Pro/Export/ExportWork.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
@@ -127,18 +129,21 @@ void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) 
 }
 
 bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) {
-    // An audio export or a video in the making alike.
-    if (!(ExportWork::isAnyRunning() || VideoMaker::shared()->isMaking()) || !window)
+    // An audio export or a video in the making alike, else a transcription on its way.
+    const bool exporting = ExportWork::isAnyRunning() || VideoMaker::shared()->isMaking();
+    if (!(exporting || OVTranscriptionGenerator::isAnyJobRunning()) || !window)
         return true;
     auto front = frontmostController(*window);
     if (!front)
         return true;
-    const auto title = Foundation::NSLocalizedString(exportUnderWayTitle);
-    if (front->title == title && std::dynamic_pointer_cast<UIKit::UIAlertController>(front))
+    if (std::dynamic_pointer_cast<UIKit::UIAlertController>(front) &&
+        (front->title == Foundation::NSLocalizedString(exportUnderWay.title) ||
+         front->title == Foundation::NSLocalizedString(transcriptionUnderWay.title)))
         return false; // already asked
-    auto question = UIKit::UIAlertController::make(
-        title, Foundation::NSLocalizedString("Quit now and the export is cancelled: nothing of it is saved."),
-        UIKit::UIAlertControllerStyle::alert);
+    const WorkUnderWay& work = exporting ? exportUnderWay : transcriptionUnderWay;
+    auto question = UIKit::UIAlertController::make(Foundation::NSLocalizedString(work.title),
+                                                   Foundation::NSLocalizedString(work.message),
+                                                   UIKit::UIAlertControllerStyle::alert);
     // A video finished while the question is open waits for the answer (or for the question to
     // go), so that Quit leaves the earlier video as the question says.
     const auto& maker = VideoMaker::shared();
@@ -148,13 +153,13 @@ bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) 
                                                    [hold](auto&) { hold->reset(); }));
     question->addAction(UIKit::UIAlertAction::make(
         Foundation::NSLocalizedString("Quit"), UIKit::UIAlertActionStyle::destructive,
-        [&application, maker, hold](auto&) {
-            NSLog("Quitting in the middle of an export: the export is cancelled");
+        [&application, maker, hold, quitting = work.quitting](auto&) {
+            NSLog(quitting);
             maker->cancel();
             hold->reset();
             application.quit();
         }));
-    NSLog("The window was closed in the middle of an export: asking whether to quit");
+    NSLog(work.asking);
     front->present(question, true);
     return false;
 }
@@ -162,6 +167,7 @@ bool AppDelegate::applicationShouldTerminate(UIKit::UIApplication& application) 
 void AppDelegate::applicationWillTerminate(UIKit::UIApplication&) {
     VideoMaker::shared()->cancelAndWait();
     ExportWork::cancelAndWait();
+    ExportCancel::removeEveryExportsTemporaryFiles();
 }
 
 bool AppDelegate::openURL(UIKit::UIApplication&, const Foundation::URL& url, std::string* whyNot) {

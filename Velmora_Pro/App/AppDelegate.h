@@ -37,10 +37,11 @@ public:
                             const UIKit::UIApplicationLaunchOptions& options) override;
     void applicationWillEnterForeground(UIKit::UIApplication& application) override;
     void applicationDidBecomeActive(UIKit::UIApplication& application) override;
-    // While an export runs, asks before quitting (an alert over the window): Cancel keeps the export
-    // going, Quit ends the application, which cancels the export.
+    // While an export or a transcription runs, asks before quitting (an alert over the window):
+    // Cancel keeps the work going, Quit ends the application, which cancels it.
     bool applicationShouldTerminate(UIKit::UIApplication& application) override;
-    // An export still running is stopped, and the exit waits until it has let go.
+    // An export still running is stopped, the exit waits until it has let go, and its temporary
+    // files go.
     void applicationWillTerminate(UIKit::UIApplication& application) override;
     // A file or hand-off URL opened in the application; answers whether it was taken.
     bool openURL(UIKit::UIApplication& application, const Foundation::URL& url,
@@ -57,7 +58,21 @@ public:
     // The name (type "plist") of the cloud services' configuration resource in the main bundle.
     static constexpr const char* cloudServicesConfigurationName = "CloudServices-Info";
 
-    static constexpr const char* exportUnderWayTitle = "An export is under way";
+    // The question asked before quitting in the middle of work, and its log lines.
+    struct WorkUnderWay {
+        const char* title;
+        const char* message;
+        const char* asking;
+        const char* quitting;
+    };
+    static constexpr WorkUnderWay exportUnderWay{
+        "An export is under way", "Quit now and the export is cancelled: nothing of it is saved.",
+        "The window was closed in the middle of an export: asking whether to quit",
+        "Quitting in the middle of an export: the export is cancelled"};
+    static constexpr WorkUnderWay transcriptionUnderWay{
+        "A transcription is under way", "Quit now and the transcription is cancelled: its text is lost.",
+        "The window was closed in the middle of a transcription: asking whether to quit",
+        "Quitting in the middle of a transcription: the transcription is cancelled"};
 
     static constexpr int lastHandOverAttempt = 7;
     static constexpr double handOverRetryInterval = 0.2;

@@ -32,6 +32,7 @@ EndingRenderFile::EndingRenderFile(AVAudioFile& file, const RenderLength& length
     : AVAudioFile(file.url()), file_(file), format_(file.processingFormat()),
       keptFrames_(int64_t(std::trunc(length.kept * format_.sampleRate))),
       fadeFrames_(std::max<int64_t>(1, std::lround(endFadeTime * format_.sampleRate))),
+      cutTailFadeFrames_(std::lround(cutTailFadeTime * format_.sampleRate)),
       endsWhereQuiet_(length.endsWhereQuiet), releasedBlock_(format_, releasedBlockFrames),
       held_(format_.channelCount) {}
 
@@ -61,8 +62,10 @@ bool EndingRenderFile::write(const AVAudioPCMBuffer& buffer, AVError* error) {
     received_ += frames;
     if (!endsWhereQuiet_)
         loudEnd_ = received_;
-    // Everything kept for sure or followed by a loud frame goes on, but for what the fade may need.
-    const int64_t certain = std::max(std::min(keptFrames_, received_), loudEnd_) - fadeFrames_;
+    // Everything kept for sure or followed by a loud frame goes on, but for what the fade may need:
+    // a tail may still sound where the render stops.
+    const int64_t heldBack = endsWhereQuiet_ ? std::max(fadeFrames_, cutTailFadeFrames_) : fadeFrames_;
+    const int64_t certain = std::max(std::min(keptFrames_, received_), loudEnd_) - heldBack;
     return certain <= released_ || release(certain - released_, error);
 }
 
@@ -74,7 +77,9 @@ bool EndingRenderFile::close(AVError* error) {
     if (endsWhereQuiet_)
         end = std::clamp(std::max(keptFrames_, loudEnd_ + fadeFrames_), released_, received_);
     const int64_t frames = end - released_;
-    const int64_t fadeStart = std::max<int64_t>(0, frames - fadeFrames_);
+    const bool tailCut = endsWhereQuiet_ && loudEnd_ + fadeFrames_ > received_;
+    const int64_t fadeStart =
+        std::max<int64_t>(0, frames - (tailCut ? std::max(fadeFrames_, cutTailFadeFrames_) : fadeFrames_));
     float loudest = 0;
     for (const auto& channel : held_)
         for (int64_t i = fadeStart; i < frames; ++i)

@@ -9,13 +9,16 @@
 // time. With a reverb or a delay on, the render goes on until their tail has decayed below
 // −60 dBFS, for at most what the effects' own decay needs and never past a minute; it ends where
 // the tail is gone. Either way no export ends on a jump: the last milliseconds fade out unless they
-// are silent already.
+// are silent already, and a tail still sounding where the render stops (an echo that never dies
+// away, cut at a minute) fades out over its last seconds.
 namespace VelmoraPro {
 
 // The longest a tail is rendered past the music, however slowly it decays.
 inline constexpr double longestTail = 60.0;
 // The fade over an export's last frames.
 inline constexpr double endFadeTime = 0.01;
+// The fade over the end of a tail that the render cuts while it still sounds.
+inline constexpr double cutTailFadeTime = 3.0;
 
 struct RenderLength {
     double rendered; // seconds rendered
@@ -51,6 +54,7 @@ private:
     AVFoundation::AVAudioFormat format_;
     int64_t keptFrames_;
     int64_t fadeFrames_;
+    int64_t cutTailFadeFrames_;
     bool endsWhereQuiet_;
     AVFoundation::AVAudioPCMBuffer releasedBlock_;
     std::vector<std::vector<float>> held_; // per channel, from frame released_ on

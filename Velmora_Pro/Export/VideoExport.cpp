@@ -32,9 +32,11 @@ std::weak_ptr<MainViewController> weakScreen(MainViewController& screen) {
     return std::static_pointer_cast<MainViewController>(screen.shared_from_this());
 }
 
-// A failure after the render: the overlay down, one alert, the engine back.
-void showFailure(MainViewController& screen, const std::optional<Foundation::Error>& error,
-                 const char* fallback) {
+// A failure after the render: the render and its cut gone, the overlay down, one alert, the engine
+// back.
+void showFailure(MainViewController& screen, ExportCancel& cancel,
+                 const std::optional<Foundation::Error>& error, const char* fallback) {
+    cancel.removeTemporaryFiles();
     ov_hideLoadingOverlay(screen, false);
     ov_createAlertView(screen, error ? error->localizedDescription : NSLocalizedString(fallback));
     screen.resumeAfterExport();
@@ -73,7 +75,7 @@ void finishVideoExport(MainViewController& screen, const Foundation::URL& render
                     else if (success && url)
                         makeVideo(*self, *url, options, cancel);
                     else
-                        showFailure(*self, error, trimFailedMessage);
+                        showFailure(*self, *cancel, error, trimFailedMessage);
                 });
 }
 
@@ -111,11 +113,12 @@ void videoMakerFinished(MainViewController& screen, bool success,
     NSLog("Generated video");
     screen.retakeScreenAwake();
     if (success && videoURL) {
+        cancel->keepTemporaryFiles(); // the screen after the video can transcribe its sound
         ov_hideLoadingOverlay(screen, false);
         presentVideoPublishedAfterExport(*videoURL, audioURL, screen);
         return;
     }
-    showFailure(screen, error, videoFailedMessage);
+    showFailure(screen, *cancel, error, videoFailedMessage);
 }
 
 } // namespace VelmoraPro

@@ -1,5 +1,6 @@
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,7 +37,7 @@ BlockMeans measureBlockMeans(const float* points, uint32_t count, const std::fun
 float automaticGain(float largestBlockMean) {
     if (!(largestBlockMean > 0) || !std::isfinite(largestBlockMean))
         return 1.0f;
-    return automaticGainTargetLevel / largestBlockMean;
+    return std::min(automaticGainTargetLevel / largestBlockMean, automaticGainMaximum);
 }
 
 } // namespace VelmoraPro

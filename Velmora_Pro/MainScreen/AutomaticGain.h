@@ -9,7 +9,7 @@ namespace VelmoraPro {
 inline constexpr float automaticGainTargetLevel = 0.7585776f;
 // Points per block of the loudness estimate.
 inline constexpr uint32_t automaticGainBlockLength = 40;
-// Top of the gain slider's range, per channel, after a load.
+// Top of the gain slider's range, per channel, after a load, and the most the automatic gain gives.
 inline constexpr float automaticGainMaximum = 5.0f;
 
 // The loudest stretch of one channel's waveform points: the largest mean of 40 consecutive
@@ -27,8 +27,9 @@ BlockMeans measureBlockMeans(const float* points, uint32_t count,
                              const std::function<bool()>& cancelled = nullptr);
 
 // The linear gain that brings a channel whose largest block mean is `largestBlockMean` to the
-// target level. A channel without a single non-zero block (silence, or too short) keeps unity gain:
-// the quotient would not be finite.
+// target level, at most automaticGainMaximum: a near-silent channel (dither, room tone, a pause) is
+// raised only that far, never to noise at full level. A channel without a single non-zero block
+// (silence, or too short) keeps unity gain: the quotient would not be finite.
 float automaticGain(float largestBlockMean);
 
 } // namespace VelmoraPro

@@ -58,7 +58,7 @@ quit_leaves_the_earlier_video() {
     failure="the tutorial did not go away"
   elif ! { sleep "$patience"; start_video_export; }; then
     :
-  elif ! { window_closed; within 5 log_has "asking whether to quit" && within 5 quit_question_shown; }; then
+  elif ! { window_closed; within 5 log_has "asking whether to quit" && within 5 quit_question_shown && settle_new_screen; }; then
     failure="closed while the video was made, the application did not ask whether to quit"
   elif ! within 120 log_has "The finished video waits for the answer"; then
     failure="the video did not finish while the question was open"

@@ -50,7 +50,7 @@ second_run() {
     failure="the second run did not load the file it was given"
   elif ! { sleep "$patience"; export_standard_mp3 "Start generating output" 10; }; then
     return 1
-  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then
+  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown && settle_new_screen; }; then
     failure="closed in the middle of an export, the application did not ask whether to quit"
   elif ! kill -0 "$pid" 2>/dev/null; then
     failure="the application ended before the question was answered"

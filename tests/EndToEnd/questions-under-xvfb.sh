@@ -28,7 +28,7 @@ documents="$HOME/Documents/Velmora Pro"
 audio_export_waits_behind_the_question() {
   if ! { wait_for_main_screen && sleep "$patience" && export_standard_mp3 "Start generating output" 10; }; then
     return 1
-  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then
+  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown && settle_new_screen; }; then
     failure="closed in the middle of an MP3 export, the application did not ask whether to quit"
   elif ! within 90 log_has "Output: "; then
     failure="the export did not finish while the question was open"
@@ -49,7 +49,7 @@ video_export_asks_and_leaves_nothing() {
     failure="the tutorial did not go away"
   elif ! { sleep "$patience"; start_video_export; }; then
     :
-  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown; }; then
+  elif ! { window_closed; within 5 asked_to_quit && within 5 quit_question_shown && settle_new_screen; }; then
     failure="closed while the video was made, the application did not ask whether to quit"
   elif ! { question_quit_clicked; within 30 eval '! kill -0 "$pid" 2>/dev/null'; }; then
     failure="after Quit the application did not end"

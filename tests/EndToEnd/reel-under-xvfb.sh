@@ -110,7 +110,7 @@ escape_closes_the_transcription() {
 }
 
 reel_walk() {
-  if wait_for_main_screen && export_reel && ! within 5 video_screen_shown; then
+  if wait_for_main_screen && export_reel && ! { within 5 video_screen_shown && settle_new_screen; }; then
     failure="the video's after-export screen did not appear"
   elif [ -z "$failure" ]; then
     escape_closes_the_transcription

@@ -51,7 +51,7 @@ export_video() {
     :
   elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
-  elif ! within 10 video_screen_shown; then
+  elif ! { within 10 video_screen_shown && settle_new_screen; }; then
     failure="the video's after-export screen did not appear"
   fi
   [ -z "$failure" ]

@@ -94,6 +94,9 @@ video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its 
 # until it sees the pointer move, which holds a second click at the same place back for a second
 # or, on a loaded machine, far longer.)
 click() { xdotool mousemove "$1" "$2" click 1; }
+# A screen that comes in where an overlay was (the screen after an export, the question whether to
+# quit asked during one) takes no click for its first 0.4 s: once it is seen, a click waits that long.
+settle_new_screen() { sleep 0.5; }
 # The export sheet's rows: "Export as M4A", "… MP3", "… WAV", "… Reel" and "… Video".
 export_row_clicked() {
   case "$1" in
@@ -143,7 +146,7 @@ export_standard_mp3() {
 # the screen shown after the export appears.
 export_mp3_to_after_export_screen() {
   export_standard_mp3 || return 1
-  within 5 after_export_screen_shown || failure="the after-export screen did not appear"
+  { within 5 after_export_screen_shown && settle_new_screen; } || failure="the after-export screen did not appear"
   [ -z "$failure" ]
 }
 

@@ -154,6 +154,21 @@ TEST_F(PlayerScreen, DraggingTheSliderSeeksAndPlaybackResumesWhereItWasLeft) {
     EXPECT_EQ(screen->player()->rate(), 1);
 }
 
+TEST_F(PlayerScreen, AClickAtTheVeryEndOfTheTrackWhilePlayingSeeksToTheEnd) {
+    auto screen = show(MovieClip::numberedSilent, 640, 480);
+    tap(screen->playPauseButton());
+    advance(0.5);
+    UISlider& slider = screen->timeSlider();
+    const CGRect track = slider.trackRect(slider.bounds());
+    window->tap(slider.convertPointToView({track.maxX() - 1, track.midY()}, window.get()));
+    settle(*screen);
+    EXPECT_EQ(slider.value(), 1);
+    EXPECT_EQ(screen->player()->currentTime(), screen->player()->duration()) << "not back at 0:00";
+    EXPECT_EQ(screen->player()->rate(), 0);
+    EXPECT_EQ(screen->elapsedTimeLabel().text(), "0:12");
+    EXPECT_TRUE(showsGlyph(screen->playPauseButton(), 0xF215));
+}
+
 TEST_F(PlayerScreen, SpacePlaysAndPausesAndTheArrowsStepWithinTheMovie) {
     auto screen = show(MovieClip::numbered, 640, 480);
     const UIKeyPress space{" ", " ", 0}, left{UIKeyInput::leftArrow, "", 0},

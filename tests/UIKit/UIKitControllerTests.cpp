@@ -453,3 +453,56 @@ TEST_F(ControllerTest, NibConnectsOutletsToItsOwnerAfterBuildingTheTree) {
 }
 
 } // namespace
+
+// A screen presented where an overlay lies over its presenter, or just after one went, takes no
+// click for a moment: a click meant for the overlay's Cancel as its work ended goes nowhere.
+TEST_F(ControllerTest, AScreenThatReplacesAnOverlayTakesNoClickAtFirst) {
+    enum class Overlay { leftJustBefore, stillShown, leftLongBefore, none };
+    const struct {
+        Overlay overlay;
+        bool guarded;
+    } cases[] = {{Overlay::leftJustBefore, true},
+                 {Overlay::stillShown, true},
+                 {Overlay::leftLongBefore, false},
+                 {Overlay::none, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.overlay));
+        auto rootController = installRoot();
+        int cancels = 0, clicks = 0;
+        auto overlay = std::make_shared<UIView>();
+        overlay->isScreenOverlay = true;
+        overlay->setFrame(window->bounds());
+        auto cancel = std::make_shared<UIButton>();
+        cancel->setFrame(window->bounds());
+        cancel->addAction([&](auto&&...) { ++cancels; }, UIControlEventTouchUpInside);
+        overlay->addSubview(cancel);
+        if (c.overlay != Overlay::none)
+            rootController->view().addSubview(overlay);
+        if (c.overlay == Overlay::leftJustBefore || c.overlay == Overlay::leftLongBefore)
+            overlay->removeFromSuperview();
+        if (c.overlay == Overlay::leftLongBefore)
+            TestSupport::advance(UIViewController::overlayReplacementClickGuard);
+
+        auto next = std::make_shared<UIViewController>();
+        next->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+        next->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
+        auto button = std::make_shared<UIButton>();
+        button->setFrame(window->bounds());
+        button->addAction([&](auto&&...) { ++clicks; }, UIControlEventTouchUpInside);
+        next->view().addSubview(button);
+        rootController->present(next, true);
+        const CGPoint middle{200, 150};
+        window->tap(middle);
+        EXPECT_EQ(clicks, c.guarded ? 0 : 1);
+        EXPECT_EQ(cancels, 0);
+        if (c.guarded) {
+            TestSupport::advance(UIViewController::overlayReplacementClickGuard * 0.9);
+            window->tap(middle);
+            EXPECT_EQ(clicks, 0) << "still too soon";
+            TestSupport::advance(UIViewController::overlayReplacementClickGuard * 0.1);
+            window->tap(middle);
+            EXPECT_EQ(clicks, 1) << "the guard is over";
+        }
+        UIViewController::setRootViewController(*window, nullptr);
+    }
+}

@@ -1,7 +1,10 @@
 #include "Foundation/AppFolders.h"
 #include "Foundation/Log.h"
 #include "OVBasePackage/Config/OVConfig.h"
+#include "OVBasePackage/Transcription/OVTranscriptionGenerator.h"
 #include "OVBasePackage/Transcription/OVTranscriptionViewController.h"
+#include "Services/LoopbackServer.h"
+#include "Services/MainQueuePump.h"
 #include "Share/AudioShare.h"
 #include "UIKit/Controllers/UIAlertController.h"
 #include "UIKit/Controllers/UINavigationController.h"
@@ -107,6 +110,17 @@ protected:
         return URL::fileURL((scratch / name).string());
     }
     bool open(const URL& url) { return delegate->openURL(UIKit::UIApplication::shared(), url); }
+    // The question over the main screen, if one is asked.
+    std::shared_ptr<UIKit::UIAlertController> question() const {
+        return std::dynamic_pointer_cast<UIKit::UIAlertController>(mainScreen()->presentedViewController());
+    }
+    // Answers the question with its action `title`; the question goes.
+    void choose(const std::string& title) {
+        for (const auto& action : question()->actions())
+            if (action->title() == title)
+                question()->choose(action);
+        TestSupport::advance(UIViewController::transitionDuration);
+    }
     static URL importCache(const std::string& name) {
         return URL::fileURL((Foundation::libraryFolder() / "Caches/ImportCache" / name).string());
     }
@@ -415,15 +429,6 @@ TEST_F(AppStartup, ClosingTheWindowDuringAnExportAsksBeforeQuitting) {
     });
     while (!started)
         std::this_thread::yield();
-    const auto question = [this] {
-        return std::dynamic_pointer_cast<UIKit::UIAlertController>(mainScreen()->presentedViewController());
-    };
-    const auto choose = [&](const std::string& title) {
-        for (const auto& action : question()->actions())
-            if (action->title() == title)
-                question()->choose(action);
-        TestSupport::advance(UIViewController::transitionDuration);
-    };
     const auto quitLines = [this] {
         return std::count(log.begin(), log.end(),
                           "Quitting in the middle of an export: the export is cancelled");
@@ -446,6 +451,45 @@ TEST_F(AppStartup, ClosingTheWindowDuringAnExportAsksBeforeQuitting) {
     UIKit::UIApplication::shared().terminate(); // what the end of the event loop leads to
     exportWork.join();
     EXPECT_TRUE(stopped);
+}
+
+// Closing the window or Ctrl+Q while a transcription's upload is on its way asks as during an
+// export: Cancel keeps the job, Quit ends the application.
+TEST_F(AppStartup, QuittingDuringATranscriptionAsksFirst) {
+    TestSupport::LoopbackServer server;
+    server.script("/transcribe/generate", {{200, R"({"task_id":"t1"})"}});
+    server.holdRequestsTo("/transcribe/generate");
+    setenv("VELMORA_BACKEND_URL", server.address().c_str(), 1);
+    launch(true);
+    auto& window = *delegate->window;
+    const auto generator = std::make_shared<OVTranscriptionGenerator>();
+    generator->generateTranscription("P1", "velmora_pro", "key", song(), "en",
+                                     [](bool, auto, auto) { ADD_FAILURE() << "the job ended"; });
+    ASSERT_TRUE(TestSupport::pumpMainQueueUntil([&] { return server.requestCount() == 1; }));
+
+    const auto quitLines = [this] {
+        return std::count(log.begin(), log.end(),
+                          "Quitting in the middle of a transcription: the transcription is cancelled");
+    };
+    EXPECT_FALSE(UIKit::WindowEvents::shouldClose(window));
+    ASSERT_TRUE(question());
+    EXPECT_EQ(question()->title, "A transcription is under way");
+    EXPECT_EQ(question()->message(), "Quit now and the transcription is cancelled: its text is lost.");
+    choose("Cancel");
+    EXPECT_FALSE(question());
+    EXPECT_TRUE(OVTranscriptionGenerator::isAnyJobRunning()) << "Cancel keeps the job";
+
+    EXPECT_TRUE(window.sendKey({"q", "\x11", UIKit::UIKeyModifierCommand}));
+    ASSERT_TRUE(question()) << "Ctrl+Q asks too";
+    EXPECT_EQ(quitLines(), 0);
+    choose("Quit");
+    EXPECT_EQ(quitLines(), 1);
+
+    generator->cancel();
+    EXPECT_FALSE(OVTranscriptionGenerator::isAnyJobRunning());
+    EXPECT_TRUE(UIKit::WindowEvents::shouldClose(window)) << "with the job gone the window closes at once";
+    server.releaseHeldRequests();
+    unsetenv("VELMORA_BACKEND_URL");
 }
 
 } // namespace

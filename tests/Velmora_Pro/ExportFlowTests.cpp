@@ -602,3 +602,29 @@ TEST(ExportFlow, TheOverlaysCancelStopsTheExportAndLeavesOnlyTheEarlierFile) {
         }
     }
 }
+
+// A click meant for the overlay's Cancel just as the export ends lands where the screen after the
+// export shows its OSKEL row: it does nothing there, and a click a moment later hands the file over.
+TEST(ExportFlow, AClickAsTheExportEndsDoesNotReachTheScreenThatReplacesTheOverlay) {
+    ExportFixture f;
+    f.setUnityPreGain();
+    startExport(*f.screen, {Export::wav, 44100, Mp3Type::standard, WAVType::standard, 2, {}});
+    TestSupport::advance(0.2);
+    TestSupport::runUntilIdle(); // the clock stands where the render ended
+    const auto published =
+        std::dynamic_pointer_cast<OVAudioPublishedViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(published);
+    const auto oskel = std::find_if(published->buttons.begin(), published->buttons.end(), [](const auto& b) {
+        return b && b->currentTitle() == "Create AI Video w/ OSKEL";
+    });
+    ASSERT_NE(oskel, published->buttons.end());
+    const UIKit::CGPoint where = (*oskel)->convertPointToView((*oskel)->bounds().center(), f.window.get());
+    f.window->tap(where);
+    TestSupport::advance(1);
+    EXPECT_EQ(f.logCount("Sending to OSKEL"), 0u);
+    EXPECT_EQ(f.screen->presentedViewController(), published);
+    EXPECT_FALSE(published->presentedViewController()) << "no alert to get OSKEL";
+    f.window->tap(where);
+    TestSupport::advance(1);
+    EXPECT_EQ(f.logCount("Sending to OSKEL"), 1u);
+}

@@ -127,3 +127,34 @@ TEST(ExportTail, ReverbAndDelayTailsDecayBeforeTheExportEnds) {
         f.engine->stopReverbs();
     }
 }
+
+// An echo that never dies away is cut where the longest tail ends: over its last seconds it fades
+// out smoothly from the level it had, instead of stopping from there within milliseconds.
+TEST(ExportTail, AnEchoCutAtTheLongestTailFadesOutOverItsLastSeconds) {
+    ExportFixture f("burst.wav", 2 * 44100, 44100, noiseBurst);
+    f.engine->startDelay({0.5, 15000, 1.0, 0.5});
+    f.exportWith({Export::wav, 44100, Mp3Type::highres, WAVType::highres, 2, {}});
+    const auto file = f.takePublishedFile();
+    ASSERT_TRUE(file);
+    const std::vector<float> samples = decoded(*file, 2);
+    const size_t frames = samples.size() / 2;
+    // dBFS over the quarter second that ends `secondsBeforeTheEnd` before the export's end.
+    const auto level = [&](double secondsBeforeTheEnd) {
+        const size_t window = 44100 / 4, last = frames - size_t(secondsBeforeTheEnd * 44100);
+        double power = 0;
+        for (size_t n = 2 * (last - window); n < 2 * last; ++n)
+            power += double(samples[n]) * samples[n];
+        return decibels(std::sqrt(power / double(2 * window)));
+    };
+    const double sounding = level(3.5);
+    EXPECT_GT(sounding, -40) << "the echo still sounds before the fade";
+    double before = sounding;
+    for (double fromTheEnd = 2.75; fromTheEnd >= 0; fromTheEnd -= 0.25) {
+        SCOPED_TRACE(fromTheEnd);
+        const double now = level(fromTheEnd);
+        EXPECT_LT(now, before + 0.5) << "the level only falls";
+        before = now;
+    }
+    EXPECT_NEAR(level(1.375), sounding - 6, 2.5) << "halfway down the fade, half the level";
+    EXPECT_LT(level(0), sounding - 40) << "the last quarter second is all but gone";
+}

@@ -4,12 +4,15 @@
 #include "OVBasePackage/Import/OVImportAudioViewController.h"
 #include "UIKit/Pickers/FileDialogs.h"
 #include "UIKit/Sharing/UIDropInteraction.h"
+#include "Velmora_Pro/MainScreen/AutomaticGain.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <tuple>
 
 using namespace UIKit;
@@ -79,10 +82,10 @@ TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
     f.finishLoading();
     ASSERT_NEAR(EngineInternals::preGainBooster(*f.engine)->rightGain(), 1.5172, 1e-3);
 
-    f.screen->setImportedFileToProcess(f.writeSquares("mono.wav", {0.1f}));
+    f.screen->setImportedFileToProcess(f.writeSquares("mono.wav", {0.2f}));
     f.finishLoading();
     EXPECT_EQ(f.logCount("Finished setting up audio player"), 2u);
-    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 7.585776, 1e-4);
+    EXPECT_NEAR(EngineInternals::preGainBooster(*f.engine)->leftGain(), 3.792888, 1e-4);
     EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(),
               EngineInternals::preGainBooster(*f.engine)->leftGain())
         << "not the stereo file's right gain";
@@ -93,6 +96,37 @@ TEST(MainScreenLoading, MonoFileGivesBothChannelsItsGainAndSilenceKeepsUnity) {
     EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), 1.0f);
     EXPECT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(), 1.0f);
     EXPECT_TRUE(f.views().waveform().points().empty());
+}
+
+// A recording with next to nothing in it is raised no further than the gain slider's top: its
+// dither or room tone would otherwise play and export as noise near full level.
+TEST(MainScreenLoading, NearSilentFilesGetAtMostTheSlidersTopAndTrueSilenceKeepsUnity) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> lsb(-1, 1);
+    std::normal_distribution<float> hiss(0, std::pow(10.0f, -60 / 20.0f));
+    const float tone = std::pow(10.0f, -70 / 20.0f);
+    const struct {
+        const char* name;
+        std::function<float(uint32_t, uint32_t)> sample;
+        float gain;
+    } cases[] = {
+        {"dither.wav", [&](uint32_t, uint32_t) { return float(lsb(random)) / 32768; }, automaticGainMaximum},
+        {"tone at -70 dBFS.wav",
+         [&](uint32_t, uint32_t n) { return tone * std::sin(2 * float(M_PI) * 440 * float(n) / 44100); },
+         automaticGainMaximum},
+        {"room tone.wav", [&](uint32_t, uint32_t) { return hiss(random); }, automaticGainMaximum},
+        {"zeros.wav", [](uint32_t, uint32_t) { return 0.0f; }, 1.0f},
+    };
+    MainScreenFixture f;
+    f.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.screen->setImportedFileToProcess(f.writeFile(c.name, 2, 44100 * 2, c.sample));
+        f.finishLoading();
+        ASSERT_TRUE(f.views().showsLabel(c.name));
+        EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->leftGain(), c.gain);
+        EXPECT_FLOAT_EQ(EngineInternals::preGainBooster(*f.engine)->rightGain(), c.gain);
+    }
 }
 
 TEST(MainScreenLoading, NewerLoadCancelsTheOlderOne) {

@@ -9,12 +9,15 @@
 #include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Sharing/DesktopClipboard.h"
 #include "UIKit/Sharing/UIPasteboard.h"
+#include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/Export/ExportFiles.h"
 #include "Velmora_Pro/Export/ExportFlow.h"
 #include "Velmora_Pro/Export/OskelExport.h"
 #include "Velmora_Pro/Export/RenderEnding.h"
 #include "Velmora_Pro/Export/TrimAndFade.h"
 #include "Velmora_Pro/Export/VideoExport.h"
+#include "Velmora_Pro/VideoMaker/VideoMaker.h"
+#include "support/FolderNames.h"
 #include "support/SchemeHandler.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <iterator>
 
 using namespace VelmoraPro;
+using TestSupport::namesIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -267,6 +271,46 @@ TEST(VideoExportFlow, ATrimThatFailsShowsOneAlertAndBringsTheEngineBack) {
     EXPECT_FALSE(alert->presentedViewController());
     EXPECT_FALSE(ReelExportFixture::overlayShown(*f.screen));
     EXPECT_EQ(f.logCount("Generated video"), 0u);
+}
+
+// The render (and the span cut from it) is not left in the temporary folder by a video that fails
+// after it, nor by quitting while the video is made.
+TEST(VideoExportFlow, TheRenderGoesWhenTheVideoFailsOrTheApplicationQuitsDuringIt) {
+    const struct {
+        const char* name;
+        double startTime;
+        bool picture;
+    } failures[] = {{"a span past the file's end", 10, true}, {"a video without a picture", 0.5, false}};
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.name);
+        VideoExport f;
+        VideoExportOptions options{true, true, c.startTime, 2.0, std::nullopt};
+        if (c.picture)
+            options.image = f.picture();
+        f.exportVideo(options);
+        ASSERT_TRUE(f.alert());
+        EXPECT_EQ(namesIn(Foundation::temporaryFolder()), std::vector<std::string>{});
+    }
+
+    VideoExport f;
+    // The question whether to quit holds the finished video: the export is still making it.
+    auto hold = VideoMaker::shared()->holdFinishedVideo();
+    startExport(*f.screen, {VelmoraPro::ExportType::video,
+                            44100,
+                            Mp3Type::standard,
+                            WAVType::standard,
+                            2,
+                            {true, true, 0.5, 2.0, f.picture()}});
+    for (int round = 0; round < 200 && f.logCount("The finished video waits") == 0; ++round) {
+        Foundation::DispatchQueue::waitForBackgroundWork();
+        TestSupport::advance(0.1);
+    }
+    ASSERT_TRUE(VideoMaker::shared()->isMaking());
+    ASSERT_FALSE(namesIn(Foundation::temporaryFolder()).empty()) << "the render and its span";
+    VideoMaker::shared()->cancel(); // Quit
+    hold.reset();
+    VelmoraPro::AppDelegate().applicationWillTerminate(UIKit::UIApplication::shared());
+    EXPECT_EQ(namesIn(Foundation::temporaryFolder()), std::vector<std::string>{});
 }
 
 namespace {

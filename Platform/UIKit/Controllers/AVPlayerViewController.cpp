@@ -319,7 +319,10 @@ void AVPlayerViewController::sliderEnded() {
     if (!player_ || !resumeAfterScrub_)
         return;
     resumeAfterScrub_ = false;
-    player_->play();
+    // Let go at the very end, the movie has played to its end and stays there, as at a natural end:
+    // playing from there would start it again from the beginning.
+    if (player_->currentTime() < player_->duration())
+        player_->play();
     updateDisplayLink();
     updateControls();
 }

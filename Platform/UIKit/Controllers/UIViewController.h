@@ -98,6 +98,10 @@ public:
     bool isBeingDismissed() const { return transition_ == Transition::dismissing; }
     // How long a presentation or dismissal animates.
     static constexpr double transitionDuration = 0.3;
+    // How long a screen presented in an overlay's place takes no click (a click meant for the
+    // overlay's Cancel as its work ended does not land on what replaced it), as desktop toolkits
+    // guard a new dialog's buttons.
+    static constexpr double overlayReplacementClickGuard = 0.4;
 
     // Segues of the storyboard this controller came from.
     UIStoryboard* storyboard() const { return storyboard_.get(); }

@@ -1,5 +1,6 @@
 #include "UIKit/Controllers/UIViewController.h"
 
+#include "Foundation/Clock.h"
 #include "Foundation/Log.h"
 #include "UIKit/Views/UIWindow.h"
 
@@ -104,6 +105,9 @@ void UIViewController::present(std::shared_ptr<UIViewController> controller, boo
     UIView* container = contextView.window() ? static_cast<UIView*>(contextView.window()) : &contextView;
     auto view = controller->viewPointer();
     const CGRect frame = controller->presentationFrame(*context);
+    if (UIWindow* window = contextView.window();
+        window && window->hadScreenOverlayWithin(overlayReplacementClickGuard))
+        view->refuseTouchesUntil(Foundation::Clock::currentTime() + overlayReplacementClickGuard);
     container->addSubview(view);
     view->setFrame(frame);
     if (frame.size.width < container->bounds().width() &&

@@ -52,7 +52,7 @@ void GestureArena::touch(UITouchPhase phase, CGPoint point, int identifier, doub
                 r->touchWillBegin(point);
         }
         UIView* hit = window_.hitTest(point, &event);
-        if (!hit)
+        if (!hit || UIView::refusesTouch(*hit, timestamp))
             hit = &window_;
         view = hit->pointer();
         touch = std::make_shared<UITouch>();

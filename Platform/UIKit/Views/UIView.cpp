@@ -160,6 +160,8 @@ void UIView::removeFromSuperview() {
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keepAlive), siblings.end());
     layer_->removeFromSuperlayer();
+    if (UIWindow* leftWindow = window(); leftWindow && isScreenOverlay)
+        leftWindow->screenOverlayLeft();
     setSuperview(nullptr);
     parent->setNeedsLayout();
 }
@@ -303,6 +305,13 @@ UIView* UIView::hitTest(CGPoint point, const UIEvent* event) {
             return hit;
     }
     return this;
+}
+
+bool UIView::refusesTouch(const UIView& view, double time) {
+    for (const UIView* v = &view; v; v = v->superview_)
+        if (time < v->touchesRefusedUntil_)
+            return true;
+    return false;
 }
 
 bool UIView::pointInside(CGPoint point, const UIEvent*) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,15 @@ public:
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     virtual void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     bool isMultipleTouchEnabled = false;
+    // A view laid over a screen while work runs on it (a dimmed layer under a spinner and a Cancel).
+    // A screen presented while one is shown, or a moment after one left, takes no click at first
+    // (UIViewController::present).
+    bool isScreenOverlay = false;
+    // Until `time` on the runtime clock, a touch that lands in this view, or in a view inside it,
+    // goes nowhere.
+    void refuseTouchesUntil(double time) { touchesRefusedUntil_ = time; }
+    // Whether `view`, or a view around it, refuses a touch that begins at `time`.
+    static bool refusesTouch(const UIView& view, double time);
     virtual UIView* hitTest(CGPoint point, const UIEvent* event);
     virtual bool pointInside(CGPoint point, const UIEvent* event) const;
     CGPoint convertPointToView(CGPoint point, const UIView* view) const;
@@ -221,6 +231,7 @@ private:
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
     bool needsLayout_ = true;
     bool userInteractionEnabled_ = true;
+    double touchesRefusedUntil_ = std::numeric_limits<double>::lowest();
 };
 
 template <typename View, typename... Args> std::shared_ptr<View> make(Args&&... args) {

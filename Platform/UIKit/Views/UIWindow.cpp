@@ -187,7 +187,25 @@ bool liesWithin(const UIResponder& r, const UIView& screen) {
     return false;
 }
 
+// Whether `view`, shown, is a screen overlay or holds one.
+bool showsScreenOverlay(const UIView& view) {
+    if (view.isHidden())
+        return false;
+    if (view.isScreenOverlay)
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& subview) { return showsScreenOverlay(*subview); });
+}
+
 } // namespace
+
+bool UIWindow::hadScreenOverlayWithin(double seconds) const {
+    return Foundation::Clock::currentTime() - screenOverlayLeftAt_ < seconds || showsScreenOverlay(*this);
+}
+
+void UIWindow::screenOverlayLeft() {
+    screenOverlayLeftAt_ = Foundation::Clock::currentTime();
+}
 
 UIView* UIWindow::frontScreen() const {
     const auto& screens = subviews();

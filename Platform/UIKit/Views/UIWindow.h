@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,12 @@ public:
     // Draws the window's tree into its screen (when shown).
     void redraw();
 
+    // Whether a view of the window lies over a screen while work runs (UIView::isScreenOverlay),
+    // or one left the window less than `seconds` ago.
+    bool hadScreenOverlayWithin(double seconds) const;
+    // Called as a screen overlay leaves the window.
+    void screenOverlayLeft();
+
     struct Host;
 
 protected:
@@ -101,6 +108,7 @@ private:
     std::unique_ptr<Host> host_;
     std::string title_;
     CGSize minimumSize_;
+    double screenOverlayLeftAt_ = std::numeric_limits<double>::lowest();
 };
 
 } // namespace UIKit

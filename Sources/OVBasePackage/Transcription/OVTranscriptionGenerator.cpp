@@ -12,13 +12,19 @@
 #include "Services/HTTPClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace OVBasePackage {
 
 namespace {
+
+// Jobs started and not yet ended, of every generator. A job's last owner may let go of it on the
+// HTTP client's thread.
+std::atomic<int> runningJobCount{0};
 
 // One message that names every setting a job needs and does not have.
 std::optional<std::string> missingSettingsMessage(const std::string& address, const std::string& bearerKey,
@@ -112,6 +118,16 @@ struct OVTranscriptionGenerator::Job {
     bool cancelled = false;
     int failedStatusRequests = 0; // in a row
     std::shared_ptr<Services::HTTPTask> request;
+    bool running = true; // counted in runningJobCount until it ends
+
+    Job() { ++runningJobCount; }
+    ~Job() { end(); }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    void end() {
+        if (std::exchange(running, false))
+            --runningJobCount;
+    }
 
     Services::HTTPRequest makeRequest(Services::HTTPMethod method, std::string url) const {
         Services::HTTPRequest request;
@@ -126,10 +142,20 @@ struct OVTranscriptionGenerator::Job {
 OVTranscriptionGenerator::OVTranscriptionGenerator() = default;
 OVTranscriptionGenerator::~OVTranscriptionGenerator() = default;
 
+bool OVTranscriptionGenerator::isAnyJobRunning() {
+    return runningJobCount > 0;
+}
+
 std::shared_ptr<OVTranscriptionGenerator::Job>
-OVTranscriptionGenerator::beginJob(const std::string& bearerKey) {
+OVTranscriptionGenerator::beginJob(const std::string& bearerKey, Completion& completion) {
     std::erase_if(jobs_, [](const auto& job) { return job.expired(); });
     auto job = std::make_shared<Job>();
+    completion = [weakJob = std::weak_ptr(job), completion = std::move(completion)](
+                     bool success, std::optional<std::string> text, std::optional<std::string> message) {
+        if (auto ending = weakJob.lock())
+            ending->end();
+        completion(success, std::move(text), std::move(message));
+    };
     job->bearerKey = bearerKey;
     job->address = backendAddress().value_or("");
     job->timeLimit = Foundation::RuntimeSettings::transcriptionTimeLimit();
@@ -162,7 +188,7 @@ void OVTranscriptionGenerator::generateTranscription(const std::string& profileI
     progressCounter = 0;
     this->audioURL = audioURL;
 
-    auto job = beginJob(bearerKey);
+    auto job = beginJob(bearerKey, completion);
     if (const auto missing = missingSettingsMessage(job->address, bearerKey, profileId)) {
         log(*job, "Error: ", *missing);
         finishUpload(completion, *missing);
@@ -229,7 +255,7 @@ void OVTranscriptionGenerator::finishUpload(const Completion& completion, std::s
 
 void OVTranscriptionGenerator::pollStatus(const std::string& taskId, const std::string& bearerKey,
                                           Completion completion) {
-    auto job = beginJob(bearerKey);
+    auto job = beginJob(bearerKey, completion);
     if (const auto missing = missingSettingsMessage(job->address, bearerKey, std::nullopt)) {
         log(*job, "Status Error: ", *missing);
         completion(false, std::nullopt, *missing);
@@ -312,6 +338,7 @@ void OVTranscriptionGenerator::cancel() {
     for (const auto& weakJob : jobs_) {
         if (auto job = weakJob.lock()) {
             job->cancelled = true;
+            job->end();
             if (job->request) {
                 job->request->cancel();
                 job->request = nullptr;

@@ -65,6 +65,9 @@ public:
     void pollStatus(const std::string& taskId, const std::string& bearerKey, Completion completion);
     void reportProgress(double progress);
     void incrementProgress();
+    // Whether a job of any generator is on its way (uploading or polling): started, and neither ended
+    // nor cancelled. Main thread.
+    static bool isAnyJobRunning();
     // Ends every job of this generator for good: the request on its way is dropped, no further status
     // request is sent, the progress timer stops and no completion is called.
     void cancel();
@@ -72,7 +75,8 @@ public:
 private:
     struct Job;
 
-    std::shared_ptr<Job> beginJob(const std::string& bearerKey);
+    // A new job, running until `completion` (which it wraps) is called or the job is cancelled.
+    std::shared_ptr<Job> beginJob(const std::string& bearerKey, Completion& completion);
     void handleUploadReply(const std::shared_ptr<Job>& job, const Services::JSONReply& reply,
                            const Completion& completion);
     void poll(const std::shared_ptr<Job>& job, const std::string& taskId, Completion completion);

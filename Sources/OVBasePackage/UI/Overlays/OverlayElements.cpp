@@ -45,6 +45,7 @@ std::vector<ConstraintRef> placeBelow(UILabel& label, UIView& above, UIView& box
 void build(UIView& host) {
     auto dim = std::make_shared<UIView>();
     dim->tag = OVOverlayTag::dim;
+    dim->isScreenOverlay = true;
     dim->translatesAutoresizingMaskIntoConstraints = false;
     dim->setBackgroundColor(UIColor::white(0, 0.2));
     dim->setAlpha(0);
