@@ -296,9 +296,14 @@ void OVMenuViewController::showContactMail() {
 }
 
 void OVMenuViewController::mailComposeControllerDidFinish(MFMailComposeViewController& controller,
-                                                          MFMailComposeResult,
-                                                          const std::optional<std::string>&) {
-    controller.dismiss(true);
+                                                          MFMailComposeResult result,
+                                                          const std::optional<std::string>& error) {
+    // A draft the mail program never got is said on screen, as the share sheet's mail says it.
+    const auto problem = result == MFMailComposeResult::failed ? error : std::nullopt;
+    controller.dismiss(true, [weak = weakSelf(), problem] {
+        if (auto self = weak.lock(); self && problem)
+            ov_createAlertView(*self, *problem, std::nullopt);
+    });
 }
 
 } // namespace OVBasePackage
