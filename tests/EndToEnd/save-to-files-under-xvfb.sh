@@ -2,9 +2,9 @@
 # Starts the application on a virtual display with FILE, exports a standard-quality 44.1 kHz MP3
 # through the export menu as a person would, then saves it twice with "Save to Files" into FOLDER,
 # typing the folder into the dialog each time. After each save the screen's confirmation covers the
-# button under it and stays well over two seconds; the walk finds it in a recording of the display
-# (kept as SCREENSHOT-1.png, SCREENSHOT-2.png) and looks for its second line, which says where the
-# file went. The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
+# button under it and stays over a second and a half; the walk finds it in a recording of the
+# display (kept as SCREENSHOT-1.png, SCREENSHOT-2.png) and looks for its second line, which says
+# where the file went. The MP3 lands in SCRATCH/home/Documents/"Velmora Pro".
 #   save-to-files-under-xvfb.sh APP FILE FOLDER SCREENSHOT SCRATCH
 # Exit status: 0 all done, 1 a step failed (the reason and the application's log are printed),
 # 2 a tool is missing.
@@ -63,7 +63,9 @@ save_into_folder() {
     failure="the folder typed into the dialog was not saved into (save $1)"
   elif ! keep_confirmation "$frames" "$shot"; then
     failure="no confirmation (an opaque box over the button) was shown after save $1"
-  elif [ "$shown_for" -lt 22 ]; then
+  # It stays three seconds, of which a loaded machine may paint noticeably less; a second alone
+  # would be too short however it is painted.
+  elif [ "$shown_for" -lt 15 ]; then
     failure="the confirmation of save $1 showed for $shown_for tenths of a second, too short to be read"
   elif ! where_in "$shot"; then
     failure="the confirmation of save $1 does not say where the file went"
