@@ -35,7 +35,7 @@ void registerApplicationScenes() {
         },
         [](UIViewController& mainScreen, OnboardingStoryboard::FirstFile choice) {
             if (auto* screen = dynamic_cast<MainViewController*>(&mainScreen))
-                screen->openImportOnceUncovered(choice == OnboardingStoryboard::FirstFile::mediaLibrary);
+                screen->openFirstFile(choice == OnboardingStoryboard::FirstFile::mediaLibrary);
         });
 }
 

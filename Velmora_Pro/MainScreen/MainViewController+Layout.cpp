@@ -217,7 +217,8 @@ void MainViewController::viewDidLayoutSubviews() {
     const CGFloat toolbarHeight = compactToolbar            ? compactToolbarHeight
                                   : toolbarHeightConstraint ? toolbarHeightConstraint->constant()
                                                             : 190;
-    const CGFloat toolbarY = H - toolbarHeight - (compactToolbar ? 12 : wide ? 20 : 14);
+    // Clear of the window's bottom edge by as much on a short window as on a tall one.
+    const CGFloat toolbarY = H - toolbarHeight - (wide ? 20 : 14);
     toolbar->setFrame({{columnX, toolbarY}, {columnWidth, toolbarHeight}});
     // A short wide window gives the waveform's height to the cards, whose editor needs it most.
     const CGFloat waveHeight = compactToolbar ? 56 : wide ? std::clamp<CGFloat>(H - 720, 64, 120) : 84;

@@ -30,6 +30,7 @@
 #include "WaveformKit/WaveformAudioFile.h"
 
 #include <cmath>
+#include <utility>
 
 using Foundation::NSLog;
 using Foundation::URL;
@@ -40,7 +41,6 @@ namespace VelmoraPro {
 
 namespace {
 constexpr double controlFadeDuration = 0.3;
-constexpr double uncoveredCheckInterval = 0.25;
 constexpr int escapeKeyCode = 41;
 } // namespace
 
@@ -50,9 +50,8 @@ MainViewController::MainViewController(std::shared_ptr<VLAudioEngine> audioEngin
 MainViewController::~MainViewController() {
     if (analysisFile)
         analysisFile->cancel();
-    for (const auto& repeating : {timer, uncoveredTimer_})
-        if (repeating)
-            repeating->invalidate();
+    if (timer)
+        timer->invalidate();
 }
 
 std::weak_ptr<MainViewController> MainViewController::weakSelf() {
@@ -101,7 +100,8 @@ void MainViewController::viewDidLoad() {
 
     auto& defaults = Foundation::UserDefaults::standard();
     const auto shown = defaults.objectForKey(MainScreenSettings::didShowTutorial);
-    tutorialView->setHidden(shown && std::holds_alternative<bool>(*shown) && std::get<bool>(*shown));
+    tutorialDue_ = !(shown && std::holds_alternative<bool>(*shown) && std::get<bool>(*shown));
+    tutorialView->setHidden(true);
     defaults.setBool(MainScreenSettings::didShowTutorial, true);
     defaults.synchronize();
 
@@ -149,7 +149,18 @@ void MainViewController::viewDidAppear(bool animated) {
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(page), 0}, false);
     activateFrontFilter(false);
 
-    OVAdvertiser::advertise(OVAdvertiserApp::velmora, *this);
+    if (const auto musicLibrary = std::exchange(firstFileFromMusicLibrary_, std::nullopt)) {
+        welcomeWaitsForImport_ = true;
+        importTapped();
+        if (auto importScreen = OVBasePackage::sharedImportScreen()) {
+            if (*musicLibrary)
+                importScreen->openMusicLibrary();
+            else
+                importScreen->openFilePicker();
+        }
+    } else if (!welcomeWaitsForImport_) {
+        showWelcome();
+    }
     if (OVConfig::fragmentsFixed() > 0)
         NSLog("Requesting notification authorisation");
 
@@ -241,6 +252,8 @@ void MainViewController::importTapped() {
                                               else if (!self->selectedAudioFile_)
                                                   // Still no file: the way in stays in view.
                                                   self->importTutorialView->setHidden(false);
+                                              if (std::exchange(self->welcomeWaitsForImport_, false))
+                                                  self->showWelcome();
                                           };
                                           // The import screen waits to be taken away here.
                                           if (self->presentedViewController())
@@ -250,24 +263,16 @@ void MainViewController::importTapped() {
                                       });
 }
 
-void MainViewController::openImportOnceUncovered(bool musicLibrary) {
-    if (uncoveredTimer_)
-        uncoveredTimer_->invalidate();
-    uncoveredTimer_ = Foundation::Timer::scheduledTimer(
-        uncoveredCheckInterval, true, [weak = weakSelf(), musicLibrary](Foundation::Timer&) {
-            if (auto self = weak.lock())
-                self->openImportIfUncovered(musicLibrary);
-        });
+void MainViewController::openFirstFile(bool musicLibrary) {
+    firstFileFromMusicLibrary_ = musicLibrary;
 }
 
-void MainViewController::openImportIfUncovered(bool musicLibrary) {
-    if (!didRunInitialAppear || presentedViewController() || !tutorialView->isHidden())
-        return;
-    uncoveredTimer_->invalidate();
-    uncoveredTimer_.reset();
-    importTapped();
-    if (auto importScreen = OVBasePackage::sharedImportScreen(); musicLibrary && importScreen)
-        importScreen->openMusicLibrary();
+void MainViewController::showWelcome() {
+    OVAdvertiser::advertise(OVAdvertiserApp::velmora, *this);
+    if (std::exchange(tutorialDue_, false)) {
+        tutorialView->setAlpha(1);
+        tutorialView->setHidden(false);
+    }
 }
 
 void MainViewController::menuTapped() {
@@ -364,6 +369,11 @@ bool MainViewController::accessibilityPerformEscape() {
         return false;
     tutorialDoneTapped();
     return true;
+}
+
+bool MainViewController::performDefaultAction() {
+    // "Got it" is the tutorial's one answer.
+    return accessibilityPerformEscape();
 }
 
 void MainViewController::checkAudiobusState() {

@@ -52,10 +52,11 @@ public:
     // it loads the file at once when the screen has appeared before, else on its first appearance.
     void setImportedFileToProcess(std::optional<Foundation::URL> url);
 
-    // Opens the import as the import button does, or with `musicLibrary` the import's music library,
-    // once nothing covers the screen any more: the screens shown over it first (a promotion, the
-    // one-time headphones tutorial) are closed by the user in their own time.
-    void openImportOnceUncovered(bool musicLibrary);
+    // The button that ended the onboarding: as the screen first appears, the import opens as the
+    // import button opens it, with its file dialog or, with `musicLibrary`, its music folder's
+    // song list in front. What the screen otherwise shows first (a promotion, the one-time
+    // headphones tutorial) waits until the import is closed.
+    void openFirstFile(bool musicLibrary);
 
     // The file the screen works on; none in the no-file state.
     const std::optional<Foundation::URL>& selectedAudioFile() const { return selectedAudioFile_; }
@@ -89,8 +90,9 @@ public:
     void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
     // Space plays and pauses; Alt+Escape asks whether to reset the screen.
     bool pressesBegan(const UIKit::UIKeyPress& press) override;
-    // Escape closes the headphones tutorial while it is shown.
+    // Escape and Return close the headphones tutorial while it is shown.
     bool accessibilityPerformEscape() override;
+    bool performDefaultAction() override;
     bool canBecomeFirstResponder() const override { return true; }
 
 private:
@@ -102,7 +104,8 @@ private:
     // Screen actions.
     void menuTapped();
     void importTapped();
-    void openImportIfUncovered(bool musicLibrary);
+    // The promotion and the one-time tutorial, shown as the screen appears.
+    void showWelcome();
     void exportTapped();
     void tutorialDoneTapped();
     void presetReverbTapped();
@@ -234,8 +237,12 @@ private:
     std::vector<float> rightWaveFormData, leftWaveFormData;
     // The 0.1 s progress and meter timer; an export stops it.
     std::shared_ptr<Foundation::Timer> timer;
-    // Looks for the screen to be uncovered while an import waits to be opened.
-    std::shared_ptr<Foundation::Timer> uncoveredTimer_;
+    // The import the onboarding's button asked for (from the music library or not), until the
+    // screen appears; and whether the welcome waits for that import to be closed.
+    std::optional<bool> firstFileFromMusicLibrary_;
+    bool welcomeWaitsForImport_ = false;
+    // Whether the one-time headphones tutorial has yet to be shown.
+    bool tutorialDue_ = false;
     std::vector<std::shared_ptr<MasteringModel::Filter>> filterSets;
     bool isZoomed = false;
     int currentPreset = 2;

@@ -10,7 +10,9 @@
 // The screen's views and constraints, as its storyboard scene lays them out: a column (at most
 // `columnWidth` wide, centred in the window) of the header, the picture, the transport row, the
 // waveform with the span's box over it, the span's sliders and fade switches, the picture and
-// hand-off buttons, and the export button.
+// hand-off buttons, and the export button. A window too short to leave the picture
+// `smallestPictureHeight` there, but wide enough, puts the picture beside the rows under the
+// header instead, in a wider column.
 
 namespace VelmoraPro {
 
@@ -23,6 +25,8 @@ namespace {
 constexpr CGFloat columnWidth = 560, columnMargin = 16, headerHeight = 56, gap = 12;
 constexpr CGFloat buttonRowHeight = 48, exportButtonHeight = 52, rowHeight = 50;
 constexpr CGFloat smallButtonSide = 36, labelWidth = 64;
+constexpr CGFloat smallestPictureHeight = 200, smallestPictureWidthBeside = 240;
+constexpr CGFloat rowsWidthBeside = 460, widestColumnBeside = 980;
 
 template <typename View> std::shared_ptr<View> constrained(std::shared_ptr<View> view, UIView& into) {
     view->translatesAutoresizingMaskIntoConstraints = false;
@@ -187,6 +191,18 @@ void ReelExportViewController::loadView() {
     selectionViewWidth = selectionView->widthAnchor().constraintEqualToConstant(0);
     selectionViewPosition = selectionView->leadingAnchor().constraintEqualTo(plot->leadingAnchor(), 0);
     UIView& c = *column;
+    imageContainerTrailing_ = imageContainer->trailingAnchor().constraintEqualTo(c.trailingAnchor());
+    imageContainerAboveRows_ =
+        imageContainer->bottomAnchor().constraintEqualTo(plotButtonView->topAnchor(), -gap);
+    imageContainerToBottom_ = imageContainer->bottomAnchor().constraintEqualTo(c.bottomAnchor());
+    for (UIView* row :
+         {plotButtonView.get(), static_cast<UIView*>(plot.get()), fadeView.get(),
+          static_cast<UIView*>(openPhotosButton.get()), static_cast<UIView*>(exportButton.get())})
+        rowsLeading_.push_back(row->leadingAnchor().constraintEqualTo(c.leadingAnchor()));
+    for (UIView* half : {openPhotosButton.get(), openOskelButton.get()})
+        halfButtonWidths_.push_back(half->widthAnchor().constraintEqualTo(c.widthAnchor(), 0.5, -gap / 2));
+    NSLayoutConstraint::activate(rowsLeading_);
+    NSLayoutConstraint::activate(halfButtonWidths_);
     NSLayoutConstraint::activate({
         // Header.
         cancelButton->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
@@ -200,8 +216,8 @@ void ReelExportViewController::loadView() {
         // Picture: the room the other rows leave.
         imageContainer->topAnchor().constraintEqualTo(cancelButton->bottomAnchor(), 4),
         imageContainer->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
-        imageContainer->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
-        imageContainer->bottomAnchor().constraintEqualTo(plotButtonView->topAnchor(), -gap),
+        imageContainerTrailing_,
+        imageContainerAboveRows_,
         hint->centerXAnchor().constraintEqualTo(imageContainer->centerXAnchor()),
         hint->centerYAnchor().constraintEqualTo(imageContainer->centerYAnchor()),
         hint->widthAnchor().constraintEqualTo(imageContainer->widthAnchor(), 1, -32),
@@ -219,7 +235,6 @@ void ReelExportViewController::loadView() {
         clearImageButton->widthAnchor().constraintEqualToConstant(smallButtonSide),
         clearImageButton->heightAnchor().constraintEqualToConstant(smallButtonSide),
         // Transport row.
-        plotButtonView->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
         plotButtonView->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
         plotButtonView->bottomAnchor().constraintEqualTo(plot->topAnchor()),
         plotButtonHeight,
@@ -242,7 +257,6 @@ void ReelExportViewController::loadView() {
         rewindButton->widthAnchor().constraintEqualToConstant(playButtonSide),
         rewindButton->heightAnchor().constraintEqualToConstant(playButtonSide),
         // Waveform and span.
-        plot->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
         plot->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
         plot->bottomAnchor().constraintEqualTo(fadeView->topAnchor(), -4),
         plotHeight,
@@ -251,7 +265,6 @@ void ReelExportViewController::loadView() {
         selectionView->topAnchor().constraintEqualTo(plot->topAnchor()),
         selectionView->bottomAnchor().constraintEqualTo(plot->bottomAnchor()),
         // Sliders and fades.
-        fadeView->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
         fadeView->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
         fadeView->bottomAnchor().constraintEqualTo(openPhotosButton->topAnchor(), -gap),
         fadeViewHeight,
@@ -263,15 +276,11 @@ void ReelExportViewController::loadView() {
         fadeOutHalf->leadingAnchor().constraintEqualTo(fadeInHalf->trailingAnchor()),
         fadeOutHalf->widthAnchor().constraintEqualTo(fadeRow->widthAnchor(), 0.5, 0),
         // Buttons.
-        openPhotosButton->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
-        openPhotosButton->widthAnchor().constraintEqualTo(c.widthAnchor(), 0.5, -gap / 2),
         openPhotosButton->heightAnchor().constraintEqualToConstant(buttonRowHeight),
         openPhotosButton->bottomAnchor().constraintEqualTo(exportButton->topAnchor(), -gap),
         openOskelButton->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
-        openOskelButton->widthAnchor().constraintEqualTo(c.widthAnchor(), 0.5, -gap / 2),
         openOskelButton->heightAnchor().constraintEqualToConstant(buttonRowHeight),
         openOskelButton->centerYAnchor().constraintEqualTo(openPhotosButton->centerYAnchor()),
-        exportButton->leadingAnchor().constraintEqualTo(c.leadingAnchor()),
         exportButton->trailingAnchor().constraintEqualTo(c.trailingAnchor()),
         exportButton->heightAnchor().constraintEqualToConstant(exportButtonHeight),
         exportButton->bottomAnchor().constraintEqualTo(c.bottomAnchor()),
@@ -285,14 +294,36 @@ void ReelExportViewController::loadView() {
                                       half->bottomAnchor().constraintEqualTo(fadeRow->bottomAnchor())});
 }
 
+void ReelExportViewController::placePicture(CGFloat pictureWidth) {
+    const bool beside = pictureWidth > 0;
+    const CGFloat rowsOffset = beside ? pictureWidth + gap : 0;
+    for (const auto& leading : rowsLeading_)
+        leading->setConstant(rowsOffset);
+    for (const auto& half : halfButtonWidths_)
+        half->setConstant(-gap / 2 - rowsOffset / 2);
+    // The picture's right edge, counted from the column's.
+    imageContainerTrailing_->setConstant(beside ? -(rowsWidthBeside + gap) : 0);
+    if (beside == imageContainerToBottom_->isActive())
+        return;
+    NSLayoutConstraint::deactivate({beside ? imageContainerAboveRows_ : imageContainerToBottom_});
+    NSLayoutConstraint::activate({beside ? imageContainerToBottom_ : imageContainerAboveRows_});
+}
+
 void ReelExportViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
     const CGSize size = view().bounds().size;
-    const CGFloat width = std::min(columnWidth, size.width - 2 * columnMargin);
     const CGFloat top = size.width >= 700 ? 20 : 12, bottom = size.width >= 700 ? 24 : 16;
+    const CGFloat height = std::max<CGFloat>(0, size.height - top - bottom);
+    // What the rows under the picture take of the column's height.
+    const CGFloat rows = headerHeight + 4 + gap + plotButtonHeight->constant() + plotHeight->constant() + 4 +
+                         fadeViewHeight->constant() + gap + buttonRowHeight + gap + exportButtonHeight;
+    const CGFloat widthBeside = std::min(widestColumnBeside, size.width - 2 * columnMargin);
+    const bool beside = height - rows < smallestPictureHeight &&
+                        widthBeside >= rowsWidthBeside + gap + smallestPictureWidthBeside;
+    const CGFloat width = beside ? widthBeside : std::min(columnWidth, size.width - 2 * columnMargin);
+    placePicture(beside ? width - rowsWidthBeside - gap : 0);
     UIView* column = view().viewWithTag(1);
-    const CGRect frame{{(size.width - width) / 2, top},
-                       {width, std::max<CGFloat>(0, size.height - top - bottom)}};
+    const CGRect frame{{(size.width - width) / 2, top}, {width, height}};
     if (column->frame() != frame)
         column->setFrame(frame);
     column->layoutIfNeeded();

@@ -142,7 +142,14 @@ private:
     void fitImageView();
     double fileDuration() const;
 
+    // Lays the picture above the other rows or, on a window too short to give it room there, beside
+    // them in the column's left part; `pictureWidth` is that part's width, 0 above them.
+    void placePicture(UIKit::CGFloat pictureWidth);
+
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
+    // The constraints that move between the two ways of placing the picture.
+    UIKit::ConstraintRef imageContainerTrailing_, imageContainerAboveRows_, imageContainerToBottom_;
+    std::vector<UIKit::ConstraintRef> rowsLeading_, halfButtonWidths_;
 };
 
 } // namespace VelmoraPro

@@ -281,8 +281,9 @@ TEST(EndToEnd, TheMenuButtonSlidesTheSideMenuInAndItsCloseGlyphAndTheBackgroundC
 }
 
 // The first start, clicked as a new user would: either button on the onboarding's last page leads
-// to the main screen, which opens what the button named once the screens it shows first are closed.
-TEST(EndToEnd, TheOnboardingsButtonsOpenTheImportOnceThePromotionAndTheTutorialAreClosed) {
+// to the main screen and opens what the button named at once (the file dialog, or the song list,
+// which the keys work); the promotion and the tutorial (which takes Return) come after.
+TEST(EndToEnd, TheOnboardingsButtonsOpenWhatTheyNameBeforeThePromotionAndTheTutorial) {
     for (const char* choice : {"audio", "library"}) {
         SCOPED_TRACE(choice);
         TestSupport::ScratchFolder scratch(false);

@@ -21,11 +21,6 @@ app="$1" file="$2" scratch="$3"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-# The file dialog is the application's second visible window, titled "Open".
-dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
-# Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer
-# build) comes a while after it shows.
-dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 # Its size, "WIDTHxHEIGHT"; wide and tall enough for its folder list's columns to read whole.
 dialog_size() {
   xdotool search --onlyvisible --name '^Open$' getwindowgeometry 2>/dev/null |

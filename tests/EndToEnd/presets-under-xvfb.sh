@@ -2,7 +2,8 @@
 # Starts the application on a virtual display with FILE and one saved preset, "Bass", opens the
 # preset list from the Custom EQ page's "load" button and works it with the keyboard and the mouse
 # as on any desktop list: Down and F2 rename the preset to the name typed, Return saving it; the
-# row's "Rename" button renames it again; the Delete key asks first and Escape keeps it; the row's
+# row's "Rename" button renames it again; the Delete key asks first and Escape, or Return (the
+# question's default is the harmless answer), keeps it; the row's
 # "Delete" button and "Yes, Delete now" remove its file; Escape closes the list. Then the page's
 # "save" button asks for a name ("Save Equalizer Settings"), and Escape closes the question with a
 # name typed and saves nothing. The list with its highlighted row is drawn into SCREENSHOT.
@@ -48,6 +49,10 @@ works_the_list() {
     failure="the Delete key did not ask whether to delete the highlighted preset"
   elif ! { xdotool key Escape; within 5 eval '! prompt_shown'; [ -f "$preset" ] && list_shown; }; then
     failure="Escape did not close the question and keep the preset and the list"
+  elif ! { sleep 0.5; xdotool key Delete; within 5 prompt_shown; }; then
+    failure="the Delete key did not ask again whether to delete the highlighted preset"
+  elif ! { xdotool key Return; within 5 eval '! prompt_shown'; [ -f "$preset" ] && list_shown; }; then
+    failure="Return on the question deleted the preset or closed the list"
   elif ! { delete_clicked; within 5 prompt_shown; }; then
     failure="the row's \"Delete\" button did not ask whether to delete the preset"
   elif ! { yes_delete_clicked; within 5 eval '[ ! -e "$preset" ]'; }; then

@@ -108,6 +108,11 @@ export_row_clicked() {
 import_screen_shown() { colour_near 460 200 29 32 39; }
 import_file_clicked() { click 640 282; }
 import_cancel_clicked() { click 640 572; }
+# The file dialog the import screen opens is the application's second visible window, titled
+# "Open". Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a
+# sanitizer build) comes a while after it shows.
+dialog_shown() { xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1; }
+dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Open ]; }
 
 # Waits until the file given on the command line is loaded and the one-time tutorial shows over it.
 wait_for_tutorial() {

@@ -337,7 +337,9 @@ TEST_F(AudioPublishedTest, SaveToFilesCopiesTheFileThenConfirmsAndAsksForAReview
     EXPECT_EQ(completionText(*screen), "Your File is Saved!");
     EXPECT_EQ(completionSubText(*screen), "Final Mix.wav in Chosen");
     EXPECT_EQ(Services::SKStoreReviewController::requests().size(), 1u);
-    advance(1);
+    advance(1.5);
+    EXPECT_EQ(completionText(*screen), "Your File is Saved!") << "it stays long enough to be read";
+    advance(2);
     EXPECT_EQ(completionText(*screen), "");
 
     // Saving into the same folder again keeps the file there and says where the new one went.
@@ -349,7 +351,7 @@ TEST_F(AudioPublishedTest, SaveToFilesCopiesTheFileThenConfirmsAndAsksForAReview
     EXPECT_EQ(completionText(*screen), "Your File is Saved!");
     EXPECT_EQ(completionSubText(*screen), "Final Mix (2).wav in Chosen");
     EXPECT_TRUE(rig.logged("Saved to Files: " + (chosen / "Final Mix (2).wav").string()));
-    advance(1);
+    advance(OVPublishedBaseViewController::completionDelay + 0.5);
 
     // A cancelled picker shows nothing and asks for nothing.
     FileDialogs::setResponder([](const FileDialogRequest&) { return FileDialogAnswer{}; });
@@ -487,7 +489,12 @@ TEST_F(AudioPublishedTest, SaveInPhotosCopiesIntoTheVideosFolderOnce) {
     EXPECT_EQ(readFile(videos / "clip.m4v"), "the user's own clip") << "an existing file is never replaced";
     EXPECT_EQ(readFile(videos / "clip (2).m4v"), "movie bytes");
     EXPECT_TRUE(Services::SKStoreReviewController::requests().empty());
-    advance(1);
+    advance(2);
+    EXPECT_EQ(completionText(*screen), "Saved in your Videos folder!") << "it stays long enough to be read";
+    tapButton(*screen->buttons[0]);
+    advance(0.5);
+    EXPECT_EQ(completionText(*screen), "") << "the next click takes it away";
+    EXPECT_FALSE(screen->presentedViewController()) << "and is the overlay's, not the button's";
 
     tapButton(*screen->buttons[0]);
     advance(1);

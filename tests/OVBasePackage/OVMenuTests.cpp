@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <sys/statvfs.h>
@@ -461,6 +464,29 @@ TEST_F(MenuTest, WithoutAMailHandlerContactUsOnlySaysSo) {
     alert->choose(alert->actions()[0]);
     settle();
     EXPECT_EQ(host->presentedViewController(), menu);
+}
+
+TEST_F(MenuTest, WithAMailHandlerButNoXdgEmailContactUsSaysSo) {
+    // A desktop whose programs are only an xdg-mime that names a mail handler.
+    const auto bin = scratch / "only-xdg-mime";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-mime") << "#!/bin/sh\necho mail.desktop\n";
+    std::filesystem::permissions(bin / "xdg-mime", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", bin.c_str(), 1);
+    auto menu = open();
+    ASSERT_TRUE(menu);
+    tapRow(*menu, "Contact Us!");
+    settle();
+    setenv("PATH", path.c_str(), 1);
+    auto alert = std::dynamic_pointer_cast<UIAlertController>(menu->presentedViewController());
+    ASSERT_TRUE(alert) << "the failed hand-over is said on screen";
+    EXPECT_EQ(alert->title, "The mail program could not be started");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    alert->choose(alert->actions()[0]);
+    settle();
+    EXPECT_EQ(host->presentedViewController(), menu);
+    EXPECT_FALSE(menu->presentedViewController());
 }
 
 TEST_F(MenuTest, TellAFriendSharesTheProvidersAndThanksOnlyWhenShared) {

@@ -224,6 +224,29 @@ TEST_F(OVOverlayTest, CompletionAfterLoadingSwapsTheBoxAndRemovesItselfAfterItsD
     EXPECT_EQ(dim(), nullptr);
 }
 
+// The completion covers what is under it, and a click anywhere on it takes it away before its
+// time; a click while work runs leaves the overlay.
+TEST_F(OVOverlayTest, ACompletionIsOpaqueAndTheNextClickTakesItAway) {
+    const CGPoint boxMiddle{195, 320}, corner{20, 20};
+    for (const CGPoint click : {boxMiddle, corner}) {
+        SCOPED_TRACE(click.y);
+        // A loading overlay, also one reused after a completion.
+        ov_showCompletionOverlay(*screen, "Your File is Saved!", "", 3);
+        ov_showLoadingOverlay(*screen, "Exporting", true);
+        advance(0.3);
+        window->tap(click);
+        advance(0.5);
+        ASSERT_NE(box(), nullptr);
+        ov_showCompletionOverlay(*screen, "Your File is Saved!", "Final Mix.wav in Music", 3);
+        advance(0.7);
+        EXPECT_DOUBLE_EQ(box()->backgroundColor().alpha(), 1);
+        window->tap(click);
+        advance(0.31);
+        EXPECT_EQ(box(), nullptr);
+        EXPECT_EQ(dim(), nullptr);
+    }
+}
+
 TEST_F(OVOverlayTest, CompletionWithoutOverlayFadesInAtOnce) {
     ov_showCompletionOverlay(*screen, "Your File was Shared!", "", 1);
     expectLoadingState(false);

@@ -2,12 +2,15 @@
 
 #include "Services/MediaPlayer/MPMediaLibrary.h"
 #include "Services/MediaPlayer/MPMediaPickerController.h"
+#include "Services/MediaPlayer/TitleCollation.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Sharing/UniformTypes.h"
 #include "support/ExternalTools.h"
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 
 using namespace UIKit;
 namespace fs = std::filesystem;
@@ -81,6 +84,36 @@ TEST_F(MusicLibraryTest, TheLibraryIsTheMusicFoldersAudioFilesWithTheirTagsInThe
                                         "untagged take / (none)", "Zebra Crossing / The Quiet Ones"}));
     ASSERT_EQ(songs.size(), 5u);
     EXPECT_EQ(songs[0].assetURL, Foundation::URL::fileURL((music / "Albums/Live/a.m4a").string()));
+}
+
+// Titles sort as a file manager sorts names in the user's language: accented letters with their
+// base letter (or where the language puts them), case aside, numbers by their value.
+TEST(TitleCollation, OrdersTitlesByTheLanguagesOwnRules) {
+    struct Case {
+        const char* locale;
+        std::vector<std::string> titles, sorted;
+    };
+    for (const Case& c : {
+             // A locale of no language.
+             Case{"C",
+                  {"Zephyr", "Émile", "Ångström", "apple", "Song 10", "Song 2", "Eve"},
+                  {"Ångström", "apple", "Émile", "Eve", "Song 2", "Song 10", "Zephyr"}},
+             Case{"en_US", {"Zephyr", "Émile", "Eve"}, {"Émile", "Eve", "Zephyr"}},
+             Case{"sv_SE", {"Ångström", "apple", "Zephyr"}, {"apple", "Zephyr", "Ångström"}},
+             Case{"de_DE", {"Zebra", "Äpfel", "Apfel"}, {"Apfel", "Äpfel", "Zebra"}},
+         }) {
+        SCOPED_TRACE(c.locale);
+        const TitleCollation collation(c.locale);
+        auto titles = c.titles;
+        std::sort(titles.begin(), titles.end(),
+                  [&](const std::string& a, const std::string& b) { return collation.compare(a, b) < 0; });
+        EXPECT_EQ(titles, c.sorted);
+    }
+    const TitleCollation collation("C");
+    for (const auto& [a, b] : {std::pair{"take 7", "take 007"}, {"apple", "Apple"}, {"Emile", "Émile"}}) {
+        EXPECT_NE(collation.compare(a, b), 0) << a << " and " << b << " are told apart";
+        EXPECT_EQ(collation.compare(a, b), -collation.compare(b, a));
+    }
 }
 
 TEST_F(MusicLibraryTest, FoldersDeeperThanTheBoundAreNotEntered) {

@@ -97,21 +97,35 @@ TEST_F(KeyRouting, ReturnAndEscapeInATextFieldReachTheDialogItIsShownIn) {
 }
 
 TEST_F(KeyRouting, AnAlertWithoutTextFieldsTakesReturnForItsDefaultButtonAndEscapeForCancel) {
+    using Style = UIAlertActionStyle;
+    struct Answer {
+        std::string title;
+        Style style;
+    };
     struct Case {
         UIKeyPress key;
-        bool preferred;
+        std::vector<Answer> answers;
+        std::string preferred;
         std::string chosen;
     };
-    for (const Case& c :
-         {Case{enter, false, "Replace"}, Case{enter, true, "Keep Both"}, Case{escape, false, "Cancel"}}) {
+    const std::vector<Answer> replaceOrKeep{
+        {"Cancel", Style::cancel}, {"Replace", Style::destructive}, {"Keep Both", Style::defaultStyle}};
+    for (const Case& c : {
+             Case{enter, replaceOrKeep, "", "Keep Both"},
+             Case{enter, replaceOrKeep, "Replace", "Replace"},
+             Case{escape, replaceOrKeep, "", "Cancel"},
+             // A question whose first answer destroys: Return takes the harmless one.
+             Case{enter, {{"Yes, Delete now", Style::destructive}, {"Cancel", Style::cancel}}, "", "Cancel"},
+         }) {
+        SCOPED_TRACE(c.answers.front().title + " " + c.preferred);
         auto alert = UIAlertController::make("Replace the file?", "", UIAlertControllerStyle::alert);
         std::string chosen;
         const auto record = [&](UIAlertAction& action) { chosen = action.title(); };
-        alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel, record));
-        alert->addAction(UIAlertAction::make("Replace", UIAlertActionStyle::destructive, record));
-        alert->addAction(UIAlertAction::make("Keep Both", UIAlertActionStyle::defaultStyle, record));
-        if (c.preferred)
-            alert->preferredAction = alert->actions().back();
+        for (const auto& answer : c.answers) {
+            alert->addAction(UIAlertAction::make(answer.title, answer.style, record));
+            if (answer.title == c.preferred)
+                alert->preferredAction = alert->actions().back();
+        }
         main->present(alert, true);
         advance(1);
         EXPECT_TRUE(window->sendKey(c.key));

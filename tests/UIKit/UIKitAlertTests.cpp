@@ -133,6 +133,28 @@ TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
     EXPECT_FALSE(ran);
 }
 
+// A button of the screen just under the question's panel (an overlay's "Cancel") shows at no more
+// than 40 % of its brightness: it does not read as one of the question's answers.
+TEST_F(AlertTest, AQuestionDimsWhatLiesBesideItsPanel) {
+    auto button = std::make_shared<UIView>(CGRect{0, 0, 390, 844});
+    button->setBackgroundColor(UIColor::whiteColor());
+    screen->view().addSubview(button);
+    auto alert =
+        UIAlertController::make("An export is under way", "Quit now?", UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+    alert->addAction(UIAlertAction::make("Quit", UIAlertActionStyle::destructive));
+    screen->present(alert, false);
+    TestSupport::advance(1);
+    window->layoutIfNeeded();
+    const CGRect panel = alert->panel().convertRectToView(alert->panel().bounds(), window.get());
+    const UIImage shown = renderViewToImage(*window, 1);
+    const UIColor beside = shown.pixelColor(int(panel.midX()), int(panel.maxY() + 6));
+    EXPECT_LT(beside.red(), 0.45) << "the screen shows through at " << beside.red();
+    EXPECT_NEAR(shown.pixelColor(int(panel.midX()), int(panel.minY() + 4)).red(),
+                alert->panel().backgroundColor().red(), 0.01)
+        << "the panel itself is opaque";
+}
+
 TEST_F(AlertTest, ActionRunsOnceAndCancelSitsLeftInATwoButtonRow) {
     auto alert = UIAlertController::make("Delete?", "", UIAlertControllerStyle::alert);
     int deletes = 0;
@@ -235,7 +257,7 @@ TEST_F(AlertTest, ActionSheetsDimTheScreenBehindThemAsAlertsDo) {
         screen->present(panel, true);
         TestSupport::advance(1);
         const auto image = renderViewToImage(*window, 1);
-        EXPECT_TRUE(near(image.pixelColor(4, 4), 0.6, 0.6, 0.6)) << "the window behind is dimmed";
+        EXPECT_TRUE(near(image.pixelColor(4, 4), 0.4, 0.4, 0.4)) << "the window behind is dimmed";
         screen->dismiss(false);
     }
 }

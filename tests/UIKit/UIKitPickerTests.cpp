@@ -69,8 +69,15 @@ TEST_F(PickerTest, OpeningAsksForTheTypesAndReportsAfterDismissal) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].mode, FileDialogRequest::Mode::openFiles);
     EXPECT_TRUE(requests[0].allowsMultiple);
-    EXPECT_NE(std::find(requests[0].patterns.begin(), requests[0].patterns.end(), "*.m4a"),
-              requests[0].patterns.end());
+    for (const char* pattern : {"*.m4a", "*.opus"})
+        EXPECT_NE(std::find(requests[0].patterns.begin(), requests[0].patterns.end(), pattern),
+                  requests[0].patterns.end())
+            << pattern;
+    const auto filters = fileDialogNameFilters(requests[0].patterns);
+    ASSERT_EQ(filters.size(), 2u) << "the supported files, and all files";
+    EXPECT_NE(filters[0].find("*.opus"), std::string::npos);
+    EXPECT_EQ(filters[1], "All files (*)");
+    EXPECT_TRUE(fileDialogNameFilters({}).empty()) << "any file: one list, no choice";
     EXPECT_EQ(picks.picked, (std::vector<std::string>{song.string(), (scratch / "Other.wav").string()}));
     EXPECT_FALSE(picks.stillPresented);
     EXPECT_EQ(screen->presentedViewController(), nullptr);

@@ -3,8 +3,11 @@
 // geometry a user relies on checked (the bar's buttons inside the window, the band strips'
 // labels, sliders and switches clear of one another, the cards' pictures shown, nothing cut).
 #include "ExportFixture.h"
+#include "ReelExportFixture.h"
 #include "support/ScreenshotFolder.h"
 
+#include "OVBasePackage/Menu/OVMenuCells.h"
+#include "OVBasePackage/Menu/OVMenuViewController.h"
 #include "OVBasePackage/Published/OVAudioPublishedViewController.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "OVBasePackage/UI/Cards/EffectView.h"
@@ -196,6 +199,9 @@ protected:
             for (std::size_t j = i + 1; j < std::size(parts); ++j)
                 EXPECT_FALSE(overlap(inWindow(*parts[i]), inWindow(*parts[j])))
                     << describe(inWindow(*parts[i])) << " over " << describe(inWindow(*parts[j]));
+        EXPECT_GE(window.maxY() - inWindow(views.toolbar()).maxY(), 16)
+            << "the transport " << describe(inWindow(views.toolbar()))
+            << " clear of the window's bottom edge";
         for (const auto& control : views.toolbar().subviews())
             EXPECT_TRUE(contains(inWindow(views.toolbar()), inWindow(*control)))
                 << describe(inWindow(*control));
@@ -290,6 +296,77 @@ TEST_P(WindowSizeScreenshots, AfterExportAndTranscriptionScreensFollowTheWindow)
     expectControlsInsideAndApart(transcription->view(), "transcription");
     expectContentInACentredColumn(transcription->view(), "transcription");
     save(f, "transcription");
+}
+
+// The loaded file's title: where its text is drawn, in window points.
+CGRect titleText(MainScreenFixture& f) {
+    UILabel& title = f.views().label("Evening Session.wav");
+    const CGSize text = title.intrinsicContentSize();
+    const CGRect frame = inWindow(title);
+    return {frame.midX() - text.width / 2, frame.midY() - text.height / 2, text.width, text.height};
+}
+
+TEST_P(WindowSizeScreenshots, SideMenuOverTheMainScreenLeavesTheTitleAndEveryRowWhole) {
+    MainScreenFixture f(startingSize);
+    loadSong(f);
+    resize(f);
+    EXPECT_FALSE(
+        overlap(inWindow(f.views().iconButton(VelmoraPro::MainScreenIcons::menu, "menu")), titleText(f)))
+        << "the menu button beside the title " << describe(titleText(f));
+    save(f, "main");
+
+    f.views().iconButton(VelmoraPro::MainScreenIcons::menu, "menu").sendActions(UIControlEventTouchUpInside);
+    TestSupport::runUntilIdle();
+    TestSupport::advance(OVMenuViewController::slideDuration + 0.1);
+    f.window->layoutIfNeeded();
+    auto menu = std::dynamic_pointer_cast<OVMenuViewController>(f.screen->presentedViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(overlap(inWindow(*menu->closeImage), titleText(f)))
+        << "the menu's close button " << describe(inWindow(*menu->closeImage)) << " over the title "
+        << describe(titleText(f));
+    UITableView& rows = *menu->tblView;
+    for (int section = 0; section < rows.numberOfSections(); ++section)
+        for (int row = 0; row < rows.numberOfRows(section); ++row) {
+            rows.scrollToRow({section, row}, false);
+            f.window->layoutIfNeeded();
+            UITableViewCell* cell = rows.cellForRow({section, row});
+            ASSERT_TRUE(cell);
+            const CGRect inRow = inWindow(*cell);
+            for (const auto& part : cell->contentView().subviews()) {
+                auto* label = dynamic_cast<UILabel*>(part.get());
+                if (!label || label->text().empty())
+                    continue;
+                const CGSize needed = label->sizeThatFits({label->bounds().width(), 1000});
+                EXPECT_LE(needed.height, label->bounds().height() + 0.5)
+                    << "\"" << label->text() << "\" takes more lines than its row shows";
+                EXPECT_TRUE(contains(inRow, inWindow(*label)))
+                    << "\"" << label->text() << "\" " << describe(inWindow(*label)) << " beyond its row "
+                    << describe(inRow);
+                if (label->numberOfLines() == 1)
+                    EXPECT_TRUE(textFits(*label)) << "\"" << label->text() << "\" is cut";
+            }
+        }
+    rows.setContentOffset({0, 0}, false);
+    save(f, "menu");
+}
+
+TEST_P(WindowSizeScreenshots, ReelScreenShowsItsPictureLargeBesideOrAboveItsControls) {
+    ReelExportFixture f(40, startingSize);
+    auto reel = f.open("toReelExport");
+    ASSERT_TRUE(reel);
+    f.pick(*reel, f.writePicture("portrait.png", 900, 1600, 1));
+    resize(f);
+    TestSupport::advance(1.0);
+    f.window->layoutIfNeeded();
+    const CGRect picture = inWindow(*reel->imageView);
+    EXPECT_GE(picture.height(), 200) << describe(picture);
+    EXPECT_GE(picture.width(), 110) << describe(picture);
+    expectControlsInsideAndApart(reel->view(), "reel");
+    UIView* rows[] = {reel->plotButtonView.get(), reel->plot.get(), reel->fadeView.get(),
+                      reel->openPhotosButton.get(), reel->exportButton.get()};
+    for (UIView* row : rows)
+        EXPECT_FALSE(overlap(inWindow(*reel->imageContainer), inWindow(*row))) << describe(inWindow(*row));
+    save(f, "reel");
 }
 
 INSTANTIATE_TEST_SUITE_P(

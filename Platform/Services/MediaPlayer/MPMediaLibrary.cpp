@@ -2,7 +2,7 @@
 
 #include "AVFoundation/AVMetadataItem.h"
 #include "Foundation/DispatchQueue.h"
-#include "Foundation/StandardCompare.h"
+#include "Services/MediaPlayer/TitleCollation.h"
 #include "UIKit/Pickers/FileDialogs.h"
 #include "UIKit/Sharing/UniformTypes.h"
 
@@ -42,10 +42,10 @@ MPMediaItem itemFor(const fs::path& file) {
 }
 
 // Titles, then artists, as a file manager orders names.
-bool listedBefore(const MPMediaItem& a, const MPMediaItem& b) {
-    if (const int order = Foundation::localizedStandardCompare(a.title.value_or(""), b.title.value_or("")))
+bool listedBefore(const TitleCollation& collation, const MPMediaItem& a, const MPMediaItem& b) {
+    if (const int order = collation.compare(a.title.value_or(""), b.title.value_or("")))
         return order < 0;
-    return Foundation::localizedStandardCompare(a.artist.value_or(""), b.artist.value_or("")) < 0;
+    return collation.compare(a.artist.value_or(""), b.artist.value_or("")) < 0;
 }
 
 } // namespace
@@ -75,7 +75,10 @@ std::vector<MPMediaItem> MPMediaLibrary::songs() {
     songs.reserve(files.size());
     for (const auto& file : files)
         songs.push_back(itemFor(file));
-    std::stable_sort(songs.begin(), songs.end(), listedBefore);
+    const TitleCollation collation;
+    std::stable_sort(songs.begin(), songs.end(), [&collation](const MPMediaItem& a, const MPMediaItem& b) {
+        return listedBefore(collation, a, b);
+    });
     return songs;
 }
 

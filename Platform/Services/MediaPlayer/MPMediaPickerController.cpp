@@ -4,6 +4,7 @@
 #include "Services/MediaPlayer/MPMediaLibrary.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Events/UITapGestureRecognizer.h"
+#include "UIKit/Lists/ListKeys.h"
 #include "UIKit/Pickers/FileDialogs.h"
 #include "UIKit/Text/UIFont.h"
 #include "UIKit/Views/UILabel.h"
@@ -113,6 +114,10 @@ bool MPMediaPickerController::accessibilityPerformEscape() {
     if (delegate)
         delegate->mediaPickerDidCancel(*this);
     return true;
+}
+
+std::vector<UIKeyCommand> MPMediaPickerController::keyCommands() const {
+    return ListKeys::commands(table_, {"Next Song", "Previous Song", "Import Song"});
 }
 
 void MPMediaPickerController::viewDidLoad() {

@@ -26,7 +26,7 @@ enum class MPMediaType { music };
 // The song picker of the music library: a panel over the presenting screen listing the library's
 // songs, title and artist, read on a background queue when the picker is first shown. Choosing a
 // song or cancelling (its button or the escape key) tells the delegate; the delegate dismisses the
-// picker, as on the platform.
+// picker, as on the platform. Up and Down move a highlighted row and Return chooses it.
 class MPMediaPickerController : public UIViewController,
                                 public UITableViewDataSource,
                                 public UITableViewDelegate {
@@ -48,6 +48,7 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     bool accessibilityPerformEscape() override;
+    std::vector<UIKeyCommand> keyCommands() const override;
 
     int numberOfRows(UITableView&, int section) override;
     std::shared_ptr<UITableViewCell> cellForRow(UITableView&, NSIndexPath indexPath) override;

@@ -104,8 +104,13 @@ void UIAlertController::whenAnswered(std::function<void()> next) {
 std::shared_ptr<UIAlertAction> UIAlertController::defaultAction() const {
     if (preferredAction)
         return preferredAction;
+    // Return never destroys anything unasked: a question with only a destructive answer besides its
+    // cancel one takes the cancel one.
     for (auto& action : actions_)
-        if (action->style() != UIAlertActionStyle::cancel)
+        if (action->style() == UIAlertActionStyle::defaultStyle)
+            return action;
+    for (auto& action : actions_)
+        if (action->style() == UIAlertActionStyle::cancel)
             return action;
     return nullptr;
 }
@@ -114,7 +119,8 @@ void UIAlertController::loadView() {
     UIViewController::loadView();
     UIView* root = &view();
     dimming_ = std::make_shared<UIView>();
-    dimming_->setBackgroundColor(UIColor::white(0, 0.4));
+    // Dark enough that nothing of the screen beside the panel reads as one of its own buttons.
+    dimming_->setBackgroundColor(UIColor::white(0, 0.6));
     root->addSubview(dimming_);
     panel_ = std::make_shared<UIView>();
     panel_->setBackgroundColor(panelColor());

@@ -58,7 +58,8 @@ struct UIPopoverPresentationController {
 // alert sits centred over a dimmed window; an action sheet rises from the bottom, or on a tablet
 // floats beside its popover anchor. Choosing an action dismisses the panel, then runs the handler.
 // While it is the window's front screen, return chooses the default action (the preferred one, else
-// the first that is not a cancel) and escape cancels, whether one of its text fields is edited or
+// the first of the default style, else the cancel one: never a destructive one unless preferred)
+// and escape cancels, whether one of its text fields is edited or
 // the keyboard's focus is behind it.
 class UIAlertController : public UIViewController {
 public:

@@ -51,6 +51,15 @@ FileDialogRequest withStartFolder(FileDialogRequest request) {
 
 } // namespace
 
+std::vector<std::string> fileDialogNameFilters(const std::vector<std::string>& patterns) {
+    if (patterns.empty())
+        return {};
+    std::string supported = "Supported files (";
+    for (const auto& pattern : patterns)
+        supported += (&pattern == &patterns.front() ? "" : " ") + pattern;
+    return {supported + ")", "All files (*)"};
+}
+
 void FileDialogs::setResponder(std::function<FileDialogAnswer(const FileDialogRequest&)> r) {
     responder() = std::move(r);
 }

@@ -19,6 +19,10 @@ struct FileDialogRequest {
     bool allowsMultiple = false;
 };
 
+// The dialog's choices of what it lists for `patterns`: the supported files first, then all
+// files, so that a file named otherwise can still be chosen; none when any file is asked for.
+std::vector<std::string> fileDialogNameFilters(const std::vector<std::string>& patterns);
+
 // The chosen paths; empty when the user cancelled.
 using FileDialogAnswer = std::vector<std::filesystem::path>;
 

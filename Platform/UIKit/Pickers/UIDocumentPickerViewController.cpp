@@ -14,7 +14,8 @@ namespace {
 const std::map<std::string, std::vector<std::string>>& patterns() {
     static const std::map<std::string, std::vector<std::string>> table{
         {"public.audio",
-         {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.caf", "*.mp3", "*.m4a", "*.aac", "*.flac", "*.ogg"}},
+         {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.caf", "*.mp3", "*.m4a", "*.aac", "*.flac", "*.ogg",
+          "*.opus"}},
         {"public.movie", {"*.mp4", "*.m4v", "*.mov"}},
         {"public.image", {"*.png", "*.jpg", "*.jpeg"}},
         {"public.text", {"*.txt"}}};

@@ -41,11 +41,11 @@ void FileDialogs::show(const FileDialogRequest& request, std::function<void(File
         dialog->setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (!request.patterns.empty()) {
-        QStringList patterns;
-        for (const auto& p : request.patterns)
-            patterns << QtBridge::string(p);
-        dialog->setNameFilter(QStringLiteral("Supported files (%1)").arg(patterns.join(' ')));
+    if (const auto filters = fileDialogNameFilters(request.patterns); !filters.empty()) {
+        QStringList names;
+        for (const auto& filter : filters)
+            names << QtBridge::string(filter);
+        dialog->setNameFilters(names);
     }
     auto done = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,

@@ -94,10 +94,11 @@ void MFMailComposeViewController::viewDidAppear(bool animated) {
     if (handedOver_)
         return;
     handedOver_ = true;
-    const bool started = draft().send();
+    std::string problem;
+    const bool started = draft().send(&problem);
     std::optional<std::string> error;
     if (!started)
-        error = "The mail program could not be started";
+        error = problem;
     const std::weak_ptr<UIViewController> weak = shared_from_this();
     Foundation::DispatchQueue::main().async([weak, started, error] {
         auto self = std::static_pointer_cast<MFMailComposeViewController>(weak.lock());

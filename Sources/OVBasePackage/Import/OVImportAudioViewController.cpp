@@ -101,7 +101,7 @@ void OVImportAudioViewController::buildOptions() {
                 ((*self).*step)();
         };
     };
-    options_.push_back({localized("Import File"), run(&OVImportAudioViewController::presentFilePicker),
+    options_.push_back({localized("Import File"), run(&OVImportAudioViewController::openFilePicker),
                         systemImageNamed("icloud")});
     options_.push_back({localized("Import from Music Folder"),
                         run(&OVImportAudioViewController::openMusicLibrary),
@@ -167,7 +167,7 @@ void OVImportAudioViewController::didSelectRow(UITableView& table, NSIndexPath i
 
 // The file system.
 
-void OVImportAudioViewController::presentFilePicker() {
+void OVImportAudioViewController::openFilePicker() {
     auto picker = std::make_shared<UIDocumentPickerViewController>(std::vector<std::string>{"public.audio"});
     picker->allowsMultipleSelection = false;
     picker->delegate = this;

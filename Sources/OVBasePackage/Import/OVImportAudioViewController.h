@@ -78,6 +78,8 @@ public:
                            const UIKit::MPMediaItemCollection& collection) override;
     void mediaPickerDidCancel(UIKit::MPMediaPickerController& picker) override;
 
+    // What the file row does: the file dialog.
+    void openFilePicker();
     // What the music library row does: the song picker, once access is granted.
     void openMusicLibrary();
     // Copies or converts the file into the import folder and hands it over under `songName`.
@@ -89,7 +91,6 @@ public:
 
 private:
     void buildOptions();
-    void presentFilePicker();
     void presentSongPicker();
     void openSibling(OVImportApp app);
     void showOtherAppsInformation();

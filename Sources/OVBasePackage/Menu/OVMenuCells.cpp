@@ -86,11 +86,11 @@ void OVAppMenuCell::layoutSubviews() {
     const CGFloat textX = inset + icon + 14;
     const CGFloat textWidth = std::max<CGFloat>(0, b.width() - textX - 12);
     titleLabel->setFrame({textX, 10, textWidth, 22});
-    // Top-aligned whatever the number of lines the pitch has.
-    const auto text = subtitleLabel->text();
-    const CGFloat lines = 1 + CGFloat(std::count(text.begin(), text.end(), '\n'));
+    // Top-aligned, as tall as the lines the pitch takes at this width (its own line breaks and
+    // those of wrapping alike), within the row.
+    const CGFloat pitchHeight = subtitleLabel->sizeThatFits({textWidth, 1000}).height;
     subtitleLabel->setFrame(
-        {textX, 32, textWidth, std::min<CGFloat>(18 * lines, std::max<CGFloat>(0, b.height() - 34))});
+        {textX, 32, textWidth, std::min(pitchHeight, std::max<CGFloat>(0, b.height() - 34))});
 }
 
 OVSocialMenuCell::OVSocialMenuCell() : UITableViewCell("OVSocialMenuCell") {

@@ -27,6 +27,8 @@ namespace {
 
 constexpr char32_t closeGlyph = 0xF20E;
 constexpr CGFloat closeGlyphSize = 50;
+// Where the screens that present the menu end the bar along their top (their title and buttons).
+constexpr CGFloat belowTheTopBar = 76;
 // Dark enough that the screen beside the panel reads as set aside.
 constexpr CGFloat dimmedAlpha = 0.5;
 
@@ -97,10 +99,11 @@ void OVMenuViewController::viewDidLoad() {
 void OVMenuViewController::viewDidLayoutSubviews() {
     const CGRect bounds = view().bounds();
     backgroundView->setFrame(bounds);
-    // Just beside the panel, on the dimmed screen, where it covers none of the screen's own buttons
-    // (those at the window's corners); a window too narrow for it there keeps it inside.
-    closeImage->setFrame({std::min(OVMenuStyle::panelWidth + 16, bounds.width() - closeGlyphSize - 8), 24,
-                          closeGlyphSize, closeGlyphSize});
+    // Just beside the panel, on the dimmed screen, below the bar along the screen's top, where it
+    // covers neither the screen's own buttons (those at the window's corners) nor its title; a
+    // window too narrow for it there keeps it inside.
+    closeImage->setFrame({std::min(OVMenuStyle::panelWidth + 16, bounds.width() - closeGlyphSize - 8),
+                          belowTheTopBar, closeGlyphSize, closeGlyphSize});
     tblView->setFrame({0, 24, OVMenuStyle::panelWidth, std::max<CGFloat>(0, panel_->bounds().height() - 24)});
 }
 
@@ -293,9 +296,14 @@ void OVMenuViewController::showContactMail() {
 }
 
 void OVMenuViewController::mailComposeControllerDidFinish(MFMailComposeViewController& controller,
-                                                          MFMailComposeResult,
-                                                          const std::optional<std::string>&) {
-    controller.dismiss(true);
+                                                          MFMailComposeResult result,
+                                                          const std::optional<std::string>& error) {
+    // A draft the mail program never got is said on screen, as the share sheet's mail says it.
+    const auto problem = result == MFMailComposeResult::failed ? error : std::nullopt;
+    controller.dismiss(true, [weak = weakSelf(), problem] {
+        if (auto self = weak.lock(); self && problem)
+            ov_createAlertView(*self, *problem, std::nullopt);
+    });
 }
 
 } // namespace OVBasePackage

@@ -5,6 +5,7 @@
 #include "UIKit/Controllers/UIAlertController.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UITextField.h"
+#include "UIKit/Lists/ListKeys.h"
 #include "UIKit/Text/UIFont.h"
 #include "UIKit/Views/UILabel.h"
 
@@ -116,12 +117,13 @@ std::vector<UIKeyCommand> OVLoadPresetViewController::keyCommands() const {
         if (const auto preset = screen.highlightedPreset())
             screen.confirmDelete(preset);
     };
-    return {command(UIKeyInput::downArrow, "Next Preset", [](Screen& screen) { screen.moveHighlight(1); }),
-            command(UIKeyInput::upArrow, "Previous Preset", [](Screen& screen) { screen.moveHighlight(-1); }),
-            command(UIKeyInput::returnKey, "Load Preset", [](Screen& screen) { screen.chooseHighlighted(); }),
-            command(UIKeyInput::f2, "Rename", renameHighlighted),
-            command(UIKeyInput::deleteKey, "Delete", deleteHighlighted),
-            command(UIKeyInput::backspace, "Delete", deleteHighlighted)};
+    auto commands = ListKeys::commands(
+        tblView, {localized("Next Preset"), localized("Previous Preset"), localized("Load Preset")});
+    for (auto& more : {command(UIKeyInput::f2, "Rename", renameHighlighted),
+                       command(UIKeyInput::deleteKey, "Delete", deleteHighlighted),
+                       command(UIKeyInput::backspace, "Delete", deleteHighlighted)})
+        commands.push_back(more);
+    return commands;
 }
 
 OVPresetStruct::Ref OVLoadPresetViewController::highlightedPreset() const {
@@ -129,22 +131,6 @@ OVPresetStruct::Ref OVLoadPresetViewController::highlightedPreset() const {
     if (!row || row->row < 0 || static_cast<size_t>(row->row) >= options.size())
         return nullptr;
     return options[static_cast<size_t>(row->row)];
-}
-
-void OVLoadPresetViewController::moveHighlight(int step) {
-    if (options.empty())
-        return;
-    const int last = static_cast<int>(options.size()) - 1;
-    const auto row = tblView->indexPathForSelectedRow();
-    // The first key press highlights the first row going down, the last going up.
-    const int next = row ? std::clamp(row->row + step, 0, last) : (step > 0 ? 0 : last);
-    tblView->selectRow({0, next}, false);
-    tblView->scrollToRow({0, next}, false);
-}
-
-void OVLoadPresetViewController::chooseHighlighted() {
-    if (const auto row = tblView->indexPathForSelectedRow(); row && highlightedPreset())
-        didSelectRow(*tblView, *row);
 }
 
 void OVLoadPresetViewController::cancelTapped() {

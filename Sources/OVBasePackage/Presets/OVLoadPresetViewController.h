@@ -73,8 +73,6 @@ private:
     void reloadOptions();
     // The preset of the highlighted row, if a row is highlighted.
     OVPresetStruct::Ref highlightedPreset() const;
-    void moveHighlight(int step);
-    void chooseHighlighted();
     void rename(const OVPresetStruct::Ref& preset, const std::string& name);
     void refuseName(const OVPresetStruct::Ref& preset, const std::string& title, const std::string& message);
     void showFailure(const std::string& title, const std::string& message);

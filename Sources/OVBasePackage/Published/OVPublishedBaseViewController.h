@@ -37,7 +37,9 @@ class OVPublishedBaseViewController : public UIKit::UIViewController, public UIK
 public:
     static constexpr int buttonCount = 6;
     static constexpr const char* transcribeSegue = "toTranscribe";
-    static constexpr double completionDelay = 1.0;
+    // How long "Your File is Saved!" and the other confirmations stay to be read (a click takes
+    // them away sooner).
+    static constexpr double completionDelay = 3.0;
 
     // Inputs.
     std::optional<std::string> customPageTitle;

@@ -4,6 +4,7 @@
 #include "OVBasePackage/UI/Overlays/PercentText.h"
 
 #include "Foundation/DispatchQueue.h"
+#include "UIKit/Events/UITapGestureRecognizer.h"
 
 #include <initializer_list>
 #include <memory>
@@ -40,6 +41,22 @@ void fadeOutAndRemove(UIView& host, unsigned request) {
                        [](UIView& h) { OverlayElements::find(h).removeFromHost(); }));
 }
 
+// A click on the overlay takes a completion away before its time; while work runs, clicks do nothing.
+void closeOnClick(const OverlayElements& e, UIView& host, bool closes) {
+    for (UIView* view : {e.dim, e.box}) {
+        if (!view)
+            continue;
+        while (!view->gestureRecognizers().empty())
+            view->removeGestureRecognizer(view->gestureRecognizers().front().get());
+        if (closes)
+            view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>(
+                [weakHost = WeakHost(host.pointer())](UIGestureRecognizer&) {
+                    if (auto shown = weakHost.lock(); shown && shown->viewWithTag(OVOverlayTag::box))
+                        fadeOutAndRemove(*shown, beginOverlayRequest(*shown));
+                }));
+    }
+}
+
 void showCompletion(UIView& host, unsigned request, const std::string& text, const std::string& subText,
                     double hideDelay) {
     const auto e = OverlayElements::find(host);
@@ -55,6 +72,7 @@ void showCompletion(UIView& host, unsigned request, const std::string& text, con
     if (e.cancel)
         e.cancel->offer(nullptr);
     setHidden(false, {e.completionText, e.completionSubText, e.checkmark});
+    closeOnClick(e, host, true);
     e.fitBoxToItsLines();
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
     Foundation::DispatchQueue::main().asyncAfter(
@@ -88,6 +106,7 @@ void ov_showLoadingOverlay(UIViewController& controller, const std::string& mess
     }
     if (e.cancel)
         e.cancel->offer(std::move(cancel));
+    closeOnClick(e, host, false);
     e.fitBoxToItsLines();
     UIView::animate(ovOverlayFadeDuration, [&] { e.setAlpha(1); });
 }

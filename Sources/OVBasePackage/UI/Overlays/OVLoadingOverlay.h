@@ -9,7 +9,7 @@ class UIViewController;
 
 namespace OVBasePackage {
 
-// Waiting and success shown over a whole screen: a dimmed layer and a dark box in its middle. The
+// Waiting and success shown over a whole screen: a dimmed layer and an opaque dark box in its middle. The
 // box shows a spinner, a message and optionally a percentage while work runs, or a checkmark with
 // two lines of text when it is done; under the box, work that can be stopped offers a Cancel
 // button. The views belong to the host: the navigation controller's view
@@ -47,7 +47,7 @@ void ov_updateLoadingOverlayProgress(UIKit::UIViewController& controller, double
 // Removes the overlay (loading or completion), at once or after fading it out.
 void ov_hideLoadingOverlay(UIKit::UIViewController& controller, bool animated);
 // Shows the checkmark with `text` and `subText` (after fading out a spinner that is showing) and
-// removes the overlay `hideDelay` seconds later.
+// removes the overlay `hideDelay` seconds later, or at the next click on it.
 //
 // Every show and hide supersedes what an earlier one left pending on the same host: the delayed
 // removal of a completion, the removal at the end of a fade-out, the switch to the checkmark. So an

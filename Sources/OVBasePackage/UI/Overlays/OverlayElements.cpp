@@ -53,7 +53,8 @@ void build(UIView& host) {
     auto box = std::make_shared<UIView>();
     box->tag = OVOverlayTag::box;
     box->translatesAutoresizingMaskIntoConstraints = false;
-    box->setBackgroundColor(UIColor::white(0, 0.7));
+    // Opaque: what lies under it never shows through its lines.
+    box->setBackgroundColor(UIColor::white(0.1, 1));
     box->setAlpha(0);
     box->layer().setCornerRadius(3);
     box->setClipsToBounds(true);
