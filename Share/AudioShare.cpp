@@ -144,9 +144,10 @@ std::string AudioShare::receivedFilesFolder() {
 bool AudioShare::isReceivedFile(const std::string& path) {
     std::error_code code;
     const auto file = std::filesystem::canonical(path, code);
-    const auto folder = code ? std::filesystem::path()
-                             : std::filesystem::canonical(
-                                   Foundation::appFolder(Foundation::AppFolder::audioShareReceived), code);
+    const auto folder =
+        code ? std::filesystem::path()
+             : std::filesystem::canonical(
+                   Foundation::appFolderPlace(Foundation::AppFolder::audioShareReceived), code);
     return !code && std::filesystem::is_regular_file(file, code) && file.parent_path() == folder;
 }
 
