@@ -111,7 +111,8 @@ TEST_F(KeyRouting, AnAlertWithoutTextFieldsTakesReturnForItsDefaultButtonAndEsca
     const std::vector<Answer> replaceOrKeep{
         {"Cancel", Style::cancel}, {"Replace", Style::destructive}, {"Keep Both", Style::defaultStyle}};
     for (const Case& c : {
-             Case{enter, replaceOrKeep, "", "Keep Both"},
+             Case{enter, replaceOrKeep, "", "Replace"},
+             Case{enter, replaceOrKeep, "Keep Both", "Keep Both"},
              Case{enter, replaceOrKeep, "Replace", "Replace"},
              Case{escape, replaceOrKeep, "", "Cancel"},
              // A question whose first answer destroys: Return takes the harmless one.

@@ -104,13 +104,13 @@ void UIAlertController::whenAnswered(std::function<void()> next) {
 std::shared_ptr<UIAlertAction> UIAlertController::defaultAction() const {
     if (preferredAction)
         return preferredAction;
-    // Return never destroys anything unasked: a question with only a destructive answer besides its
-    // cancel one takes the cancel one.
+    // A question that offers a destructive answer first takes its harmless one for Return; any
+    // other takes its first answer that is not the cancel one.
+    const bool destroysFirst =
+        !actions_.empty() && actions_.front()->style() == UIAlertActionStyle::destructive;
     for (auto& action : actions_)
-        if (action->style() == UIAlertActionStyle::defaultStyle)
-            return action;
-    for (auto& action : actions_)
-        if (action->style() == UIAlertActionStyle::cancel)
+        if (destroysFirst ? action->style() != UIAlertActionStyle::destructive
+                          : action->style() != UIAlertActionStyle::cancel)
             return action;
     return nullptr;
 }
