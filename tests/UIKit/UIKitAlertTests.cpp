@@ -133,26 +133,34 @@ TEST_F(AlertTest, AnAlertClosingWhenItsScreenIsLetGoIsFreedAndRunsNoHandler) {
     EXPECT_FALSE(ran);
 }
 
-// A button of the screen just under the question's panel (an overlay's "Cancel") shows at no more
-// than 40 % of its brightness: it does not read as one of the question's answers.
-TEST_F(AlertTest, AQuestionDimsWhatLiesBesideItsPanel) {
-    auto button = std::make_shared<UIView>(CGRect{0, 0, 390, 844});
-    button->setBackgroundColor(UIColor::whiteColor());
-    screen->view().addSubview(button);
-    auto alert =
-        UIAlertController::make("An export is under way", "Quit now?", UIAlertControllerStyle::alert);
-    alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
-    alert->addAction(UIAlertAction::make("Quit", UIAlertActionStyle::destructive));
-    screen->present(alert, false);
-    TestSupport::advance(1);
-    window->layoutIfNeeded();
-    const CGRect panel = alert->panel().convertRectToView(alert->panel().bounds(), window.get());
-    const UIImage shown = renderViewToImage(*window, 1);
-    const UIColor beside = shown.pixelColor(int(panel.midX()), int(panel.maxY() + 6));
-    EXPECT_LT(beside.red(), 0.45) << "the screen shows through at " << beside.red();
-    EXPECT_NEAR(shown.pixelColor(int(panel.midX()), int(panel.minY() + 4)).red(),
-                alert->panel().backgroundColor().red(), 0.01)
-        << "the panel itself is opaque";
+// A button of the screen just under the question's panel shows at no more than 40 % of its
+// brightness: it does not read as one of the question's answers. Over an overlay of work under way
+// (an export's, with a "Cancel" of its own) the question hides the screen.
+TEST_F(AlertTest, AQuestionDimsWhatLiesBesideItsPanelAndHidesAnOverlayOfWorkUnderWay) {
+    for (const bool overOverlay : {false, true}) {
+        SCOPED_TRACE(overOverlay ? "over an overlay" : "over a screen");
+        auto button = std::make_shared<UIView>(CGRect{0, 0, 390, 844});
+        button->setBackgroundColor(UIColor::whiteColor());
+        button->isScreenOverlay = overOverlay;
+        screen->view().addSubview(button);
+        auto alert =
+            UIAlertController::make("An export is under way", "Quit now?", UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::make("Cancel", UIAlertActionStyle::cancel));
+        alert->addAction(UIAlertAction::make("Quit", UIAlertActionStyle::destructive));
+        screen->present(alert, false);
+        TestSupport::advance(1);
+        window->layoutIfNeeded();
+        const CGRect panel = alert->panel().convertRectToView(alert->panel().bounds(), window.get());
+        const UIImage shown = renderViewToImage(*window, 1);
+        const UIColor beside = shown.pixelColor(int(panel.midX()), int(panel.maxY() + 6));
+        EXPECT_LT(beside.red(), overOverlay ? 0.1 : 0.45) << "the screen shows through at " << beside.red();
+        EXPECT_NEAR(shown.pixelColor(int(panel.midX()), int(panel.minY() + 4)).red(),
+                    alert->panel().backgroundColor().red(), 0.01)
+            << "the panel itself is opaque";
+        screen->dismiss(false);
+        TestSupport::advance(1);
+        button->removeFromSuperview();
+    }
 }
 
 TEST_F(AlertTest, ActionRunsOnceAndCancelSitsLeftInATwoButtonRow) {

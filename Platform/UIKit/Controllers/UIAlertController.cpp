@@ -119,8 +119,6 @@ void UIAlertController::loadView() {
     UIViewController::loadView();
     UIView* root = &view();
     dimming_ = std::make_shared<UIView>();
-    // Dark enough that nothing of the screen beside the panel reads as one of its own buttons.
-    dimming_->setBackgroundColor(UIColor::white(0, 0.6));
     root->addSubview(dimming_);
     panel_ = std::make_shared<UIView>();
     panel_->setBackgroundColor(panelColor());
@@ -199,6 +197,10 @@ CGRect UIAlertController::panelFrame(CGSize bounds, CGFloat height) const {
 void UIAlertController::viewDidLayoutSubviews() {
     const CGSize bounds = view().bounds().size;
     dimming_->setFrame(view().bounds());
+    // Dark enough that nothing of the screen beside the panel reads as one of its own buttons; over
+    // work under way (an overlay with a Cancel of its own) dark enough to hide that screen.
+    const UIWindow* shownIn = view().window();
+    dimming_->setBackgroundColor(UIColor::white(0, shownIn && shownIn->showsScreenOverlay() ? 0.92 : 0.6));
     const bool popover = style_ == UIAlertControllerStyle::actionSheet &&
                          traitCollection().horizontalSizeClass == UIUserInterfaceSizeClass::regular &&
                          popover_.sourceView.lock();

@@ -188,19 +188,23 @@ bool liesWithin(const UIResponder& r, const UIView& screen) {
 }
 
 // Whether `view`, shown, is a screen overlay or holds one.
-bool showsScreenOverlay(const UIView& view) {
+bool holdsScreenOverlay(const UIView& view) {
     if (view.isHidden())
         return false;
     if (view.isScreenOverlay)
         return true;
     return std::any_of(view.subviews().begin(), view.subviews().end(),
-                       [](const auto& subview) { return showsScreenOverlay(*subview); });
+                       [](const auto& subview) { return holdsScreenOverlay(*subview); });
 }
 
 } // namespace
 
+bool UIWindow::showsScreenOverlay() const {
+    return holdsScreenOverlay(*this);
+}
+
 bool UIWindow::hadScreenOverlayWithin(double seconds) const {
-    return Foundation::Clock::currentTime() - screenOverlayLeftAt_ < seconds || showsScreenOverlay(*this);
+    return Foundation::Clock::currentTime() - screenOverlayLeftAt_ < seconds || showsScreenOverlay();
 }
 
 void UIWindow::screenOverlayLeft() {

@@ -84,7 +84,8 @@ public:
     void redraw();
 
     // Whether a view of the window lies over a screen while work runs (UIView::isScreenOverlay),
-    // or one left the window less than `seconds` ago.
+    // and whether one does or left the window less than `seconds` ago.
+    bool showsScreenOverlay() const;
     bool hadScreenOverlayWithin(double seconds) const;
     // Called as a screen overlay leaves the window.
     void screenOverlayLeft();
