@@ -49,6 +49,24 @@ public:
 
 enum class Kind { wav, mp3, m4a, video, reel, handOff };
 
+std::string kindName(Kind kind) {
+    switch (kind) {
+    case Kind::wav:
+        return "WAV";
+    case Kind::mp3:
+        return "MP3";
+    case Kind::m4a:
+        return "M4A";
+    case Kind::video:
+        return "video";
+    case Kind::reel:
+        return "reel";
+    case Kind::handOff:
+        return "hand-off render";
+    }
+    return {};
+}
+
 constexpr double sourceRate = 44100;
 constexpr uint32_t sourceFrames = 6 * 44100;
 
@@ -82,17 +100,20 @@ struct HeldExport : ExportFixture {
     ~HeldExport() { OVAudioOverseeer::setEngineSource(nullptr); }
 
     // The sibling application a hand-off opens, for the exports that make one.
-    std::unique_ptr<TestSupport::SchemeHandler> siblingFor(Kind kind) {
-        if (kind != Kind::handOff)
-            return nullptr;
-        return std::make_unique<TestSupport::SchemeHandler>(rig.folder.path(),
-                                                            std::vector<std::string>{"oskel"});
+    void prepareSiblingFor(Kind kind) {
+        if (kind == Kind::handOff)
+            sibling = std::make_unique<TestSupport::SchemeHandler>(rig.folder.path(),
+                                                                   std::vector<std::string>{"oskel"});
     }
+    std::unique_ptr<TestSupport::SchemeHandler> sibling;
 
     // Runs an export of `kind` to its end and answers the samples of the file it made, which then
     // goes, with the screen shown after it, so that the next export makes a file of the same name.
     std::vector<float> exportOf(Kind kind) {
         const auto file = runExport(kind);
+        // The sibling takes the hand-off, and its opener ends.
+        if (sibling)
+            EXPECT_NE(sibling->receivedURL(), "") << "the hand-off opened no sibling";
         std::vector<float> samples = decoded(file);
         std::filesystem::remove(file);
         if (screen->presentedViewController())
@@ -176,10 +197,13 @@ void playerctl(const std::string& arguments) {
 
 } // namespace
 
+// Each kind of export is a case of its own, so that the six run side by side.
+class ExportHoldsTheEngine : public testing::TestWithParam<Kind> {};
+
 // While an export of any kind renders, nothing but the export drives the engine: the desktop's media
 // controls (offered as unavailable meanwhile, and back afterwards), the window's keys, a file handed
 // over and a file dropped leave every sample of the export as the same export untouched has it.
-TEST(ExportHoldsTheEngine, NoCommandDuringAnyExportChangesItsSamples) {
+TEST_P(ExportHoldsTheEngine, NoCommandDuringTheExportChangesItsSamples) {
     VELMORA_REQUIRE_PROGRAMS("dbus-daemon", "playerctl", "gdbus", "ffmpeg");
     TestSupport::ScratchFolder scratch;
     ScreenSaverTesting::PrivateSessionBus bus(scratch.path());
@@ -215,48 +239,52 @@ TEST(ExportHoldsTheEngine, NoCommandDuringAnyExportChangesItsSamples) {
              UIKit::UIDropInteraction::deliverDrop(*f.window, {200, 400}, {dropped.absoluteString()});
          }},
     };
-    const struct {
-        Kind kind;
-        const char* name;
-    } kinds[] = {{Kind::wav, "WAV"},     {Kind::mp3, "MP3"},   {Kind::m4a, "M4A"},
-                 {Kind::video, "video"}, {Kind::reel, "reel"}, {Kind::handOff, "hand-off render"}};
-
-    for (const auto& kind : kinds) {
-        HeldExport f;
-        const auto handler = f.siblingFor(kind.kind);
-        const auto source = Foundation::URL::fileURL((f.rig.folder / "tone.wav").string());
-        const std::vector<float> untouched = f.exportOf(kind.kind);
-        ASSERT_GT(untouched.size(), size_t(sourceFrames)) << kind.name;
-        for (const auto& command : commands) {
-            SCOPED_TRACE(std::string(command.name) + " during the " + kind.name + " export");
-            std::string offeredDuringRender;
-            static_cast<CommandedEngine&>(*f.engine).midRender = [&] {
-                if (command.mediaControl)
-                    offeredDuringRender = offered();
-                command.send(f);
-                // The main queue runs beside the render, as it does while an export runs off it.
-                TestSupport::runUntilIdle();
-            };
-            const std::vector<float> commanded = f.exportOf(kind.kind);
-            static_cast<CommandedEngine&>(*f.engine).midRender = nullptr;
-            if (command.mediaControl) {
-                EXPECT_EQ(offeredDuringRender, "no no no");
-                EXPECT_EQ(offered(), "yes yes yes") << "the controls are back once the export has ended";
-            }
-            size_t differing = 0;
-            while (differing < std::min(untouched.size(), commanded.size()) &&
-                   commanded[differing] == untouched[differing])
-                ++differing;
-            EXPECT_EQ(differing, untouched.size())
-                << "the export changes from " << double(differing / 2) / sourceRate << " s";
-            EXPECT_EQ(commanded.size(), untouched.size());
-            // A file that arrived meanwhile is loaded once the export is done: the next row
-            // exports the source again.
-            if (f.screen->selectedAudioFile()->lastPathComponent() != "tone.wav") {
-                f.screen->setImportedFileToProcess(source);
-                f.finishLoading();
-                ASSERT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "tone.wav");
-            }
+    const Kind kind = GetParam();
+    const std::string name = kindName(kind);
+    HeldExport f;
+    f.prepareSiblingFor(kind);
+    const auto source = Foundation::URL::fileURL((f.rig.folder / "tone.wav").string());
+    const std::vector<float> untouched = f.exportOf(kind);
+    ASSERT_GT(untouched.size(), size_t(sourceFrames)) << name;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(std::string(command.name) + " during the " + name + " export");
+        std::string offeredDuringRender;
+        static_cast<CommandedEngine&>(*f.engine).midRender = [&] {
+            if (command.mediaControl)
+                offeredDuringRender = offered();
+            command.send(f);
+            // The main queue runs beside the render, as it does while an export runs off it.
+            TestSupport::runUntilIdle();
+        };
+        const std::vector<float> commanded = f.exportOf(kind);
+        static_cast<CommandedEngine&>(*f.engine).midRender = nullptr;
+        if (command.mediaControl) {
+            EXPECT_EQ(offeredDuringRender, "no no no");
+            EXPECT_EQ(offered(), "yes yes yes") << "the controls are back once the export has ended";
+        }
+        size_t differing = 0;
+        while (differing < std::min(untouched.size(), commanded.size()) &&
+               commanded[differing] == untouched[differing])
+            ++differing;
+        EXPECT_EQ(differing, untouched.size())
+            << "the export changes from " << double(differing / 2) / sourceRate << " s";
+        EXPECT_EQ(commanded.size(), untouched.size());
+        // A file that arrived meanwhile is loaded once the export is done: the next row
+        // exports the source again.
+        if (f.screen->selectedAudioFile()->lastPathComponent() != "tone.wav") {
+            f.screen->setImportedFileToProcess(source);
+            f.finishLoading();
+            ASSERT_EQ(f.screen->selectedAudioFile()->lastPathComponent(), "tone.wav");
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ExportHoldsTheEngine,
+                         testing::Values(Kind::wav, Kind::mp3, Kind::m4a, Kind::video, Kind::reel,
+                                         Kind::handOff),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                             std::string name = kindName(info.param);
+                             std::erase(name, '-');
+                             std::erase(name, ' ');
+                             return name;
+                         });
