@@ -3,6 +3,7 @@
 // backend.
 #include "support/BuildPaths.h"
 #include "support/ExternalTools.h"
+#include "support/InstrumentedAllocator.h"
 #include "support/ScreenshotFolder.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ TEST(LV2Screen, OpensInATestHostWithoutConnectingToTheSessionsBuses) {
 // what its open took, so the host holds after the twentieth close, but for a little the toolkit
 // keeps (fonts, glyphs), what it held after the third.
 TEST(LV2Screen, OpenedAndClosedTwentyTimesInATestHostGivesBackWhatEachOpenTook) {
+    if (TestSupport::instrumentedAllocator)
+        GTEST_SKIP() << "the sanitizers' allocators keep what is freed";
     const auto run =
         runCommand("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 300 " +
                    shellQuoted(TestSupport::sourceFolder() / "tests/support/virtual-display.sh") + " " +

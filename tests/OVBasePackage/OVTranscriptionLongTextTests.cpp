@@ -7,6 +7,7 @@
 #include "UIKit/Lists/UIScrollView.h"
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/UIWindow.h"
+#include "support/InstrumentedAllocator.h"
 #include "support/ScratchFolder.h"
 #include "support/TestRuntime.h"
 
@@ -61,6 +62,8 @@ std::string jsonLines(const std::string& text) {
 // scrolling through it and closing the screen with Escape cost memory in proportion to the text,
 // and the screen closes once its transition is over.
 TEST(TranscriptionLongText, ALongTextIsShownScrolledAndClosedInMemoryInProportionToIt) {
+    if (TestSupport::instrumentedAllocator)
+        GTEST_SKIP() << "the sanitizers' allocators keep what is freed";
     struct Case {
         const char* label;
         std::string text;

@@ -6,6 +6,8 @@
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 #include "UIKit/Controls/UIButton.h"
 
+#include "support/InstrumentedAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,20 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The sanitizers' allocators hold on to what is freed, so under them the sizes say nothing.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELMORA_INSTRUMENTED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VELMORA_INSTRUMENTED_ALLOCATOR 1
-#endif
-#endif
-#ifdef VELMORA_INSTRUMENTED_ALLOCATOR
-constexpr bool instrumented = true;
-#else
-constexpr bool instrumented = false;
-#endif
 
 // The process's resident size in MB, as the system counts it.
 double residentMB() {
@@ -95,7 +83,7 @@ struct ReelExports : ReelExportFixture {
 // A phone's photo made into five reels: once each after-export screen has closed, the process is
 // back within 30 MB of its size before the first.
 TEST(AfterExportMemory, FiveReelsGiveTheirMemoryBackOnceTheirScreensClose) {
-    if (instrumented)
+    if (TestSupport::instrumentedAllocator)
         GTEST_SKIP() << "the sanitizers' allocators keep what is freed";
     ReelExports f;
     const auto picture = f.writePicture("photo.jpg", 4032, 3024, 1);
