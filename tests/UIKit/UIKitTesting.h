@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIKit/Application/EventLoop.h"
 #include "UIKit/Views/UIWindow.h"
 #include "support/TestRuntime.h"
 
@@ -11,7 +12,7 @@
 // A test on the manual clock with a window of 400 × 300 points that is never shown.
 class UIKitTest : public ::testing::Test {
 protected:
-    UIKitTest() : window(std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 400, 300})) {
+    UIKitTest() : window(makeWindow()) {
         root = std::make_shared<UIKit::UIView>();
         window->setRootView(root);
     }
@@ -30,6 +31,15 @@ protected:
     TestSupport::TestRuntime runtime;
     std::shared_ptr<UIKit::UIWindow> window;
     std::shared_ptr<UIKit::UIView> root;
+
+private:
+    // The application makes its toolkit's application object before any work starts; made in the
+    // middle of a test, at the first text measured, it would set the locale under a worker that
+    // reads it (the music library's collation).
+    static std::shared_ptr<UIKit::UIWindow> makeWindow() {
+        UIKit::EventLoop::makeApplication();
+        return std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 400, 300});
+    }
 };
 
 inline bool near(const UIKit::UIColor& c, double r, double g, double b, double tolerance = 0.03) {

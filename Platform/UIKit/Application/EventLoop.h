@@ -14,7 +14,10 @@ namespace EventLoop {
 std::optional<std::string> reasonNoDisplay();
 // Creates the application object of the window system if there is none yet. Should the toolkit
 // still fail to reach its display, the process ends there with status 1 and one line saying so
-// on standard error, never in an abort.
+// on standard error, never in an abort. The object sets the process's locale from the environment,
+// so it is made before any thread that reads the locale starts.
+void makeApplication();
+// Makes the application object and lets the window system's loop run the main run loop's tasks.
 void prepare();
 // Runs until quit(); returns the exit code.
 int run();

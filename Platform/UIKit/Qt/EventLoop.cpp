@@ -125,14 +125,6 @@ void holdMessagesWhileMaking(QtMsgType type, const QMessageLogContext&, const QS
     std::_Exit(1);
 }
 
-void makeApplication() {
-    handlerBeforeMaking = qInstallMessageHandler(holdMessagesWhileMaking);
-    QtBridge::ensureApplication();
-    qInstallMessageHandler(handlerBeforeMaking);
-    for (const auto& [type, text] : std::exchange(messagesWhileMaking, {}))
-        qt_message_output(type, QMessageLogContext(), text);
-}
-
 } // namespace
 
 std::optional<std::string> EventLoop::reasonNoDisplay() {
@@ -154,9 +146,18 @@ std::optional<std::string> EventLoop::reasonNoDisplay() {
     return std::nullopt;
 }
 
+void EventLoop::makeApplication() {
+    if (QCoreApplication::instance())
+        return;
+    handlerBeforeMaking = qInstallMessageHandler(holdMessagesWhileMaking);
+    QtBridge::ensureApplication();
+    qInstallMessageHandler(handlerBeforeMaking);
+    for (const auto& [type, text] : std::exchange(messagesWhileMaking, {}))
+        qt_message_output(type, QMessageLogContext(), text);
+}
+
 void EventLoop::prepare() {
-    if (!QCoreApplication::instance())
-        makeApplication();
+    makeApplication();
     Foundation::RunLoop::main().adoptCurrentThread();
     if (!pump)
         pump = new RunLoopPump; // lives with the application
