@@ -37,7 +37,7 @@ inside() {
   fi
   screenshot "$screenshot" || true
   if [ -z "$failure" ]; then
-    if ! (cd "$(dirname "$second")" && timeout 8 "$app" "$(basename "$second")") >>"$log" 2>&1; then
+    if ! (cd "$(dirname "$second")" && timeout $((8 * patience)) "$app" "$(basename "$second")") >>"$log" 2>&1; then
       failure="the second start did not hand its file over and exit"
     elif ! within 8 title_is "$(basename "$second")"; then
       failure="the running instance did not load the forwarded file"
@@ -49,11 +49,11 @@ inside() {
     [ -z "$failure" ] || break
     # After "--" an argument is a file, whatever it starts with.
     if [[ "$declined" == "-- "* ]]; then
-      said=$(timeout 8 "$app" -- "${declined#-- }" 2>&1 >/dev/null)
+      said=$(timeout $((8 * patience)) "$app" -- "${declined#-- }" 2>&1 >/dev/null)
       status=$?
       declined=${declined#-- }
     else
-      said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)
+      said=$(timeout $((8 * patience)) "$app" "$declined" 2>&1 >/dev/null)
       status=$?
     fi
     if [ "$status" != 1 ] || [[ "$said" != "$(basename "$app"): cannot open “$declined”: "?* ]]; then
@@ -65,7 +65,7 @@ inside() {
   # An option it does not know is refused before anything is handed over.
   for declined in - --fullscreen; do
     [ -z "$failure" ] || break
-    said=$(timeout 8 "$app" "$declined" 2>&1 >/dev/null)
+    said=$(timeout $((8 * patience)) "$app" "$declined" 2>&1 >/dev/null)
     status=$?
     if [ "$status" != 2 ] ||
        [ "$said" != "$(basename "$app"): “$declined” is not an option $(basename "$app") knows (see $(basename "$app") --help)" ]; then
