@@ -76,6 +76,8 @@ class BiquadSection;
 //         void process(StereoBlock& block) override;
 //         void reset() override;
 //     };
+// An effect that is nothing but one processor of AudioGraph::DSP derives from ProcessorNode, which
+// does the three for it.
 // Effect nodes start started. start() and bypass() are plain atomic switches and may be called on any
 // thread while audio runs.
 class AVAudioNode : public std::enable_shared_from_this<AVAudioNode> {

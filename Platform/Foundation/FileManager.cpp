@@ -55,6 +55,27 @@ std::optional<fs::path> localPath(const URL& url, Error* error) {
     return fs::path(url.path());
 }
 
+struct TransferPaths {
+    fs::path source, destination;
+};
+
+// The local paths of a copy or a move (`verb` names it in the message), when both URLs are file
+// URLs and nothing stands at the destination yet.
+std::optional<TransferPaths> transferPaths(const URL& from, const URL& to, const std::string& verb,
+                                           Error* error) {
+    const auto source = localPath(from, error);
+    const auto destination = source ? localPath(to, error) : std::nullopt;
+    if (!destination) {
+        return std::nullopt;
+    }
+    if (itemExists(*destination)) {
+        fail(error, EEXIST,
+             "Could not " + verb + " " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
+        return std::nullopt;
+    }
+    return TransferPaths{*source, *destination};
+}
+
 // A unique, hidden name in the same folder as `path`, opened for writing.
 int openTemporarySibling(const fs::path& path, std::string& temporaryName) {
     temporaryName = temporarySibling(path, "-XXXXXX").string();
@@ -269,49 +290,40 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectory(const URL& url,
 }
 
 bool FileManager::copyItem(const URL& from, const URL& to, Error* error) const {
-    const auto source = localPath(from, error);
-    const auto destination = source ? localPath(to, error) : std::nullopt;
-    if (!destination) {
+    const auto paths = transferPaths(from, to, "copy", error);
+    if (!paths) {
         return false;
     }
-    if (itemExists(*destination)) {
-        return fail(error, EEXIST,
-                    "Could not copy " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
-    }
+    const auto& [source, destination] = *paths;
     std::error_code code;
-    const fs::file_status status = fs::symlink_status(*source, code);
+    const fs::file_status status = fs::symlink_status(source, code);
     if (code || !fs::exists(status)) {
         return fail(error, code ? code.value() : ENOENT,
-                    "Could not copy " + inQuotes(*source) + ": no such file");
+                    "Could not copy " + inQuotes(source) + ": no such file");
     }
     if (fs::is_regular_file(status)) {
-        return copyFile(*source, *destination, error);
+        return copyFile(source, destination, error);
     }
-    fs::copy(*source, *destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
-    return code ? fail(error, code, "Could not copy " + inQuotes(*source) + " to " + inQuotes(*destination))
+    fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+    return code ? fail(error, code, "Could not copy " + inQuotes(source) + " to " + inQuotes(destination))
                 : true;
 }
 
 bool FileManager::moveItem(const URL& from, const URL& to, Error* error) const {
-    const auto source = localPath(from, error);
-    const auto destination = source ? localPath(to, error) : std::nullopt;
-    if (!destination) {
+    const auto paths = transferPaths(from, to, "move", error);
+    if (!paths) {
         return false;
     }
-    if (itemExists(*destination)) {
-        return fail(error, EEXIST,
-                    "Could not move " + inQuotes(*source) + ": " + inQuotes(*destination) + " exists");
+    const auto& [source, destination] = *paths;
+    if (renameWithoutReplacing(source, destination)) {
+        return true;
     }
-    std::error_code code;
-    if (!renameWithoutReplacing(*source, *destination)) {
-        code = std::error_code(errno, std::generic_category());
-    }
+    const std::error_code code(errno, std::generic_category());
     if (code == std::errc::cross_device_link) {
         // Another file system: copy, then remove the original.
         return copyItem(from, to, error) && removeItem(from, error);
     }
-    return code ? fail(error, code, "Could not move " + inQuotes(*source) + " to " + inQuotes(*destination))
-                : true;
+    return fail(error, code, "Could not move " + inQuotes(source) + " to " + inQuotes(destination));
 }
 
 bool FileManager::removeItem(const URL& url, Error* error) const {

@@ -182,6 +182,43 @@ TEST(AudioFileWriting, ClippedSamplesAreLimitedNotWrapped) {
     EXPECT_NEAR(back->channelData(0)[1], -1.0f, 1e-4);
 }
 
+// A linear PCM file takes only buffers of its own channel count and nothing once closed; what it
+// refuses leaves its length as it was, and what it takes counts every frame.
+TEST(AudioFileWriting, BuffersThatDoNotFitOrComeAfterCloseAreRefused) {
+    TestSupport::ScratchFolder scratch(false);
+    for (const char* name : {"out.wav", "float.wav", "out.caf", "out.aiff"}) {
+        SCOPED_TRACE(name);
+        const auto url = Foundation::URL::fileURL((scratch / name).string());
+        auto file =
+            AVAudioFile::forWriting(url, pcm(44100, 2, std::string(name) == "float.wav" ? 32 : 16, true));
+        ASSERT_TRUE(file);
+        AVError error;
+        AVAudioPCMBuffer mono(AVAudioFormat::standard(44100, 1), 100);
+        mono.setFrameLength(100);
+        EXPECT_FALSE(file->write(mono, &error));
+        EXPECT_EQ(error.code, AVAudioFileErrorInvalidBuffer);
+        EXPECT_EQ(error.message, "The buffer's channel count does not match the file");
+        EXPECT_EQ(file->length(), 0);
+
+        AVAudioPCMBuffer stereo(file->processingFormat(), 300);
+        stereo.setFrameLength(300);
+        ASSERT_TRUE(file->write(stereo, &error)) << error.message;
+        ASSERT_TRUE(file->write(stereo, &error)) << error.message;
+        EXPECT_EQ(file->length(), 600);
+        EXPECT_EQ(file->framePosition(), 600);
+        ASSERT_TRUE(file->close(&error)) << error.message;
+
+        error = {};
+        EXPECT_FALSE(file->write(stereo, &error));
+        EXPECT_EQ(error.code, AVAudioFileErrorWriteFailed);
+        EXPECT_EQ(error.message, "The file is closed");
+        EXPECT_EQ(file->length(), 600);
+        auto back = readWholeFile(url);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->frameLength(), 600u);
+    }
+}
+
 TEST(AudioFileWriting, WriteErrorsAreReported) {
     const AVAudioSettings cases[] = {pcm(44100, 2, 16, false), pcm(44100, 2, 32, true), aac(44100, 2)};
     for (const auto& settings : cases) {

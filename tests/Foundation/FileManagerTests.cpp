@@ -94,6 +94,42 @@ TEST_F(FileManagerTest, CopyAndMoveNeverReplace) {
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
 }
 
+// A copy or a move refused before it starts says which of the two it was and why: the place is
+// taken (naming both paths) or a URL is not a file's.
+TEST_F(FileManagerTest, ARefusedCopyOrMoveSaysWhichAndWhy) {
+    write("source.wav", "audio");
+    write("taken.wav", "old");
+    const auto quoted = [&](const std::string& name) {
+        return "\u201C" + (scratch / name).string() + "\u201D";
+    };
+    const auto web = *URL::fromString("https://example.com/a.wav");
+    struct Case {
+        bool moving;
+        URL from, to;
+        int code;
+        std::string description;
+    };
+    const Case cases[] = {
+        {false, url("source.wav"), url("taken.wav"), EEXIST,
+         "Could not copy " + quoted("source.wav") + ": " + quoted("taken.wav") + " exists"},
+        {true, url("source.wav"), url("taken.wav"), EEXIST,
+         "Could not move " + quoted("source.wav") + ": " + quoted("taken.wav") + " exists"},
+        {false, web, url("new.wav"), EINVAL, "\u201Chttps://example.com/a.wav\u201D is not a file URL"},
+        {true, url("source.wav"), web, EINVAL, "\u201Chttps://example.com/a.wav\u201D is not a file URL"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.description);
+        Error error;
+        EXPECT_FALSE(each.moving ? files.moveItem(each.from, each.to, &error)
+                                 : files.copyItem(each.from, each.to, &error));
+        EXPECT_EQ(error.code, each.code);
+        EXPECT_EQ(error.localizedDescription, each.description);
+    }
+    EXPECT_EQ(read("source.wav"), "audio");
+    EXPECT_EQ(read("taken.wav"), "old");
+    EXPECT_FALSE(fs::exists(scratch / "new.wav"));
+}
+
 // A file that fills the disk in the middle of its copy fails with the system's reason, as the
 // write said it, and leaves nothing where it was to go; a move keeps the original.
 TEST_F(FileManagerTest, ACopyOrMoveThatFillsTheDiskSaysSoAndLeavesNothing) {

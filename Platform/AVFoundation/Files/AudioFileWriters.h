@@ -52,6 +52,29 @@ protected:
 // The on-disk format of a linear PCM file written with these settings.
 AVAudioFormat linearPCMFileFormat(const AudioFileWriteSettings& settings);
 
+// What the linear PCM writers share: the file format from the settings, and write(), which checks
+// that the file is open and the buffer fits before a writer appends the buffer's frames, and counts
+// them once they are in.
+class LinearPCMFileWriter : public AudioFileWriterBase {
+public:
+    AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
+
+    bool write(const AVAudioPCMBuffer& buffer, AVError* error) final {
+        const AVAudioFrameCount frames = buffer.frameLength();
+        if (!canAppend(buffer, isOpen(), "The file is closed", error) || !append(buffer, frames, error))
+            return false;
+        frames_ += frames;
+        return true;
+    }
+
+protected:
+    using AudioFileWriterBase::AudioFileWriterBase;
+
+    virtual bool isOpen() const = 0;
+    // Appends the buffer's first `frames` frames, of settings_.channelCount channels.
+    virtual bool append(const AVAudioPCMBuffer& buffer, AVAudioFrameCount frames, AVError* error) = 0;
+};
+
 enum class AudioFileContainer { wave, caf, aiff, m4a };
 
 // Picks the writer the settings and the file's extension call for: WAV, CAF or AIFF linear PCM,

@@ -15,33 +15,11 @@ int sampleFormatOf(const AudioFileWriteSettings& settings) {
                                      : SF_FORMAT_PCM_32;
 }
 
-class SndfileWriter final : public AudioFileWriterBase {
+class SndfileWriter final : public LinearPCMFileWriter {
 public:
     SndfileWriter(Foundation::URL url, const AudioFileWriteSettings& settings, SNDFILE* file)
-        : AudioFileWriterBase(std::move(url), settings), file_(file) {}
+        : LinearPCMFileWriter(std::move(url), settings), file_(file) {}
     ~SndfileWriter() override { close(nullptr); }
-
-    AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
-
-    bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
-        if (!canAppend(buffer, file_ != nullptr, "The file is closed", error))
-            return false;
-        const uint32_t channels = settings_.channelCount;
-        const AVAudioFrameCount frames = buffer.frameLength();
-        interleaved_.resize(size_t(frames) * channels);
-        for (uint32_t c = 0; c < channels; ++c) {
-            const float* in = buffer.channelData(c);
-            for (AVAudioFrameCount i = 0; i < frames; ++i)
-                interleaved_[size_t(i) * channels + c] = in[i];
-        }
-        if (sf_writef_float(file_, interleaved_.data(), frames) != sf_count_t(frames)) {
-            failed_ = true;
-            return setAVError(error, AVAudioFileErrorWriteFailed,
-                              std::string("The file could not be written: ") + sf_strerror(file_));
-        }
-        frames_ += frames;
-        return true;
-    }
 
     bool close(AVError* error) override {
         if (!file_)
@@ -56,6 +34,24 @@ public:
     }
 
 private:
+    bool isOpen() const override { return file_ != nullptr; }
+
+    bool append(const AVAudioPCMBuffer& buffer, AVAudioFrameCount frames, AVError* error) override {
+        const uint32_t channels = settings_.channelCount;
+        interleaved_.resize(size_t(frames) * channels);
+        for (uint32_t c = 0; c < channels; ++c) {
+            const float* in = buffer.channelData(c);
+            for (AVAudioFrameCount i = 0; i < frames; ++i)
+                interleaved_[size_t(i) * channels + c] = in[i];
+        }
+        if (sf_writef_float(file_, interleaved_.data(), frames) != sf_count_t(frames)) {
+            failed_ = true;
+            return setAVError(error, AVAudioFileErrorWriteFailed,
+                              std::string("The file could not be written: ") + sf_strerror(file_));
+        }
+        return true;
+    }
+
     SNDFILE* file_;
     std::vector<float> interleaved_;
     bool failed_ = false;

@@ -31,10 +31,10 @@ int32_t quantise(float sample, double scale) {
     return int32_t(std::clamp(scaled, -scale - 1, scale));
 }
 
-class WaveFileWriter final : public AudioFileWriterBase {
+class WaveFileWriter final : public LinearPCMFileWriter {
 public:
     WaveFileWriter(Foundation::URL url, const AudioFileWriteSettings& settings, FILE* file)
-        : AudioFileWriterBase(std::move(url), settings), file_(file), bytesPerSample_(settings.bitDepth / 8) {
+        : LinearPCMFileWriter(std::move(url), settings), file_(file), bytesPerSample_(settings.bitDepth / 8) {
     }
     ~WaveFileWriter() override { close(nullptr); }
 
@@ -79,13 +79,31 @@ public:
         return writeBytes(header.data(), header.size(), error);
     }
 
-    AVAudioFormat fileFormat() const override { return linearPCMFileFormat(settings_); }
+    bool close(AVError* error) override {
+        if (!file_)
+            return closeResult_ || setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
+        bool ok = !failed_;
+        if (ok) {
+            ok = patch(4, uint32_t(kDataOffset - 8 + dataBytes_)) &&
+                 patch(kDataOffset - 4, uint32_t(dataBytes_)) &&
+                 (factOffset_ == 0 || patch(factOffset_, uint32_t(frames_)));
+            if (ok && std::fflush(file_) != 0)
+                ok = fail(std::strerror(errno));
+        }
+        if (std::fclose(file_) != 0 && ok)
+            ok = fail(std::strerror(errno));
+        file_ = nullptr;
+        closeResult_ = ok;
+        if (!ok)
+            return setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
+        return true;
+    }
 
-    bool write(const AVAudioPCMBuffer& buffer, AVError* error) override {
-        if (!canAppend(buffer, file_ != nullptr, "The file is closed", error))
-            return false;
+private:
+    bool isOpen() const override { return file_ != nullptr; }
+
+    bool append(const AVAudioPCMBuffer& buffer, AVAudioFrameCount frames, AVError* error) override {
         const uint32_t channels = settings_.channelCount;
-        const AVAudioFrameCount frames = buffer.frameLength();
         const uint64_t bytes = uint64_t(frames) * channels * bytesPerSample_;
         if (kDataOffset + dataBytes_ + bytes > 0xFFFFFFFFull)
             return setAVError(error, AVAudioFileErrorWriteFailed, "A WAVE file cannot hold more than 4 GB");
@@ -110,31 +128,9 @@ public:
         if (!writeBytes(scratch_.data(), scratch_.size(), error))
             return false;
         dataBytes_ += bytes;
-        frames_ += frames;
         return true;
     }
 
-    bool close(AVError* error) override {
-        if (!file_)
-            return closeResult_ || setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
-        bool ok = !failed_;
-        if (ok) {
-            ok = patch(4, uint32_t(kDataOffset - 8 + dataBytes_)) &&
-                 patch(kDataOffset - 4, uint32_t(dataBytes_)) &&
-                 (factOffset_ == 0 || patch(factOffset_, uint32_t(frames_)));
-            if (ok && std::fflush(file_) != 0)
-                ok = fail(std::strerror(errno));
-        }
-        if (std::fclose(file_) != 0 && ok)
-            ok = fail(std::strerror(errno));
-        file_ = nullptr;
-        closeResult_ = ok;
-        if (!ok)
-            return setAVError(error, AVAudioFileErrorWriteFailed, closeMessage_);
-        return true;
-    }
-
-private:
     bool fail(const std::string& reason) {
         failed_ = true;
         closeMessage_ = "The file could not be written: " + reason;
