@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVBasePackage/UI/OVVerticalSlider.h"
+#include "MasteringFrontEnd/Sliders/OVVerticalSlider.h"
 
 namespace VelmoraPro {
 

@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"
 
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 

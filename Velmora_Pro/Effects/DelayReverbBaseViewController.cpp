@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Effects/DelayReverbBaseViewController.h"
 
-#include "OVBasePackage/UI/PinnedBaseView.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/PinnedBaseView.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Controls/UISwitch.h"
 #include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbSliderView.h"

@@ -2,8 +2,8 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Log.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/Controls/UISwitch.h"
 #include "UIKit/Text/UIFont.h"
 #include "UIKit/Views/UILabel.h"

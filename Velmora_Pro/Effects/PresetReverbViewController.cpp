@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Effects/PresetReverbViewController.h"
 
 #include "Foundation/DispatchQueue.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/ReverbCell.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"

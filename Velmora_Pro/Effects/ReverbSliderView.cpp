@@ -1,7 +1,7 @@
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 
 #include "Foundation/Log.h"
-#include "OVBasePackage/UI/OVVerticalSlider.h"
+#include "MasteringFrontEnd/Sliders/OVVerticalSlider.h"
 #include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Effects/EffectEditorPanel.h"
 #include "Velmora_Pro/Effects/ReverbSliderViewNib.h"

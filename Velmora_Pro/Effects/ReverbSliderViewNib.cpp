@@ -3,8 +3,8 @@
 #include "Velmora_Pro/Effects/ReverbSliderView.h"
 
 #include "Foundation/Bundle.h"
+#include "MasteringFrontEnd/Sliders/OVVerticalSlider.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "OVBasePackage/UI/OVVerticalSlider.h"
 #include "UIKit/Controllers/UINib.h"
 #include "UIKit/Events/UITapGestureRecognizer.h"
 #include "UIKit/Text/UIFont.h"

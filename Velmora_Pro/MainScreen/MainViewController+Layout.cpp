@@ -1,6 +1,6 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Events/UITapGestureRecognizer.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"

@@ -2,7 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Application/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVBasePackage/UI/PinnedBaseView.h"
+#include "MasteringFrontEnd/PinnedBaseView.h"
 
 #include "UIKit/Drawing/UIColor.h"
 

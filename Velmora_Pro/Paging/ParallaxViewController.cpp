@@ -1,6 +1,6 @@
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
-#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
+#include "MasteringFrontEnd/CustomEffect/FrequencyPrompt.h"
 
 #include "Foundation/ClassName.h"
 #include "Foundation/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
-#include "OVBasePackage/UI/PresetPages/PagingParallax.h"
+#include "MasteringFrontEnd/PresetPages/CustomEditorOwner.h"
+#include "MasteringFrontEnd/PresetPages/PagingParallax.h"
 #include "UIKit/Controllers/UIViewController.h"
 #include "UIKit/Events/UIGestureRecognizer.h"
 #include "UIKit/Lists/UIScrollView.h"

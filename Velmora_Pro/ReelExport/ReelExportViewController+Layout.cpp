@@ -1,6 +1,6 @@
 #include "Velmora_Pro/ReelExport/ReelExportViewController.h"
 
-#include "OVBasePackage/UI/ExtendedUISlider.h"
+#include "MasteringFrontEnd/Sliders/ExtendedUISlider.h"
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
 #include "WaveformKit/WaveformPlotView.h"

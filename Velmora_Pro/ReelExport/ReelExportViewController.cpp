@@ -6,7 +6,7 @@
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/Log.h"
-#include "OVBasePackage/UI/ExtendedUISlider.h"
+#include "MasteringFrontEnd/Sliders/ExtendedUISlider.h"
 #include "OVBasePackage/UI/Overlays/OVAlert.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "OVBasePackage/UI/UIColorHex.h"

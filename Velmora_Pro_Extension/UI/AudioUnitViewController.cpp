@@ -4,10 +4,10 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "MasteringFrontEnd/Cards/EffectView.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
+#include "MasteringFrontEnd/PresetPages/CustomBandEditing.h"
 #include "MasteringModel/Parameters/MasteringParameters.h"
-#include "OVBasePackage/UI/Cards/EffectView.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Velmora_Pro_Extension/UI/ExtensionEffectView.h"
 
-#include "OVBasePackage/UI/Cards/EffectViewNib.h"
+#include "MasteringFrontEnd/Cards/EffectViewNib.h"
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
 
 namespace VelmoraExtension {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVBasePackage/UI/Cards/EffectView.h"
+#include "MasteringFrontEnd/Cards/EffectView.h"
 
 namespace VelmoraExtension {
 

@@ -8,10 +8,10 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
+#include "MasteringFrontEnd/PresetPages/CustomBandEditing.h"
 #include "MasteringModel/Parameters/MasteringParameters.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "OVBasePackage/UI/PresetPages/CustomBandEditing.h"
 #include "UIKit/Application/BundleResources.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Drawing/CGContext.h"

@@ -3,8 +3,8 @@
 #include "Velmora_Pro_Extension/AudioUnit/AUv3FilterParam.h"
 #include "Velmora_Pro_Extension/UI/ExtensionParallaxViewController.h"
 
+#include "MasteringFrontEnd/PresetPages/CustomEditorOwner.h"
 #include "MasteringModel/Presets/Filter.h"
-#include "OVBasePackage/UI/PresetPages/CustomEditorOwner.h"
 
 #include <climits>
 #include <memory>

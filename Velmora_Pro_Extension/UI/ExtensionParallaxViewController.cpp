@@ -1,7 +1,7 @@
 #include "Velmora_Pro_Extension/UI/ExtensionParallaxViewController.h"
 
 #include "Foundation/Log.h"
-#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
+#include "MasteringFrontEnd/CustomEffect/FrequencyPrompt.h"
 
 using namespace UIKit;
 using Foundation::NSLog;

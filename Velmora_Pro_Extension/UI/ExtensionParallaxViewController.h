@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioToolbox/AudioUnit/AUViewController.h"
-#include "OVBasePackage/UI/PresetPages/PagingParallax.h"
+#include "MasteringFrontEnd/PresetPages/PagingParallax.h"
 #include "UIKit/Lists/UIScrollView.h"
 
 #include <memory>

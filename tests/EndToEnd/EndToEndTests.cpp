@@ -73,12 +73,18 @@ TEST(EndToEnd, InstallPutsTheApplicationItsResourcesAndThePlugInUnderThePrefix) 
 
     for (const char* file :
          {"bin/velmora-pro", "share/velmora-pro/Info.json", "share/velmora-pro/velmora-demo.wav",
-          "share/velmora-pro/vl-pro-nowplaying-icon.png", "share/applications/velmora-pro.desktop",
-          "share/icons/hicolor/scalable/apps/velmora-pro.svg", "lib/lv2/velmora-pro.lv2/manifest.ttl",
-          "lib/lv2/velmora-pro.lv2/velmora-pro.so"})
+          "share/velmora-pro/vl-pro-nowplaying-icon.png", "share/velmora-pro/mic_sm58@2x.png",
+          "share/velmora-pro/OVBasePackage_OVBasePackage.bundle/OVCheckmarkWhite@2x.png",
+          "share/velmora-pro/OVBasePackage_OVBasePackage.bundle/oskel-promo.mp4",
+          "share/applications/velmora-pro.desktop", "share/icons/hicolor/scalable/apps/velmora-pro.svg",
+          "lib/lv2/velmora-pro.lv2/manifest.ttl", "lib/lv2/velmora-pro.lv2/velmora-pro.so"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     EXPECT_TRUE((fs::status(prefix / "bin/velmora-pro").permissions() & fs::perms::owner_exec) !=
                 fs::perms::none);
+    // The build tree finds the package's bundle through a link to the folder the package builds;
+    // an installation holds the bundle itself, and no link back into the build tree.
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
 
     EXPECT_EQ(
         runCommand("desktop-file-validate " + shellQuoted(prefix / "share/applications/velmora-pro.desktop"))

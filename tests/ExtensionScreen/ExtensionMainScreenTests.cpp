@@ -8,9 +8,9 @@
 #include "Velmora_Pro_Extension/UI/ExtensionBundle.h"
 #include "Velmora_Pro_Extension/UI/ThumbTextSlider.h"
 
-#include "OVBasePackage/UI/Cards/EffectView.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
-#include "OVBasePackage/UI/CustomEffect/OVSliderView.h"
+#include "MasteringFrontEnd/Cards/EffectView.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
+#include "MasteringFrontEnd/CustomEffect/OVSliderView.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Drawing/RenderToPNG.h"
 #include "UIKit/Events/UITapGestureRecognizer.h"

@@ -9,9 +9,9 @@
 
 #include "AudioToolbox/AudioUnit/AUParameterMirror.h"
 #include "Foundation/Log.h"
+#include "MasteringFrontEnd/CustomEffect/FrequencyPrompt.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
 #include "MasteringModel/Parameters/MasteringParameters.h"
-#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/Controllers/UIAlertController.h"
 #include "UIKit/Controls/UITextField.h"
 #include "UIKit/Drawing/RenderToPNG.h"

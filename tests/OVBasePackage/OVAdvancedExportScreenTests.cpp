@@ -3,7 +3,7 @@
 #include "OVBasePackage/Export/OVExportStoryboard.h"
 
 #include "Foundation/UserDefaults.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISegmentedControl.h"

@@ -1,6 +1,6 @@
 // Pictures of the preset cards, the paged row and the stereo meter, for a person to look at.
+#include "MasteringFrontEnd/Cards/EffectView.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
-#include "OVBasePackage/UI/Cards/EffectView.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 
 #include "Foundation/Log.h"

@@ -1,7 +1,7 @@
 #include "EffectEditorFixture.h"
 
-#include "OVBasePackage/UI/OVVerticalSlider.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/OVVerticalSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Controls/UISwitch.h"
 #include "Velmora_Pro/Effects/CustomDelayViewController.h"
 #include "Velmora_Pro/Effects/CustomReverbViewController.h"

@@ -1,4 +1,4 @@
-#include "OVBasePackage/UI/Cards/EffectView.h"
+#include "MasteringFrontEnd/Cards/EffectView.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
 
 #include "UIKit/Application/BundleResources.h"

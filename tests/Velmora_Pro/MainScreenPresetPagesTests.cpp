@@ -1,11 +1,11 @@
 #include "MainScreenFixture.h"
 
+#include "MasteringFrontEnd/Cards/EffectView.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
 #include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
 #include "OVBasePackage/Presets/OVPresetStruct.h"
 #include "OVBasePackage/Presets/OVSavePresetViewController.h"
-#include "OVBasePackage/UI/Cards/EffectView.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/Events/UILongPressGestureRecognizer.h"
 #include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 

@@ -1,8 +1,8 @@
 #include "MainScreenFixture.h"
 #include "support/ScreenshotFolder.h"
 
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
 #include "OVBasePackage/Presets/OVLoadPresetViewController.h"
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
 #include "UIKit/Drawing/RenderToPNG.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVBasePackage/UI/ThumbTextSlider.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISlider.h"
 #include "UIKit/Views/UIImageView.h"

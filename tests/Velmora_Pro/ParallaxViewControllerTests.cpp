@@ -1,6 +1,6 @@
-#include "OVBasePackage/UI/CustomEffect/FrequencyPrompt.h"
+#include "MasteringFrontEnd/CustomEffect/FrequencyPrompt.h"
 
-#include "OVBasePackage/UI/CustomEffect/OVCustomEffectView.h"
+#include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
 
 #include "Foundation/Log.h"
 #include "UIKit/Controllers/UIAlertController.h"

@@ -1,6 +1,6 @@
 #include "ReelExportFixture.h"
 
-#include "OVBasePackage/UI/ExtendedUISlider.h"
+#include "MasteringFrontEnd/Sliders/ExtendedUISlider.h"
 #include "UIKit/Pickers/FileDialogs.h"
 #include "UIKit/Sharing/UIDropInteraction.h"
 #include "UIKit/Text/IconFont.h"

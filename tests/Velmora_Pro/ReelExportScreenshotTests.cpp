@@ -2,7 +2,7 @@
 
 #include "support/ScreenshotFolder.h"
 
-#include "OVBasePackage/UI/ExtendedUISlider.h"
+#include "MasteringFrontEnd/Sliders/ExtendedUISlider.h"
 
 #include "UIKit/Drawing/RenderToPNG.h"
 

@@ -1,8 +1,8 @@
 #include "OVBasePackage/Export/OVAdvancedExportViewController.h"
 
 #include "Foundation/UserDefaults.h"
+#include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "OVBasePackage/Presets/OVPresetSceneStyle.h"
-#include "OVBasePackage/UI/ThumbTextSlider.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISegmentedControl.h"
 #include "UIKit/Controls/UISwitch.h"
