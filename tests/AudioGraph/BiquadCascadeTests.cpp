@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 using namespace AudioGraph;
@@ -80,6 +82,30 @@ long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
             return long(i);
     return -1;
 }
+
+// The same sections twice, prepared: one set to run together, the other in turn.
+struct TwinSections {
+    std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
+    std::vector<BiquadSection*> pointers; // to `together`
+
+    TwinSections(const BiquadKind* kinds, size_t length, uint32_t maximumFrames) {
+        for (size_t s = 0; s < length; ++s) {
+            together.push_back(std::make_unique<BiquadSection>(kinds[s]));
+            inTurn.push_back(std::make_unique<BiquadSection>(kinds[s]));
+            pointers.push_back(together.back().get());
+        }
+        for (auto* sections : {&together, &inTurn})
+            for (auto& section : *sections)
+                section->prepare(rate, maximumFrames);
+    }
+    // Runs `frames` frames of `a` through the sections together and of `b` through them in turn.
+    void run(Noise& a, Noise& b, size_t first, uint32_t frames) {
+        BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + first,
+                                      a.right.data() + first, frames);
+        for (auto& section : inTurn)
+            section->process(b.left.data() + first, b.right.data() + first, frames);
+    }
+};
 
 // Noise through `length` sections of several kinds, run by `run` (one of the cascade loops) in
 // blocks of `block` frames, each block as `blockAt(noise, first frame)` gives it. While `gliding`,
@@ -187,37 +213,47 @@ TEST(BiquadCascade, SectionsRunTogetherEqualThemRunInTurn) {
                                 BiquadKind::highShelf, BiquadKind::lowPass};
     for (size_t length : {8, 5, 2, 1}) {
         SCOPED_TRACE(length);
-        std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
-        for (size_t s = 0; s < length; ++s) {
-            together.push_back(std::make_unique<BiquadSection>(kinds[s]));
-            inTurn.push_back(std::make_unique<BiquadSection>(kinds[s]));
-        }
-        std::vector<BiquadSection*> pointers;
-        for (auto& section : together)
-            pointers.push_back(section.get());
-        for (auto* sections : {&together, &inTurn})
-            for (auto& section : *sections)
-                section->prepare(rate, 4096);
-
+        TwinSections twins(kinds, length, 4096);
         auto a = noise, b = noise;
         uint32_t block = 0;
         for (size_t done = 0; done < frames; ++block) {
             const auto count = uint32_t(std::min<size_t>(block % 4 == 1 ? 57 : 4096, frames - done));
             if (block % 5 == 2)
-                for (auto* sections : {&together, &inTurn})
+                for (auto* sections : {&twins.together, &twins.inTurn})
                     for (size_t s = 0; s < sections->size(); ++s) {
                         (*sections)[s]->setFrequency(float(200 + 300 * s + 40 * block));
                         (*sections)[s]->setGain(block % 2 ? 1.5f : 0.7f);
                     }
-            BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + done,
-                                          a.right.data() + done, count);
-            for (auto& section : inTurn)
-                section->process(b.left.data() + done, b.right.data() + done, count);
+            twins.run(a, b, done, count);
             done += count;
         }
         EXPECT_EQ(largestDifference(a.left, b.left), 0.0);
         EXPECT_EQ(largestDifference(a.right, b.right), 0.0);
     }
+}
+
+// A sample that is not a finite number, arriving while the sections glide, spoils the rest of its
+// block alike whether the sections run together or in turn, and the blocks after it are alike too.
+TEST(BiquadCascade, SectionsRunTogetherSpoilAsThemRunInTurnDo) {
+    const BiquadKind kinds[] = {BiquadKind::highPass, BiquadKind::peaking, BiquadKind::lowPass};
+    TwinSections twins(kinds, 3, 1024);
+    const auto run = [&](Noise& a, Noise& b) {
+        twins.run(a, b, 0, uint32_t(a.left.size()));
+        EXPECT_EQ(firstDifference(a.left, b.left), -1);
+        EXPECT_EQ(firstDifference(a.right, b.right), -1);
+    };
+    Noise a(1024), b(1024);
+    run(a, b);
+    for (auto* sections : {&twins.together, &twins.inTurn})
+        for (auto& section : *sections)
+            section->setFrequency(section->frequency() * 2);
+    Noise spoiledA(1024), spoiledB(1024);
+    spoiledA.left[10] = spoiledB.left[10] = std::numeric_limits<float>::quiet_NaN();
+    run(spoiledA, spoiledB);
+    EXPECT_FALSE(std::isfinite(spoiledA.left.back()));
+    Noise afterA(1024), afterB(1024);
+    run(afterA, afterB);
+    EXPECT_TRUE(std::isfinite(afterA.left.back()));
 }
 
 // The wavefront that runs the frames after every glide gives what the plain loop, frame by frame
