@@ -19,6 +19,15 @@ enum class FeedbackOrder {
 // channels that go through the same arithmetic together.
 template <typename Frame> struct BiquadTaps { Frame b0, b1, b2, a1, a2; };
 
+// `value` in every channel of a frame.
+template <typename Frame> Frame frameOf(double value) {
+    if constexpr (std::is_floating_point_v<Frame>) {
+        return value;
+    } else {
+        return Frame{value, value};
+    }
+}
+
 // The samples a section keeps: the last two inputs and outputs, x1 and y1 the later.
 template <typename Frame> struct BiquadHistory { Frame x1{}, x2{}, y1{}, y2{}; };
 

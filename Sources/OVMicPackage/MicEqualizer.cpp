@@ -1,7 +1,11 @@
 #include "OVMicPackage/MicEqualizer.h"
 
 #include "Biquads/BiquadDesign.h"
+#include "Biquads/Cascade.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace OVMicPackage {
@@ -17,19 +21,20 @@ MicEqualizer::MicEqualizer(const Mic& mic, double sampleRate) {
     for (const auto& [kind, band] : bands) {
         if (*band) {
             const MicProperties& p = **band;
-            const auto c = Biquads::designBiquad(kind, sampleRate, p.frequency, p.gain, p.q);
-            sections_.push_back({{c.b0, c.b1, c.b2, c.a1, c.a2}, {}});
+            sections_.emplace_back().install(
+                Biquads::designBiquad(kind, sampleRate, p.frequency, p.gain, p.q));
         }
     }
 }
 
 void MicEqualizer::process(float* samples, std::size_t count) {
-    for (std::size_t n = 0; n < count; ++n) {
-        double x = samples[n];
-        for (Section& s : sections_) {
-            x = Biquads::stepDirectForm<Biquads::FeedbackOrder::previousOutputFirst>(s.taps, s.history, x);
-        }
-        samples[n] = static_cast<float>(x);
+    for (std::size_t done = 0; done < count;) {
+        const auto frames =
+            static_cast<uint32_t>(std::min<std::size_t>(count - done, std::numeric_limits<uint32_t>::max()));
+        Biquads::runCascade(
+            sections_.size(), [this](std::size_t s) -> auto& { return sections_[s]; },
+            Biquads::MonoSamples<Biquads::HandOn::inFull>{samples + done}, frames);
+        done += frames;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquads/DirectForm.h"
+#include "Biquads/Section.h"
 #include "OVMicPackage/Mic.h"
 
 #include <cstddef>
@@ -16,14 +16,13 @@ public:
     MicEqualizer(const Mic& mic, double sampleRate);
 
     std::size_t sectionCount() const { return sections_.size(); }
+    // Filters `count` samples in place; a sample that is not a finite number spoils no more than
+    // the call it came in.
     void process(float* samples, std::size_t count);
 
 private:
-    struct Section {
-        Biquads::BiquadTaps<double> taps;
-        Biquads::BiquadHistory<double> history;
-    };
-    std::vector<Section> sections_;
+    // The bands' sections, which hand each other their outputs in full precision.
+    std::vector<Biquads::Section<double, Biquads::FeedbackOrder::previousOutputFirst>> sections_;
 };
 
 } // namespace OVMicPackage

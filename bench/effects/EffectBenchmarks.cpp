@@ -1,9 +1,11 @@
-// Per-block cost of the effect processors against a bare biquad loop.
+// Per-block cost of the effect processors and the plug-in's filter chain against a bare biquad loop.
 #include "AudioGraph/DSP/BiquadSection.h"
 #include "AudioGraph/DSP/FeedbackDelay.h"
 #include "AudioGraph/DSP/LookAheadLimiter.h"
 #include "AudioGraph/DSP/TwoDecayReverb.h"
 #include "MasteringChain.h"
+#include "MasteringModel/Biquads/FilterChainBuilder.h"
+#include "MasteringModel/Presets/FilterConstructor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +90,40 @@ void TwoDecayReverb(benchmark::State& state) {
     runProcessor(state, reverb);
 }
 
+// The plug-in's chain of the preset with the most bands, both channels, as its kernel runs it; while
+// `gliding`, every block glides all the way from a pass-through to the preset.
+void runPluginChain(benchmark::State& state, bool gliding) {
+    const auto presets = MasteringModel::FilterConstructor::buildFilters();
+    const auto fullest = *std::max_element(presets.begin(), presets.end(), [](const auto& a, const auto& b) {
+        return a->presentBandCount() < b->presentBandCount();
+    });
+    const auto chain = MasteringModel::buildFilterChain(*fullest, float(rate));
+    std::vector<MasteringModel::BQDSP*> filters;
+    for (const auto& filter : chain)
+        filters.push_back(filter.get());
+    Block block;
+    for (auto _ : state) {
+        block.refill();
+        if (gliding)
+            for (auto* filter : filters)
+                filter->glideFrom({}, blockFrames);
+        for (uint32_t channel = 0; channel < 2; ++channel)
+            MasteringModel::BQDSP::filterCascade(filters.data(), uint32_t(filters.size()),
+                                                 channel ? block.right.data() : block.left.data(),
+                                                 blockFrames, channel);
+        benchmark::DoNotOptimize(block.left.data());
+    }
+    state.SetItemsProcessed(state.iterations() * blockFrames);
+}
+
+void PluginFilterChain(benchmark::State& state) {
+    runPluginChain(state, false);
+}
+
+void PluginFilterChainGliding(benchmark::State& state) {
+    runPluginChain(state, true);
+}
+
 void WholeMasteringChain(benchmark::State& state) {
     MasteringChain chain(rate, blockFrames);
     Block block;
@@ -103,5 +139,7 @@ BENCHMARK(StereoBiquadSection);
 BENCHMARK(Limiter);
 BENCHMARK(FeedbackDelay);
 BENCHMARK(TwoDecayReverb);
+BENCHMARK(PluginFilterChain);
+BENCHMARK(PluginFilterChainGliding);
 BENCHMARK(WholeMasteringChain);
 BENCHMARK_MAIN();

@@ -2,16 +2,21 @@
 #include "AudioGraph/AudioEngine.h"
 #include "AudioGraph/EffectNodes.h"
 #include "AudioGraph/ManualDevice.h"
+#include "Biquads/Cascade.h"
 #include "TestNodes.h"
 #include "support/ReferenceSection.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 using namespace AudioGraph;
 using AudioGraph::DSP::BiquadSection;
+using AudioGraph::DSP::double2;
 using Biquads::BiquadCoefficients;
 using Biquads::BiquadKind;
 using TestSupport::referenceSection;
@@ -68,6 +73,72 @@ double largestDifference(const std::vector<float>& a, const std::vector<float>& 
     for (size_t i = 0; i < a.size(); ++i)
         largest = std::max(largest, std::abs(double(a[i]) - double(b[i])));
     return largest;
+}
+
+// The first sample at which the two differ in any bit; -1 where they are the same.
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+            return long(i);
+    return -1;
+}
+
+// The same sections twice, prepared: one set to run together, the other in turn.
+struct TwinSections {
+    std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
+    std::vector<BiquadSection*> pointers; // to `together`
+
+    TwinSections(const BiquadKind* kinds, size_t length, uint32_t maximumFrames) {
+        for (size_t s = 0; s < length; ++s) {
+            together.push_back(std::make_unique<BiquadSection>(kinds[s]));
+            inTurn.push_back(std::make_unique<BiquadSection>(kinds[s]));
+            pointers.push_back(together.back().get());
+        }
+        for (auto* sections : {&together, &inTurn})
+            for (auto& section : *sections)
+                section->prepare(rate, maximumFrames);
+    }
+    // Runs `frames` frames of `a` through the sections together and of `b` through them in turn.
+    void run(Noise& a, Noise& b, size_t first, uint32_t frames) {
+        BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + first,
+                                      a.right.data() + first, frames);
+        for (auto& section : inTurn)
+            section->process(b.left.data() + first, b.right.data() + first, frames);
+    }
+};
+
+// Noise through `length` sections of several kinds, run by `run` (one of the cascade loops) in
+// blocks of `block` frames, each block as `blockAt(noise, first frame)` gives it. While `gliding`,
+// every third block moves two sections of every three to another setting, over glides of several
+// lengths, some shorter than a block and some longer.
+template <typename Section, typename BlockAt, typename Run>
+Noise cascadeOverNoise(size_t length, uint32_t block, bool gliding, BlockAt blockAt, Run run) {
+    const BiquadKind kinds[] = {BiquadKind::highPass, BiquadKind::lowShelf, BiquadKind::peaking,
+                                BiquadKind::highShelf, BiquadKind::lowPass};
+    const auto design = [&](size_t s, size_t setting) {
+        return Biquads::designBiquad(kinds[s % 5], rate, 40.0 * double(s + 1) * double(setting % 7 + 1),
+                                     setting % 2 ? 4.0 : -3.0, 0.5 + 0.25 * double(setting % 3));
+    };
+    const uint32_t glideLengths[] = {1, 2, 3, 700};
+    Noise signal(4000);
+    std::vector<Section> sections(length);
+    for (size_t s = 0; s < length; ++s)
+        sections[s].install(design(s, 0));
+    uint32_t frames = 0;
+    for (size_t done = 0, b = 0; done < signal.left.size(); done += frames, ++b) {
+        frames = uint32_t(std::min<size_t>(block, signal.left.size() - done));
+        if (gliding && b % 3 == 1)
+            for (size_t s = 0; s < length; ++s) {
+                if ((s + b) % 3 == 0)
+                    continue;
+                const Biquads::StateVariableForm start = sections[s].formInUse();
+                sections[s].install(design(s, b));
+                sections[s].glideFrom(start, glideLengths[(s + b) % 4]);
+            }
+        run(
+            length, [&](size_t s) -> Section& { return sections[s]; }, blockAt(signal, done), frames);
+    }
+    return signal;
 }
 
 } // namespace
@@ -142,35 +213,91 @@ TEST(BiquadCascade, SectionsRunTogetherEqualThemRunInTurn) {
                                 BiquadKind::highShelf, BiquadKind::lowPass};
     for (size_t length : {8, 5, 2, 1}) {
         SCOPED_TRACE(length);
-        std::vector<std::unique_ptr<BiquadSection>> together, inTurn;
-        for (size_t s = 0; s < length; ++s) {
-            together.push_back(std::make_unique<BiquadSection>(kinds[s]));
-            inTurn.push_back(std::make_unique<BiquadSection>(kinds[s]));
-        }
-        std::vector<BiquadSection*> pointers;
-        for (auto& section : together)
-            pointers.push_back(section.get());
-        for (auto* sections : {&together, &inTurn})
-            for (auto& section : *sections)
-                section->prepare(rate, 4096);
-
+        TwinSections twins(kinds, length, 4096);
         auto a = noise, b = noise;
         uint32_t block = 0;
         for (size_t done = 0; done < frames; ++block) {
             const auto count = uint32_t(std::min<size_t>(block % 4 == 1 ? 57 : 4096, frames - done));
             if (block % 5 == 2)
-                for (auto* sections : {&together, &inTurn})
+                for (auto* sections : {&twins.together, &twins.inTurn})
                     for (size_t s = 0; s < sections->size(); ++s) {
                         (*sections)[s]->setFrequency(float(200 + 300 * s + 40 * block));
                         (*sections)[s]->setGain(block % 2 ? 1.5f : 0.7f);
                     }
-            BiquadSection::processCascade(pointers.data(), pointers.size(), a.left.data() + done,
-                                          a.right.data() + done, count);
-            for (auto& section : inTurn)
-                section->process(b.left.data() + done, b.right.data() + done, count);
+            twins.run(a, b, done, count);
             done += count;
         }
         EXPECT_EQ(largestDifference(a.left, b.left), 0.0);
         EXPECT_EQ(largestDifference(a.right, b.right), 0.0);
     }
+}
+
+// A sample that is not a finite number, arriving while the sections glide, spoils the rest of its
+// block alike whether the sections run together or in turn, and the blocks after it are alike too.
+TEST(BiquadCascade, SectionsRunTogetherSpoilAsThemRunInTurnDo) {
+    const BiquadKind kinds[] = {BiquadKind::highPass, BiquadKind::peaking, BiquadKind::lowPass};
+    TwinSections twins(kinds, 3, 1024);
+    const auto run = [&](Noise& a, Noise& b) {
+        twins.run(a, b, 0, uint32_t(a.left.size()));
+        EXPECT_EQ(firstDifference(a.left, b.left), -1);
+        EXPECT_EQ(firstDifference(a.right, b.right), -1);
+    };
+    Noise a(1024), b(1024);
+    run(a, b);
+    for (auto* sections : {&twins.together, &twins.inTurn})
+        for (auto& section : *sections)
+            section->setFrequency(section->frequency() * 2);
+    Noise spoiledA(1024), spoiledB(1024);
+    spoiledA.left[10] = spoiledB.left[10] = std::numeric_limits<float>::quiet_NaN();
+    run(spoiledA, spoiledB);
+    EXPECT_FALSE(std::isfinite(spoiledA.left.back()));
+    Noise afterA(1024), afterB(1024);
+    run(afterA, afterB);
+    EXPECT_TRUE(std::isfinite(afterA.left.back()));
+}
+
+// The wavefront that runs the frames after every glide gives what the plain loop, frame by frame
+// through every section, gives, to the last bit: for cascades short enough to run in registers and
+// longer, longer than the wavefront runs together, on one channel and on two, in blocks of one frame
+// and of odd sizes, steady and gliding.
+TEST(BiquadCascade, TheWavefrontGivesWhatThePlainLoopGivesBitForBit) {
+    using MonoSection = Biquads::Section<double, Biquads::FeedbackOrder::previousOutputFirst>;
+    using StereoSection = Biquads::Section<double2, Biquads::FeedbackOrder::previousOutputLast>;
+    const auto mono = [](Noise& n, size_t first) { return Biquads::MonoSamples<>{n.left.data() + first}; };
+    const auto monoInFull = [](Noise& n, size_t first) {
+        return Biquads::MonoSamples<Biquads::HandOn::inFull>{n.left.data() + first};
+    };
+    const auto stereo = [](Noise& n, size_t first) {
+        return DSP::StereoSamples{n.left.data() + first, n.right.data() + first};
+    };
+    const auto plain = [](auto&&... arguments) { Biquads::runCascadeFrameByFrame(arguments...); };
+    const auto wavefront = [](auto&&... arguments) { Biquads::runCascade(arguments...); };
+    const Noise input(4000);
+    for (size_t length : {1, 2, 3, 5, 6, 8, 16, 17})
+        for (uint32_t block : {1, 2, 3, 57, 255, 256, 257, 1001})
+            for (bool gliding : {false, true}) {
+                SCOPED_TRACE(std::to_string(length) + " sections, blocks of " + std::to_string(block) +
+                             (gliding ? ", gliding" : ", steady"));
+                const Noise monoPlain = cascadeOverNoise<MonoSection>(length, block, gliding, mono, plain);
+                const Noise monoWavefront =
+                    cascadeOverNoise<MonoSection>(length, block, gliding, mono, wavefront);
+                EXPECT_EQ(firstDifference(monoPlain.left, monoWavefront.left), -1) << "one channel";
+                const Noise inFullPlain =
+                    cascadeOverNoise<MonoSection>(length, block, gliding, monoInFull, plain);
+                const Noise inFullWavefront =
+                    cascadeOverNoise<MonoSection>(length, block, gliding, monoInFull, wavefront);
+                EXPECT_EQ(firstDifference(inFullPlain.left, inFullWavefront.left), -1) << "handed on in full";
+                if (length > 1) {
+                    EXPECT_NE(firstDifference(inFullPlain.left, monoPlain.left), -1)
+                        << "the hand-on did nothing";
+                }
+                const Noise stereoPlain =
+                    cascadeOverNoise<StereoSection>(length, block, gliding, stereo, plain);
+                const Noise stereoWavefront =
+                    cascadeOverNoise<StereoSection>(length, block, gliding, stereo, wavefront);
+                EXPECT_EQ(firstDifference(stereoPlain.left, stereoWavefront.left), -1) << "left";
+                EXPECT_EQ(firstDifference(stereoPlain.right, stereoWavefront.right), -1) << "right";
+                EXPECT_GT(largestDifference(stereoPlain.right, input.right), 0.01)
+                    << "the sections did nothing";
+            }
 }

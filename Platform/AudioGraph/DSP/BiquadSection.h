@@ -2,8 +2,7 @@
 
 #include "AudioGraph/DSP/StereoVector.h"
 #include "Biquads/BiquadDesign.h"
-#include "Biquads/DirectForm.h"
-#include "Biquads/StateVariableForm.h"
+#include "Biquads/Section.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,12 +42,9 @@ public:
     void reset();
 
     // Runs `count` sections one after the other over the block, as process() on each in turn
-    // would, sample for sample: every frame goes through all of them before the next, so the
-    // sections' recursions overlap instead of each waiting on its own.
+    // would, sample for sample, through the family's one cascade loop (Biquads::runCascade).
     static void processCascade(BiquadSection* const* sections, size_t count, float* left, float* right,
                                uint32_t frames);
-    // The most sections processCascade() runs together; longer cascades run section by section.
-    static constexpr size_t maximumCascade = 16;
 
     // The coefficients the current parameters give at the prepared rate.
     BiquadCoefficients targetCoefficients() const;
@@ -59,10 +55,9 @@ private:
         bool operator==(const Parameters&) const = default;
     };
     Parameters loadParameters() const;
-    // Whether the next block starts with a glide, new or under way.
-    bool glidesNext() const;
-    // The section the next frame goes through, in the state-variable form.
-    Biquads::StateVariableForm formInUse() const;
+    // Takes up the parameters at the start of a block: the first block after prepare() or reset()
+    // runs them at once, a change glides to them.
+    void takeUpParameters();
     BiquadCoefficients design(const Parameters& parameters) const;
 
     const BiquadKind kind_;
@@ -74,12 +69,7 @@ private:
     double sampleRate_ = 44100;
     Parameters applied_{};
     bool designed_ = false;
-    BiquadCoefficients coefficients_;
-    Biquads::BiquadHistory<double2> history_;
-    // The glide under way: its ends, the frames it has left and the state it carries.
-    Biquads::StateVariableForm glideStart_, glideTarget_;
-    uint32_t glideLeft_ = 0;
-    Biquads::StateVariableState<double2> glideState_;
+    Biquads::Section<double2, Biquads::FeedbackOrder::previousOutputLast> section_;
 };
 
 } // namespace AudioGraph::DSP

@@ -35,4 +35,15 @@ inline double2 roundToSingle(double2 frame) {
 #endif
 }
 
+// A block's two channels of single-precision samples as a cascade of biquad sections runs them
+// (see Biquads/Cascade.h): frame by frame in double precision, each section handing the next its
+// output as the block holds it.
+struct StereoSamples {
+    float* left;
+    float* right;
+    double2 load(uint32_t i) const { return loadFrame(left, right, i); }
+    void store(uint32_t i, double2 frame) const { storeFrame(left, right, i, frame); }
+    double2 handOn(double2 frame) const { return roundToSingle(frame); }
+};
+
 } // namespace AudioGraph::DSP

@@ -2,8 +2,7 @@
 
 #include "Biquads/BiquadDesign.h"
 #include "Biquads/BiquadGuards.h"
-#include "Biquads/DirectForm.h"
-#include "Biquads/StateVariableForm.h"
+#include "Biquads/Section.h"
 
 #include <cstdint>
 
@@ -63,8 +62,8 @@ public:
     // Filters `frames` samples in place with the history of `channel` (0 or 1). A history that a
     // sample which is not a finite number spoiled starts again from silence after the call.
     void filterContiguousData(float* data, uint32_t frames, uint32_t channel);
-    // Runs `count` filters one after another over the data, sample by sample, so that the
-    // filters' recursions overlap; the same result as one filterContiguousData call per filter.
+    // Runs `count` filters one after another over the data, through the family's one cascade loop
+    // (Biquads::runCascade); the same result as one filterContiguousData call per filter.
     static void filterCascade(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
                               uint32_t channel);
     // Forgets the kept samples of both channels, and any glide.
@@ -81,7 +80,7 @@ public:
     // kept samples. No glide where nothing glides and the installed coefficients are `start`'s.
     void glideFrom(const Biquads::StateVariableForm& start, uint32_t frames);
     // Whether either channel has samples of a glide left.
-    bool gliding() const { return glideLeft_[0] > 0 || glideLeft_[1] > 0; }
+    bool gliding() const { return channels_[0].glideLeft() > 0 || channels_[1].glideLeft() > 0; }
     // Whether an unstable denominator is written to the log; off where logging is not allowed.
     void setReportsInstability(bool reports) { reportsInstability_ = reports; }
 
@@ -102,29 +101,16 @@ private:
     // Divides by a0 in the sextet's precision and installs the result if it is stable.
     template <typename T> bool install(const Biquads::BiquadSextet<T>& sextet);
     void passThrough();
-    static Biquads::StateVariableForm formOf(const double (&c)[5]) {
-        return Biquads::stateVariableForm({c[0], c[1], c[2], c[3], c[4]});
-    }
+    // Runs the installed coefficients on both channels.
+    void runCoefficients();
     void stabilityWarning(double a1, double a2) const;
 
-    // Filters the data through a group of filters of which at least one glides.
-    static void filterGliding(BQDSP* const* filters, uint32_t count, float* data, uint32_t frames,
-                              uint32_t channel);
-
     float samplingRate_;
-    // The kept samples of channels 0 and 1.
-    Biquads::BiquadHistory<double> history_[2];
-    // The glide's start and length (it ends on the installed coefficients), and for channels 0
-    // and 1 how many of its samples are left and the state the glide carries.
-    Biquads::StateVariableForm glideStart_;
-    uint32_t glideLength_ = 0;
-    uint32_t glideLeft_[2] = {0, 0};
-    Biquads::StateVariableState<double> glideState_[2];
+    // Channels 0 and 1 as they run: the coefficients, the kept samples and the glide.
+    Biquads::Section<double, Biquads::FeedbackOrder::previousOutputFirst> channels_[2];
     float omega_ = 0;
     float alpha_ = 0;
     double coefficients_[5] = {0, 0, 0, 0, 0};
-    // The installed coefficients in the state-variable form.
-    Biquads::StateVariableForm form_ = formOf(coefficients_);
     float a0_ = 0;
     bool enabled_ = true;
     bool reportsInstability_ = true;
@@ -144,7 +130,7 @@ template <typename T> bool BQDSP::install(const Biquads::BiquadSextet<T>& k) {
     const Biquads::BiquadCoefficients& c = *normalised;
     coefficients_[0] = c.b0, coefficients_[1] = c.b1, coefficients_[2] = c.b2;
     coefficients_[3] = c.a1, coefficients_[4] = c.a2;
-    form_ = formOf(coefficients_);
+    runCoefficients();
     a0_ = static_cast<float>(k.a0);
     return true;
 }
