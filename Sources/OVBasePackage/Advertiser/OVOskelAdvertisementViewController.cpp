@@ -3,7 +3,6 @@
 #include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
-#include "OVBasePackage/Advertiser/VideoDisplaySize.h"
 #include "UIKit/Application/BundleResources.h"
 #include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
@@ -35,44 +34,19 @@ void OVOskelAdvertisementViewController::showIfRequired(UIViewController& presen
 void OVOskelAdvertisementViewController::loadView() {
     OVAdvertisementViewController::loadView();
     iconView->setHidden(true);
-    embedContainerView = std::make_shared<UIView>();
-    embedContainerView->setBackgroundColor(UIColor::blackColor());
-    embedContainerView->translatesAutoresizingMaskIntoConstraints = false;
-    heroArea->addSubview(embedContainerView);
-    UIView* container = embedContainerView.get();
     // Portrait, as the promotional movie is, until the movie's own proportions are known.
-    aspectRatioConstraint = NSLayoutConstraint::make(container, NSLayoutAttribute::width, container,
-                                                     NSLayoutAttribute::height, 9.0 / 16.0, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
-    containerHeight_ = embedContainerView->heightAnchor().constraintEqualToConstant(0);
-    NSLayoutConstraint::activate(
-        {containerHeight_, embedContainerView->centerXAnchor().constraintEqualTo(heroArea->centerXAnchor()),
-         embedContainerView->topAnchor().constraintEqualTo(heroArea->topAnchor())});
+    addMovieContainer(*heroArea, 9.0 / 16.0);
     performEmbedSegue(embedSegue, *embedContainerView);
 }
 
 void OVOskelAdvertisementViewController::viewDidLoad() {
     OVAdvertisementViewController::viewDidLoad();
-    const auto movie = promoMovie();
-    const auto size = movie ? videoDisplaySize(*movie) : std::nullopt;
-    if (!size || !(size->width > 0) || !(size->height > 0))
-        return;
-    const ConstraintRef old = aspectRatioConstraint;
-    embedContainerView->removeConstraint(old);
-    aspectRatioConstraint =
-        NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
-                                 old->secondAttribute(), size->width / size->height, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
+    takeMovieProportions(promoMovie());
 }
 
 void OVOskelAdvertisementViewController::viewDidLayoutSubviews() {
     OVAdvertisementViewController::viewDidLayoutSubviews();
-    const CGRect area = heroArea->bounds();
-    const CGFloat ratio = aspectRatioConstraint->multiplier() > 0 ? aspectRatioConstraint->multiplier() : 1;
-    // As large as the area allows in the movie's proportions.
-    containerHeight_->setConstant(std::max<CGFloat>(0, std::min(area.height(), area.width() / ratio)));
-    heroArea->setNeedsLayout();
-    heroArea->layoutIfNeeded();
+    fitMovieContainer(*heroArea, heroArea->bounds().size);
 }
 
 void OVOskelAdvertisementViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {

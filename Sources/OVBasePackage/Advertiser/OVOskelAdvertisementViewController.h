@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OVBasePackage/Advertiser/OVAdvertisementViewController.h"
-#include "UIKit/Views/NSLayoutConstraint.h"
+#include "OVBasePackage/Advertiser/OVEmbeddedMovie.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace OVBasePackage {
 
 // The promotion of Oskel: its promotional movie plays in place of a picture, in the movie's
 // proportions, half a second after the screen appears. Shown once, while Oskel is not installed.
-class OVOskelAdvertisementViewController : public OVAdvertisementViewController {
+class OVOskelAdvertisementViewController : public OVAdvertisementViewController, public OVEmbeddedMovie {
 public:
     static constexpr const char* embedSegue = "embed";
     // The promotional movie: one resource of the package's bundle.
@@ -22,8 +22,6 @@ public:
 
     using OVAdvertisementViewController::OVAdvertisementViewController;
 
-    UIKit::ConstraintRef aspectRatioConstraint;
-    std::shared_ptr<UIKit::UIView> embedContainerView;
     std::shared_ptr<UIKit::AVPlayerViewController> embeddedViewController;
 
     static bool shouldShow();
@@ -41,7 +39,6 @@ public:
 
 private:
     void pauseEmbeddedPlayer();
-    UIKit::ConstraintRef containerHeight_;
 };
 
 } // namespace OVBasePackage
