@@ -254,6 +254,27 @@ TEST_F(PublishedScreens, ClosingPausesThePlayerThenCallsTheHandlerThenDismisses)
     }
 }
 
+TEST_F(PublishedScreens, SpacePlaysAndPausesTheVideoAndTheArrowsStepThroughItInEitherLook) {
+    const UIKeyPress space{" ", " ", 0}, left{UIKeyInput::leftArrow, "", 0},
+        right{UIKeyInput::rightArrow, "", 0};
+    for (const Look& look : {plainLook, restyledLook}) {
+        SCOPED_TRACE(look.name);
+        auto screen = presentVideo(look, MovieClip::numbered);
+        const auto& player = screen->embeddedViewController->player();
+        EXPECT_TRUE(window->sendKey(space));
+        EXPECT_EQ(player->rate(), 1);
+        EXPECT_TRUE(window->sendKey(space));
+        EXPECT_EQ(player->rate(), 0);
+        const double start = player->currentTime();
+        EXPECT_TRUE(window->sendKey(right));
+        EXPECT_NEAR(player->currentTime(), start + AVPlayerViewController::keyStep, 0.05);
+        EXPECT_TRUE(window->sendKey(left));
+        EXPECT_NEAR(player->currentTime(), start, 0.05);
+        screen->closeTapped();
+        advance(1);
+    }
+}
+
 TEST_F(PublishedScreens, SavingPausesTheVideo) {
     FileDialogs::setResponder([](const FileDialogRequest&) { return FileDialogAnswer{}; });
     auto screen = presentVideo(plainLook, MovieClip::numbered);

@@ -1,6 +1,9 @@
 #include "OVBasePackage/Advertiser/OVEmbeddedMovie.h"
 
+#include "AVFoundation/AVPlayer.h"
 #include "OVBasePackage/Advertiser/VideoDisplaySize.h"
+#include "UIKit/Controllers/AVPlayerViewController.h"
+#include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Views/UIView.h"
 
 #include <algorithm>
@@ -8,6 +11,16 @@
 using namespace UIKit;
 
 namespace OVBasePackage {
+
+void OVEmbeddedMovie::registerMoviePlayer(const std::string& bundle, const std::string& storyboard,
+                                          const char* playerScene,
+                                          std::initializer_list<const char*> scenes) {
+    UIStoryboard::registerScene(bundle, storyboard, playerScene,
+                                [] { return std::make_shared<AVPlayerViewController>(); });
+    for (const char* scene : scenes)
+        UIStoryboard::registerSegue(bundle, storyboard, scene, embedSegue, playerScene,
+                                    UIStoryboardSegueKind::embed);
+}
 
 void OVEmbeddedMovie::addMovieContainer(UIView& area, CGFloat provisionalRatio) {
     provisionalRatio_ = provisionalRatio;
@@ -47,6 +60,27 @@ void OVEmbeddedMovie::fitMovieContainer(UIView& area, CGSize room) {
     containerHeight_->setConstant(std::max<CGFloat>(0, std::min(room.height, room.width / movieRatio())));
     area.setNeedsLayout();
     area.layoutIfNeeded();
+}
+
+void OVEmbeddedMovie::embedMoviePlayer(UIStoryboardSegue& segue,
+                                       const std::optional<Foundation::URL>& movie) {
+    if (segue.identifier() != embedSegue)
+        return;
+    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
+    if (!player || !movie)
+        return;
+    embeddedViewController = player;
+    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*movie));
+}
+
+void OVEmbeddedMovie::playMovie() {
+    if (embeddedViewController && embeddedViewController->player())
+        embeddedViewController->player()->play();
+}
+
+void OVEmbeddedMovie::pauseMovie() {
+    if (embeddedViewController && embeddedViewController->player())
+        embeddedViewController->player()->pause();
 }
 
 } // namespace OVBasePackage

@@ -1,10 +1,8 @@
 #include "OVBasePackage/Advertiser/OVOskelAdvertisementViewController.h"
 
-#include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
 #include "UIKit/Application/BundleResources.h"
-#include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Views/UIImageView.h"
 
@@ -51,14 +49,7 @@ void OVOskelAdvertisementViewController::viewDidLayoutSubviews() {
 
 void OVOskelAdvertisementViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {
     OVAdvertisementViewController::prepare(segue, sender);
-    if (segue.identifier() != embedSegue)
-        return;
-    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
-    const auto movie = promoMovie();
-    if (!player || !movie)
-        return;
-    embeddedViewController = player;
-    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*movie));
+    embedMoviePlayer(segue, promoMovie());
 }
 
 void OVOskelAdvertisementViewController::viewDidAppear(bool animated) {
@@ -66,23 +57,18 @@ void OVOskelAdvertisementViewController::viewDidAppear(bool animated) {
     const std::weak_ptr<UIViewController> weak = shared_from_this();
     Foundation::DispatchQueue::main().asyncAfter(playDelay, [weak] {
         auto self = std::static_pointer_cast<OVOskelAdvertisementViewController>(weak.lock());
-        if (self && self->embeddedViewController && self->embeddedViewController->player())
-            self->embeddedViewController->player()->play();
+        if (self)
+            self->playMovie();
     });
 }
 
-void OVOskelAdvertisementViewController::pauseEmbeddedPlayer() {
-    if (embeddedViewController && embeddedViewController->player())
-        embeddedViewController->player()->pause();
-}
-
 void OVOskelAdvertisementViewController::closeTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     OVAdvertisementViewController::closeTapped();
 }
 
 void OVOskelAdvertisementViewController::actionTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     openStorePage();
 }
 

@@ -1,6 +1,5 @@
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 
-#include "AVFoundation/AVPlayer.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
@@ -102,19 +101,26 @@ void OVVideoPublishedViewController::viewDidLayoutSubviews() {
 
 void OVVideoPublishedViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {
     OVPublishedBaseViewController::prepare(segue, sender);
-    if (segue.identifier() != embedSegue)
-        return;
-    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
-    const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!player || !url)
-        return;
-    embeddedViewController = player;
-    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*url));
+    embedMoviePlayer(segue, Foundation::URL::fromString(outputUrlString));
 }
 
 void OVVideoPublishedViewController::closeTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     OVPublishedBaseViewController::closeTapped();
+}
+
+void OVVideoPublishedViewController::saveToDisk() {
+    pauseMovie();
+    OVPublishedBaseViewController::saveToDisk();
+}
+
+void OVVideoPublishedViewController::saveInPhotos() {
+    pauseMovie();
+    OVPublishedBaseViewController::saveInPhotos();
+}
+
+std::vector<UIKeyCommand> OVVideoPublishedViewController::keyCommands() const {
+    return embeddedViewController ? embeddedViewController->keyCommands() : std::vector<UIKeyCommand>{};
 }
 
 } // namespace OVBasePackage

@@ -11,13 +11,16 @@ namespace OVBasePackage {
 // movie player embedded in a container whose proportions follow the video's.
 class OVVideoPublishedViewController : public OVPublishedBaseViewController, public OVEmbeddedMovie {
 public:
-    static constexpr const char* embedSegue = "embed";
-
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
     void closeTapped() override;
+    // The movie pauses before a save.
+    void saveToDisk() override;
+    void saveInPhotos() override;
+    // The embedded player's keys (play and pause, step back and on).
+    std::vector<UIKit::UIKeyCommand> keyCommands() const override;
 
 protected:
     // The area the container is fitted into, in proportion and centred.
