@@ -6,8 +6,6 @@
 #include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Views/UIImageView.h"
 
-#include <algorithm>
-
 using namespace UIKit;
 
 namespace OVBasePackage {
