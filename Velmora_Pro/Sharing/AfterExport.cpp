@@ -35,6 +35,22 @@ std::function<void()> handOver(MainViewController& screen) {
     return restoreAfterPublishing(std::static_pointer_cast<MainViewController>(screen.shared_from_this()));
 }
 
+// The after-export screen of `file` in the application's colours, with the sound at `sound` to
+// transcribe and the main screen handed over to it.
+OVPublishedRequest published(const std::vector<OVPublishedButtonConfig>& buttons, const Foundation::URL& file,
+                             const Foundation::URL& sound, MainViewController& screen) {
+    return {.buttons = buttons,
+            .transcriptionAppId = transcriptionAppId,
+            .transcriptionBackendKey = Configuration::backendKey(),
+            .transcriptionUrl = sound,
+            .exportUrlString = file.absoluteString(),
+            .exportName = file.lastPathComponent(),
+            .sharingTextProvider = std::make_shared<SharingTextProvider>(),
+            .buttonColor = UIColorPL::navigationBackgroundColor(),
+            .buttonTextColor = UIKit::UIColor::whiteColor(),
+            .closeHandler = handOver(screen)};
+}
+
 // Runs `present` on the screen at once, or, while a question is open over it (whether to quit while
 // the export ran), once it is answered: the question stays where the user is looking.
 void behindAnyQuestion(MainViewController& screen, std::function<void(MainViewController&)> present) {
@@ -52,20 +68,14 @@ void behindAnyQuestion(MainViewController& screen, std::function<void(MainViewCo
 
 void presentAudioPublishedAfterExport(const Foundation::URL& file, MainViewController& screen) {
     behindAnyQuestion(screen, [file](MainViewController& screen) {
-        presentAudioPublished(screen, audioButtons, "", transcriptionAppId, Configuration::backendKey(), file,
-                              file.absoluteString(), file.lastPathComponent(),
-                              std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
-                              UIKit::UIColor::whiteColor(), handOver(screen));
+        presentAudioPublished(screen, published(audioButtons, file, file, screen));
     });
 }
 
 void presentVideoPublishedAfterExport(const Foundation::URL& video, const Foundation::URL& audio,
                                       MainViewController& screen) {
     behindAnyQuestion(screen, [video, audio](MainViewController& screen) {
-        presentVideoPublished(screen, videoButtons, "", transcriptionAppId, Configuration::backendKey(),
-                              audio, video.absoluteString(), video.lastPathComponent(),
-                              std::make_shared<SharingTextProvider>(), UIColorPL::navigationBackgroundColor(),
-                              UIKit::UIColor::whiteColor(), handOver(screen));
+        presentVideoPublished(screen, published(videoButtons, video, audio, screen));
     });
 }
 

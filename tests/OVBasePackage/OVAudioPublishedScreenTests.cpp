@@ -68,9 +68,9 @@ protected:
                                                             const Foundation::URL& file,
                                                             std::function<void()> closeHandler = nullptr,
                                                             const std::string& title = "") {
-        presentAudioPublished(*host, buttons, title, "velmora_pro", "key-7", file, file.absoluteString(),
-                              file.lastPathComponent(), nullptr, navigationBlue, UIColor::whiteColor(),
-                              std::move(closeHandler));
+        presentAudioPublished(*host, {buttons, title, "velmora_pro", "key-7", file, file.absoluteString(),
+                                      file.lastPathComponent(), nullptr, navigationBlue,
+                                      UIColor::whiteColor(), std::move(closeHandler)});
         advance(1);
         auto screen =
             std::dynamic_pointer_cast<OVAudioPublishedViewController>(host->presentedViewController());
@@ -575,8 +575,7 @@ TEST_F(AudioPublishedTest, TheTranscriptionScreenGetsTheProfileOfTheRuntimeSetti
 }
 
 TEST_F(AudioPublishedTest, WithoutAUsableURLTheButtonsOnlyLog) {
-    presentAudioPublished(*host, {Config::oskel, Config::saveToDisk}, "", "", "", std::nullopt, "", "",
-                          nullptr, std::nullopt, std::nullopt, nullptr);
+    presentAudioPublished(*host, {.buttons = {Config::oskel, Config::saveToDisk}});
     advance(1);
     auto screen = presentedBy<OVAudioPublishedViewController>(*host);
     ASSERT_TRUE(screen);

@@ -38,11 +38,7 @@ const std::vector<std::string> videoTitles{
     "Save to Files", "Save in Videos Folder", "Denoise w/ Purlow", "Add Reverb w/ Lumvane",
     "Share",         "Transcribe to Text"};
 
-using Presenter = void (*)(UIViewController&, const std::vector<Config>&, const std::string&,
-                           const std::string&, const std::string&, const std::optional<Foundation::URL>&,
-                           const std::string&, const std::string&,
-                           std::shared_ptr<const UIActivityItemProvider>, const std::optional<UIColor>&,
-                           const std::optional<UIColor>&, std::function<void()>);
+using Presenter = void (*)(UIViewController&, OVPublishedRequest);
 
 struct Look {
     const char* name;
@@ -80,9 +76,9 @@ protected:
     template <typename Screen = OVVideoPublishedViewController>
     std::shared_ptr<Screen> presentVideo(const Look& look, const Foundation::URL& video,
                                          std::function<void()> closeHandler = nullptr) {
-        look.present(*host, videoButtons, "", "velmora_pro", "key-7", tone, video.absoluteString(),
-                     video.lastPathComponent(), nullptr, navigationBlue, UIColor::whiteColor(),
-                     std::move(closeHandler));
+        look.present(*host, {videoButtons, "", "velmora_pro", "key-7", tone, video.absoluteString(),
+                             video.lastPathComponent(), nullptr, navigationBlue, UIColor::whiteColor(),
+                             std::move(closeHandler)});
         return settle<Screen>();
     }
     std::shared_ptr<OVVideoPublishedViewController>
@@ -161,8 +157,7 @@ TEST_F(PublishedScreens, PresentingAVideoFillsTheScreenInEitherLook) {
         advance(1);
     }
     // A given title replaces the default one.
-    plainLook.present(*host, {}, "Done!", "", "", std::nullopt, "file:///nowhere.m4v", "", nullptr,
-                      std::nullopt, std::nullopt, nullptr);
+    plainLook.present(*host, {.title = "Done!", .exportUrlString = "file:///nowhere.m4v"});
     auto titled = settle<OVVideoPublishedViewController>();
     EXPECT_EQ(titled->titleLabel->text(), "Done!");
     EXPECT_EQ(titled->buttons[0]->backgroundColor(), UIColor::blackColor());
@@ -184,8 +179,8 @@ TEST_F(PublishedScreens, TheContainerTakesTheVideosProportions) {
           Case{"no video track", tone.absoluteString(), 16.0 / 9}, Case{"no URL", "", 16.0 / 9}}) {
         SCOPED_TRACE(c.name);
         for (const Look& look : {plainLook, restyledLook}) {
-            look.present(*host, videoButtons, "", "", "", tone, c.url, "clip", nullptr, std::nullopt,
-                         std::nullopt, nullptr);
+            look.present(*host, {videoButtons, "", "", "", tone, c.url, "clip", nullptr, std::nullopt,
+                                 std::nullopt, nullptr});
             auto screen = settle<OVVideoPublishedViewController>();
             const auto& aspect = screen->aspectRatioConstraint;
             ASSERT_TRUE(aspect);
@@ -259,6 +254,27 @@ TEST_F(PublishedScreens, ClosingPausesThePlayerThenCallsTheHandlerThenDismisses)
     }
 }
 
+TEST_F(PublishedScreens, SpacePlaysAndPausesTheVideoAndTheArrowsStepThroughItInEitherLook) {
+    const UIKeyPress space{" ", " ", 0}, left{UIKeyInput::leftArrow, "", 0},
+        right{UIKeyInput::rightArrow, "", 0};
+    for (const Look& look : {plainLook, restyledLook}) {
+        SCOPED_TRACE(look.name);
+        auto screen = presentVideo(look, MovieClip::numbered);
+        const auto& player = screen->embeddedViewController->player();
+        EXPECT_TRUE(window->sendKey(space));
+        EXPECT_EQ(player->rate(), 1);
+        EXPECT_TRUE(window->sendKey(space));
+        EXPECT_EQ(player->rate(), 0);
+        const double start = player->currentTime();
+        EXPECT_TRUE(window->sendKey(right));
+        EXPECT_NEAR(player->currentTime(), start + AVPlayerViewController::keyStep, 0.05);
+        EXPECT_TRUE(window->sendKey(left));
+        EXPECT_NEAR(player->currentTime(), start, 0.05);
+        screen->closeTapped();
+        advance(1);
+    }
+}
+
 TEST_F(PublishedScreens, SavingPausesTheVideo) {
     FileDialogs::setResponder([](const FileDialogRequest&) { return FileDialogAnswer{}; });
     auto screen = presentVideo(plainLook, MovieClip::numbered);
@@ -279,9 +295,10 @@ TEST_F(PublishedScreens, SavingPausesTheVideo) {
 
 TEST_F(PublishedScreens, TheRestyledVideoScreenFadesItsPanelInAndDrawsTheThemesGradients) {
     restyledLook.present(
-        *host, videoButtons, "", "", "", tone,
-        Foundation::URL::fileURL(TestSupport::movieClip(MovieClip::numbered).string()).absoluteString(),
-        "clip", nullptr, navigationBlue, UIColor::whiteColor(), nullptr);
+        *host,
+        {videoButtons, "", "", "", tone,
+         Foundation::URL::fileURL(TestSupport::movieClip(MovieClip::numbered).string()).absoluteString(),
+         "clip", nullptr, navigationBlue, UIColor::whiteColor(), nullptr});
     auto screen =
         std::dynamic_pointer_cast<OVVideoPublishedV2ViewController>(host->presentedViewController());
     ASSERT_TRUE(screen);
@@ -314,8 +331,8 @@ TEST_F(PublishedScreens, TheRestyledVideoScreenFadesItsPanelInAndDrawsTheThemesG
 
 TEST_F(PublishedScreens, TheRestyledAudioScreenFadesItsPanelInAndDrawsTheThemesGradients) {
     window->setFrame({0, 0, 420, 700});
-    presentAudioPublishedV2(*host, videoButtons, "", "", "", tone, tone.absoluteString(), "Final Mix.wav",
-                            nullptr, navigationBlue, UIColor::whiteColor(), nullptr);
+    presentAudioPublishedV2(*host, {videoButtons, "", "", "", tone, tone.absoluteString(), "Final Mix.wav",
+                                    nullptr, navigationBlue, UIColor::whiteColor(), nullptr});
     auto screen =
         std::dynamic_pointer_cast<OVAudioPublishedV2ViewController>(host->presentedViewController());
     ASSERT_TRUE(screen);
@@ -372,8 +389,8 @@ TEST_F(PublishedScreens, Screenshots) {
         advance(1);
     }
     resize(420, 700);
-    presentAudioPublishedV2(*host, videoButtons, "", "", "", tone, tone.absoluteString(), "Final Mix.wav",
-                            nullptr, navigationBlue, UIColor::whiteColor(), nullptr);
+    presentAudioPublishedV2(*host, {videoButtons, "", "", "", tone, tone.absoluteString(), "Final Mix.wav",
+                                    nullptr, navigationBlue, UIColor::whiteColor(), nullptr});
     settle<OVAudioPublishedV2ViewController>();
     EXPECT_TRUE(renderToPNG(*window, TestSupport::screenshotFolder() / "audio-published-v2.png", 2));
 }

@@ -3,7 +3,6 @@
 #include "OVBasePackage/Advertiser/OVOskelAdvertisementViewController.h"
 #include "OVBasePackage/Advertiser/OVSiblingAdvertisements.h"
 #include "UIKit/Application/BundleResources.h"
-#include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 
 using namespace UIKit;
@@ -63,11 +62,7 @@ void registerScenes() {
     };
     for (const auto& [identifier, factory] : scenes)
         UIStoryboard::registerScene(bundle, name, identifier, factory);
-    UIStoryboard::registerScene(bundle, name, playerScene,
-                                [] { return std::make_shared<AVPlayerViewController>(); });
-    UIStoryboard::registerSegue(bundle, name, "OskelAdvertisement",
-                                OVOskelAdvertisementViewController::embedSegue, playerScene,
-                                UIStoryboardSegueKind::embed);
+    OVEmbeddedMovie::registerMoviePlayer(bundle, name, playerScene, {"OskelAdvertisement"});
 }
 
 } // namespace OVBasePackage::OVAdvertisementStoryboard

@@ -1,15 +1,10 @@
 #include "OVBasePackage/Advertiser/OVOskelAdvertisementViewController.h"
 
-#include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "OVBasePackage/Advertiser/OVAdvertiserRecord.h"
-#include "OVBasePackage/Advertiser/VideoDisplaySize.h"
 #include "UIKit/Application/BundleResources.h"
-#include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Views/UIImageView.h"
-
-#include <algorithm>
 
 using namespace UIKit;
 
@@ -35,56 +30,24 @@ void OVOskelAdvertisementViewController::showIfRequired(UIViewController& presen
 void OVOskelAdvertisementViewController::loadView() {
     OVAdvertisementViewController::loadView();
     iconView->setHidden(true);
-    embedContainerView = std::make_shared<UIView>();
-    embedContainerView->setBackgroundColor(UIColor::blackColor());
-    embedContainerView->translatesAutoresizingMaskIntoConstraints = false;
-    heroArea->addSubview(embedContainerView);
-    UIView* container = embedContainerView.get();
     // Portrait, as the promotional movie is, until the movie's own proportions are known.
-    aspectRatioConstraint = NSLayoutConstraint::make(container, NSLayoutAttribute::width, container,
-                                                     NSLayoutAttribute::height, 9.0 / 16.0, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
-    containerHeight_ = embedContainerView->heightAnchor().constraintEqualToConstant(0);
-    NSLayoutConstraint::activate(
-        {containerHeight_, embedContainerView->centerXAnchor().constraintEqualTo(heroArea->centerXAnchor()),
-         embedContainerView->topAnchor().constraintEqualTo(heroArea->topAnchor())});
+    addMovieContainer(*heroArea, 9.0 / 16.0);
     performEmbedSegue(embedSegue, *embedContainerView);
 }
 
 void OVOskelAdvertisementViewController::viewDidLoad() {
     OVAdvertisementViewController::viewDidLoad();
-    const auto movie = promoMovie();
-    const auto size = movie ? videoDisplaySize(*movie) : std::nullopt;
-    if (!size || !(size->width > 0) || !(size->height > 0))
-        return;
-    const ConstraintRef old = aspectRatioConstraint;
-    embedContainerView->removeConstraint(old);
-    aspectRatioConstraint =
-        NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
-                                 old->secondAttribute(), size->width / size->height, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
+    takeMovieProportions(promoMovie());
 }
 
 void OVOskelAdvertisementViewController::viewDidLayoutSubviews() {
     OVAdvertisementViewController::viewDidLayoutSubviews();
-    const CGRect area = heroArea->bounds();
-    const CGFloat ratio = aspectRatioConstraint->multiplier() > 0 ? aspectRatioConstraint->multiplier() : 1;
-    // As large as the area allows in the movie's proportions.
-    containerHeight_->setConstant(std::max<CGFloat>(0, std::min(area.height(), area.width() / ratio)));
-    heroArea->setNeedsLayout();
-    heroArea->layoutIfNeeded();
+    fitMovieContainer(*heroArea, heroArea->bounds().size);
 }
 
 void OVOskelAdvertisementViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {
     OVAdvertisementViewController::prepare(segue, sender);
-    if (segue.identifier() != embedSegue)
-        return;
-    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
-    const auto movie = promoMovie();
-    if (!player || !movie)
-        return;
-    embeddedViewController = player;
-    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*movie));
+    embedMoviePlayer(segue, promoMovie());
 }
 
 void OVOskelAdvertisementViewController::viewDidAppear(bool animated) {
@@ -92,23 +55,18 @@ void OVOskelAdvertisementViewController::viewDidAppear(bool animated) {
     const std::weak_ptr<UIViewController> weak = shared_from_this();
     Foundation::DispatchQueue::main().asyncAfter(playDelay, [weak] {
         auto self = std::static_pointer_cast<OVOskelAdvertisementViewController>(weak.lock());
-        if (self && self->embeddedViewController && self->embeddedViewController->player())
-            self->embeddedViewController->player()->play();
+        if (self)
+            self->playMovie();
     });
 }
 
-void OVOskelAdvertisementViewController::pauseEmbeddedPlayer() {
-    if (embeddedViewController && embeddedViewController->player())
-        embeddedViewController->player()->pause();
-}
-
 void OVOskelAdvertisementViewController::closeTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     OVAdvertisementViewController::closeTapped();
 }
 
 void OVOskelAdvertisementViewController::actionTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     openStorePage();
 }
 

@@ -1,30 +1,21 @@
 #pragma once
 
 #include "OVBasePackage/Advertiser/OVAdvertisementViewController.h"
-#include "UIKit/Views/NSLayoutConstraint.h"
+#include "OVBasePackage/Advertiser/OVEmbeddedMovie.h"
 
 #include <memory>
-
-namespace UIKit {
-class AVPlayerViewController;
-}
 
 namespace OVBasePackage {
 
 // The promotion of Oskel: its promotional movie plays in place of a picture, in the movie's
 // proportions, half a second after the screen appears. Shown once, while Oskel is not installed.
-class OVOskelAdvertisementViewController : public OVAdvertisementViewController {
+class OVOskelAdvertisementViewController : public OVAdvertisementViewController, public OVEmbeddedMovie {
 public:
-    static constexpr const char* embedSegue = "embed";
     // The promotional movie: one resource of the package's bundle.
     static constexpr const char* promoResource = "oskel-promo";
     static constexpr const char* promoType = "mp4";
 
     using OVAdvertisementViewController::OVAdvertisementViewController;
-
-    UIKit::ConstraintRef aspectRatioConstraint;
-    std::shared_ptr<UIKit::UIView> embedContainerView;
-    std::shared_ptr<UIKit::AVPlayerViewController> embeddedViewController;
 
     static bool shouldShow();
     static void showIfRequired(UIKit::UIViewController& presenter);
@@ -38,10 +29,6 @@ public:
     void actionTapped() override;
 
     static constexpr double playDelay = 0.5;
-
-private:
-    void pauseEmbeddedPlayer();
-    UIKit::ConstraintRef containerHeight_;
 };
 
 } // namespace OVBasePackage

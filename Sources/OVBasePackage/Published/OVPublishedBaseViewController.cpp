@@ -1,6 +1,5 @@
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
 
-#include "AVFoundation/AVPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/FreedMemory.h"
 #include "Foundation/Log.h"
@@ -13,7 +12,6 @@
 #include "Share/SiblingShares.h"
 #include "UIKit/Application/BundleResources.h"
 #include "UIKit/Application/UIApplication.h"
-#include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIAlertController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 #include "UIKit/Controls/UIButton.h"
@@ -62,11 +60,6 @@ void OVPublishedBaseViewController::viewDidLoad() {
             button->setHidden(true);
         }
     }
-}
-
-void OVPublishedBaseViewController::pauseEmbeddedPlayer() {
-    if (embeddedViewController && embeddedViewController->player())
-        embeddedViewController->player()->pause();
 }
 
 void OVPublishedBaseViewController::buttonTapped(int k) {
@@ -208,7 +201,6 @@ void OVPublishedBaseViewController::shareFile() {
 }
 
 void OVPublishedBaseViewController::saveToDisk() {
-    pauseEmbeddedPlayer();
     const auto url = Foundation::URL::fromString(outputUrlString);
     if (!url)
         return;
@@ -244,7 +236,6 @@ void OVPublishedBaseViewController::confirmThenRequestReview(const std::string& 
 }
 
 void OVPublishedBaseViewController::saveInPhotos() {
-    pauseEmbeddedPlayer();
     const auto url = Foundation::URL::fromString(outputUrlString);
     if (!url)
         return;
@@ -315,10 +306,6 @@ void OVPublishedBaseViewController::closeTapped() {
     // The dismissal's end still holds the screen; just after it, what the screen and the export
     // before it freed goes back to the system.
     dismiss(true, [] { DispatchQueue::main().async([] { Foundation::returnFreedMemory(); }); });
-}
-
-std::vector<UIKeyCommand> OVPublishedBaseViewController::keyCommands() const {
-    return embeddedViewController ? embeddedViewController->keyCommands() : std::vector<UIKeyCommand>{};
 }
 
 void OVPublishedBaseViewController::presentCloseAlert(const std::string& title, const std::string& message,

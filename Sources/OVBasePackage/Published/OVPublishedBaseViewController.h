@@ -17,7 +17,6 @@
 #include <vector>
 
 namespace UIKit {
-class AVPlayerViewController;
 class UIButton;
 class UILabel;
 } // namespace UIKit
@@ -64,8 +63,6 @@ public:
 
     // Set once the video was saved into the Videos folder.
     bool isSaved = false;
-    // The video screen's embedded player; paused before a save.
-    std::shared_ptr<UIKit::AVPlayerViewController> embeddedViewController;
 
     void viewDidLoad() override;
     void prepare(UIKit::UIStoryboardSegue& segue, const std::any& sender) override;
@@ -78,8 +75,6 @@ public:
         closeTapped();
         return true;
     }
-    // The embedded player's keys (play and pause, step back and on).
-    std::vector<UIKit::UIKeyCommand> keyCommands() const override;
 
     void shareFile();
     virtual void saveToDisk();
@@ -94,8 +89,6 @@ public:
     void documentPickerWasCancelled(UIKit::UIDocumentPickerViewController&) override {}
 
 protected:
-    // Pauses the embedded video player, if there is one.
-    void pauseEmbeddedPlayer();
     // `key` from the package's string table.
     static std::string localized(const std::string& key);
 

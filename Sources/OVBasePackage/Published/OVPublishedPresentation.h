@@ -17,51 +17,32 @@ class UIViewController;
 
 namespace OVBasePackage {
 
-// Presents the audio after-export screen from `presenter`, over its context, cross-dissolving in.
-// An empty `title` shows "Audio Successfully Generated!"; colours not given stay black and white.
-void presentAudioPublished(UIKit::UIViewController& presenter,
-                           const std::vector<OVPublishedButtonConfig>& with, const std::string& title,
-                           const std::string& transcriptionAppId, const std::string& transcriptionBackendKey,
-                           const std::optional<Foundation::URL>& transcriptionUrl,
-                           const std::string& exportUrlString, const std::string& exportName,
-                           std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
-                           const std::optional<UIKit::UIColor>& buttonColor,
-                           const std::optional<UIKit::UIColor>& buttonTextColor,
-                           std::function<void()> closeHandler);
+// What an after-export screen is filled in with before it shows. Every member starts empty, so a
+// request names only what it sets.
+struct OVPublishedRequest {
+    std::vector<OVPublishedButtonConfig> buttons{};
+    // Empty: the screen's own title.
+    std::string title{};
+    std::string transcriptionAppId{};
+    std::string transcriptionBackendKey{};
+    std::optional<Foundation::URL> transcriptionUrl{};
+    // The exported file as an absolute URL string, and the name sibling applications store it under.
+    std::string exportUrlString{};
+    std::string exportName{};
+    // The text that goes with the file into the share sheet.
+    std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider{};
+    // Not given: black buttons with white titles.
+    std::optional<UIKit::UIColor> buttonColor{};
+    std::optional<UIKit::UIColor> buttonTextColor{};
+    std::function<void()> closeHandler{};
+};
 
-// The same for the restyled audio screen; an empty `title` shows the application's "Here is Your
-// Mix!".
-void presentAudioPublishedV2(UIKit::UIViewController& presenter,
-                             const std::vector<OVPublishedButtonConfig>& with, const std::string& title,
-                             const std::string& transcriptionAppId,
-                             const std::string& transcriptionBackendKey,
-                             const std::optional<Foundation::URL>& transcriptionUrl,
-                             const std::string& exportUrlString, const std::string& exportName,
-                             std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
-                             const std::optional<UIKit::UIColor>& buttonColor,
-                             const std::optional<UIKit::UIColor>& buttonTextColor,
-                             std::function<void()> closeHandler);
-
-// The video after-export screen, and its restyled variant, for the video at `exportUrlString`; an
-// empty `title` shows "Video Successfully Generated!".
-void presentVideoPublished(UIKit::UIViewController& presenter,
-                           const std::vector<OVPublishedButtonConfig>& with, const std::string& title,
-                           const std::string& transcriptionAppId, const std::string& transcriptionBackendKey,
-                           const std::optional<Foundation::URL>& transcriptionUrl,
-                           const std::string& exportUrlString, const std::string& exportName,
-                           std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
-                           const std::optional<UIKit::UIColor>& buttonColor,
-                           const std::optional<UIKit::UIColor>& buttonTextColor,
-                           std::function<void()> closeHandler);
-void presentVideoPublishedV2(UIKit::UIViewController& presenter,
-                             const std::vector<OVPublishedButtonConfig>& with, const std::string& title,
-                             const std::string& transcriptionAppId,
-                             const std::string& transcriptionBackendKey,
-                             const std::optional<Foundation::URL>& transcriptionUrl,
-                             const std::string& exportUrlString, const std::string& exportName,
-                             std::shared_ptr<const UIKit::UIActivityItemProvider> sharingTextProvider,
-                             const std::optional<UIKit::UIColor>& buttonColor,
-                             const std::optional<UIKit::UIColor>& buttonTextColor,
-                             std::function<void()> closeHandler);
+// Each presents its after-export screen from `presenter`, over its context, cross-dissolving in.
+// An empty title shows "Audio Successfully Generated!" on the audio screen, the application's
+// "Here is Your Mix!" on the restyled one, and "Video Successfully Generated!" on both video screens.
+void presentAudioPublished(UIKit::UIViewController& presenter, OVPublishedRequest request);
+void presentAudioPublishedV2(UIKit::UIViewController& presenter, OVPublishedRequest request);
+void presentVideoPublished(UIKit::UIViewController& presenter, OVPublishedRequest request);
+void presentVideoPublishedV2(UIKit::UIViewController& presenter, OVPublishedRequest request);
 
 } // namespace OVBasePackage

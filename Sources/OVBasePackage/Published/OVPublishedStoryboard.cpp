@@ -1,11 +1,11 @@
 #include "OVBasePackage/Published/OVPublishedStoryboard.h"
 
+#include "OVBasePackage/Advertiser/OVEmbeddedMovie.h"
 #include "OVBasePackage/Published/OVAudioPublishedV2ViewController.h"
 #include "OVBasePackage/Published/OVPublishedBaseViewController.h"
 #include "OVBasePackage/Published/OVVideoPublishedV2ViewController.h"
 #include "OVBasePackage/Transcription/OVTranscriptionScene.h"
 #include "UIKit/Application/BundleResources.h"
-#include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
 
 #include <functional>
@@ -36,12 +36,8 @@ void registerScenes() {
         UIStoryboard::registerSegue(bundle, name, scene, OVPublishedBaseViewController::transcribeSegue,
                                     OVTranscriptionScene::identifier, UIStoryboardSegueKind::presentModally);
     }
-    UIStoryboard::registerScene(bundle, name, playerScene,
-                                [] { return std::make_shared<AVPlayerViewController>(); });
-    for (const char* scene : {videoPublishedScene, videoPublishedV2Scene})
-        UIStoryboard::registerSegue(bundle, name, scene,
-                                    OVBasePackage::OVVideoPublishedViewController::embedSegue, playerScene,
-                                    UIStoryboardSegueKind::embed);
+    OVEmbeddedMovie::registerMoviePlayer(bundle, name, playerScene,
+                                         {videoPublishedScene, videoPublishedV2Scene});
 }
 
 } // namespace OVBasePackage::OVPublishedStoryboard

@@ -1,7 +1,5 @@
 #include "OVBasePackage/Published/OVVideoPublishedViewController.h"
 
-#include "AVFoundation/AVPlayer.h"
-#include "OVBasePackage/Advertiser/VideoDisplaySize.h"
 #include "OVBasePackage/UI/OVScreenPalette.h"
 #include "UIKit/Controllers/AVPlayerViewController.h"
 #include "UIKit/Controllers/UIStoryboard.h"
@@ -45,18 +43,8 @@ void OVVideoPublishedViewController::loadView() {
 
     playerArea = std::make_shared<UIView>();
     root.addSubview(playerArea);
-    embedContainerView = std::make_shared<UIView>();
-    embedContainerView->setBackgroundColor(UIColor::blackColor());
-    embedContainerView->translatesAutoresizingMaskIntoConstraints = false;
-    playerArea->addSubview(embedContainerView);
-    UIView* container = embedContainerView.get();
-    aspectRatioConstraint = NSLayoutConstraint::make(container, NSLayoutAttribute::width, container,
-                                                     NSLayoutAttribute::height, 16.0 / 9.0, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
-    containerHeight_ = embedContainerView->heightAnchor().constraintEqualToConstant(0);
-    NSLayoutConstraint::activate(
-        {containerHeight_, embedContainerView->centerXAnchor().constraintEqualTo(playerArea->centerXAnchor()),
-         embedContainerView->topAnchor().constraintEqualTo(playerArea->topAnchor())});
+    // 16:9 until the video's own proportions are known.
+    addMovieContainer(*playerArea, 16.0 / 9.0);
 
     for (auto& button : buttons) {
         button = std::make_shared<UIButton>();
@@ -68,16 +56,7 @@ void OVVideoPublishedViewController::loadView() {
 
 void OVVideoPublishedViewController::viewDidLoad() {
     OVPublishedBaseViewController::viewDidLoad();
-    const auto url = Foundation::URL::fromString(outputUrlString);
-    const auto size = url ? videoDisplaySize(*url) : std::nullopt;
-    if (!size || !(size->width > 0) || !(size->height > 0) || !embedContainerView || !aspectRatioConstraint)
-        return;
-    const ConstraintRef old = aspectRatioConstraint;
-    embedContainerView->removeConstraint(old);
-    aspectRatioConstraint =
-        NSLayoutConstraint::make(old->firstItem(), old->firstAttribute(), old->secondItem(),
-                                 old->secondAttribute(), size->width / size->height, 0);
-    embedContainerView->addConstraint(aspectRatioConstraint);
+    takeMovieProportions(Foundation::URL::fromString(outputUrlString));
 }
 
 void OVVideoPublishedViewController::viewDidLayoutSubviews() {
@@ -92,9 +71,7 @@ void OVVideoPublishedViewController::viewDidLayoutSubviews() {
     for (const auto& button : buttons)
         shown += button->isHidden() ? 0 : 1;
     const CGFloat buttonsHeight = shown > 0 ? shown * (buttonHeight + buttonGap) - buttonGap : 0;
-    const CGFloat ratio = aspectRatioConstraint && aspectRatioConstraint->multiplier() > 0
-                              ? aspectRatioConstraint->multiplier()
-                              : 16.0 / 9.0;
+    const CGFloat ratio = movieRatio();
     const bool sideBySide = size.width >= sideBySideFrom;
     CGRect area;
     CGFloat buttonX = left, buttonWidth = width, buttonY = 0;
@@ -112,10 +89,7 @@ void OVVideoPublishedViewController::viewDidLayoutSubviews() {
         buttonY = area.maxY() + 24;
     }
     playerArea->setFrame(area);
-    // The container keeps the video's proportions, as large as the area allows.
-    containerHeight_->setConstant(std::max<CGFloat>(0, std::min(area.size.height, area.size.width / ratio)));
-    playerArea->setNeedsLayout();
-    playerArea->layoutIfNeeded();
+    fitMovieContainer(*playerArea, area.size);
 
     for (const auto& button : buttons) {
         if (button->isHidden())
@@ -127,19 +101,26 @@ void OVVideoPublishedViewController::viewDidLayoutSubviews() {
 
 void OVVideoPublishedViewController::prepare(UIStoryboardSegue& segue, const std::any& sender) {
     OVPublishedBaseViewController::prepare(segue, sender);
-    if (segue.identifier() != embedSegue)
-        return;
-    auto player = std::dynamic_pointer_cast<AVPlayerViewController>(segue.destination());
-    const auto url = Foundation::URL::fromString(outputUrlString);
-    if (!player || !url)
-        return;
-    embeddedViewController = player;
-    player->setPlayer(AVFoundation::AVPlayer::playerWithURL(*url));
+    embedMoviePlayer(segue, Foundation::URL::fromString(outputUrlString));
 }
 
 void OVVideoPublishedViewController::closeTapped() {
-    pauseEmbeddedPlayer();
+    pauseMovie();
     OVPublishedBaseViewController::closeTapped();
+}
+
+void OVVideoPublishedViewController::saveToDisk() {
+    pauseMovie();
+    OVPublishedBaseViewController::saveToDisk();
+}
+
+void OVVideoPublishedViewController::saveInPhotos() {
+    pauseMovie();
+    OVPublishedBaseViewController::saveInPhotos();
+}
+
+std::vector<UIKeyCommand> OVVideoPublishedViewController::keyCommands() const {
+    return embeddedViewController ? embeddedViewController->keyCommands() : std::vector<UIKeyCommand>{};
 }
 
 } // namespace OVBasePackage
