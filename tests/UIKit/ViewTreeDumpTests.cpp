@@ -3,6 +3,7 @@
 
 #include "UIKit/Application/ViewTreeRequests.h"
 #include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISwitch.h"
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/ViewTreeDump.h"
 
@@ -35,7 +36,7 @@ std::string contentsOf(const std::filesystem::path& file) {
 class ViewTreeDump : public UIKitTest {
 protected:
     // A panel at (20, 30) holding a disabled "Export" button and a label; a hidden box with a
-    // label inside; a sheet over the panel's label.
+    // label inside; a switch that is on; a sheet over the panel's label.
     ViewTreeDump() {
         auto panel = make<UIView>(CGRect{20, 30, 200, 100});
         panel->toolTip = "The panel";
@@ -54,6 +55,10 @@ protected:
         inBox->setText("In a hidden box");
         box->addSubview(inBox);
         root->addSubview(box);
+        auto toggle = make<UISwitch>();
+        toggle->setFrame({300, 10, 51, 31});
+        toggle->setOn(true);
+        root->addSubview(toggle);
         root->addSubview(make<UIView>(CGRect{100, 80, 200, 100}));
     }
     std::shared_ptr<UIButton> button;
@@ -70,6 +75,7 @@ TEST_F(ViewTreeDump, ListsEveryViewAfterTheViewItIsInWithWhatItShowsAndWhereInTh
         R"({"class":"UILabel","depth":3,"frame":[120.0,90.0,60.0,20.0],"hidden":false,"reachable":false,"title":"Under the sheet"})",
         R"({"class":"UIView","depth":2,"frame":[0.0,200.0,50.0,50.0],"hidden":true,"reachable":false})",
         R"({"class":"UILabel","depth":3,"frame":[5.0,205.0,40.0,20.0],"hidden":true,"reachable":false,"title":"In a hidden box"})",
+        R"({"class":"UISwitch","depth":2,"enabled":true,"frame":[300.0,10.0,51.0,31.0],"hidden":false,"on":true,"reachable":true})",
         R"({"class":"UIView","depth":2,"frame":[100.0,80.0,200.0,100.0],"hidden":false,"reachable":true})",
     };
     EXPECT_EQ(linesOf(describeViewTree(*window)), expected);

@@ -3,6 +3,7 @@
 #include "Foundation/ClassName.h"
 #include "Foundation/JSON.h"
 #include "UIKit/Controls/UIButton.h"
+#include "UIKit/Controls/UISwitch.h"
 #include "UIKit/Controls/UITextField.h"
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/UIWindow.h"
@@ -50,6 +51,8 @@ void describe(UIWindow& window, const UIView& view, int depth, bool insideHidden
         line["toolTip"] = view.toolTip;
     if (const auto* control = dynamic_cast<const UIControl*>(&view))
         line["enabled"] = control->isEnabled();
+    if (const auto* toggle = dynamic_cast<const UISwitch*>(&view))
+        line["on"] = toggle->isOn();
     line["hidden"] = hidden;
     line["reachable"] = !hidden && isReachable(window, view, frame);
     lines += Foundation::JSONSerialization::string(line) + "\n";
