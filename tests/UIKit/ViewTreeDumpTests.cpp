@@ -114,3 +114,18 @@ TEST_F(ViewTreeDump, IsWrittenOnRequestOnlyWhenTheEnvironmentNamesAFile) {
     const auto now = contentsOf(list);
     EXPECT_NE(now.find(R"("title":"Exported")"), std::string::npos) << now;
 }
+
+TEST_F(ViewTreeDump, ARelativeNameWithoutAWorkingFolderIsRefused) {
+    const auto working = std::filesystem::current_path();
+    {
+        TestSupport::ScratchFolder scratch(false);
+        const auto gone = scratch / "gone";
+        std::filesystem::create_directory(gone);
+        std::filesystem::current_path(gone);
+        std::filesystem::remove(gone);
+        setenv("VELMORA_TEST_VIEW_TREE", "views.jsonl", 1);
+        EXPECT_FALSE(answerViewTreeRequests("VELMORA_TEST_VIEW_TREE", [this] { return window.get(); }));
+        unsetenv("VELMORA_TEST_VIEW_TREE");
+        std::filesystem::current_path(working);
+    }
+}

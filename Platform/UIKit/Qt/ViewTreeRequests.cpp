@@ -39,7 +39,13 @@ bool answerViewTreeRequests(const char* variable, std::function<UIWindow*()> win
     const char* named = std::getenv(variable);
     if (!named || !*named)
         return false;
-    std::filesystem::path list = std::filesystem::absolute(named);
+    std::error_code noFolder;
+    std::filesystem::path list = std::filesystem::absolute(named, noFolder);
+    if (noFolder) {
+        Foundation::NSLog(std::string("The list of the views cannot go to ") + named + ": " +
+                          noFolder.message());
+        return false;
+    }
     std::filesystem::path request = list;
     request += ".request";
     // The watcher needs the application object, which the application makes after its start-up
