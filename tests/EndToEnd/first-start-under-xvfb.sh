@@ -35,8 +35,8 @@ turned_to_last_page() {
   done
   onboarding_last_page_shown
 }
-# The song list of the music folder: a white sheet over the import screen's card.
-song_list_shown() { white_at 640 120 && ! import_screen_shown; }
+# The song list of the music folder, over the import screen.
+song_list_shown() { tree_has Zephyr && tree_has Émile && ! import_screen_shown; }
 # The song imported from the list, converted into the import folder.
 song_imported() { [ -f "$XDG_CACHE_HOME/velmora-pro/Library/Caches/Import/Émile.m4a" ]; }
 

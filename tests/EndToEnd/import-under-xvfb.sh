@@ -30,7 +30,7 @@ dialog_readable() {
   local size; size=$(dialog_size)
   [ -n "$size" ] && [ "${size%x*}" -ge 900 ] && [ "${size#*x}" -ge 600 ]
 }
-hint_clicked() { click 640 540; }
+hint_clicked() { click_title "Click here to open an audio file, or drop one on this window"; }
 import_clicked() { import_button_clicked; }
 # The waveform, in the main screen's blue, across the middle of its bar.
 waveform_shown() { colour_near 640 540 50 123 246 || colour_near 560 540 50 123 246; }
