@@ -3,14 +3,12 @@
 line: class, depth, frame, title, toolTip, enabled, on, hidden, reachable).
 
   views.py LIST centre NAME   the centre "x y" of the first view named NAME that a click reaches
-  views.py LIST frame NAME    its frame "x y width height"
   views.py LIST has NAME      succeeds when a view named NAME is in front (a click at it reaches it)
-  views.py LIST enabled NAME  succeeds when the control named NAME in front takes input
   views.py LIST on NAME       succeeds when the switch named NAME in front is on
   views.py LIST names         every name in front, one a line
 
 A view is named by its title (a button's, a label's or a text field's text) or its tool tip.
-Status 1, and for centre and frame a line listing the names in front, when there is none.
+Status 1, and for centre a line listing the names in front, when there is none.
 """
 import json
 import sys
@@ -43,8 +41,6 @@ def main(path, question, name=None):
     view = named(listed, name)
     if question == "has":
         return 0 if view else 1
-    if question == "enabled":
-        return 0 if view and view.get("enabled", True) else 1
     if question == "on":
         return 0 if view and view.get("on") else 1
     if view is None:
@@ -52,10 +48,7 @@ def main(path, question, name=None):
         print(f"no view named “{name}” is in front; the names in front: " + ", ".join(f"“{n}”" for n in seen))
         return 1
     x, y, width, height = view["frame"]
-    if question == "frame":
-        print(f"{x:g} {y:g} {width:g} {height:g}")
-    else:
-        print(f"{round(x + width / 2)} {round(y + height / 2)}")
+    print(f"{round(x + width / 2)} {round(y + height / 2)}")
     return 0
 
 
