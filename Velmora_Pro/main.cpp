@@ -4,6 +4,7 @@
 #include "Foundation/FreedMemory.h"
 #include "Services/ScreenSaverInhibit.h"
 #include "UIKit/Application/UIApplication.h"
+#include "UIKit/Application/ViewTreeRequests.h"
 #include "Velmora_Pro/App/AppDelegate.h"
 #include "Velmora_Pro/App/ApplicationScenes.h"
 #include "Velmora_Pro/App/InformationOptions.h"
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
     VelmoraPro::registerApplicationScenes();
     // Playing and processing hold the desktop's screensaver off.
     Services::inhibitScreenSaverWhileIdleTimerDisabled();
+    // Walks under a virtual display find the window's controls in the list of its views.
+    UIKit::answerViewTreeRequests("VELMORA_VIEW_TREE",
+                                  [] { return UIKit::UIApplication::shared().keyWindow(); });
     return UIKit::UIApplicationMain(argc, argv, std::make_shared<VelmoraPro::AppDelegate>());
 }

@@ -18,10 +18,7 @@ app="$1" close_window="$2" file="$3" picture="$4" earlier="$5" screenshot="$6" s
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp
 
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
-quit_question_shown() { white_at 515 400; }   # the alert's left margin
-question_quit_clicked() { click 708 448; }
-# The overlay's Cancel, under its box in the middle of the window.
-overlay_cancel_clicked() { click 640 468; }
+overlay_cancel_clicked() { click_title Cancel; }
 documents="$HOME/Documents/Velmora Pro"
 earlier_kept() { cmp -s "$earlier" "$documents/Velmora.m4v"; }
 # Nothing but the earlier video in the documents folder.
@@ -54,7 +51,7 @@ cancelled_exports_save_nothing() {
 quit_leaves_the_earlier_video() {
   if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the second start did not load the file it was given"
-  elif tutorial_shown && ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
+  elif tutorial_shown && ! { click_title "Got it"; within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   elif ! { sleep "$patience"; start_video_export; }; then
     :

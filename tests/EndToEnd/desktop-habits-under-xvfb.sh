@@ -19,32 +19,33 @@ app="$1" file="$2" screenshot="$3" scratch="$4"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 escape() { xdotool key Escape; }
-nothing_over_main_screen() { ! export_sheet_shown && ! white_at 520 300 && ! white_at 520 320; }
-side_menu_shown() { colour_near 320 400 27 30 36 6; }
+nothing_over_main_screen() { ! export_sheet_shown && ! tree_has "MP3 Quality" && ! tree_has "Sample Rate"; }
+side_menu_shown() { tree_has "Try our Other Apps"; }
 # The transport: the progress track from 342 to 940 at the height of 616 and the gain slider's
 # from 314 to 966 at 745, each with a white thumb.
 progress_thumb_at() { white_at "$1" 616; }
 gain_thumb_at() { white_at "$1" 745; }
-reverb_editor_shown() { white_at 864 267; }   # its on/off switch's knob
+reverb_editor_shown() { tree_has "Preset Reverb"; }
 strip_rested_on() { log_has "Animation stopped: $1"; }
 
 # Escape after each step of the export menus closes the menu on top, and starts no export.
 escape_closes_the_menus() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { escape; within 5 nothing_over_main_screen; }; then
     failure="Escape did not close the export menu"
-  elif ! { sleep 0.5; click 1228 48; within 5 export_sheet_shown && export_row_clicked MP3; within 5 quality_menu_shown; }; then
+  elif ! { sleep 0.5; export_button_clicked; within 5 export_sheet_shown && export_row_clicked MP3; within 5 quality_menu_shown; }; then
     failure="\"Export as MP3\" did not ask for the quality"
   elif ! { escape; within 5 nothing_over_main_screen; }; then
     failure="Escape did not close the quality menu"
-  elif ! { sleep 0.5; click 1228 48; within 5 export_sheet_shown && export_row_clicked MP3; within 5 quality_menu_shown && click 640 409; within 5 sample_rate_menu_shown; }; then
+  elif ! { sleep 0.5; export_button_clicked; within 5 export_sheet_shown && export_row_clicked MP3; within 5 quality_menu_shown &&
+           click_title "Standard MP3 (128 Kpbs)"; within 5 sample_rate_menu_shown; }; then
     failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
   elif ! { escape; within 5 nothing_over_main_screen; }; then
     failure="Escape did not close the sample-rate menu"
   elif log_has "Start generating output"; then
     failure="an export started although every menu was closed with Escape"
-  elif ! { sleep 0.5; click 52 48; within 5 side_menu_shown; }; then
+  elif ! { sleep 0.5; menu_button_clicked; within 5 side_menu_shown; }; then
     failure="the menu button did not open the side menu"
   elif ! { sleep 0.5; escape; within 5 eval '! side_menu_shown'; }; then
     failure="Escape did not close the side menu"
@@ -66,7 +67,7 @@ sliders_follow_the_mouse() {
 }
 
 strip_moves_one_card_at_a_time() {
-  if ! { click 383 462; within 5 reverb_editor_shown; }; then
+  if ! { click_title $'Preset\nReverb'; within 5 reverb_editor_shown; }; then
     failure="the preset reverb button did not open its editor"
   elif ! { sleep 1; xdotool mousemove --sync 640 384 click 5; within 5 strip_rested_on 18; }; then
     failure="a notch of the wheel did not move the card strip one card on to rest there"
@@ -81,7 +82,7 @@ strip_moves_one_card_at_a_time() {
 }
 
 loads() { grep -cF "Finished setting up audio player" "$log"; }
-reset_question_shown() { white_at 640 400; }   # the alert's panel over the dark main screen
+reset_question_shown() { tree_has "Reset Velmora"; }
 
 keys_close_answer_and_quit() {
   local before

@@ -18,7 +18,7 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 renders_started() { grep -c "Start render for file" "$log"; }
 gain_dragged() { xdotool mousemove --sync 640 745 mousedown 1 mousemove --sync 700 745 mousemove --sync 760 745 mouseup 1; }
-after_export_closed() { click 925 138; }
+after_export_closed() { click_title Close; }
 
 use_then_lose_the_display() {
   if ! wait_for_main_screen; then

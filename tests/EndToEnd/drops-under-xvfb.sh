@@ -16,7 +16,6 @@ app="$1" drag="$2" file="$3" song="$4" picture="$5" text="$6" screenshot="$7" sc
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-span_screen_shown() { white_at 400 750; }   # its export button
 alert_shown() { white_at 515 400; }         # the alert's left margin, centred on the display
 uri() { printf 'file://%s' "$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$1")"; }
 app_window() { xdotool search --onlyvisible --name '^Velmora Pro$' 2>/dev/null | head -n 1; }
@@ -45,7 +44,7 @@ main_screen_drops() {
 
 span_screen_drops() {
   # The dropped file's loading overlay fades out before the export button takes clicks.
-  if ! { sleep "$patience"; click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { sleep "$patience"; export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Reel; within 5 span_screen_shown; }; then
     failure="\"Export as Reel\" did not open the span screen"
@@ -57,7 +56,7 @@ span_screen_drops() {
     failure="the span screen went away with the alert"
   elif ! { dropped_as 640 500 "$picture" dropped && within 30 log_has "resull: "; }; then
     failure="a picture dropped on the span screen was not taken"
-  elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
+  elif ! { sleep "$patience"; click_title Export; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\" with the dropped picture"
   fi
   [ -z "$failure" ]

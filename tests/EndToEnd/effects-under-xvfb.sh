@@ -16,29 +16,34 @@ app="$1" file="$2" screenshots="$3" scratch="$4"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-# Each editor: its button on the main screen, the centre of its switch's knob when off and when on
-# (the cards are centred on the 1280x800 display), and the log line its effect writes when it
-# goes on.
+# Each editor: the name of its file of screenshots, the effect's name in its button's tool tip on
+# the main screen (which says whether it is on), the editor's title and the log line its effect
+# writes when it goes on. The editor's switch says what it turns on.
 editors=(
-  "preset-reverb 383 462 864 267 884 267 Activating preset reverb"
-  "custom-reverb 640 462 894 202 914 202 Activating custom reverb"
-  "delay 897 462 824 202 844 202 Starting delay with updated settings"
+  "preset-reverb|Preset reverb|Preset Reverb|Activating preset reverb"
+  "custom-reverb|Custom reverb|Custom Reverb|Activating custom reverb"
+  "delay|Delay|Delay|Starting delay with updated settings"
 )
-editor_closed() { ! white_at "$1" "$2" && ! white_at "$3" "$4"; }
+editor_shown_off() { tree_has "$1" && tree_has "Turns $1 on or off" && ! switch_on "Turns $1 on or off"; }
+editor_closed() { ! tree_has "Turns $1 on or off"; }
 
 switch_each_effect_on() {
-  local entry name bx by offx offy onx ony line
+  local entry name effect title line
   for entry in "${editors[@]}"; do
-    read -r name bx by offx offy onx ony line <<<"$entry"
-    if ! { click "$bx" "$by"; within 5 white_at "$offx" "$offy"; }; then
+    IFS='|' read -r name effect title line <<<"$entry"
+    if ! { click_title "$effect: off (click to edit)"; within 5 editor_shown_off "$title"; }; then
       failure="the $name button did not open its editor"
-    elif ! { click "$offx" "$offy"; within 5 white_at "$onx" "$ony" && within 5 log_has "$line"; }; then
+    elif ! { click_title "Turns $title on or off"; within 5 switch_on "Turns $title on or off" && within 5 log_has "$line"; }; then
       failure="the $name editor's switch did not switch its effect on"
     else
       screenshot "$screenshots/effects-$name.png" || true
       # Beside the card, on the dimmed main screen.
       click 60 760
-      within 5 editor_closed "$offx" "$offy" "$onx" "$ony" || failure="a click beside the $name editor did not close it"
+      if ! within 5 editor_closed "$title"; then
+        failure="a click beside the $name editor did not close it"
+      elif ! tree_has "$effect: on (click to edit)"; then
+        failure="the $name button does not say its effect is on"
+      fi
     fi
     [ -z "$failure" ] || return 1
   done

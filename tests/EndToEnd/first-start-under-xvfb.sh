@@ -19,10 +19,10 @@ app="$1" choice="$2" screenshot="$3" scratch="$4"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg sox
 
-onboarding_last_page_shown() { colour_near 490 615 50 123 246 40; }  # "Open an Audio File"
-promotion_shown() { colour_near 470 652 50 123 246 40; }             # its "Try …" button
+onboarding_last_page_shown() { tree_has "Open an Audio File" && tree_has "Choose from Music Folder"; }
+promotion_shown() { tree_has "Not Now"; }
 # Its "Not Now", or Escape.
-promotion_closed() { if [ "$choice" = library ]; then xdotool key Escape; else click 640 712; fi; }
+promotion_closed() { if [ "$choice" = library ]; then xdotool key Escape; else click_title "Not Now"; fi; }
 tutorial_closed() { if [ "$choice" = library ]; then xdotool key KP_Enter; else xdotool key Return; fi; }
 # Presses Right until the last page shows (a key pressed before the window takes keys is lost;
 # past the last page the key does nothing).
@@ -35,8 +35,8 @@ turned_to_last_page() {
   done
   onboarding_last_page_shown
 }
-# The song list of the music folder: a white sheet over the import screen's card.
-song_list_shown() { white_at 640 120 && ! import_screen_shown; }
+# The song list of the music folder, over the import screen.
+song_list_shown() { tree_has Zephyr && tree_has Émile && ! import_screen_shown; }
 # The song imported from the list, converted into the import folder.
 song_imported() { [ -f "$XDG_CACHE_HOME/velmora-pro/Library/Caches/Import/Émile.m4a" ]; }
 
@@ -80,7 +80,7 @@ inside() {
   elif ! turned_to_last_page; then
     failure="the arrow keys did not turn the onboarding to its last page"
   else
-    if [ "$choice" = library ]; then click 640 677; else click 640 615; fi
+    if [ "$choice" = library ]; then click_title "Choose from Music Folder"; else click_title "Open an Audio File"; fi
     if ! within 20 log_has "Start blink"; then
       failure="the onboarding's button did not lead to the main screen"
     elif [ "$choice" = library ] && ! song_list_first; then

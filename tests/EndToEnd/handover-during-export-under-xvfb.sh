@@ -40,10 +40,7 @@ first_run() {
 
 # Whether the file named $1 was set and finished loading after that.
 loaded_after_set() { sed -n "/New Audio File Set: .*$1/,\$p" "$log" | grep -q "Finished setting up audio player"; }
-quit_question_shown() { white_at 515 400; }             # the alert's left margin
 asked_to_quit() { log_has "asking whether to quit"; }
-# The question's "Quit", the right one of its two buttons, in the alert centred on the display.
-question_quit_clicked() { click 708 448; }
 
 second_run() {
   if ! within "$startup" loaded_after_set "$(basename "$file")"; then
@@ -75,11 +72,11 @@ third_run() {
   else
     sleep "$patience" # the controls fade in
     screenshot "$screenshot" || true
-    if ! { click 1176 48; within 10 import_screen_shown; }; then
+    if ! { import_button_clicked; within 10 import_screen_shown; }; then
       failure="after the closed export the import button did not open the import screen"
     elif ! { sleep 0.5; import_cancel_clicked; within 10 eval '! import_screen_shown'; }; then
       failure="the import screen did not go away"
-    elif ! { sleep "$patience"; click 1228 48; within 5 export_sheet_shown; }; then
+    elif ! { sleep "$patience"; export_button_clicked; within 5 export_sheet_shown; }; then
       failure="after the closed export the export button did not open the export menu"
     fi
   fi

@@ -30,8 +30,8 @@ dialog_readable() {
   local size; size=$(dialog_size)
   [ -n "$size" ] && [ "${size%x*}" -ge 900 ] && [ "${size#*x}" -ge 600 ]
 }
-hint_clicked() { click 640 540; }
-import_clicked() { click 1176 48; }
+hint_clicked() { click_title "Click here to open an audio file, or drop one on this window"; }
+import_clicked() { import_button_clicked; }
 # The waveform, in the main screen's blue, across the middle of its bar.
 waveform_shown() { colour_near 640 540 50 123 246 || colour_near 560 540 50 123 246; }
 
@@ -64,7 +64,7 @@ dialog_opened_by() {
 first_run() {
   if ! within "$startup" log_has "Start blink"; then
     failure="the main screen did not appear"
-  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+  elif within 2 tutorial_shown && { click_title "Got it"; ! within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   elif ! dialog_opened_by hint_clicked; then
     failure="with no file the hint did not open the file dialog"

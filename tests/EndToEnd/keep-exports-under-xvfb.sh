@@ -18,16 +18,19 @@ window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'
 loaded_count() { grep -c "Finished setting up audio player" "$log"; }
 kept() { [ -s "$HOME/Documents/Velmora Pro/$(basename "${file%.*}")_Velmora.$1" ]; }
 
-# Exports through the menus: $1 the export sheet's row, then the first choice of the quality alert
-# (two choices and Cancel, shaped as the sample-rate alert) and "44.1 Khz".
+# The first choice of the quality menu of $1 (WAV or M4A).
+first_quality() { case "$1" in WAV) echo "Standard WAV (16 bit)" ;; M4A) echo Mono ;; esac; }
+
+# Exports through the menus: $1 the export sheet's row, then the first choice of its quality menu
+# and "44.1 Khz".
 export_through_menus() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
-  elif ! { export_row_clicked "$1"; within 5 sample_rate_menu_shown; }; then
+  elif ! { export_row_clicked "$1"; within 5 tree_has "$1 Quality"; }; then
     failure="\"Export as $1\" did not ask for the quality"
-  elif ! { sleep "$patience"; click 640 387; sleep "$patience"; within 5 sample_rate_menu_shown; }; then
+  elif ! { sleep "$patience"; click_title "$(first_quality "$1")"; sleep "$patience"; within 5 sample_rate_menu_shown; }; then
     failure="the $1 quality did not lead to the sample rate"
-  elif ! { click 640 387; within 40 after_export_screen_shown; }; then
+  elif ! { click_title "44.1 Khz"; within 40 after_export_screen_shown; }; then
     failure="the $1 export did not reach the after-export screen"
   fi
   [ -z "$failure" ]

@@ -61,7 +61,7 @@ tutorial_by_keys() {
     failure="the file given on the command line was not loaded"
   elif ! within 10 tutorial_shown; then
     failure="the one-time tutorial was not shown on the first start in a fresh home"
-  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; tab_to 640 516; }; then
+  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; tab_to $(centre_of "Got it"); }; then
     failure="Tab did not bring the ring to the tutorial's \"Got it\" (the ring is at $box)"
   elif ! { xdotool key space; within 5 eval '! tutorial_shown'; }; then
     failure="Space on the ringed \"Got it\" did not take the tutorial away"
@@ -72,11 +72,11 @@ tutorial_by_keys() {
 # Clicked on through the quality and rate menus to the screen after the export, whose "Save to
 # Files" Tab reaches and Space presses.
 after_export_by_keys() {
-  if ! { click 640 409; within 5 sample_rate_menu_shown; }; then
+  if ! { click_title "Standard MP3 (128 Kpbs)"; within 5 sample_rate_menu_shown; }; then
     failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
-  elif ! { click 640 387; within 40 after_export_screen_shown; }; then
+  elif ! { click_title "44.1 Khz"; within 40 after_export_screen_shown; }; then
     failure="the after-export screen did not appear after \"44.1 Khz\""
-  elif ! { sleep "$patience"; xdotool key Tab; within 5 ring_shown_other_than ""; tab_to 640 354; }; then
+  elif ! { sleep "$patience"; xdotool key Tab; within 5 ring_shown_other_than ""; tab_to $(centre_of "Save to Files"); }; then
     failure="Tab did not bring the ring to the after-export screen's \"Save to Files\" (the ring is at $box)"
   elif ! { xdotool key space; within 10 folder_dialog_shown; }; then
     failure="Space on the ringed \"Save to Files\" did not open the folder dialog"
@@ -98,15 +98,15 @@ tab_walk() {
     failure="Shift+Tab did not bring the ring back from $second to $first"
   fi
   [ -z "$failure" ] || return 1
-  if ! tab_to 1228 48; then
+  if ! tab_to $export_button_centre; then
     failure="Tab did not bring the ring to the export button (it rests at $box)"
   elif ! { xdotool key Return; within 5 export_sheet_shown; }; then
     failure="Return on the ringed export button did not open the export menu"
   elif ! { sleep 0.5; [ -z "$(ring_box)" ]; }; then
     failure="the ring stayed on the main screen behind the export menu"
-  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; box=$(ring_box); box_holds "$box" 640 331; }; then
+  elif ! { xdotool key Tab; within 5 ring_shown_other_than ""; box=$(ring_box); box_holds "$box" $(centre_of "Export as M4A"); }; then
     failure="Tab on the export menu did not ring its first row (the ring is at $box)"
-  elif ! { first=$box; xdotool key Tab; within 5 ring_shown_other_than "$first"; box=$(ring_box); box_holds "$box" 640 375; }; then
+  elif ! { first=$box; xdotool key Tab; within 5 ring_shown_other_than "$first"; box=$(ring_box); box_holds "$box" $(centre_of "Export as MP3"); }; then
     failure="a second Tab on the export menu did not ring \"Export as MP3\" (the ring is at $box)"
   elif ! { screenshot "$screenshot"; xdotool key space; within 10 quality_menu_shown; }; then
     failure="Space on the ringed \"Export as MP3\" did not ask for the quality"

@@ -14,9 +14,9 @@ app="$1" scratch="$2"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-menu_clicked() { click 52 48; }
-# The panel's colour at its right edge, beside the rows' separators, half-way down the display.
-panel_shown() { colour_near 320 400 27 30 36 6; }
+menu_clicked() { menu_button_clicked; }
+panel_shown() { tree_has "Try our Other Apps" && tree_has Tutorial; }
+# The close glyph beside the panel's top right, which shows no title.
 close_glyph_clicked() { click 371 49; }
 beside_panel_clicked() { click 800 600; }
 
@@ -36,7 +36,7 @@ inside() {
   local pid=$!
   if ! within "$startup" log_has "Start blink"; then
     failure="the main screen did not appear"
-  elif within 2 tutorial_shown && { click 640 516; ! within 5 eval '! tutorial_shown'; }; then
+  elif within 2 tutorial_shown && { click_title "Got it"; ! within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   elif panel_shown; then
     failure="the menu's colour was on the display before the menu opened"

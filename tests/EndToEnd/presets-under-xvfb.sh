@@ -18,42 +18,43 @@ app="$1" file="$2" screenshot="$3" scratch="$4"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
-# The list's card in the middle of the display: its title, the one row's buttons, and the white
-# question or name prompt over it, with "Yes, Delete now" in the question.
-list_shown() { white_within 580 303 120 20; }
-prompt_shown() { white_at 640 380; }
-rename_clicked() { click 727 366; }
-delete_clicked() { click 808 366; }
-yes_delete_clicked() { click 640 406; }
-# The Custom EQ page's "save" button, beside "load", and the question it opens: its white title
-# over the light name field in the middle of the display.
-save_clicked() { click 1160 102; }
-save_question_shown() { white_within 560 298 160 28 && white_at 640 400; }
+# The preset list, the one row's buttons, and the name prompt or the question whether to delete
+# over it, asked once the preset is renamed "Bright".
+list_shown() { tree_has "Load Preset"; }
+name_prompt_shown() { tree_has "Enter Name"; }
+delete_question_shown() { tree_has "Are you sure you want to delete this preset:: 'Bright'?" && tree_has "Yes, Delete now"; }
+prompt_shown() { name_prompt_shown || delete_question_shown; }
+rename_clicked() { click_title Rename; }
+delete_clicked() { click_title Delete; }
+yes_delete_clicked() { click_title "Yes, Delete now"; }
+# The Custom EQ page's "save" button, beside "load", and the question it opens.
+save_clicked() { click_title save; }
+save_question_shown() { tree_has "Save Equalizer Settings" && tree_has "Save your settings and import them later."; }
 # The presets folder holds nothing. (A name taken is saved before its question goes.)
 no_preset_saved() { [ -z "$(ls -A "$presets")" ]; }
 # The preset's file holds the name $1.
 preset_named() { grep -q "\"name\": \"$1\"" "$preset"; }
 
 works_the_list() {
-  if ! { click 1088 102; within 5 list_shown; }; then
+  if ! { click_title load; within 5 list_shown; }; then
     failure="the Custom EQ's \"load\" button did not open the preset list"
-  elif ! { xdotool key Down; sleep 0.3; screenshot "$screenshot"; xdotool key F2; within 5 prompt_shown; }; then
+  elif ! { xdotool key Down; sleep 0.3; screenshot "$screenshot"; xdotool key F2; within 5 name_prompt_shown; }; then
     failure="Down and F2 did not ask for the highlighted preset's new name"
   elif ! { xdotool type --delay 5 Air; xdotool key Return; within 5 preset_named Air; }; then
     failure="the name typed after F2 and Return did not reach the preset's file"
-  elif ! { within 5 eval '! prompt_shown'; rename_clicked; within 5 prompt_shown; }; then
+  elif ! { within 5 eval '! prompt_shown'; rename_clicked; within 5 name_prompt_shown; }; then
     failure="the row's \"Rename\" button did not ask for a new name"
   elif ! { xdotool type --delay 5 Bright; xdotool key Return; within 5 preset_named Bright; }; then
     failure="the name typed after \"Rename\" did not reach the preset's file"
-  elif ! { within 5 eval '! prompt_shown'; xdotool key Delete; within 5 prompt_shown; }; then
+  elif ! { within 5 eval '! prompt_shown'; xdotool key Delete; within 5 delete_question_shown; }; then
     failure="the Delete key did not ask whether to delete the highlighted preset"
   elif ! { xdotool key Escape; within 5 eval '! prompt_shown'; [ -f "$preset" ] && list_shown; }; then
     failure="Escape did not close the question and keep the preset and the list"
-  elif ! { sleep 0.5; xdotool key Delete; within 5 prompt_shown; }; then
+  elif ! { sleep 0.5; xdotool key Delete; within 5 delete_question_shown; }; then
     failure="the Delete key did not ask again whether to delete the highlighted preset"
   elif ! { xdotool key Return; within 5 eval '! prompt_shown'; [ -f "$preset" ] && list_shown; }; then
     failure="Return on the question deleted the preset or closed the list"
-  elif ! { delete_clicked; within 5 prompt_shown; }; then
+  elif ! { delete_clicked; within 5 delete_question_shown; }; then
     failure="the row's \"Delete\" button did not ask whether to delete the preset"
   elif ! { yes_delete_clicked; within 5 eval '[ ! -e "$preset" ]'; }; then
     failure="\"Yes, Delete now\" did not remove the preset's file"

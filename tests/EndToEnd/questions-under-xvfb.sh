@@ -18,10 +18,6 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 
 window_closed() { for w in $(xdotool search --onlyvisible --name '^Velmora Pro$'); do "$close_window" "$w"; done; }
 asked_to_quit() { log_has "asking whether to quit"; }
-quit_question_shown() { white_at 515 400; }   # the alert's left margin
-# The question's two buttons side by side in the alert centred on the display.
-question_cancel_clicked() { click 572 448; }
-question_quit_clicked() { click 708 448; }
 documents="$HOME/Documents/Velmora Pro"
 
 # The question asked while the MP3 renders outlasts the export; its Cancel lets the export's screen in.
@@ -45,7 +41,7 @@ audio_export_waits_behind_the_question() {
 video_export_asks_and_leaves_nothing() {
   if ! within "$startup" log_has "Finished setting up audio player"; then
     failure="the second start did not load the file it was given"
-  elif tutorial_shown && ! { click 640 516; within 5 eval '! tutorial_shown'; }; then
+  elif tutorial_shown && ! { click_title "Got it"; within 5 eval '! tutorial_shown'; }; then
     failure="the tutorial did not go away"
   elif ! { sleep "$patience"; start_video_export; }; then
     :

@@ -19,9 +19,6 @@ app="$1" file="$2" picture="$3" screenshot="$4" scratch="$5"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg cmp pulseaudio parec
 
-# The span screen's column is 560 points wide in the middle of the 1280x800 window.
-span_screen_shown() { white_at 400 750; }                            # its export button
-
 # The span screen's transport row: the preview's play button at 668,373 and, at the row's right
 # end, the time: the play position while the preview plays, the span's length while it rests.
 # grab_row NAME keeps both, as seen at one moment, in NAME-button.png and NAME-time.png.
@@ -73,7 +70,7 @@ preview_pauses_and_plays_on() {
 }
 
 export_reel() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Reel; within 5 span_screen_shown; }; then
     failure="\"Export as Reel\" did not open the span screen"
@@ -81,20 +78,18 @@ export_reel() {
     :
   elif ! choose_picture; then
     :
-  elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
+  elif ! { sleep "$patience"; click_title Export; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
   fi
   [ -z "$failure" ]
 }
 
-# The after-export screen's last button, "Transcribe to Text", in the column beside the video. The
-# transcription screen's column is 640 points wide in the middle of the window: its panel (the
-# language button at 640,404 on it) ends at 960,508, left of the after-export screen's buttons. The
-# language picker takes the window's bottom, its toolbar above it.
-transcribe_clicked() { click 1110 394; }
-transcription_screen_shown() { colour_near 950 500 34 37 44 6 && ! video_screen_shown; }
-language_clicked() { click 640 404; }
-language_picker_shown() { colour_near 100 562 42 46 54 6; }
+# The after-export screen's "Transcribe to Text", the transcription screen it opens, its language
+# button (English unless another is chosen) and the language picker with its "Done".
+transcribe_clicked() { click_title "Transcribe to Text"; }
+transcription_screen_shown() { tree_has "Transcription Service" && tree_has "Transcribe Now!" && ! video_screen_shown; }
+language_clicked() { click_title "Global English"; }
+language_picker_shown() { tree_has Done; }
 
 escape_closes_the_transcription() {
   if ! { transcribe_clicked; within 5 transcription_screen_shown; }; then

@@ -18,8 +18,6 @@ app="$1" file="$2" picture="$3" screenshot="$4" scratch="$5"
 . "$(dirname "$0")/xvfb-session.sh"
 require_tools Xvfb xauth dbus-run-session xdotool ffmpeg ffprobe cmp pulseaudio parec
 
-# The picture screen's column is 560 points wide in the middle of the 1280x800 window.
-picture_screen_shown() { white_at 400 750; }                         # its export button
 # The video screen beside its buttons: a 4:3 video 916 points wide from the top left, its player's
 # bar along its bottom edge with the play button first and the elapsed time after it.
 play_button() { click 40 737; }
@@ -43,13 +41,13 @@ shown_from() { at_least "$(shown_time)" "$1"; }
 between() { at_least "$1" "$2" && at_least "$3" "$1"; }
 
 export_video() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
     failure="\"Export as Video\" did not open the picture screen"
   elif ! choose_picture; then
     :
-  elif ! { sleep "$patience"; click 640 750; within 90 log_has "Generated video"; }; then
+  elif ! { sleep "$patience"; click_title Export; within 90 log_has "Generated video"; }; then
     failure="no video was made after \"Export\""
   elif ! { within 10 video_screen_shown && settle_new_screen; }; then
     failure="the video's after-export screen did not appear"

@@ -80,34 +80,66 @@ report_run() {
   fi
 }
 
-# Points of the main screen and of its centred menus on the 1280x800 display, which the window fills.
-# The steps below read the application's log from $log and leave the reason of a failed step in
-# $failure.
-log_has() { grep -qF "$1" "$log"; }
-tutorial_shown() { white_at 640 246; }                              # the headphones
-export_sheet_shown() { white_at 560 551; }                          # the sheet's Cancel row
-quality_menu_shown() { white_at 520 300 && ! export_sheet_shown; }  # taller than the rate menu
-sample_rate_menu_shown() { white_at 520 320 && ! white_at 520 295; }
-after_export_screen_shown() { white_at 408 241; }                   # its player's thumb
-video_screen_shown() { colour_near 975 80 50 123 246 40; }                # its first button, beside the video
 # The pointer moves and then clicks: the X server takes the two in order. (xdotool's --sync waits
 # until it sees the pointer move, which holds a second click at the same place back for a second
 # or, on a loaded machine, far longer.)
 click() { xdotool mousemove "$1" "$2" click 1; }
+
+# The application lists its window's views (class, title, tool tip, frame, state) in
+# $VELMORA_VIEW_TREE, which run_in_session sets, each time a request file appears beside it. The
+# window fills the 1280x800 display at its top left, so a view's window points are the display's.
+views_tool="$(dirname "${BASH_SOURCE[0]}")/tools/views.py"
+# Asks for a fresh list and waits until it is written; fails when no answer comes.
+view_tree_written() {
+  rm -f "$VELMORA_VIEW_TREE"
+  : >"$VELMORA_VIEW_TREE.request"
+  within 5 test -e "$VELMORA_VIEW_TREE"
+}
+# Asks tools/views.py QUESTION [NAME] about a fresh list of the views.
+views() { view_tree_written && /usr/bin/python3 "$views_tool" "$VELMORA_VIEW_TREE" "$@"; }
+# Succeeds when a view titled $1 (or with $1 as its tool tip) is in front: shown, and a click at it
+# reaches it.
+tree_has() { views has "$1"; }
+# Succeeds when the switch so named in front is on.
+switch_on() { views on "$1"; }
+# The centre "x y" of the view so named in front.
+centre_of() { views centre "$1"; }
+# Clicks the centre of the view so named in front; fails, printing the names in front, when there
+# is none.
+click_title() {
+  local at
+  at=$(views centre "$1") || { echo "$at"; return 1; }
+  click $at
+}
+
+# The screens the walks go through, known by the titles they show. The steps below read the
+# application's log from $log and leave the reason of a failed step in $failure.
+log_has() { grep -qF "$1" "$log"; }
+tutorial_shown() { tree_has "Got it"; }
+export_sheet_shown() { tree_has "Select your export format"; }
+quality_menu_shown() { tree_has "MP3 Quality" && ! export_sheet_shown; }
+sample_rate_menu_shown() { tree_has "Sample Rate" && ! quality_menu_shown; }
+after_export_screen_shown() { tree_has "Audio Successfully Generated!"; }
+# The question whether to quit, asked when the window is closed while work runs, and its answers.
+quit_question_shown() { tree_has Quit; }
+question_cancel_clicked() { click_title Cancel; }
+question_quit_clicked() { click_title Quit; }
+# The main screen's buttons drawn as icons, which show no title: the menu at its top left, import
+# and export at its top right.
+menu_button_clicked() { click 52 48; }
+import_button_clicked() { click 1176 48; }
+export_button_centre="1228 48"
+export_button_clicked() { click $export_button_centre; }
+video_screen_shown() { tree_has "Video Successfully Generated!"; }
 # A screen that comes in where an overlay was (the screen after an export, the question whether to
 # quit asked during one) takes no click for its first 0.4 s: once it is seen, a click waits that long.
 settle_new_screen() { sleep 0.5; }
-# The export sheet's rows: "Export as M4A", "… MP3", "… WAV", "… Reel" and "… Video".
-export_row_clicked() {
-  case "$1" in
-    M4A) click 640 331 ;; MP3) click 640 375 ;; WAV) click 640 419 ;; Reel) click 640 463 ;; Video) click 640 507 ;;
-  esac
-}
-# The import screen's card (its colour above the first row), its "Import File" row and its
-# cancel button, centred on the display.
-import_screen_shown() { colour_near 460 200 29 32 39; }
-import_file_clicked() { click 640 282; }
-import_cancel_clicked() { click 640 572; }
+# The export sheet's row "Export as $1": M4A, MP3, WAV, Reel or Video.
+export_row_clicked() { click_title "Export as $1"; }
+# The import screen, its "Import File" row and its cancel button.
+import_screen_shown() { tree_has "Import Audio" && tree_has "Import File"; }
+import_file_clicked() { click_title "Import File"; }
+import_cancel_clicked() { click_title Cancel; }
 # The file dialog the import screen opens is the application's second visible window, titled
 # "Open". Keys reach the dialog only once it holds the keyboard focus, which on a slow run (a
 # sanitizer build) comes a while after it shows.
@@ -127,7 +159,7 @@ wait_for_tutorial() {
 # Waits as wait_for_tutorial does and dismisses the tutorial.
 wait_for_main_screen() {
   wait_for_tutorial || return 1
-  { click 640 516; within 5 eval '! tutorial_shown'; } || failure="the tutorial did not go away"
+  { click_title "Got it"; within 5 eval '! tutorial_shown'; } || failure="the tutorial did not go away"
   [ -z "$failure" ]
 }
 
@@ -135,13 +167,13 @@ wait_for_main_screen() {
 # waits until the log has $1 ("Output: ", the MP3 written, unless given) for at most $2 seconds (40).
 export_standard_mp3() {
   local awaited="${1:-Output: }" seconds="${2:-40}"
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked MP3; within 5 quality_menu_shown; }; then
     failure="\"Export as MP3\" did not ask for the quality"
-  elif ! { click 640 409; within 5 sample_rate_menu_shown; }; then
+  elif ! { click_title "Standard MP3 (128 Kpbs)"; within 5 sample_rate_menu_shown; }; then
     failure="\"Standard MP3 (128 Kpbs)\" did not ask for the sample rate"
-  elif ! { click 640 387; within "$seconds" log_has "$awaited"; }; then
+  elif ! { click_title "44.1 Khz"; within "$seconds" log_has "$awaited"; }; then
     failure="the log did not show \"$awaited\" after \"44.1 Khz\""
   fi
   [ -z "$failure" ]
@@ -166,8 +198,7 @@ walk() {
   stop_and_report "$pid" "$failure" "$log"
 }
 
-# The picture dialog that "Choose Picture" opens on the picture and span screens (their column is
-# 560 points wide in the middle of the 1280x800 window, "Choose Picture" at 497,688). Keys reach
+# The picture dialog that "Choose Picture" opens on the picture and span screens. Keys reach
 # the dialog only once it holds the keyboard focus, which on a slow run (a sanitizer build) comes a
 # while after it shows.
 picture_dialog_shown() { xdotool search --onlyvisible --name '^Choose a Picture$' >/dev/null 2>&1; }
@@ -175,7 +206,7 @@ picture_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null
 
 # Clicks "Choose Picture", types $picture into its dialog and waits until the screen has taken it.
 choose_picture() {
-  if ! { click 497 688; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
+  if ! { click_title "Choose Picture"; within 10 picture_dialog_shown && within 10 picture_dialog_focused; }; then
     failure="\"Choose Picture\" did not open the picture dialog"
   elif ! { xdotool type --delay 5 "$picture"; xdotool key Return; within 30 log_has "resull: "; }; then
     failure="the picture typed into the dialog was not taken"
@@ -183,24 +214,25 @@ choose_picture() {
   [ -z "$failure" ]
 }
 
-# The after-export screen's "Save to Files" (its first button, centred on the display) and the
-# folder dialog it opens, titled "Export".
-save_to_files_clicked() { click 640 354; }
+# The after-export screen's "Save to Files" and the folder dialog it opens, titled "Export".
+save_to_files_clicked() { click_title "Save to Files"; }
 folder_dialog() { xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n 1; }
 folder_dialog_shown() { [ -n "$(folder_dialog)" ]; }
 folder_dialog_focused() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Export ]; }
 
 # Clicks the export button, "Export as Video", chooses $picture on the picture screen and clicks
 # its "Export"; waits until the video maker has begun.
-picture_screen_shown() { white_at 400 750; }  # the picture screen's export button
+picture_screen_shown() { tree_has "Choose a picture for your video" && ! span_screen_shown; }
+# The span screen "Export as Reel" opens: the picture's and the span's.
+span_screen_shown() { tree_has "Choose Picture" && tree_has "Fade In"; }
 start_video_export() {
-  if ! { click 1228 48; within 5 export_sheet_shown; }; then
+  if ! { export_button_clicked; within 5 export_sheet_shown; }; then
     failure="the export button did not open the export menu"
   elif ! { export_row_clicked Video; within 5 picture_screen_shown; }; then
     failure="\"Export as Video\" did not open the picture screen"
   elif ! choose_picture; then
     :
-  elif ! { sleep "$patience"; click 640 750; within 60 log_has "Incoming animation count"; }; then
+  elif ! { sleep "$patience"; click_title Export; within 60 log_has "Incoming animation count"; }; then
     failure="the video was not begun after \"Export\""
   fi
   [ -z "$failure" ]
@@ -260,6 +292,8 @@ run_in_session() {
   export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
   export XDG_DOCUMENTS_DIR="$HOME/Documents"
+  mkdir -p "$scratch/views"
+  export VELMORA_VIEW_TREE="$scratch/views/tree.jsonl"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   mkdir -p "$XDG_CONFIG_HOME/velmora-pro"
   echo '{"DidShowIntro": true, "OVGlintora1DidShowCount": 1, "OVGlintora2DidShowCount": 1}' \
