@@ -22,6 +22,7 @@ require_tools Xvfb xauth dbus-run-session xdotool ffmpeg
 # over it, asked once the preset is renamed "Bright".
 list_shown() { tree_has "Load Preset"; }
 name_prompt_shown() { tree_has "Enter Name"; }
+name_prompt_takes_keys() { name_prompt_shown && typing_goes_in; }
 delete_question_shown() { tree_has "Are you sure you want to delete this preset:: 'Bright'?" && tree_has "Yes, Delete now"; }
 prompt_shown() { name_prompt_shown || delete_question_shown; }
 rename_clicked() { click_title Rename; }
@@ -38,11 +39,11 @@ preset_named() { grep -q "\"name\": \"$1\"" "$preset"; }
 works_the_list() {
   if ! { click_title load; within 5 list_shown; }; then
     failure="the Custom EQ's \"load\" button did not open the preset list"
-  elif ! { xdotool key Down; sleep 0.3; screenshot "$screenshot"; xdotool key F2; within 5 name_prompt_shown; }; then
+  elif ! { xdotool key Down; sleep 0.3; screenshot "$screenshot"; xdotool key F2; within 5 name_prompt_takes_keys; }; then
     failure="Down and F2 did not ask for the highlighted preset's new name"
   elif ! { xdotool type --delay 5 Air; xdotool key Return; within 5 preset_named Air; }; then
     failure="the name typed after F2 and Return did not reach the preset's file"
-  elif ! { within 5 eval '! prompt_shown'; rename_clicked; within 5 name_prompt_shown; }; then
+  elif ! { within 5 eval '! prompt_shown'; rename_clicked; within 5 name_prompt_takes_keys; }; then
     failure="the row's \"Rename\" button did not ask for a new name"
   elif ! { xdotool type --delay 5 Bright; xdotool key Return; within 5 preset_named Bright; }; then
     failure="the name typed after \"Rename\" did not reach the preset's file"

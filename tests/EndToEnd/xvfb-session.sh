@@ -102,6 +102,9 @@ views() { view_tree_written && /usr/bin/python3 "$views_tool" "$VELMORA_VIEW_TRE
 tree_has() { views has "$1"; }
 # Succeeds when the switch so named in front is on.
 switch_on() { views on "$1"; }
+# Succeeds when a view in front takes the keys typed: a question's text field holds the focus only
+# once the question has appeared.
+typing_goes_in() { views focused; }
 # The centre "x y" of the view so named in front.
 centre_of() { views centre "$1"; }
 # Clicks the centre of the view so named in front; fails, printing the names in front, when there

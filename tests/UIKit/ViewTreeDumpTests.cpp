@@ -4,6 +4,7 @@
 #include "UIKit/Application/ViewTreeRequests.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISwitch.h"
+#include "UIKit/Controls/UITextField.h"
 #include "UIKit/Views/UILabel.h"
 #include "UIKit/Views/ViewTreeDump.h"
 
@@ -79,6 +80,24 @@ TEST_F(ViewTreeDump, ListsEveryViewAfterTheViewItIsInWithWhatItShowsAndWhereInTh
         R"({"class":"UIView","depth":2,"frame":[100.0,80.0,200.0,100.0],"hidden":false,"reachable":true})",
     };
     EXPECT_EQ(linesOf(describeViewTree(*window)), expected);
+}
+
+// A walk types into a question only once its field takes the keys.
+TEST_F(ViewTreeDump, MarksTheOneViewThatTakesTheKeysTyped) {
+    auto field = make<UITextField>(CGRect{10, 260, 100, 30});
+    root->addSubview(field);
+    const auto focusedLines = [this] {
+        std::vector<std::string> focused;
+        for (const auto& line : linesOf(describeViewTree(*window)))
+            if (line.find(R"("focused":true)") != std::string::npos)
+                focused.push_back(line);
+        return focused;
+    };
+    EXPECT_TRUE(focusedLines().empty());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const auto focused = focusedLines();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_NE(focused[0].find(R"("class":"UITextField")"), std::string::npos) << focused[0];
 }
 
 TEST_F(ViewTreeDump, IsWrittenOnRequestOnlyWhenTheEnvironmentNamesAFile) {

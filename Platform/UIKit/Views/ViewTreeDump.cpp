@@ -53,6 +53,8 @@ void describe(UIWindow& window, const UIView& view, int depth, bool insideHidden
         line["enabled"] = control->isEnabled();
     if (const auto* toggle = dynamic_cast<const UISwitch*>(&view))
         line["on"] = toggle->isOn();
+    if (view.isFirstResponder())
+        line["focused"] = true;
     line["hidden"] = hidden;
     line["reachable"] = !hidden && isReachable(window, view, frame);
     lines += Foundation::JSONSerialization::string(line) + "\n";

@@ -16,6 +16,7 @@ class UIWindow;
 //   "toolTip"    what it is or does, where it says so,
 //   "enabled"    for a control, whether it takes input,
 //   "on"         for a switch, whether it is on,
+//   "focused"    true for the view that takes the keys typed, and only there,
 //   "hidden"     whether it, or a view it is inside, is hidden or wholly transparent,
 //   "reachable"  whether a touch at its centre goes to it, into it or to a view it is inside: false
 //                for a view covered by another screen or lying outside the window.

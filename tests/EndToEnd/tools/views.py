@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Looks up views in the list of a window's views that the application writes (one JSON object per
-line: class, depth, frame, title, toolTip, enabled, on, hidden, reachable).
+line: class, depth, frame, title, toolTip, enabled, on, focused, hidden, reachable).
 
   views.py LIST centre NAME   the centre "x y" of the first view named NAME that a click reaches
   views.py LIST has NAME      succeeds when a view named NAME is in front (a click at it reaches it)
   views.py LIST on NAME       succeeds when the switch named NAME in front is on
+  views.py LIST focused       succeeds when a view in front holds the keyboard's focus
   views.py LIST names         every name in front, one a line
 
 A view is named by its title (a button's, a label's or a text field's text) or its tool tip.
@@ -38,6 +39,8 @@ def main(path, question, name=None):
             for n in names(view):
                 print(n)
         return 0
+    if question == "focused":
+        return 0 if any(v.get("focused") for v in in_front(listed)) else 1
     view = named(listed, name)
     if question == "has":
         return 0 if view else 1
