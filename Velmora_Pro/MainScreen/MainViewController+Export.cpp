@@ -11,7 +11,7 @@ void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
     timer.reset();
-    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(*audioEngine_);
+    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(session_->engine());
     OVAudioOverseeer::refreshNowPlaying();
 }
 
@@ -23,14 +23,13 @@ void MainViewController::exportRendered() {
 }
 
 void MainViewController::resumeAfterExport() {
-    auto& engine = *audioEngine_;
-    engine.reactivateEngine();
+    session_->engine().reactivateEngine();
     updatePlayPauseButton();
     updateProgress();
-    engine.setPreGain(optimalLeftGain, optimalRightGain);
+    session_->applyOptimalGains();
     activateFrontFilter(true);
     gainSliderChanged();
-    engine.restoreEffects();
+    session_->engine().restoreEffects();
 }
 
 } // namespace VelmoraPro
