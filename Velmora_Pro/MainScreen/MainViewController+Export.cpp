@@ -1,9 +1,6 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
-
-#include <utility>
 
 namespace VelmoraPro {
 
@@ -11,15 +8,7 @@ void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
     timer.reset();
-    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(session_->engine());
-    OVAudioOverseeer::refreshNowPlaying();
-}
-
-void MainViewController::exportRendered() {
-    exportSession_.reset();
-    OVAudioOverseeer::refreshNowPlaying();
-    if (std::exchange(handedOverDuringExport_, false) && importedFileToProcess_)
-        handleAudioImport(*importedFileToProcess_);
+    session_->prepareForExport();
 }
 
 void MainViewController::resumeAfterExport() {
@@ -29,7 +18,7 @@ void MainViewController::resumeAfterExport() {
     session_->applyOptimalGains();
     activateFrontFilter(true);
     gainSliderChanged();
-    session_->engine().restoreEffects();
+    session_->restoreEffects();
 }
 
 } // namespace VelmoraPro

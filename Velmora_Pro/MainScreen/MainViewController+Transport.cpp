@@ -68,10 +68,6 @@ void MainViewController::stopPlayback() {
     updatePlayPauseButton();
 }
 
-void MainViewController::retakeScreenAwake() {
-    session_->retakeScreenAwake();
-}
-
 void MainViewController::updateMeter() {
     // The tap keeps its last reading once the player stops feeding it.
     const bool playing = isPlaying();

@@ -63,15 +63,11 @@ std::shared_ptr<MainViewController> MainViewController::strongSelf() {
 }
 
 void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
-    importedFileToProcess_ = std::move(url);
-    if (!importedFileToProcess_ || !didRunInitialAppear)
+    session_->handOver(std::move(url));
+    const auto& file = session_->handedOverFile();
+    if (!file || !didRunInitialAppear || session_->holdHandOverUntilRendered())
         return;
-    if (exportSession_) {
-        NSLog("Loading " + importedFileToProcess_->lastPathComponent() + " once the export has rendered");
-        handedOverDuringExport_ = true;
-        return;
-    }
-    handleAudioImport(*importedFileToProcess_);
+    handleAudioImport(*file);
 }
 
 void MainViewController::viewDidLoad() {
@@ -116,6 +112,10 @@ void MainViewController::viewDidLoad() {
     session_->playbackFinishedHandler = [weak] {
         if (auto self = weak.lock())
             self->updatePlayPauseButton();
+    };
+    session_->handedOverFileHandler = [weak](const URL& url) {
+        if (auto self = weak.lock())
+            self->handleAudioImport(url);
     };
     for (auto event : {OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackCompleted,
                        OVAudioEngineEvent::reverbDelayChanged})
@@ -170,13 +170,13 @@ void MainViewController::viewDidAppear(bool animated) {
 
     if (!didRunInitialAppear) {
         ReviewManager::requestReview(1);
-        if (!importedFileToProcess_) {
+        if (!session_->handedOverFile()) {
             if (auto last = RecordingSession::lastWorkFile()) {
                 NSLog("Current file: " + last->absoluteString());
                 setSelectedAudioFile(*last);
             }
         } else {
-            handleAudioImport(*importedFileToProcess_);
+            handleAudioImport(*session_->handedOverFile());
         }
     }
     didRunInitialAppear = true;

@@ -4,7 +4,6 @@
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
-#include "OVBasePackage/Engine/ExportSession.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISlider.h"
 #include "UIKit/Sharing/UIDropInteraction.h"
@@ -37,12 +36,12 @@ class VolumeMeterView;
 // gain slider, meter and bypass button; buttons for the side menu, import, export and the three
 // effect editors.
 //
-// The recording itself (its file, gains, engine) is the session's; the screen shows it and passes
-// the user's actions on. Files reach it through setImportedFileToProcess(); every assignment of the
-// selected file loads it: a work copy for the next launch, validation, the automatic gain, the
-// drawn waveform and, a second later, the engine's player. Everything here runs on the main
-// thread; the waveform is read on the file's own queue and presets are applied on the engine's
-// activation queue.
+// The recording itself (its file, gains, filter sets, export state, engine) is the session's; the
+// screen shows it and passes the user's actions on. Files reach it through
+// setImportedFileToProcess(); every assignment of the selected file loads it: a work copy for the
+// next launch, validation, the automatic gain, the drawn waveform and, a second later, the
+// engine's player. Everything here runs on the main thread; the waveform is read on the file's
+// own queue and presets are applied on the engine's activation queue.
 class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
     // A screen over a session of its own around `audioEngine`.
@@ -69,23 +68,17 @@ public:
     // The recording the screen works on.
     RecordingSession& session() const { return *session_; }
 
-    // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
-    // Before it renders: the progress and meter timer stops (the render itself stops playback) and
-    // an export session takes the engine's transport. From then until exportRendered() nothing else
-    // drives the engine: the media controls are offered to the desktop as unavailable and do
-    // nothing, the play/pause key does nothing, and a file handed over or dropped waits: the
-    // render keeps the engine and its file, and the file handed over is loaded once the render is
-    // done, after the session has given the transport back.
+    // An export renders the session's file through its engine as the screen set it up. Before it
+    // renders: the progress and meter timer stops (the render itself stops playback) and the
+    // session's export session takes the engine's transport. From then until the session's
+    // exportRendered() nothing else drives the engine: the media controls are offered to the
+    // desktop as unavailable and do nothing, the play/pause key does nothing, and a file handed
+    // over or dropped waits: the render keeps the engine and its file, and the file handed over is
+    // loaded once the render is done, after the session has given the transport back.
     void prepareForExport();
-    // The session the render drives the engine with, between prepareForExport() and exportRendered().
-    OVBasePackage::ExportSession& exportSession() const { return *exportSession_; }
-    void exportRendered();
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
     void resumeAfterExport();
-    // Holds the desktop's screensaver off again when the loaded file held it: a video run lets
-    // the hold go when it ends.
-    void retakeScreenAwake();
 
     // Life cycle.
     void loadView() override;
@@ -200,15 +193,11 @@ private:
     void performDrop(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
 
     std::shared_ptr<RecordingSession> session_;
-    std::optional<Foundation::URL> importedFileToProcess_;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 
     // State.
     bool shouldResume = false;
     bool didRunInitialAppear = false;
-    // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
-    std::unique_ptr<OVBasePackage::ExportSession> exportSession_;
-    bool handedOverDuringExport_ = false;
     // The 0.1 s progress and meter timer; an export stops it.
     std::shared_ptr<Foundation::Timer> timer;
     // The import the onboarding's button asked for (from the music library or not), until the

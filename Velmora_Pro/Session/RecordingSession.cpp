@@ -79,7 +79,6 @@ std::optional<RecordingSession::Refusal> RecordingSession::select(std::optional<
         optimalGains_ = {};
         maximumGains_ = {automaticGainMaximum, automaticGainMaximum};
         leftWaveform_.clear();
-        rightWaveform_.clear();
     }
     return std::nullopt;
 }
@@ -95,7 +94,6 @@ void RecordingSession::clearWorkFolder() {
 void RecordingSession::analyse(std::function<void()> completed) {
     NSLog("Process Audio");
     leftWaveform_.clear();
-    rightWaveform_.clear();
     if (!analysisFile_ || !selectedFile_)
         return;
     NSLog("URL to Process: " + selectedFile_->absoluteString());
@@ -126,11 +124,11 @@ void RecordingSession::analyse(std::function<void()> completed) {
                 completed();
         });
     };
-    const auto drawn = [current, channels, finish](const WaveformKit::WaveformData& data) {
+    const auto drawn = [current, finish](const WaveformKit::WaveformData& data) {
         auto self = current();
         if (!self || self->loadingCancelled_)
             return;
-        self->normaliseWaveform(data, channels);
+        self->normaliseWaveform(data);
         if (!self->loadingCancelled_)
             finish();
     };
@@ -175,22 +173,14 @@ void RecordingSession::measureGains(const WaveformKit::WaveformData& data, uint3
                            double(optimalGains_.right)));
 }
 
-void RecordingSession::normaliseWaveform(const WaveformKit::WaveformData& data, uint32_t channels) {
-    const auto cancelled = [this] { return loadingCancelled_; };
-    if (data.channelCount() >= 1) {
-        auto left = VelmoraPro::normaliseWaveform(data.buffers[0].data(), data.pointCount,
-                                                  automaticGainTargetLevel, cancelled);
-        if (left.cancelled)
-            return;
+void RecordingSession::normaliseWaveform(const WaveformKit::WaveformData& data) {
+    // The waveform drawn, and the reel's, is the first channel's.
+    if (data.channelCount() < 1)
+        return;
+    auto left = VelmoraPro::normaliseWaveform(data.buffers[0].data(), data.pointCount,
+                                              automaticGainTargetLevel, [this] { return loadingCancelled_; });
+    if (!left.cancelled)
         leftWaveform_ = std::move(left.points);
-    }
-    if (channels > 1 && data.channelCount() >= 2) {
-        auto right = VelmoraPro::normaliseWaveform(data.buffers[1].data(), data.pointCount,
-                                                   automaticGainTargetLevel, cancelled);
-        if (right.cancelled)
-            return;
-        rightWaveform_ = std::move(right.points);
-    }
 }
 
 bool RecordingSession::applyOptimalGains() const {
@@ -261,6 +251,26 @@ void RecordingSession::holdScreenAwake(bool held) {
 void RecordingSession::retakeScreenAwake() const {
     if (holdsScreenAwake_)
         UIKit::UIApplication::shared().setIdleTimerDisabled(true);
+}
+
+bool RecordingSession::holdHandOverUntilRendered() {
+    if (!exportSession_ || !handedOverFile_)
+        return false;
+    NSLog("Loading " + handedOverFile_->lastPathComponent() + " once the export has rendered");
+    handedOverDuringExport_ = true;
+    return true;
+}
+
+void RecordingSession::prepareForExport() {
+    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(*engine_);
+    OVAudioOverseeer::refreshNowPlaying();
+}
+
+void RecordingSession::exportRendered() {
+    exportSession_.reset();
+    OVAudioOverseeer::refreshNowPlaying();
+    if (std::exchange(handedOverDuringExport_, false) && handedOverFile_ && handedOverFileHandler)
+        handedOverFileHandler(*handedOverFile_);
 }
 
 const std::vector<std::shared_ptr<MasteringModel::Filter>>& RecordingSession::filterSets() const {

@@ -2,6 +2,7 @@
 
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
+#include "OVBasePackage/Engine/ExportSession.h"
 #include "OVBasePackage/Presets/OVPreset.h"
 #include "Velmora_Pro/Engine/EffectSettings.h"
 #include "Velmora_Pro/MainScreen/AutomaticGain.h"
@@ -27,9 +28,9 @@ class VLAudioEngine;
 
 // The recording the application works on, apart from any screen: the selected file and the one
 // whose player was built last, its automatic gains and drawn waveform points, the filter sets (the
-// custom bands and the genre presets), which one is active and at which intensity, and the engine
-// that plays it, which the session alone owns. Everything here runs on the main thread; the waveform
-// points are read on the file's own queue.
+// custom bands and the genre presets), which one is active and at which intensity, the export under
+// way and a file handed over meanwhile, and the engine that plays it, which the session alone owns.
+// Everything here runs on the main thread; the waveform points are read on the file's own queue.
 class RecordingSession : public std::enable_shared_from_this<RecordingSession> {
 public:
     // A gain per channel.
@@ -76,7 +77,7 @@ public:
     // gives per channel.
     ChannelGains optimalGains() const { return optimalGains_; }
     ChannelGains maximumGains() const { return maximumGains_; }
-    // The drawn waveform's points per channel, normalised to the automatic gain's level.
+    // The drawn waveform's points (the first channel's), normalised to the automatic gain's level.
     const std::vector<float>& leftWaveform() const { return leftWaveform_; }
     // Sets the engine's pre-gain to the optimal gains; false when the engine refuses.
     bool applyOptimalGains() const;
@@ -103,6 +104,23 @@ public:
     void stopPlayback();
     // Holds the screensaver off again when the loaded file held it: a video run lets it go.
     void retakeScreenAwake() const;
+
+    // A file other parts of the application hand over (always a private copy), kept until another.
+    void handOver(std::optional<Foundation::URL> url) { handedOverFile_ = std::move(url); }
+    const std::optional<Foundation::URL>& handedOverFile() const { return handedOverFile_; }
+    // Whether the file handed over waits for the export under way: the render keeps the engine and
+    // its file, and the file is passed to handedOverFileHandler once the render is done.
+    bool holdHandOverUntilRendered();
+    std::function<void(const Foundation::URL&)> handedOverFileHandler;
+
+    // From an export's start to its render's end an export session holds the engine's transport:
+    // nothing else drives the engine, and the media controls are offered as unavailable.
+    void prepareForExport();
+    bool isExporting() const { return exportSession_ != nullptr; }
+    // The session the render drives the engine with, between prepareForExport() and exportRendered().
+    OVBasePackage::ExportSession& exportSession() const { return *exportSession_; }
+    // Gives the transport back; then a file handed over during the export goes on to load.
+    void exportRendered();
 
     // The filter sets, one per preset page: the custom bands first, then the genre presets.
     const std::vector<std::shared_ptr<MasteringModel::Filter>>& filterSets() const;
@@ -145,11 +163,14 @@ public:
 private:
     void holdScreenAwake(bool held);
     void measureGains(const WaveformKit::WaveformData& data, uint32_t channels);
-    void normaliseWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
+    void normaliseWaveform(const WaveformKit::WaveformData& data);
     void playerDidFinish();
 
     std::shared_ptr<VLAudioEngine> engine_;
     std::optional<Foundation::URL> selectedFile_;
+    std::optional<Foundation::URL> handedOverFile_;
+    std::unique_ptr<OVBasePackage::ExportSession> exportSession_;
+    bool handedOverDuringExport_ = false;
     // The file whose player was built last, while a file is selected.
     std::optional<Foundation::URL> loadedFile_;
     uint64_t loadGeneration_ = 0;
@@ -158,7 +179,7 @@ private:
     std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile_;
     ChannelGains optimalGains_, keptOutputGains_;
     ChannelGains maximumGains_{automaticGainMaximum, automaticGainMaximum};
-    std::vector<float> leftWaveform_, rightWaveform_;
+    std::vector<float> leftWaveform_;
     mutable std::vector<std::shared_ptr<MasteringModel::Filter>> filterSets_;
     std::optional<size_t> activeFilterIndex_;
     int currentPreset_ = 2;

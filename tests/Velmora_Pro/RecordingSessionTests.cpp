@@ -251,4 +251,35 @@ TEST(RecordingSession, BandEditsChangeTheActiveSetAndReachTheEngine) {
     EXPECT_DOUBLE_EQ(f.session->activeBands()[1].frequency, 1234);
 }
 
+TEST(RecordingSession, ExportHoldsTheEngineUntilRenderedAndAFileHandedOverMeanwhileWaits) {
+    SessionFixture f;
+    ASSERT_TRUE(f.load(f.squares("song.wav", {0.5f, 0.5f})));
+    std::vector<URL> passedOn;
+    f.session->handedOverFileHandler = [&](const URL& url) { passedOn.push_back(url); };
+    const auto handed = f.squares("handed.wav", {0.25f, 0.25f});
+
+    // With no export under way a file handed over goes on at once.
+    f.session->handOver(handed);
+    EXPECT_FALSE(f.session->holdHandOverUntilRendered());
+
+    f.session->prepareForExport();
+    ASSERT_TRUE(f.session->isExporting());
+    EXPECT_TRUE(f.session->exportSession().holds());
+    EXPECT_TRUE(f.engine->isTransportHeld());
+    f.session->handOver(handed);
+    EXPECT_TRUE(f.session->holdHandOverUntilRendered());
+    EXPECT_TRUE(passedOn.empty());
+
+    f.session->exportRendered();
+    EXPECT_FALSE(f.session->isExporting());
+    EXPECT_FALSE(f.engine->isTransportHeld());
+    EXPECT_EQ(passedOn, std::vector<URL>{handed});
+
+    // An export with nothing handed over passes nothing on as it ends.
+    f.session->prepareForExport();
+    f.session->exportRendered();
+    EXPECT_EQ(passedOn.size(), 1u);
+    EXPECT_FALSE(f.engine->isTransportHeld());
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AVFoundation/AVAudioFile.h"
+#include "AudioGraph/AudioFixtures.h"
 #include "Foundation/URL.h"
 
 #include <cstdint>
@@ -17,21 +17,9 @@ inline Foundation::URL writeFile(const std::filesystem::path& folder, const std:
                                  uint32_t channels, uint32_t frames,
                                  const std::function<float(uint32_t, uint32_t)>& sample,
                                  double rate = 44100) {
-    using namespace AVFoundation;
     const auto path = folder / name;
-    AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
-                             {AVSampleRateKey, rate},
-                             {AVNumberOfChannelsKey, int64_t(channels)},
-                             {AVLinearPCMBitDepthKey, int64_t(32)},
-                             {AVLinearPCMIsFloatKey, true}};
-    auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
-    AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, channels), frames);
-    for (uint32_t c = 0; c < channels; ++c)
-        for (uint32_t n = 0; n < frames; ++n)
-            buffer.channelData(c)[n] = sample(c, n);
-    buffer.setFrameLength(frames);
-    file->write(buffer);
-    file->close();
+    writeTestFile(path, rate, channels, frames,
+                  [&sample](uint32_t channel, int64_t frame) { return sample(channel, uint32_t(frame)); });
     return Foundation::URL::fileURL(path.string());
 }
 
