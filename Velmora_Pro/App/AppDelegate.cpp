@@ -20,6 +20,7 @@
 #include "Velmora_Pro/MainScreen/MainScreenStyle.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
 #include "Velmora_Pro/Palette/UIColorPL.h"
+#include "Velmora_Pro/Session/RecordingSession.h"
 #include "Velmora_Pro/Settings/Config.h"
 #include "Velmora_Pro/VideoMaker/VideoMaker.h"
 
@@ -55,7 +56,8 @@ std::shared_ptr<UIViewController> frontmostController(const UIKit::UIWindow& win
 
 } // namespace
 
-AppDelegate::AppDelegate() : audioEngine(std::make_shared<VLAudioEngine>()) {}
+AppDelegate::AppDelegate()
+    : recording(std::make_shared<RecordingSession>(std::make_shared<VLAudioEngine>())) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -66,8 +68,10 @@ std::shared_ptr<AppDelegate> AppDelegate::instance() {
 bool AppDelegate::didFinishLaunching(UIKit::UIApplication& application,
                                      const UIKit::UIApplicationLaunchOptions&) {
     OVConfig::install(std::make_shared<Config>());
-    std::weak_ptr<VLAudioEngine> engine = audioEngine;
-    OVAudioOverseeer::setEngineSource([engine] { return std::shared_ptr<OVAudioEngine>(engine.lock()); });
+    OVAudioOverseeer::setEngineSource([weak = std::weak_ptr(recording)]() -> std::shared_ptr<OVAudioEngine> {
+        auto session = weak.lock();
+        return session ? session->sharedEngine() : nullptr;
+    });
     // Movies play their sound through the graph kit, on the sound card.
     AudioGraph::PlayerSoundOutput::install();
 
@@ -121,7 +125,7 @@ void AppDelegate::reportFolderProblems(const std::vector<std::string>& problems,
 
 void AppDelegate::applicationWillEnterForeground(UIKit::UIApplication& application) {
     application.applicationIconBadgeNumber = 0;
-    audioEngine->reactivateEngine();
+    recording->engine().reactivateEngine();
 }
 
 void AppDelegate::applicationDidBecomeActive(UIKit::UIApplication& application) {

@@ -15,9 +15,10 @@ class UIViewController;
 
 namespace VelmoraPro {
 
-class VLAudioEngine;
+class RecordingSession;
 
-// The application delegate: owns the one mastering engine of the process, prepares the process at
+// The application delegate: owns the recording session (and with it the one mastering engine of
+// the process) the main screen works on, prepares the process at
 // launch, revives the engine on returning to the foreground and takes the files and hand-off URLs
 // the application is asked to open, handing each to the main screen.
 class AppDelegate : public UIKit::UIResponder,
@@ -31,7 +32,7 @@ public:
     static std::shared_ptr<AppDelegate> instance();
 
     // Created with the delegate, never replaced.
-    const std::shared_ptr<VLAudioEngine> audioEngine;
+    const std::shared_ptr<RecordingSession> recording;
 
     bool didFinishLaunching(UIKit::UIApplication& application,
                             const UIKit::UIApplicationLaunchOptions& options) override;

@@ -15,7 +15,7 @@ void registerApplicationScenes() {
     MainStoryboard::registerScenes(
         {[]() -> std::shared_ptr<UIViewController> {
              auto delegate = AppDelegate::instance();
-             return delegate ? std::make_shared<MainViewController>(delegate->audioEngine) : nullptr;
+             return delegate ? std::make_shared<MainViewController>(delegate->recording) : nullptr;
          },
          [](const UIViewController& controller) {
              return dynamic_cast<const MainViewController*>(&controller) != nullptr;

@@ -193,39 +193,42 @@ void startExport(MainViewController& screen, const ExportRequest& request) {
     ov_showLoadingOverlay(screen, NSLocalizedString("Exporting"), true, exportCancelAction(screen, cancel));
     screen.prepareForExport();
 
-    // The screen's state is read here, on the main thread, and travels with the request.
-    const auto source = screen.selectedAudioFile();
+    // The recording's state is read here, on the main thread, and travels with the request; the
+    // session, and with it the engine the render drives, is held until the render has finished.
+    const auto recording = screen.session().shared_from_this();
+    const auto source = recording->selectedFile();
     const std::weak_ptr<MainViewController> weakScreen =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, request, source, cancel] {
-        // Held until the render has finished, so the engine it renders with outlives it.
+    DispatchQueue::main().asyncAfter(renderStartDelay, [weakScreen, recording, request, source, cancel] {
         auto self = weakScreen.lock();
         if (!self)
-            return;
+            return recording->exportRendered();
         if (cancel->requested()) {
             endCancelledExport(*self, *cancel);
-            self->exportRendered();
+            recording->exportRendered();
             return;
         }
         const OVExportConfiguration configuration = ExportFiles::configuration(request);
         postProgress(weakScreen, exportStartProgress);
         DispatchQueue::global(Foundation::QualityOfService::userInteractive)
-            .async([self, weakScreen, configuration, request, source, cancel]() mutable {
+            .async([self, weakScreen, recording, configuration, request, source, cancel]() mutable {
                 const ExportWork::Running running(cancel);
                 // An MP3 is encoded as it renders; without its encoder there is nothing to render for.
                 const Mp3Export mp3 =
                     request.type == ExportType::mp3 ? Mp3Export::prepare(request, source) : Mp3Export{};
                 std::shared_ptr<AVAudioFile> file;
                 if (request.type != ExportType::mp3 || mp3.encoder)
-                    file = renderExport(configuration, self->exportSession(), source, weakScreen, mp3.feed);
+                    file =
+                        renderExport(configuration, recording->exportSession(), source, weakScreen, mp3.feed);
                 // A WAV or M4A is finished once it is kept; a video's sound is only a step.
                 if (file && (request.type == ExportType::wav || request.type == ExportType::m4a))
                     file = keepRender(file, weakScreen);
-                // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self), file, request, mp3, cancel] {
-                    finishExport(*self, file, request, mp3, cancel);
-                    self->exportRendered();
-                });
+                // The screen and the session are let go on the main thread only.
+                DispatchQueue::main().async(
+                    [self = std::move(self), recording = std::move(recording), file, request, mp3, cancel] {
+                        finishExport(*self, file, request, mp3, cancel);
+                        recording->exportRendered();
+                    });
             });
     });
 }

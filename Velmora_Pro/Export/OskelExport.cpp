@@ -65,23 +65,27 @@ void startOskelExport(MainViewController& screen, std::optional<VideoExportOptio
     ov_showLoadingOverlay(screen, NSLocalizedString("Generating Audio"), true,
                           exportCancelAction(screen, cancel));
     screen.prepareForExport();
-    // The screen's state is read here, on the main thread, and travels with the request.
-    const auto source = screen.selectedAudioFile();
+    // The recording's state is read here, on the main thread, and travels with the request; the
+    // session, and with it the engine the render drives, is held until the render has finished.
+    const auto recording = screen.session().shared_from_this();
+    const auto source = recording->selectedFile();
     const std::weak_ptr<MainViewController> weak =
         std::static_pointer_cast<MainViewController>(screen.shared_from_this());
-    DispatchQueue::main().asyncAfter(renderStartDelay, [weak, source, options = std::move(options), cancel] {
-        // Held until the render has finished, so the engine it renders with outlives it.
-        auto self = weak.lock();
-        if (!self)
-            return;
-        DispatchQueue::global(Foundation::QualityOfService::userInteractive)
-            .async([self = std::move(self), weak, source, options, cancel]() mutable {
-                const ExportWork::Running running(cancel);
-                exportForOskel(weak, self->exportSession(), source, options);
-                // The screen is let go on the main thread only.
-                DispatchQueue::main().async([self = std::move(self)] { self->exportRendered(); });
-            });
-    });
+    DispatchQueue::main().asyncAfter(
+        renderStartDelay, [weak, recording, source, options = std::move(options), cancel] {
+            auto self = weak.lock();
+            if (!self)
+                return recording->exportRendered();
+            DispatchQueue::global(Foundation::QualityOfService::userInteractive)
+                .async([self = std::move(self), weak, recording, source, options, cancel]() mutable {
+                    const ExportWork::Running running(cancel);
+                    exportForOskel(weak, recording->exportSession(), source, options);
+                    // The screen and the session are let go on the main thread only.
+                    DispatchQueue::main().async([self = std::move(self), recording = std::move(recording)] {
+                        recording->exportRendered();
+                    });
+                });
+        });
 }
 
 void exportForOskel(const std::weak_ptr<MainViewController>& screen, ExportSession& session,

@@ -56,7 +56,7 @@ void finishVideoExport(MainViewController& screen, const Foundation::URL& render
     cancel->addTemporaryFile(render);
     if (cancel->requested())
         return endCancelledExport(screen, *cancel);
-    if (!videoNeedsTrim(options, screen.audioEngine().duration())) {
+    if (!videoNeedsTrim(options, screen.session().engine().duration())) {
         // The whole render, its extra seconds at the end included.
         makeVideo(screen, render, options, cancel);
         return;
@@ -111,7 +111,7 @@ void videoMakerFinished(MainViewController& screen, bool success,
     if (!success && cancel->requested())
         return endCancelledExport(screen, *cancel);
     NSLog("Generated video");
-    screen.retakeScreenAwake();
+    screen.session().retakeScreenAwake();
     if (success && videoURL) {
         cancel->keepTemporaryFiles(); // the screen after the video can transcribe its sound
         ov_hideLoadingOverlay(screen, false);

@@ -1,9 +1,6 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
-
-#include <utility>
 
 namespace VelmoraPro {
 
@@ -11,26 +8,17 @@ void MainViewController::prepareForExport() {
     if (timer)
         timer->invalidate();
     timer.reset();
-    exportSession_ = std::make_unique<OVBasePackage::ExportSession>(*audioEngine_);
-    OVAudioOverseeer::refreshNowPlaying();
-}
-
-void MainViewController::exportRendered() {
-    exportSession_.reset();
-    OVAudioOverseeer::refreshNowPlaying();
-    if (std::exchange(handedOverDuringExport_, false) && importedFileToProcess_)
-        handleAudioImport(*importedFileToProcess_);
+    session_->prepareForExport();
 }
 
 void MainViewController::resumeAfterExport() {
-    auto& engine = *audioEngine_;
-    engine.reactivateEngine();
+    session_->engine().reactivateEngine();
     updatePlayPauseButton();
     updateProgress();
-    engine.setPreGain(optimalLeftGain, optimalRightGain);
+    session_->applyOptimalGains();
     activateFrontFilter(true);
     gainSliderChanged();
-    engine.restoreEffects();
+    session_->restoreEffects();
 }
 
 } // namespace VelmoraPro

@@ -1,18 +1,12 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
-#include "AVFoundation/AVAudioPlayer.h"
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
 #include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
 #include "OVBasePackage/UI/Overlays/OVLoadingOverlay.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/MainScreen/AnalysisResolution.h"
-#include "Velmora_Pro/MainScreen/AutomaticGain.h"
 #include "Velmora_Pro/MainScreen/PlaybackTime.h"
-#include "Velmora_Pro/MainScreen/WaveformNormalisation.h"
-#include "Velmora_Pro/MainScreen/WorkFolder.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
-#include "WaveformKit/WaveformAudioFile.h"
 #include "WaveformKit/WaveformPlotView.h"
 
 using Foundation::NSLog;
@@ -33,54 +27,17 @@ constexpr const char* playerNotStartedMessage =
 } // namespace
 
 void MainViewController::setSelectedAudioFile(std::optional<URL> url) {
-    std::shared_ptr<WaveformKit::WaveformAudioFile> opened;
-    if (url) {
-        std::string reason;
-        opened = openForAnalysis(*url, reason);
-        if (!opened) {
-            refuseFile(*url, reason);
-            return;
-        }
-        Foundation::Error error;
-        if (!copyToWorkFolder(*url, &error)) {
-            reportFailedLoad("Loading File Failed", *url, error.localizedDescription);
-            return;
-        }
-    }
-    selectedAudioFile_ = std::move(url);
+    if (const auto refusal = session_->select(url))
+        return reportFailedLoad(refusal->title, *url, refusal->reason);
     fileChanged();
-    if (opened && selectedAudioFile_)
-        processAudioFile(std::move(opened));
-}
-
-std::shared_ptr<WaveformKit::WaveformAudioFile> MainViewController::openForAnalysis(const URL& url,
-                                                                                    std::string& reason) {
-    // The system's own player decides whether the file is audio at all, by its content.
-    AVFoundation::AVError error;
-    std::shared_ptr<WaveformKit::WaveformAudioFile> opened;
-    if (AVFoundation::AVAudioPlayer::contentsOf(url, &error)) {
-        NSLog("Audio file is valid");
-        opened = WaveformKit::WaveformAudioFile::open(url, &error);
-    }
-    if (!opened) {
-        reason = error.message;
-        NSLog("Audio file is not valid: " + reason);
-    }
-    return opened;
-}
-
-void MainViewController::refuseFile(const URL& url, const std::string& reason) {
-    // Nothing of the file loaded now has changed; with none loaded, a work copy that can no longer
-    // be read (reopened at launch) goes, so the next launch does not try it again.
-    if (!selectedAudioFile_)
-        clearWorkFolder();
-    reportFailedLoad("Processing failed", url, reason);
+    if (session_->selectedFile())
+        processAudioFile();
 }
 
 void MainViewController::reportFailedLoad(const std::string& title, const URL& url,
                                           const std::string& reason) {
     const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
+    const auto generation = session_->loadGeneration();
     const std::string message =
         std::string(unsupportedFormatMessage) + "\n\n" + url.lastPathComponent() + ": " + reason;
     Foundation::DispatchQueue::main().async([weak, title, generation, message] {
@@ -90,18 +47,8 @@ void MainViewController::reportFailedLoad(const std::string& title, const URL& u
 }
 
 void MainViewController::fileChanged() {
-    // Whatever load was running belongs to the file before: nothing of it may reach this one.
-    ++loadGeneration_;
-    if (analysisFile) {
-        analysisFile->cancel();
-        analysisFile.reset();
-    }
-
-    if (!selectedAudioFile_) {
-        loadedAudioFile_.reset();
+    if (!session_->selectedFile()) {
         importTutorialView->setHidden(false);
-        optimalLeftGain = optimalRightGain = 1.0f;
-        maxLeftGain = maxRightGain = automaticGainMaximum;
         stopPlayback();
         setCardsActive(false);
         setToolbarActive(false);
@@ -109,9 +56,8 @@ void MainViewController::fileChanged() {
         return;
     }
 
-    const URL url = *selectedAudioFile_;
+    const URL url = *session_->selectedFile();
     NSLog("New Audio File Set: " + url.absoluteString());
-    shouldCancelLoading = false;
 
     importTutorialView->setHidden(true);
     toolbar->setUserInteractionEnabled(true);
@@ -134,129 +80,27 @@ void MainViewController::fileChanged() {
 void MainViewController::clearFileViews() {
     songLabel->setText("");
     waveFormBar->setAlpha(0);
-    leftWaveFormData.clear();
-    rightWaveFormData.clear();
     plot->updateBuffer(nullptr, 0);
     progressSlider->setValue(0);
     progressLabel->setText(playbackTimeText(0, false));
     durationLabel->setText(playbackTimeText(0, false));
 }
 
-std::optional<URL> MainViewController::lastWorkFile() {
-    return WorkFolder::lastFile();
-}
-
-std::optional<std::string> MainViewController::copyToWorkFolder(const URL& url, Foundation::Error* error) {
-    return WorkFolder::copyIn(url, error);
-}
-
-void MainViewController::clearWorkFolder() {
-    WorkFolder::clear();
-}
-
-void MainViewController::processAudioFile(std::shared_ptr<WaveformKit::WaveformAudioFile> opened) {
-    NSLog("Process Audio");
-    leftWaveFormData.clear();
-    rightWaveFormData.clear();
+void MainViewController::processAudioFile() {
     const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
+    const auto generation = session_->loadGeneration();
     Foundation::DispatchQueue::main().async([weak, generation] {
         auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation)
+        if (self && self->session_->loadGeneration() == generation)
             ov_showLoadingOverlay(*self, "Analyzing Audio", false);
     });
-    NSLog("URL to Process: " + selectedAudioFile_->absoluteString());
-    analysisFile = std::move(opened);
-
-    NSLog("File Opened");
-    const uint32_t channels = analysisFile->clientFormat().channelCount;
-    const int64_t frames = analysisFile->totalFrames();
-    const int64_t factor = analysisFramesPerPoint(frames);
-    if (frames >= analysisLongFileFrames)
-        NSLog(stringWithFormat("Updating factor: %lld", (long long)factor));
-    NSLog(stringWithFormat("Total Frames: %lld Max %lld Factor: %lld", (long long)frames,
-                           (long long)analysisPointBudget, (long long)factor));
-    analysisFile->getWaveformData(uint32_t(analysisPointCount(frames)),
-                                  [weak, generation, channels](const WaveformKit::WaveformData& data) {
-                                      auto self = weak.lock();
-                                      if (self && self->loadGeneration_ == generation)
-                                          self->runAutomaticGain(data, channels);
-                                  });
-}
-
-void MainViewController::runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels) {
-    NSLog(stringWithFormat("Frames Fetched %u", data.pointCount));
-    if (shouldCancelLoading)
-        return;
-    NSLog(stringWithFormat("Optimal gain level = %f dB -> %f", -2.4, double(automaticGainTargetLevel)));
-    const auto cancelled = [this] { return shouldCancelLoading; };
-
-    if (channels >= 1 && data.channelCount() >= 1) {
-        const auto left = measureBlockMeans(data.buffers[0].data(), data.pointCount, cancelled);
-        if (left.cancelled)
-            return;
-        NSLog(stringWithFormat("Max left gain: %f", double(left.largest)));
-        NSLog(stringWithFormat("RMS left gain: %f", left.rms));
-        optimalLeftGain = automaticGain(left.largest);
-        maxLeftGain = automaticGainMaximum;
-    }
-    if (channels != 1 && data.channelCount() >= 2) {
-        const auto right = measureBlockMeans(data.buffers[1].data(), data.pointCount, cancelled);
-        if (right.cancelled)
-            return;
-        optimalRightGain = automaticGain(right.largest);
-        maxRightGain = automaticGainMaximum;
-    } else {
-        // One channel plays on both sides: both get its gain, not what the file before left behind.
-        optimalRightGain = optimalLeftGain;
-        maxRightGain = maxLeftGain;
-    }
-    NSLog(stringWithFormat("Optimal gains found: %f, %f", double(optimalLeftGain), double(optimalRightGain)));
-    if (shouldCancelLoading || !analysisFile)
-        return;
-
-    const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
-    analysisFile->getWaveformData(displayWaveformPoints,
-                                  [weak, generation, channels](const WaveformKit::WaveformData& data) {
-                                      auto self = weak.lock();
-                                      if (self && self->loadGeneration_ == generation)
-                                          self->runDisplayWaveform(data, channels);
-                                  });
-}
-
-void MainViewController::runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels) {
-    if (shouldCancelLoading)
-        return;
-    const auto cancelled = [this] { return shouldCancelLoading; };
-    if (data.channelCount() >= 1) {
-        auto left =
-            normaliseWaveform(data.buffers[0].data(), data.pointCount, automaticGainTargetLevel, cancelled);
-        if (left.cancelled)
-            return;
-        leftWaveFormData = std::move(left.points);
-    }
-    if (channels > 1 && data.channelCount() >= 2) {
-        auto right =
-            normaliseWaveform(data.buffers[1].data(), data.pointCount, automaticGainTargetLevel, cancelled);
-        if (right.cancelled)
-            return;
-        rightWaveFormData = std::move(right.points);
-    }
-    const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
-    Foundation::DispatchQueue::main().async([weak, generation] {
-        auto self = weak.lock();
-        if (self && self->loadGeneration_ == generation)
+    session_->analyse([weak] {
+        if (auto self = weak.lock())
             self->audioProcessingCompleted();
     });
 }
 
 void MainViewController::audioProcessingCompleted() {
-    NSLog("Audio Processing Completed: true");
-    analysisFile.reset();
-    if (shouldCancelLoading)
-        return;
     progressSlider->setValue(0);
     plot->waveformLayer().setOpacity(0);
     const auto weak = weakSelf();
@@ -267,65 +111,49 @@ void MainViewController::audioProcessingCompleted() {
 }
 
 void MainViewController::setupPlayer(std::function<void()> completion) {
-    if (shouldCancelLoading)
+    if (session_->loadingCancelled())
         return;
     stopPlayback();
-    if (shouldCancelLoading)
+    if (session_->loadingCancelled())
         return;
     const auto weak = weakSelf();
-    const auto generation = loadGeneration_;
-    Foundation::DispatchQueue::main().asyncAfter(playerDelay,
-                                                 [weak, generation, completion = std::move(completion)] {
-                                                     auto self = weak.lock();
-                                                     if (self && self->loadGeneration_ == generation)
-                                                         self->constructPlayer(completion);
-                                                 });
+    const auto generation = session_->loadGeneration();
+    Foundation::DispatchQueue::main().asyncAfter(
+        playerDelay, [weak, generation, completion = std::move(completion)] {
+            auto self = weak.lock();
+            if (self && self->session_->loadGeneration() == generation)
+                self->constructPlayer(completion);
+        });
 }
 
 void MainViewController::constructPlayer(std::function<void()> completion) {
-    const auto weak = weakSelf();
     const std::function<void(MainViewController&)> clearSelection = [](MainViewController& self) {
         self.setSelectedAudioFile(std::nullopt);
     };
-    if (!selectedAudioFile_) {
+    if (!session_->selectedFile()) {
         presentCloseAlert("Could not create Audio Player",
                           "Somehow the audio file could not be found. Please try to reload your audio file.",
-                          loadGeneration_, clearSelection);
+                          session_->loadGeneration(), clearSelection);
         return;
     }
-    auto& engine = *audioEngine_;
-    engine.construct();
-    const bool ok = engine.activatePlayer(*selectedAudioFile_);
-    if (ok && engine.isLoaded()) {
-        OVAudioOverseeer::refreshNowPlaying();
-        if (shouldCancelLoading)
-            return;
-        // The file plays: from now on it is the one the next launch reopens, and the one a later
-        // load whose player cannot be built falls back to.
-        WorkFolder::keepCopiedIn();
-        loadedAudioFile_ = selectedAudioFile_;
-        engine.updateCurrentTime(0);
-        engine.stop();
-        engine.setPlaybackCompletionHandler([weak] {
-            if (auto self = weak.lock())
-                self->playerDidFinish();
-        });
-        // The screen stays on from here, paused or playing, until stopPlayback().
-        holdScreenAwake(true);
+    const auto setup = session_->buildPlayer();
+    if (setup == RecordingSession::PlayerSetup::cancelled)
+        return;
+    if (setup == RecordingSession::PlayerSetup::built) {
         updatePlayPauseButton();
         if (completion)
             completion();
         return;
     }
-    WorkFolder::dropCopiedIn(); // the next launch reopens the file before, if any
-    const auto fallback = loadedAudioFile_;
-    const bool fallsBack = fallback && *fallback != *selectedAudioFile_;
-    presentCloseAlert(ok ? "Could not create Audio Player" : "Could not construct Audio Player",
-                      playerNotStartedMessage, loadGeneration_, fallsBack ? nullptr : clearSelection);
-    if (fallsBack) {
+    const auto fallback = session_->fallbackFile();
+    presentCloseAlert(setup == RecordingSession::PlayerSetup::notLoaded ? "Could not create Audio Player"
+                                                                        : "Could not construct Audio Player",
+                      playerNotStartedMessage, session_->loadGeneration(),
+                      fallback ? nullptr : clearSelection);
+    if (fallback) {
         // The file before is loaded again as it was loaded first; the alert says what went wrong.
         setSelectedAudioFile(fallback);
-        if (selectedAudioFile_ != fallback) { // the file before cannot be read any more either
+        if (session_->selectedFile() != fallback) { // the file before cannot be read any more either
             setSelectedAudioFile(std::nullopt);
             ov_hideLoadingOverlay(*this, true);
         }
@@ -357,18 +185,19 @@ void MainViewController::playerSetupFinished() {
 }
 
 void MainViewController::applyOptimalGains() {
-    NSLog(
-        stringWithFormat("Left gain: %f, Right Gain: %f", double(optimalLeftGain), double(optimalRightGain)));
-    NSLog(
-        stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maxLeftGain), double(maxRightGain)));
-    if (!audioEngine_->setPreGain(optimalLeftGain, optimalRightGain))
+    const auto optimal = session_->optimalGains(), maximum = session_->maximumGains();
+    NSLog(stringWithFormat("Left gain: %f, Right Gain: %f", double(optimal.left), double(optimal.right)));
+    NSLog(stringWithFormat("Left max gain: %f, Right max Gain: %f", double(maximum.left),
+                           double(maximum.right)));
+    if (!session_->applyOptimalGains())
         return;
     gainSlider->setValue(0.5f);
     gainSlider->thumbTextLabel().setText(stringWithFormat("%.0f%%", 100.0));
 }
 
 void MainViewController::showWaveform() {
-    plot->growIn(leftWaveFormData.data(), uint32_t(leftWaveFormData.size()));
+    const auto& points = session_->leftWaveform();
+    plot->growIn(points.data(), uint32_t(points.size()));
     updateProgress();
 }
 

@@ -2,7 +2,6 @@
 
 #include "Foundation/DispatchQueue.h"
 #include "Foundation/Log.h"
-#include "Foundation/UserDefaults.h"
 #include "MasteringFrontEnd/Cards/EffectView.h"
 #include "MasteringFrontEnd/CustomEffect/OVCustomEffectView.h"
 #include "MasteringFrontEnd/PresetPages/CustomBandEditing.h"
@@ -13,7 +12,6 @@
 #include "UIKit/Events/UILongPressGestureRecognizer.h"
 #include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
-#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 
 using Foundation::NSLog;
 using Foundation::stringWithFormat;
@@ -30,10 +28,10 @@ constexpr double compareFadeDuration = 0.2;
 
 std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
     std::vector<std::shared_ptr<UIView>> views;
-    for (const auto& filter : filterSets) {
+    for (const auto& filter : session_->filterSets()) {
         if (filter->identifier == "custom") {
             auto editor = makeCustomEditor(*filter);
-            if (selectedAudioFile_)
+            if (session_->selectedFile())
                 editor->showButtons();
             else
                 editor->hideButtons();
@@ -44,7 +42,7 @@ std::vector<std::shared_ptr<UIView>> MainViewController::makeFilterViews() {
         card->setClipsToBounds(true); // a tall page must not show its picture over its neighbours
         card->titleLabel->setText(filter->title);
         card->imageView->setImage(imageNamed(filter->image, Foundation::Bundle::main()));
-        card->preset = lastSelectedPreset(filter->identifier);
+        card->preset = RecordingSession::lastSelectedPreset(filter->identifier);
         card->updatePresetImages();
         views.push_back(card);
     }
@@ -136,20 +134,11 @@ void MainViewController::loadUserPreset() {
         auto self = weak.lock();
         if (!self)
             return;
-        if (preset && preset->filterSet.size() == MasteringModel::kEditableBandSlots.size() &&
-            self->activeFilterIndex != NSNotFound) {
-            for (int i = 0; i < int(MasteringModel::kEditableBandSlots.size()); ++i)
-                if (auto* band = self->activeBand(i)) {
-                    const auto& entry = preset->filterSet[size_t(i)];
-                    (*band)->gain = entry.gain;
-                    (*band)->q = entry.q;
-                    (*band)->frequency = entry.frequency;
-                    (*band)->enabled = entry.enabled;
-                }
+        if (preset && self->session_->loadActiveBands(preset->filterSet)) {
             self->activateFrontFilter(true);
-            const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
-            for (const auto& editor : self->customEditors())
-                loadEditor(*editor, filter);
+            if (const auto* filter = self->session_->activeFilter())
+                for (const auto& editor : self->customEditors())
+                    loadEditor(*editor, *filter);
         }
         self->dismiss(true);
     });
@@ -161,23 +150,13 @@ void MainViewController::saveUserPreset() {
         auto self = weak.lock();
         if (!self)
             return;
-        if (!name || self->activeFilterIndex == NSNotFound)
+        const auto active = self->session_->activeFilterIndex();
+        if (!name || !active)
             return self->dismiss(true);
         auto preset = std::make_shared<OVPresetStruct>();
-        NSLog(stringWithFormat("Saving preset %ld", self->activeFilterIndex));
+        NSLog(stringWithFormat("Saving preset %ld", long(*active)));
         NSLog("Saving preset");
-        const auto& filter = *self->filterSets[size_t(self->activeFilterIndex)];
-        for (auto slot : MasteringModel::kEditableBandSlots)
-            if (const auto& band = filter.band(slot)) {
-                OVPreset entry;
-                entry.frequency = band->frequency;
-                entry.q = band->q;
-                entry.gain = band->gain;
-                entry.enabled = band->enabled;
-                preset->filterSet.push_back(entry);
-                if (slot == MasteringModel::BandSlot::lowShelf)
-                    NSLog("Added lowpass");
-            }
+        preset->filterSet = self->session_->activeBands();
         preset->name = *name;
         if (!preset->saveToDisc())
             NSLog("Saving preset failed");
@@ -190,71 +169,31 @@ void MainViewController::saveUserPreset() {
 
 void MainViewController::activateFrontFilter(bool forced) {
     const auto page = PagingParallax::frontPage(*mainScrollView);
-    if (page && *page >= 0 && *page < long(filterSets.size()))
+    if (page && *page >= 0 && *page < long(session_->filterSets().size()))
         activateFilter(*page, forced);
 }
 
 void MainViewController::activateFilter(long index, bool forced) {
-    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedFilterIndex, index);
-    if (index != activeFilterIndex || forced) {
-        activeFilterIndex = index;
-        const auto& filter = filterSets[size_t(index)];
+    if (session_->activateFilter(size_t(index), forced)) {
         const auto& pages = mainScrollView->subviews();
-        if (size_t(index) < pages.size()) {
-            if (auto card = std::dynamic_pointer_cast<EffectView>(pages[size_t(index)])) {
-                currentPreset = lastSelectedPreset(filter->identifier);
-                NSLog(stringWithFormat("New preset: %d", currentPreset));
-                const int preset = currentPreset;
-                Foundation::DispatchQueue::main().async([card, preset] {
+        if (size_t(index) < pages.size())
+            if (auto card = std::dynamic_pointer_cast<EffectView>(pages[size_t(index)]))
+                Foundation::DispatchQueue::main().async([card, preset = session_->currentPreset()] {
                     card->preset = preset;
                     card->updatePresetImages();
                 });
-            }
-        }
-        NSLog(stringWithFormat("Activating filter %ld: %s (%ld eqs)", index, filter->title.c_str(),
-                               filter->presentBandCount()));
-        // The engine applies activations one at a time in order, skipping any a newer one has
-        // overtaken, each on a copy of the preset as it is now.
-        audioEngine_->scheduleFilterActivation(*filter, currentPreset);
     }
     nextButton->setHidden(true);
     previousButton->setHidden(true);
 }
 
-int MainViewController::lastSelectedPreset(const std::string& identifier) const {
-    const auto key = MainScreenSettings::lastSelectedPresetPrefix + identifier;
-    auto& defaults = Foundation::UserDefaults::standard();
-    if (!defaults.objectForKey(key))
-        return 2;
-    return int(defaults.integerForKey(key).value_or(2));
-}
-
-void MainViewController::storeSelectedPreset(int preset, const std::string& identifier) const {
-    Foundation::UserDefaults::standard().setInteger(MainScreenSettings::lastSelectedPresetPrefix + identifier,
-                                                    preset);
-}
-
 void MainViewController::presetChanged(int preset) {
-    NSLog(stringWithFormat("New preset: %d", preset));
-    if (activeFilterIndex != NSNotFound) {
-        const auto& identifier = filterSets[size_t(activeFilterIndex)]->identifier;
-        NSLog(stringWithFormat("Preset for %s changed to %d", identifier.c_str(), preset));
-        storeSelectedPreset(preset, identifier);
-    }
-    currentPreset = preset;
-    NSLog(stringWithFormat("New preset: %d", preset));
+    session_->choosePreset(preset);
     activateFrontFilter(true);
 }
 
-std::optional<MasteringModel::MicProperties>* MainViewController::activeBand(int eqIndex) {
-    if (activeFilterIndex == NSNotFound)
-        return nullptr;
-    return editableBand(*filterSets[size_t(activeFilterIndex)], eqIndex);
-}
-
 void MainViewController::editActiveBand(BandField field, float value, int eqIndex) {
-    if (activeFilterIndex != NSNotFound)
-        editBand(*filterSets[size_t(activeFilterIndex)], eqIndex, field, value);
+    session_->editActiveBand(field, value, eqIndex);
     activateFrontFilter(true);
 }
 
@@ -280,18 +219,15 @@ void MainViewController::customEnabledChanged(bool enabled, int eqIndex) {
 }
 
 void MainViewController::customEQReset() {
-    if (activeFilterIndex == NSNotFound)
-        return;
-    resetBands(*filterSets[size_t(activeFilterIndex)]);
-    activateFrontFilter(true);
+    if (session_->resetActiveBands())
+        activateFrontFilter(true);
 }
 
 void MainViewController::longPressed(UILongPressGestureRecognizer& sender) {
     NSLog("Long Pressed");
     const auto state = sender.state();
     if (state == UIGestureRecognizerState::began) {
-        audioEngine_->activateFilter(MasteringModel::Filter(), 1);
-        activeFilterIndex = NSNotFound;
+        session_->playUnfiltered();
         UIView::animate(compareFadeDuration, [this] {
             mainScrollView->setAlpha(dimmedPagesAlpha);
             mainScrollView->setUserInteractionEnabled(false);
@@ -318,17 +254,19 @@ void MainViewController::scrollViewWillBeginDragging(UIScrollView&) {
 }
 
 void MainViewController::nextTapped() {
-    if (activeFilterIndex == NSNotFound || activeFilterIndex + 1 >= long(filterSets.size()))
+    const auto active = session_->activeFilterIndex();
+    if (!active || *active + 1 >= session_->filterSets().size())
         return;
-    const long next = activeFilterIndex + 1;
+    const long next = long(*active) + 1;
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(next), 0}, true);
     activateFilter(next, false);
 }
 
 void MainViewController::previousTapped() {
-    if (activeFilterIndex == NSNotFound || activeFilterIndex < 1)
+    const auto active = session_->activeFilterIndex();
+    if (!active || *active < 1)
         return;
-    const long previous = activeFilterIndex - 1;
+    const long previous = long(*active) - 1;
     mainScrollView->setContentOffset({mainScrollView->bounds().size.width * CGFloat(previous), 0}, true);
     activateFilter(previous, false);
 }

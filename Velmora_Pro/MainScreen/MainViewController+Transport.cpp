@@ -1,13 +1,10 @@
 #include "Velmora_Pro/MainScreen/MainViewController.h"
 
 #include "Foundation/Log.h"
-#include "Foundation/UserDefaults.h"
 #include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
-#include "UIKit/Application/UIApplication.h"
 #include "Velmora_Pro/Engine/VLAudioEngine.h"
 #include "Velmora_Pro/MainScreen/GainScale.h"
 #include "Velmora_Pro/MainScreen/MainScreenIcons.h"
-#include "Velmora_Pro/MainScreen/MainScreenSettings.h"
 #include "Velmora_Pro/MainScreen/PlaybackTime.h"
 #include "Velmora_Pro/Meter/VolumeMeterView.h"
 #include "Velmora_Pro/NowPlaying/OVAudioOverseeer.h"
@@ -31,11 +28,11 @@ std::string percentText(float gain) {
 } // namespace
 
 bool MainViewController::isPlaying() const {
-    return audioEngine_->isPlaying();
+    return session_->engine().isPlaying();
 }
 
 void MainViewController::togglePlayPause() {
-    auto& engine = *audioEngine_;
+    auto& engine = session_->engine();
     if (engine.isTransportHeld())
         return;
     if (isPlaying()) {
@@ -67,43 +64,22 @@ void MainViewController::updatePlayPauseButton() {
 }
 
 void MainViewController::stopPlayback() {
-    audioEngine_->stop();
+    session_->stopPlayback();
     updatePlayPauseButton();
-    OVAudioOverseeer::refreshNowPlaying();
-    holdScreenAwake(false);
-}
-
-void MainViewController::holdScreenAwake(bool held) {
-    holdsScreenAwake_ = held;
-    UIApplication::shared().setIdleTimerDisabled(held);
-}
-
-void MainViewController::retakeScreenAwake() {
-    if (holdsScreenAwake_)
-        UIApplication::shared().setIdleTimerDisabled(true);
-}
-
-void MainViewController::playerDidFinish() {
-    auto& engine = *audioEngine_;
-    // This handler stands in for the engine's own end-of-file handling, so it posts its event too.
-    engine.updateCurrentTime(0);
-    engine.notifySubscribers(OVAudioEngineEvent::playbackCompleted);
-    updatePlayPauseButton();
-    OVAudioOverseeer::refreshNowPlaying();
 }
 
 void MainViewController::updateMeter() {
     // The tap keeps its last reading once the player stops feeding it.
     const bool playing = isPlaying();
-    volumeMeter->setLeftVolume(playing ? audioEngine_->leftAmplitude() : 0);
-    volumeMeter->setRightVolume(playing ? audioEngine_->rightAmplitude() : 0);
+    volumeMeter->setLeftVolume(playing ? session_->engine().leftAmplitude() : 0);
+    volumeMeter->setRightVolume(playing ? session_->engine().rightAmplitude() : 0);
 }
 
 void MainViewController::updateProgress() {
     updateMeter();
-    auto& engine = *audioEngine_;
+    auto& engine = session_->engine();
     // The player keeps the last file it played; with no file selected it has nothing to show.
-    if (!engine.isLoaded() || !selectedAudioFile_)
+    if (!engine.isLoaded() || !session_->selectedFile())
         return;
     const double duration = engine.duration();
     if (!progressSlider->isTouchInside() && duration > 0)
@@ -112,23 +88,23 @@ void MainViewController::updateProgress() {
 }
 
 void MainViewController::updateTimeLabels() {
-    const double duration = audioEngine_->duration();
+    const double duration = session_->engine().duration();
     const bool hours = duration >= 3600;
-    progressLabel->setText(playbackTimeText(float(audioEngine_->currentTime()), hours));
+    progressLabel->setText(playbackTimeText(float(session_->engine().currentTime()), hours));
     durationLabel->setText(playbackTimeText(float(duration), hours));
 }
 
 void MainViewController::sliderStartDrag() {
     if (isPlaying()) {
         shouldResume = true;
-        audioEngine_->pause();
+        session_->engine().pause();
     } else {
         shouldResume = false;
     }
 }
 
 void MainViewController::sliderValueChanged() {
-    auto& engine = *audioEngine_;
+    auto& engine = session_->engine();
     if (engine.isLoaded()) {
         engine.updateCurrentTime(engine.duration() * double(progressSlider->value()));
         // Paused, no timer may be running yet: the time shown follows the slider at once.
@@ -139,49 +115,41 @@ void MainViewController::sliderValueChanged() {
 
 void MainViewController::sliderStopDrag() {
     if (shouldResume)
-        audioEngine_->play();
+        session_->engine().play();
     updatePlayPauseButton();
 }
 
 void MainViewController::gainSliderChanged() {
     const float v = gainSlider->value();
-    const float left = GainScale::gain(v, maxLeftGain), right = GainScale::gain(v, maxRightGain);
-    gainSlider->thumbTextLabel().setText(percentText(left));
-    if (gainSlider->isEnabled()) {
-        tmpLeftGainStorage = left;
-        tmpRightGainStorage = right;
-    }
-    if (!audioEngine_->setOutputGain(left, right))
-        return;
-    Foundation::UserDefaults::standard().setDouble(MainScreenSettings::lastSelectedGain, double(v));
+    gainSlider->thumbTextLabel().setText(percentText(session_->outputGains(v).left));
+    if (gainSlider->isEnabled())
+        session_->keepOutputGains(v);
+    session_->setOutputGain(v);
 }
 
 void MainViewController::restoreGainSlider(bool reactivate) {
+    const float kept = session_->keptOutputGains().left;
     gainSlider->setEnabled(true);
-    gainSlider->thumbTextLabel().setText(percentText(tmpLeftGainStorage));
-    gainSlider->setValue(GainScale::sliderValue(tmpLeftGainStorage, maxLeftGain));
+    gainSlider->thumbTextLabel().setText(percentText(kept));
+    gainSlider->setValue(GainScale::sliderValue(kept, session_->maximumGains().left));
     gainSliderChanged();
-    activeFilterIndex = NSNotFound;
+    session_->forgetActiveFilter();
     if (reactivate) {
         activateFrontFilter(true);
-        audioEngine_->restoreEffects();
+        session_->restoreEffects();
     }
     styleBypassInactive();
 }
 
 void MainViewController::bypassPressed() {
     gainSlider->setEnabled(false);
-    const float v = gainSlider->value();
-    tmpLeftGainStorage = GainScale::gain(v, maxLeftGain);
-    tmpRightGainStorage = GainScale::gain(v, maxRightGain);
+    session_->keepOutputGains(gainSlider->value());
     gainSlider->thumbTextLabel().setText(percentText(1));
     gainSlider->setValue(0.5f);
     gainSliderChanged();
     gainSlider->thumbTextLabel().setText("");
     gainSlider->setValue(0);
-    activeFilterIndex = NSNotFound;
-    NSLog("Bypass all");
-    audioEngine_->bypassAll();
+    session_->bypassAll();
     styleBypassActive();
 }
 

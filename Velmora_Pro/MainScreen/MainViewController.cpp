@@ -5,7 +5,6 @@
 #include "Foundation/Log.h"
 #include "Foundation/UserDefaults.h"
 #include "MasteringFrontEnd/Sliders/ThumbTextSlider.h"
-#include "MasteringModel/Presets/FilterConstructor.h"
 #include "OVBasePackage/Advertiser/OVAdvertiser.h"
 #include "OVBasePackage/Config/OVConfig.h"
 #include "OVBasePackage/Import/OVImport.h"
@@ -45,11 +44,12 @@ constexpr int escapeKeyCode = 41;
 } // namespace
 
 MainViewController::MainViewController(std::shared_ptr<VLAudioEngine> audioEngine)
-    : audioEngine_(std::move(audioEngine)) {}
+    : MainViewController(std::make_shared<RecordingSession>(std::move(audioEngine))) {}
+
+MainViewController::MainViewController(std::shared_ptr<RecordingSession> session)
+    : session_(std::move(session)) {}
 
 MainViewController::~MainViewController() {
-    if (analysisFile)
-        analysisFile->cancel();
     if (timer)
         timer->invalidate();
 }
@@ -63,15 +63,11 @@ std::shared_ptr<MainViewController> MainViewController::strongSelf() {
 }
 
 void MainViewController::setImportedFileToProcess(std::optional<URL> url) {
-    importedFileToProcess_ = std::move(url);
-    if (!importedFileToProcess_ || !didRunInitialAppear)
+    session_->handOver(std::move(url));
+    const auto& file = session_->handedOverFile();
+    if (!file || !didRunInitialAppear || session_->holdHandOverUntilRendered())
         return;
-    if (exportSession_) {
-        NSLog("Loading " + importedFileToProcess_->lastPathComponent() + " once the export has rendered");
-        handedOverDuringExport_ = true;
-        return;
-    }
-    handleAudioImport(*importedFileToProcess_);
+    handleAudioImport(*file);
 }
 
 void MainViewController::viewDidLoad() {
@@ -105,7 +101,6 @@ void MainViewController::viewDidLoad() {
     defaults.setBool(MainScreenSettings::didShowTutorial, true);
     defaults.synchronize();
 
-    filterSets = MasteringModel::FilterConstructor::buildFilters();
     setContentViews(makeFilterViews());
 
     updatePlayPauseButton();
@@ -114,9 +109,17 @@ void MainViewController::viewDidLoad() {
     updateEffectIndicators();
 
     const auto weak = weakSelf();
+    session_->playbackFinishedHandler = [weak] {
+        if (auto self = weak.lock())
+            self->updatePlayPauseButton();
+    };
+    session_->handedOverFileHandler = [weak](const URL& url) {
+        if (auto self = weak.lock())
+            self->handleAudioImport(url);
+    };
     for (auto event : {OVAudioEngineEvent::routeChanged, OVAudioEngineEvent::playbackCompleted,
                        OVAudioEngineEvent::reverbDelayChanged})
-        audioEngine_->subscribeTo(event, "main", [weak] {
+        session_->engine().subscribeTo(event, "main", [weak] {
             if (auto self = weak.lock())
                 self->updatePlayPauseButton();
         });
@@ -143,6 +146,7 @@ void MainViewController::viewDidAppear(bool animated) {
     const long stored = long(Foundation::UserDefaults::standard()
                                  .integerForKey(MainScreenSettings::lastSelectedFilterIndex)
                                  .value_or(0));
+    const auto& filterSets = session_->filterSets();
     const long page = filterSets.empty() ? 0 : std::clamp<long>(stored, 0, long(filterSets.size()) - 1);
     NSLog(Foundation::stringWithFormat("Scrolling to %ld (%s)", page,
                                        filterSets.empty() ? "" : filterSets[size_t(page)]->title.c_str()));
@@ -166,17 +170,17 @@ void MainViewController::viewDidAppear(bool animated) {
 
     if (!didRunInitialAppear) {
         ReviewManager::requestReview(1);
-        if (!importedFileToProcess_) {
-            if (auto last = lastWorkFile()) {
+        if (!session_->handedOverFile()) {
+            if (auto last = RecordingSession::lastWorkFile()) {
                 NSLog("Current file: " + last->absoluteString());
                 setSelectedAudioFile(*last);
             }
         } else {
-            handleAudioImport(*importedFileToProcess_);
+            handleAudioImport(*session_->handedOverFile());
         }
     }
     didRunInitialAppear = true;
-    if (!selectedAudioFile_) {
+    if (!session_->selectedFile()) {
         NSLog("Start blink");
         blink(*importTutorialView);
     }
@@ -185,9 +189,9 @@ void MainViewController::viewDidAppear(bool animated) {
 void MainViewController::handleAudioImport(const URL& url) {
     NSLog("Handle Audio Import for: " + url.absoluteString());
     if (isPlaying())
-        audioEngine_->stop();
+        session_->engine().stop();
     showWorkButtons();
-    fadeControls(selectedAudioFile_.has_value());
+    fadeControls(session_->selectedFile().has_value());
     setSelectedAudioFile(url);
 }
 
@@ -216,7 +220,7 @@ void MainViewController::fadeControls(bool fileSelected) {
 }
 
 void MainViewController::importTapped() {
-    audioEngine_->pause();
+    session_->engine().pause();
     const auto weak = weakSelf();
     UIView::animate(
         controlFadeDuration,
@@ -246,10 +250,10 @@ void MainViewController::importTapped() {
                                               if (!self)
                                                   return;
                                               self->showWorkButtons();
-                                              self->fadeControls(self->selectedAudioFile_.has_value());
+                                              self->fadeControls(self->session_->selectedFile().has_value());
                                               if (url)
                                                   self->setSelectedAudioFile(*url);
-                                              else if (!self->selectedAudioFile_)
+                                              else if (!self->session_->selectedFile())
                                                   // Still no file: the way in stays in view.
                                                   self->importTutorialView->setHidden(false);
                                               if (std::exchange(self->welcomeWaitsForImport_, false))
@@ -294,7 +298,7 @@ void MainViewController::menuTapped() {
 }
 
 void MainViewController::exportTapped() {
-    if (!selectedAudioFile_) {
+    if (!session_->selectedFile()) {
         auto alert = UIAlertController::make(
             Foundation::NSLocalizedString("No file selected"),
             Foundation::NSLocalizedString("Please select an audio file to work with first."),
@@ -324,8 +328,8 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
         // The span screen previews through this screen's engine; its handlers hold this screen weakly.
         if (auto reel = std::dynamic_pointer_cast<ReelExportViewController>(segue.destination())) {
             const bool fromReelSegue = identifier == "toReelExport";
-            reel->waveData = leftWaveFormData;
-            reel->audioEngine = audioEngine_;
+            reel->waveData = session_->leftWaveform();
+            reel->audioEngine = session_->sharedEngine();
             reel->exportMode = fromReelSegue ? ExportType::reel : ExportType::video;
             installReelExportHandlers(*reel, weakSelf(), fromReelSegue);
         }
@@ -334,7 +338,7 @@ void MainViewController::prepare(UIStoryboardSegue& segue, const std::any&) {
         // The editor changes this screen's engine and refreshes the on/off indicators when it
         // closes. The screen presents (and so holds) the editor, which holds the screen weakly.
         if (auto editor = std::dynamic_pointer_cast<DelayReverbBaseViewController>(segue.destination())) {
-            editor->audioEngine = audioEngine_;
+            editor->audioEngine = session_->sharedEngine();
             editor->closeHandler = [weak = weakSelf()] {
                 if (auto self = weak.lock())
                     self->updateEffectIndicators();
@@ -348,7 +352,7 @@ void MainViewController::updateEffectIndicators() {
         indicator.setImage(imageNamed(on ? "on" : "off", Foundation::Bundle::main()));
         button.toolTip = effect + (on ? ": on" : ": off") + " (click to edit)";
     };
-    const EffectSettings effects = audioEngine_->effectSettings();
+    const EffectSettings effects = session_->effectSettings();
     show(*presetReverbButton, *presetReverbImage, "Preset reverb", effects.reverbMode == ReverbMode::preset);
     show(*customReverbButton, *customReverbImage, "Custom reverb", effects.reverbMode == ReverbMode::custom);
     show(*customDelayButton, *customDelayImage, "Delay", effects.delayMode == DelayMode::custom);
@@ -378,7 +382,7 @@ bool MainViewController::performDefaultAction() {
 
 void MainViewController::checkAudiobusState() {
     audioBusWarningView->setHidden(true);
-    if (!selectedAudioFile_) {
+    if (!session_->selectedFile()) {
         setSelectedAudioFile(std::nullopt);
         setCardsActive(false);
     }
@@ -392,11 +396,11 @@ bool MainViewController::pressesBegan(const UIKeyPress& press) {
     const std::uint32_t modifiers =
         UIKeyModifierShift | UIKeyModifierControl | UIKeyModifierAlternate | UIKeyModifierCommand;
     if ((press.modifierFlags & modifiers) == UIKeyModifierAlternate && press.input == UIKeyInput::escape) {
-        shouldCancelLoading = true;
+        session_->cancelLoading();
         showWorkButtons();
-        fadeControls(selectedAudioFile_.has_value());
+        fadeControls(session_->selectedFile().has_value());
         NSLog("Reset requested");
-        const auto restoring = selectedAudioFile_;
+        const auto restoring = session_->selectedFile();
         const auto weak = weakSelf();
         Foundation::DispatchQueue::main().async([weak, restoring] {
             if (auto self = weak.lock())
@@ -424,7 +428,7 @@ void MainViewController::showResetDialog(std::optional<URL> restoring) {
                                              auto self = weak.lock();
                                              if (!self)
                                                  return;
-                                             self->clearWorkFolder();
+                                             RecordingSession::clearWorkFolder();
                                              self->setSelectedAudioFile(std::nullopt);
                                          }));
     present(alert, true);
@@ -440,7 +444,8 @@ void MainViewController::presentCloseAlert(const std::string& title, const std::
     alert->addAction(UIAlertAction::make(Foundation::NSLocalizedString("Close"), UIAlertActionStyle::cancel,
                                          [weak, generation, onClose = std::move(onClose)](UIAlertAction&) {
                                              auto self = weak.lock();
-                                             if (self && onClose && self->loadGeneration_ == generation)
+                                             if (self && onClose &&
+                                                 self->session_->loadGeneration() == generation)
                                                  onClose(*self);
                                          }));
     present(alert, true);

@@ -4,16 +4,15 @@
 #include "Foundation/Timer.h"
 #include "Foundation/URL.h"
 #include "MasteringModel/Presets/Filter.h"
-#include "OVBasePackage/Engine/ExportSession.h"
 #include "UIKit/Controls/UIButton.h"
 #include "UIKit/Controls/UISlider.h"
 #include "UIKit/Sharing/UIDropInteraction.h"
 #include "UIKit/Views/UIImageView.h"
 #include "UIKit/Views/UILabel.h"
 #include "Velmora_Pro/Paging/ParallaxViewController.h"
+#include "Velmora_Pro/Session/RecordingSession.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +23,7 @@ class OVCustomEffectView;
 class ThumbTextSlider;
 } // namespace OVBasePackage
 namespace WaveformKit {
-class WaveformAudioFile;
 class WaveformPlotView;
-struct WaveformData;
 } // namespace WaveformKit
 
 namespace VelmoraPro {
@@ -39,13 +36,18 @@ class VolumeMeterView;
 // gain slider, meter and bypass button; buttons for the side menu, import, export and the three
 // effect editors.
 //
-// Files reach it through setImportedFileToProcess(); every assignment of the selected file loads
-// it: a work copy for the next launch, validation, the automatic gain, the drawn waveform and,
-// a second later, the engine's player. Everything here runs on the main thread; the waveform is
-// read on the file's own queue and presets are applied on the engine's activation queue.
+// The recording itself (its file, gains, filter sets, export state, engine) is the session's; the
+// screen shows it and passes the user's actions on. Files reach it through
+// setImportedFileToProcess(); every assignment of the selected file loads it: a work copy for the
+// next launch, validation, the automatic gain, the drawn waveform and, a second later, the
+// engine's player. Everything here runs on the main thread; the waveform is read on the file's
+// own queue and presets are applied on the engine's activation queue.
 class MainViewController : public ParallaxViewController, public UIKit::UIDropInteractionDelegate {
 public:
+    // A screen over a session of its own around `audioEngine`.
     explicit MainViewController(std::shared_ptr<VLAudioEngine> audioEngine);
+    // A screen over `session`: the recording it shows, edits and plays.
+    explicit MainViewController(std::shared_ptr<RecordingSession> session);
     ~MainViewController() override;
 
     // The door for files other parts of the application hand over (always a private copy). Setting
@@ -59,28 +61,24 @@ public:
     void openFirstFile(bool musicLibrary);
 
     // The file the screen works on; none in the no-file state.
-    const std::optional<Foundation::URL>& selectedAudioFile() const { return selectedAudioFile_; }
+    const std::optional<Foundation::URL>& selectedAudioFile() const { return session_->selectedFile(); }
     // The engine the screen plays through, set up with the screen's mastering: automatic gain,
     // preset and intensity, gain and effects.
-    VLAudioEngine& audioEngine() const { return *audioEngine_; }
+    VLAudioEngine& audioEngine() const { return session_->engine(); }
+    // The recording the screen works on.
+    RecordingSession& session() const { return *session_; }
 
-    // An export renders selectedAudioFile() through audioEngine() as the screen set it up.
-    // Before it renders: the progress and meter timer stops (the render itself stops playback) and
-    // an export session takes the engine's transport. From then until exportRendered() nothing else
-    // drives the engine: the media controls are offered to the desktop as unavailable and do
-    // nothing, the play/pause key does nothing, and a file handed over or dropped waits: the
-    // render keeps the engine and its file, and the file handed over is loaded once the render is
-    // done, after the session has given the transport back.
+    // An export renders the session's file through its engine as the screen set it up. Before it
+    // renders: the progress and meter timer stops (the render itself stops playback) and the
+    // session's export session takes the engine's transport. From then until the session's
+    // exportRendered() nothing else drives the engine: the media controls are offered to the
+    // desktop as unavailable and do nothing, the play/pause key does nothing, and a file handed
+    // over or dropped waits: the render keeps the engine and its file, and the file handed over is
+    // loaded once the render is done, after the session has given the transport back.
     void prepareForExport();
-    // The session the render drives the engine with, between prepareForExport() and exportRendered().
-    OVBasePackage::ExportSession& exportSession() const { return *exportSession_; }
-    void exportRendered();
     // However an export ended: the engine restarted with the screen's automatic gain, preset, gain
     // and effects applied again, and the transport showing the player's state and position.
     void resumeAfterExport();
-    // Holds the desktop's screensaver off again when the loaded file held it: a video run lets
-    // the hold go when it ends.
-    void retakeScreenAwake();
 
     // Life cycle.
     void loadView() override;
@@ -96,8 +94,6 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
 
 private:
-    static constexpr long NSNotFound = std::numeric_limits<long>::max();
-
     std::weak_ptr<MainViewController> weakSelf();
     std::shared_ptr<MainViewController> strongSelf();
 
@@ -125,17 +121,10 @@ private:
     // A file that cannot be read is refused before anything of the loaded one changes: the alert
     // says why, and the loaded file stays as it was.
     void setSelectedAudioFile(std::optional<Foundation::URL> url);
-    std::shared_ptr<WaveformKit::WaveformAudioFile> openForAnalysis(const Foundation::URL& url,
-                                                                    std::string& reason);
-    void refuseFile(const Foundation::URL& url, const std::string& reason);
     void reportFailedLoad(const std::string& title, const Foundation::URL& url, const std::string& reason);
     void fileChanged();
-    std::optional<Foundation::URL> lastWorkFile();
-    std::optional<std::string> copyToWorkFolder(const Foundation::URL& url, Foundation::Error* error);
-    void clearWorkFolder();
-    void processAudioFile(std::shared_ptr<WaveformKit::WaveformAudioFile> opened);
-    void runAutomaticGain(const WaveformKit::WaveformData& data, uint32_t channels);
-    void runDisplayWaveform(const WaveformKit::WaveformData& data, uint32_t channels);
+    // Shows the analysis' overlay while the session analyses the selected file.
+    void processAudioFile();
     void audioProcessingCompleted();
     void setupPlayer(std::function<void()> completion);
     void constructPlayer(std::function<void()> completion);
@@ -154,8 +143,6 @@ private:
     void setContentViews(const std::vector<std::shared_ptr<UIKit::UIView>>& views);
     void activateFrontFilter(bool forced);
     void activateFilter(long index, bool forced);
-    int lastSelectedPreset(const std::string& identifier) const;
-    void storeSelectedPreset(int preset, const std::string& identifier) const;
     void presetChanged(int preset) override;
     void customQChanged(float Q, int eqIndex) override;
     void customFrequencyChanged(float frequency, int eqIndex) override;
@@ -172,9 +159,8 @@ private:
     void installEditorHandlers(const std::shared_ptr<OVBasePackage::OVCustomEffectView>& editor);
     void loadUserPreset();
     void saveUserPreset();
-    // The band `eqIndex` (0 low shelf, 1 … 4 peaking, 5 high shelf) of the active preset, when present.
-    std::optional<MasteringModel::MicProperties>* activeBand(int eqIndex);
-    // Sets `field` of that band to `value`, when present, and activates the page in front again.
+    // Sets `field` of the active preset's band `eqIndex` to `value`, when present, and activates the
+    // page in front again.
     void editActiveBand(OVBasePackage::BandField field, float value, int eqIndex);
 
     // Transport.
@@ -187,11 +173,8 @@ private:
     // The level meter reads the engine while playing and shows nothing otherwise.
     void updateMeter();
     void updatePlayPauseButton();
-    // Stops and rewinds the player and lets the desktop's screensaver go again: it has been held
-    // off from the moment the player was constructed.
+    // Stops and rewinds the player (the session lets the desktop's screensaver go again).
     void stopPlayback();
-    void holdScreenAwake(bool held);
-    void playerDidFinish();
     void sliderValueChanged();
     void sliderStartDrag();
     void sliderStopDrag();
@@ -209,32 +192,12 @@ private:
                                             const UIKit::UIDropSession& session) override;
     void performDrop(UIKit::UIDropInteraction& interaction, const UIKit::UIDropSession& session) override;
 
-    std::shared_ptr<VLAudioEngine> audioEngine_;
-    std::optional<Foundation::URL> importedFileToProcess_;
-    std::optional<Foundation::URL> selectedAudioFile_;
-    // The file whose player was built last, while a file is selected: a load whose player cannot
-    // be built goes back to it.
-    std::optional<Foundation::URL> loadedAudioFile_;
-    // Counts loads, so a step of an older load that is still queued knows to do nothing.
-    uint64_t loadGeneration_ = 0;
+    std::shared_ptr<RecordingSession> session_;
     std::unique_ptr<UIKit::UIDropInteraction> dropInteraction_;
 
     // State.
-    long activeFilterIndex = NSNotFound;
-    bool shouldCancelLoading = false;
     bool shouldResume = false;
     bool didRunInitialAppear = false;
-    // Whether the loaded file holds the screensaver off, from its player's construction to
-    // stopPlayback().
-    bool holdsScreenAwake_ = false;
-    // Between prepareForExport() and exportRendered(); and whether a file was handed over meanwhile.
-    std::unique_ptr<OVBasePackage::ExportSession> exportSession_;
-    bool handedOverDuringExport_ = false;
-    std::shared_ptr<WaveformKit::WaveformAudioFile> analysisFile;
-    float tmpLeftGainStorage = 1.0f, tmpRightGainStorage = 1.0f;
-    float optimalRightGain = 1.0f, optimalLeftGain = 1.0f;
-    float maxLeftGain = 5.0f, maxRightGain = 5.0f;
-    std::vector<float> rightWaveFormData, leftWaveFormData;
     // The 0.1 s progress and meter timer; an export stops it.
     std::shared_ptr<Foundation::Timer> timer;
     // The import the onboarding's button asked for (from the music library or not), until the
@@ -243,9 +206,7 @@ private:
     bool welcomeWaitsForImport_ = false;
     // Whether the one-time headphones tutorial has yet to be shown.
     bool tutorialDue_ = false;
-    std::vector<std::shared_ptr<MasteringModel::Filter>> filterSets;
     bool isZoomed = false;
-    int currentPreset = 2;
 
     // Views, built by loadView() (the paging scroll views belong to the base).
     std::shared_ptr<UIKit::UIButton> nextButton, previousButton;

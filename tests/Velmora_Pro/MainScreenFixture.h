@@ -11,6 +11,7 @@
 #include "Velmora_Pro/MainScreen/WorkFolder.h"
 
 #include "MainScreenViews.h"
+#include "TestAudioFiles.h"
 
 #include <functional>
 #include <memory>
@@ -75,30 +76,13 @@ struct MainScreenFixture {
     // A float WAV of `channels` at `rate` whose channel c holds sample(c, frame).
     Foundation::URL writeFile(const std::string& name, uint32_t channels, uint32_t frames,
                               const std::function<float(uint32_t, uint32_t)>& sample, double rate = 44100) {
-        using namespace AVFoundation;
-        const auto path = rig.folder / name;
-        AVAudioSettings settings{{AVFormatIDKey, int64_t(kAudioFormatLinearPCM)},
-                                 {AVSampleRateKey, rate},
-                                 {AVNumberOfChannelsKey, int64_t(channels)},
-                                 {AVLinearPCMBitDepthKey, int64_t(32)},
-                                 {AVLinearPCMIsFloatKey, true}};
-        auto file = AVAudioFile::forWriting(Foundation::URL::fileURL(path.string()), settings);
-        AVAudioPCMBuffer buffer(AVAudioFormat::standard(rate, channels), frames);
-        for (uint32_t c = 0; c < channels; ++c)
-            for (uint32_t n = 0; n < frames; ++n)
-                buffer.channelData(c)[n] = sample(c, n);
-        buffer.setFrameLength(frames);
-        file->write(buffer);
-        file->close();
-        return Foundation::URL::fileURL(path.string());
+        return TestAudioFiles::writeFile(rig.folder.path(), name, channels, frames, sample, rate);
     }
 
     // A square wave per channel at the given amplitudes: every waveform point is the amplitude.
     Foundation::URL writeSquares(const std::string& name, std::vector<float> amplitudes,
                                  uint32_t frames = 44100) {
-        return writeFile(name, uint32_t(amplitudes.size()), frames, [amplitudes](uint32_t c, uint32_t n) {
-            return (n / 50) % 2 ? amplitudes[c] : -amplitudes[c];
-        });
+        return TestAudioFiles::writeSquares(rig.folder.path(), name, std::move(amplitudes), frames);
     }
 
     std::shared_ptr<UIKit::UIAlertController> alert() const {
